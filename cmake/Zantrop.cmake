@@ -1,0 +1,98 @@
+# Helpers that declare the project's targets the same way everywhere.
+#
+# The build lays out a complete, runnable installation folder in ${ZN_DIST_DIR}:
+#   zplatform.so, Orvanta.so, hostbridge.so, customizer   at the root
+#   Modules/transNN.so                                     effect plug-ins
+#   Stages/hwstage.so                                      render stages
+#   Presets/ Effects/ Help/ Artwork/Objects/               data
+
+set(ZN_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(ZN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# zn_module(<name> SOURCES ... [LINK ...])
+# One static library per module folder, linked into every deliverable that carries it.
+function(zn_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  target_link_libraries(${name} PUBLIC zplatform ${ARG_LINK})
+endfunction()
+
+# zn_deliverable(<target> KIND plugin|stage|library|program OUTPUT_NAME <file name>
+#                SOURCES ... [LINK ...] [EXPORTS <version script>] [RESOURCES <script.rc>])
+# A shared library or program of the installation folder. Libraries export only what
+# their version script lists, bind their own names first (-Bsymbolic) and find
+# zplatform.so through an $ORIGIN-relative run path.
+function(zn_deliverable target)
+  cmake_parse_arguments(ARG "" "KIND;OUTPUT_NAME;EXPORTS;RESOURCES" "SOURCES;LINK" ${ARGN})
+  if(ARG_KIND STREQUAL "program")
+    add_executable(${target} ${ARG_SOURCES})
+  else()
+    add_library(${target} SHARED ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so")
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    if(ARG_EXPORTS)
+      target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_EXPORTS})
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+    endif()
+  endif()
+  if(ARG_KIND STREQUAL "plugin")
+    set(subdir Modules)
+  elseif(ARG_KIND STREQUAL "stage")
+    set(subdir Stages)
+  else()
+    set(subdir "")
+  endif()
+  if(subdir)
+    set(rpath "$ORIGIN/..")
+    set(outdir ${ZN_DIST_DIR}/${subdir})
+  else()
+    set(rpath "$ORIGIN")
+    set(outdir ${ZN_DIST_DIR})
+  endif()
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}
+    RUNTIME_OUTPUT_DIRECTORY ${outdir}
+    BUILD_RPATH "${rpath}"
+    INSTALL_RPATH "${rpath}"
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} zplatform)
+  if(ARG_RESOURCES)
+    zn_target_resources(${target} ${ARG_RESOURCES})
+  endif()
+endfunction()
+
+# zn_test(<name> MODULE <label> SOURCES ... [LINK ...] [DEPENDS <targets>])
+# One test program, run by CTest with the module's label. The shared test main gives
+# every test program its own registry folder and the headless window system.
+function(zn_test name)
+  cmake_parse_arguments(ARG "" "MODULE" "SOURCES;LINK;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} zn_testing zplatform GTest::gtest GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZN_DIST_DIR}")
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${ARG_MODULE}
+    ENVIRONMENT "ZANTROP_HEADLESS=1;ZN_DIST_DIR=${ZN_DIST_DIR};ZN_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Creates the data folders of the installation folder that later build steps fill.
+function(zn_dist_layout)
+  add_custom_target(zn_dist_folders ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory
+      ${ZN_DIST_DIR}/Modules ${ZN_DIST_DIR}/Stages ${ZN_DIST_DIR}/Presets
+      ${ZN_DIST_DIR}/Effects ${ZN_DIST_DIR}/Help ${ZN_DIST_DIR}/Artwork/Objects)
+endfunction()
+
+include(${ZN_CMAKE_DIR}/Resources.cmake OPTIONAL)
+if(NOT COMMAND zn_target_resources)
+  function(zn_target_resources target script)
+    message(FATAL_ERROR "resource scripts need tools/rescomp (cmake/Resources.cmake)")
+  endfunction()
+endif()

@@ -1,0 +1,3 @@
+#include "platform/base/Platform.h"
+
+extern "C" const char* ZnPlatformVersion() { return "1.0"; }

@@ -1,0 +1,59 @@
+#include "platform/testing/TestEnv.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace zn::testing {
+
+namespace fs = std::filesystem;
+
+ScopedTempDir::ScopedTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "zntest-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("mkdtemp failed for " + pattern);
+    m_path = buffer.data();
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) {
+        m_old = old;
+        m_had_old = true;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_had_old)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+static fs::path FromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value)
+        throw std::runtime_error(std::string(name) + " is not set; run the tests through ctest");
+    return value;
+}
+
+fs::path DistDir() { return FromEnv("ZN_DIST_DIR"); }
+fs::path SourceDir() { return FromEnv("ZN_SOURCE_DIR"); }
+fs::path BinaryDir() { return FromEnv("ZN_BINARY_DIR"); }
+
+std::string UniqueName(const std::string& stem) {
+    static std::atomic<int> counter{0};
+    return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace zn::testing
