@@ -96,6 +96,9 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 #ifndef ERROR_CANTWRITE
 #define ERROR_CANTWRITE 1013L
 #endif
+#ifndef ERROR_REGISTRY_IO_FAILED
+#define ERROR_REGISTRY_IO_FAILED 1016L
+#endif
 #ifndef ERROR_KEY_DELETED
 #define ERROR_KEY_DELETED 1018L
 #endif
@@ -103,7 +106,7 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 extern "C" {
 
 // Opens an existing key below `key` (sub_key NULL or "" opens `key` again).
-// ERROR_FILE_NOT_FOUND when it does not exist. `options` must be 0.
+// ERROR_FILE_NOT_FOUND when it does not exist. `options` is ignored.
 LONG RegOpenKeyEx(HKEY key, const char* sub_key, DWORD options, REGSAM sam, HKEY* result);
 
 // Opens or creates `sub_key` and every missing key on the way. `disposition` (may be NULL)

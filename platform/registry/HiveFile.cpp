@@ -1,0 +1,224 @@
+#include "platform/registry/HiveFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/registry/ErrorText.h"
+#include "platform/registry/HiveText.h"
+#include "platform/registry/Registry.h"
+
+namespace zn::registry {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What identifies one version of a hive file: a write always makes a new inode.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+struct CachedHive {
+    FileStamp stamp;
+    std::shared_ptr<const RegKey> tree;  // null when the file is damaged
+    Error error;
+};
+
+// The per-process cache of parsed hives, by file path.
+struct HiveCache {
+    std::mutex mutex;
+    std::map<std::string, CachedHive> entries;
+};
+
+HiveCache& Cache() {
+    static HiveCache* cache = new HiveCache;  // never destroyed: used until the process ends
+    return *cache;
+}
+
+const char* HiveName(HiveId hive) {
+    return hive == HiveId::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+Error IoError(LONG code, const std::string& what, const fs::path& path, int error_number) {
+    return Error{static_cast<unsigned>(code), "registry: " + what + " " + path.string() + ": " +
+                                                  std::strerror(error_number)};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+Result<std::string> ReadAll(int fd, const fs::path& path) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return IoError(ERROR_CANTREAD, "cannot read", path, errno);
+        if (n == 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+Result<std::shared_ptr<const RegKey>> LoadPath(HiveId hive, const fs::path& path) {
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT)
+            return std::shared_ptr<const RegKey>(std::make_shared<RegKey>());
+        return IoError(ERROR_CANTOPEN, "cannot open", path, errno);
+    }
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0)
+        return IoError(ERROR_CANTREAD, "cannot read", path, errno);
+    const FileStamp stamp = FileStamp::Of(st);
+    HiveCache& cache = Cache();
+    {
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.entries.find(path.string());
+        if (it != cache.entries.end() && it->second.stamp == stamp) {
+            if (it->second.tree)
+                return it->second.tree;
+            return it->second.error;
+        }
+    }
+    auto text = ReadAll(fd.Get(), path);
+    if (!text)
+        return text.Err();
+    auto parsed = ParseHive(*text, path.string());
+    CachedHive entry{stamp, nullptr, {}};
+    if (parsed) {
+        entry.tree = std::make_shared<const RegKey>(std::move(*parsed));
+    } else {
+        entry.error = Error{parsed.Err().code, "registry hive " + std::string(HiveName(hive)) + " is damaged: " +
+                                                   parsed.Err().text +
+                                                   "; the file is neither used nor rewritten until it is mended"};
+        // Said once per damaged version of the file, so a person sees why settings are ignored.
+        std::fprintf(stderr, "%s\n", entry.error.text.c_str());
+    }
+    std::lock_guard lock(cache.mutex);
+    cache.entries[path.string()] = entry;
+    if (entry.tree)
+        return entry.tree;
+    return entry.error;
+}
+
+// Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`.
+Result<void> ReplaceFile(const fs::path& path, const std::string& text) {
+    std::string temp_name = path.string() + ".XXXXXX";
+    FileDescriptor fd(mkostemp(temp_name.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return IoError(ERROR_CANTWRITE, "cannot create a temporary file for", path, errno);
+    auto fail = [&](int error_number) {
+        unlink(temp_name.c_str());
+        return IoError(ERROR_CANTWRITE, "cannot write", path, error_number);
+    };
+    struct stat old {};
+    if (!WriteAll(fd.Get(), text))
+        return fail(errno);
+    if (stat(path.c_str(), &old) == 0 && fchmod(fd.Get(), old.st_mode & 07777) != 0)
+        return fail(errno);
+    if (fsync(fd.Get()) != 0 || close(fd.Release()) != 0)
+        return fail(errno);
+    if (rename(temp_name.c_str(), path.c_str()) != 0)
+        return fail(errno);
+    // The rename itself is durable only once the folder is flushed.
+    FileDescriptor folder(open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0)
+        fsync(folder.Get());
+    return {};
+}
+
+}  // namespace
+
+fs::path HiveFile::PathOf(HiveId hive) {
+    return Folder() / (hive == HiveId::LocalMachine ? "HKLM.reg" : "HKCU.reg");
+}
+
+Result<std::shared_ptr<const RegKey>> HiveFile::Load(HiveId hive) { return LoadPath(hive, PathOf(hive)); }
+
+LONG HiveFile::Modify(HiveId hive, const Change& change) {
+    const fs::path path = PathOf(hive);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        SetErrorText("registry: cannot create the folder " + path.parent_path().string() + ": " + ec.message());
+        return ERROR_CANTWRITE;
+    }
+    const fs::path lock_path = path.string() + ".lock";
+    FileDescriptor lock_fd(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock_fd.Get() < 0)
+        return ReportError(IoError(ERROR_CANTWRITE, "cannot open the lock file", lock_path, errno));
+    while (flock(lock_fd.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return ReportError(IoError(ERROR_CANTWRITE, "cannot lock", lock_path, errno));
+    }
+    auto current = LoadPath(hive, path);
+    if (!current)
+        return ReportError(current.Err());
+    RegKey root = **current;
+    bool changed = false;
+    const LONG result = change(root, changed);
+    if (result != ERROR_SUCCESS || !changed)
+        return result;
+    auto replaced = ReplaceFile(path, FormatHive(root, HiveName(hive)));
+    if (!replaced)
+        return ReportError(replaced.Err());
+    // Still under the lock, so the file on disk is the one just written.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        HiveCache& cache = Cache();
+        std::lock_guard lock(cache.mutex);
+        cache.entries[path.string()] = CachedHive{FileStamp::Of(st), std::make_shared<const RegKey>(std::move(root)), {}};
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace zn::registry

@@ -1,0 +1,172 @@
+#include "platform/registry/RegKeyTree.h"
+
+#include <algorithm>
+
+namespace zn::registry {
+
+namespace {
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The position of the first sub-key not ordered before `name`.
+template <typename Keys>
+auto LowerBound(Keys& keys, std::string_view name) {
+    return std::lower_bound(keys.begin(), keys.end(), name,
+                            [](const RegKey& key, std::string_view n) { return NameLess(key.name, n); });
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    unsigned min_value = 0;
+    unsigned value = 0;
+    if (b0 < 0x80)
+        return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, min_value = 0x80, value = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, min_value = 0x800, value = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, min_value = 0x10000, value = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (b & 0x3F);
+    }
+    if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+bool NameLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
+    });
+}
+
+bool IsValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::vector<std::string> SplitKeyPath(std::string_view path) {
+    std::vector<std::string> names;
+    while (!path.empty()) {
+        const std::size_t end = path.find('\\');
+        const std::string_view name = path.substr(0, end);
+        if (!name.empty())
+            names.emplace_back(name);
+        if (end == std::string_view::npos)
+            break;
+        path.remove_prefix(end + 1);
+    }
+    return names;
+}
+
+bool IsValidKeyName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || !IsValidUtf8(name))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F || c == '\\';
+    });
+}
+
+RegKey* RegKey::FindSubKey(std::string_view sub_name) {
+    auto it = LowerBound(sub_keys, sub_name);
+    return (it != sub_keys.end() && NamesEqual(it->name, sub_name)) ? &*it : nullptr;
+}
+
+const RegKey* RegKey::FindSubKey(std::string_view sub_name) const {
+    return const_cast<RegKey*>(this)->FindSubKey(sub_name);
+}
+
+RegKey& RegKey::SubKey(std::string_view sub_name, bool* created) {
+    auto it = LowerBound(sub_keys, sub_name);
+    const bool exists = it != sub_keys.end() && NamesEqual(it->name, sub_name);
+    if (created)
+        *created = !exists;
+    if (exists)
+        return *it;
+    RegKey key;
+    key.name = sub_name;
+    return *sub_keys.insert(it, std::move(key));
+}
+
+bool RegKey::RemoveSubKey(std::string_view sub_name) {
+    auto it = LowerBound(sub_keys, sub_name);
+    if (it == sub_keys.end() || !NamesEqual(it->name, sub_name))
+        return false;
+    sub_keys.erase(it);
+    return true;
+}
+
+RegValue* RegKey::FindValue(std::string_view value_name) {
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const RegValue& v) { return NamesEqual(v.name, value_name); });
+    return it != values.end() ? &*it : nullptr;
+}
+
+const RegValue* RegKey::FindValue(std::string_view value_name) const {
+    return const_cast<RegKey*>(this)->FindValue(value_name);
+}
+
+bool RegKey::SetValue(RegValue value) {
+    RegValue* existing = FindValue(value.name);
+    if (!existing) {
+        values.push_back(std::move(value));
+        return true;
+    }
+    if (existing->type == value.type && existing->data == value.data)
+        return false;
+    existing->type = value.type;
+    existing->data = std::move(value.data);
+    return true;
+}
+
+bool RegKey::RemoveValue(std::string_view value_name) {
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const RegValue& v) { return NamesEqual(v.name, value_name); });
+    if (it == values.end())
+        return false;
+    values.erase(it);
+    return true;
+}
+
+const RegKey* RegKey::Find(const std::vector<std::string>& path) const {
+    const RegKey* key = this;
+    for (const std::string& name : path) {
+        key = key->FindSubKey(name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+RegKey* RegKey::Find(const std::vector<std::string>& path) {
+    return const_cast<RegKey*>(static_cast<const RegKey*>(this)->Find(path));
+}
+
+}  // namespace zn::registry
