@@ -22,25 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What identifies one version of a hive file: a write always makes a new inode.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
 struct CachedHive {
-    FileStamp stamp;
-    std::shared_ptr<const RegKey> tree;  // null when the file is damaged
+    std::string text;
+    std::shared_ptr<const RegKey> tree;  // null when the text is damaged
     Error error;
 };
 
@@ -115,25 +99,23 @@ Result<std::shared_ptr<const RegKey>> LoadPath(HiveId hive, const fs::path& path
             return std::shared_ptr<const RegKey>(std::make_shared<RegKey>());
         return IoError(ERROR_CANTOPEN, "cannot open", path, errno);
     }
-    struct stat st {};
-    if (fstat(fd.Get(), &st) != 0)
-        return IoError(ERROR_CANTREAD, "cannot read", path, errno);
-    const FileStamp stamp = FileStamp::Of(st);
+    // The text is compared rather than the file's times or inode: those can repeat within
+    // one clock tick, and a stale tree under the write lock would lose another's write.
+    auto text = ReadAll(fd.Get(), path);
+    if (!text)
+        return text.Err();
     HiveCache& cache = Cache();
     {
         std::lock_guard lock(cache.mutex);
         auto it = cache.entries.find(path.string());
-        if (it != cache.entries.end() && it->second.stamp == stamp) {
+        if (it != cache.entries.end() && it->second.text == *text) {
             if (it->second.tree)
                 return it->second.tree;
             return it->second.error;
         }
     }
-    auto text = ReadAll(fd.Get(), path);
-    if (!text)
-        return text.Err();
     auto parsed = ParseHive(*text, path.string());
-    CachedHive entry{stamp, nullptr, {}};
+    CachedHive entry{std::move(*text), nullptr, {}};
     if (parsed) {
         entry.tree = std::make_shared<const RegKey>(std::move(*parsed));
     } else {
@@ -144,10 +126,11 @@ Result<std::shared_ptr<const RegKey>> LoadPath(HiveId hive, const fs::path& path
         std::fprintf(stderr, "%s\n", entry.error.text.c_str());
     }
     std::lock_guard lock(cache.mutex);
-    cache.entries[path.string()] = entry;
-    if (entry.tree)
-        return entry.tree;
-    return entry.error;
+    auto& stored = cache.entries[path.string()];
+    stored = std::move(entry);
+    if (stored.tree)
+        return stored.tree;
+    return stored.error;
 }
 
 // Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`.
@@ -208,16 +191,13 @@ LONG HiveFile::Modify(HiveId hive, const Change& change) {
     const LONG result = change(root, changed);
     if (result != ERROR_SUCCESS || !changed)
         return result;
-    auto replaced = ReplaceFile(path, FormatHive(root, HiveName(hive)));
+    std::string text = FormatHive(root, HiveName(hive));
+    auto replaced = ReplaceFile(path, text);
     if (!replaced)
         return ReportError(replaced.Err());
-    // Still under the lock, so the file on disk is the one just written.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        HiveCache& cache = Cache();
-        std::lock_guard lock(cache.mutex);
-        cache.entries[path.string()] = CachedHive{FileStamp::Of(st), std::make_shared<const RegKey>(std::move(root)), {}};
-    }
+    HiveCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries[path.string()] = CachedHive{std::move(text), std::make_shared<const RegKey>(std::move(root)), {}};
     return ERROR_SUCCESS;
 }
 

@@ -14,8 +14,8 @@ enum class HiveId { LocalMachine, CurrentUser };
 // The file of one hive. Readers see the file as the last completed write left it (writes
 // replace it by rename); writers serialise on an flock of "<file>.lock" beside it and apply
 // their change to the file as it is at that moment, so concurrent writers lose nothing.
-// Parsed trees are cached per file identity (inode, size, times), so an unchanged file is
-// parsed once. A damaged file fails every call with ERROR_BADDB and is never rewritten.
+// The file is read on every call but parsed again only when its text changed. A damaged
+// file fails every call with ERROR_BADDB and is never rewritten.
 class HiveFile {
 public:
     // Applies a change to the tree. Returns ERROR_SUCCESS or the error to report; sets

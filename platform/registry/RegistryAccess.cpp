@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 #include "platform/registry/ErrorText.h"
 #include "platform/registry/HiveFile.h"
@@ -39,7 +40,8 @@ std::shared_ptr<const RegValue> Find(HKEY root, std::string_view key, std::strin
             return nullptr;
         // Shares the tree's lifetime, so the value stays valid while the caller copies it.
         return std::shared_ptr<const RegValue>(*tree, value);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& e) {
+        SetErrorText(std::string("registry: ") + e.what());
         return nullptr;
     }
 }
@@ -69,6 +71,9 @@ LONG Write(HKEY root, std::string_view key, std::string_view name, DWORD type, c
     } catch (const std::bad_alloc&) {
         SetErrorText("registry: out of memory");
         return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (const std::exception& e) {
+        SetErrorText(std::string("registry: ") + e.what());
+        return ERROR_REGISTRY_IO_FAILED;
     }
 }
 

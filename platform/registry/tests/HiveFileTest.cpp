@@ -133,3 +133,23 @@ TEST_F(HiveFileTest, TwoProcessesWritingLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder: $ZANTROP_REGISTRY, else $XDG_CONFIG_HOME/Zantrop/registry, else ~/.config/Zantrop/registry;
+// the first write creates it.
+TEST(RegistryFolderTest, FollowsTheEnvironmentAndIsCreatedByTheFirstWrite) {
+    zn::testing::ScopedTempDir home;
+    zn::testing::ScopedEnv registry("ZANTROP_REGISTRY", "");
+    zn::testing::ScopedEnv home_env("HOME", home.Path().string());
+    {
+        zn::testing::ScopedEnv xdg("XDG_CONFIG_HOME", "");
+        EXPECT_EQ(zn::registry::Folder(), home.Path() / ".config/Zantrop/registry");
+    }
+    zn::testing::ScopedEnv xdg("XDG_CONFIG_HOME", (home.Path() / "cfg").string());
+    EXPECT_EQ(zn::registry::Folder(), home.Path() / "cfg/Zantrop/registry");
+    ASSERT_EQ(zn::registry::WriteDword(HKEY_LOCAL_MACHINE, "Software\\Zantrop\\ZRL", "CPU", 3), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "cfg/Zantrop/registry/HKLM.reg"));
+}
+
+}  // namespace
