@@ -133,7 +133,7 @@ LONG RegDeleteKey(HKEY key, const char* sub_key);
 
 // Sub-keys in case-insensitive name order. *name_size: in, the buffer's size in chars
 // including the NUL; out, the name's length without it. ERROR_MORE_DATA when it does not
-// fit, ERROR_NO_MORE_ITEMS past the last. `key_class` gets "" when given; `last_write_time`
+// fit (*name_size then holds the size needed, NUL included), ERROR_NO_MORE_ITEMS past the last. `key_class` gets "" when given; `last_write_time`
 // is not kept and is left untouched.
 LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* name_size, DWORD* reserved, char* key_class,
                   DWORD* class_size, void* last_write_time);
