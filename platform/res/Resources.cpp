@@ -1,0 +1,129 @@
+#include "platform/res/Resources.h"
+
+#include <cstring>
+
+#include "platform/res/ResourceRegistry.h"
+
+namespace {
+
+using zn::res::ResourceRegistry;
+
+HMODULE Resolve(HMODULE module) {
+    return module != nullptr ? module : zn::res::MainProgramModule();
+}
+
+const zn::res::ResourceEntry* Entry(HRSRC resource) {
+    return reinterpret_cast<const zn::res::ResourceEntry*>(resource);
+}
+
+// The length of the longest prefix of text[0..limit) that ends on a character boundary.
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t limit) {
+    if (length <= limit) {
+        return length;
+    }
+    std::size_t cut = limit;
+    // Continuation bytes are 10xxxxxx: step back to the lead byte that the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
+
+}  // namespace
+
+extern "C" {
+
+HRSRC FindResourceEx(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
+    const auto* entry = ResourceRegistry::Instance().FindEntry(Resolve(module), zn::res::MakeKey(type),
+                                                               zn::res::MakeKey(name), language);
+    return reinterpret_cast<HRSRC>(const_cast<zn::res::ResourceEntry*>(entry));
+}
+
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
+    return FindResourceEx(module, type, name, LANG_NEUTRAL);
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    return const_cast<void*>(Entry(resource)->data);
+}
+
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? Entry(resource)->size : 0;
+}
+
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
+
+int LoadString(HMODULE module, UINT id, LPSTR buf, int size) {
+    if (buf == nullptr || size < 1) {
+        return 0;
+    }
+    const auto* entry = ResourceRegistry::Instance().FindString(Resolve(module), id);
+    if (entry == nullptr) {
+        buf[0] = '\0';
+        return 0;
+    }
+    const std::size_t n = CutAtCharacter(entry->text, entry->size, static_cast<std::size_t>(size - 1));
+    std::memcpy(buf, entry->text, n);
+    buf[n] = '\0';
+    return static_cast<int>(n);
+}
+
+}  // extern "C"
+
+namespace zn::res {
+
+const DialogTemplate* FindDialogTemplate(HMODULE module, LPCSTR name) {
+    HRSRC resource = FindResource(module, name, RT_DIALOG);
+    return static_cast<const DialogTemplate*>(LockResource(LoadResource(module, resource)));
+}
+
+const DialogTemplate* FindDialogTemplate(HMODULE module, int id) {
+    if (id <= 0 || id > 0xFFFF) {
+        return nullptr;
+    }
+    return FindDialogTemplate(module, MAKEINTRESOURCE(id));
+}
+
+FoundResource FindInModules(std::initializer_list<HMODULE> modules, LPCSTR name, LPCSTR type) {
+    for (HMODULE module : modules) {
+        if (module == nullptr) {
+            continue;
+        }
+        if (HRSRC resource = FindResource(module, name, type)) {
+            return {module, resource};
+        }
+    }
+    return {};
+}
+
+int LoadStringInModules(std::initializer_list<HMODULE> modules, UINT id, LPSTR buf, int size) {
+    if (buf != nullptr && size >= 1) {
+        buf[0] = '\0';
+    }
+    for (HMODULE module : modules) {
+        if (module == nullptr) {
+            continue;
+        }
+        if (ResourceRegistry::Instance().FindString(module, id) != nullptr) {
+            return LoadString(module, id, buf, size);
+        }
+    }
+    return 0;
+}
+
+const DialogTemplate* FindDialogTemplateInModules(std::initializer_list<HMODULE> modules, LPCSTR name) {
+    FoundResource found = FindInModules(modules, name, RT_DIALOG);
+    return found ? static_cast<const DialogTemplate*>(LockResource(LoadResource(found.module, found.resource)))
+                 : nullptr;
+}
+
+}  // namespace zn::res
