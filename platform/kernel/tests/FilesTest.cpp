@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/testing/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zn::testing::ScopedTempDir;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t EntryCount(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(KernelFiles, ReplaceFileAtomicallyReplacesOrLeavesTheOldFile) {
+    ScopedTempDir dir;
+    fs::path file = dir.Path() / "hive.txt";
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, "one").Ok());
+    EXPECT_EQ(ReadText(file), "one");
+    chmod(file.c_str(), 0640);
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, std::string("two\0bytes", 9)).Ok());
+    EXPECT_EQ(ReadText(file), std::string("two\0bytes", 9));
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+
+    // A target that cannot be replaced: an error naming it, nothing changed, no temporary left.
+    fs::create_directory(dir.Path() / "folder");
+    auto failed = zn::kernel::ReplaceFileAtomically(dir.Path() / "folder", "x");
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_NE(failed.Err().text.find("folder"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
+    EXPECT_FALSE(zn::kernel::ReplaceFileAtomically(dir.Path() / "missing" / "x.txt", "x").Ok());
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);
+    EXPECT_EQ(ReadText(file), std::string("two\0bytes", 9));
+}
+
+TEST(KernelFiles, TempFileNamesAreUniqueAndCreated) {
+    ScopedTempDir dir;
+    std::set<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        char name[MAX_PATH];
+        UINT number = GetTempFileName(dir.Path().c_str(), "fxtmp", 0, name);
+        ASSERT_NE(number, 0u);
+        EXPECT_TRUE(zn::kernel::FileExists(name));
+        EXPECT_EQ(fs::path(name).filename().string().rfind("fxt", 0), 0u);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 20u);
+    char name[MAX_PATH];
+    EXPECT_EQ(GetTempFileName(dir.Path().c_str(), "ab", 0x1F, name), 0x1Fu);
+    EXPECT_EQ(fs::path(name).filename(), "ab1F.tmp");
+    EXPECT_FALSE(zn::kernel::FileExists(name));
+
+    char temp[MAX_PATH];
+    DWORD length = GetTempPath(sizeof temp, temp);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(temp[length - 1], '/');
+    EXPECT_EQ(GetTempPath(1, temp), length + 1);
+}
+
+TEST(KernelFiles, MoveDeleteAndFolders) {
+    ScopedTempDir dir;
+    std::string a = (dir.Path() / "a.fbp").string();
+    std::string b = (dir.Path() / "b.fbp").string();
+    std::string sub = (dir.Path() / "Category").string();
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(a, "A").Ok());
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(b, "B").Ok());
+    // MoveFile never replaces.
+    EXPECT_FALSE(MoveFile(a.c_str(), b.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(ReadText(b), "B");
+    EXPECT_TRUE(CreateDirectory(sub.c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectory(sub.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    std::string moved = sub + "/a.fbp";
+    EXPECT_TRUE(MoveFile(a.c_str(), moved.c_str()));
+    EXPECT_FALSE(CopyFile(b.c_str(), moved.c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_TRUE(CopyFile(b.c_str(), moved.c_str(), FALSE));
+    EXPECT_EQ(ReadText(moved), "B");
+    EXPECT_FALSE(RemoveDirectory(sub.c_str()));
+    EXPECT_FALSE(DeleteFile(sub.c_str()));
+    EXPECT_TRUE(DeleteFile(moved.c_str()));
+    EXPECT_FALSE(DeleteFile(moved.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(RemoveDirectory(sub.c_str()));
+}
+
+TEST(KernelFiles, NamesCompareWithoutCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"trans01.DLL", "TRANS01.dll", true},
+        {"Ab", "ab", true},
+        {"ab", "abc", false},
+        {"[", "{", false},  // only letters fold
+        {"Ä", "ä", false},  // non-ASCII bytes compare exactly
+        {"预设", "预设", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zn::kernel::EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+
+    ScopedTempDir dir;
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(dir.Path() / "Trans07.so", "").Ok());
+    auto found = zn::kernel::FindFileNoCase(dir.Path(), "trans07.SO");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filename(), "Trans07.so");
+    EXPECT_FALSE(zn::kernel::FindFileNoCase(dir.Path(), "trans08.so").has_value());
+    EXPECT_FALSE(zn::kernel::FindFileNoCase(dir.Path() / "missing", "x").has_value());
+}
+
+TEST(KernelFiles, PathComponentsFromStoredData) {
+    struct Case {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"Trans01", true}, {"My preset.FBP", true}, {"新类别", true}, {"..a", true},
+        {"", false},       {".", false},            {"..", false},   {"a/b", false},
+        {"..\\x", false},  {"/etc", false},         {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zn::kernel::IsSafePathComponent(c.name), c.safe) << c.name;
+}
+
+TEST(KernelProcess, SpawnPassesArgumentsWithoutAShell) {
+    ScopedTempDir dir;
+    // A shell would run the substitution or split at the semicolon.
+    std::string odd = (dir.Path() / "a; touch $(echo hacked)").string();
+    auto pid = zn::kernel::SpawnProcess("/usr/bin/touch", {odd});
+    ASSERT_TRUE(pid.Ok()) << pid.Err().text;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid.Value(), &status, 0), pid.Value());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::exists(odd));
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+
+    EXPECT_FALSE(zn::kernel::SpawnProcess("touch", {"x"}).Ok());
+    EXPECT_FALSE(zn::kernel::SpawnProcess(dir.Path() / "no-such-program", {}).Ok());
+}
+
+}  // namespace
