@@ -1,12 +1,14 @@
 #include "platform/kernel/ProcessStamp.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace zn::kernel {
 
@@ -50,20 +52,34 @@ bool ReadStat(pid_t pid, StatFields& fields) {
 
 }  // namespace
 
+namespace {
+
+// The calling process's stamp, read once and again in a forked child (getpid is a system
+// call, and the stamp is taken on every semaphore wait).
+std::atomic<bool> g_self_valid{false};
+ProcessStamp g_self;
+std::mutex g_self_mutex;
+
+void ForgetSelf() { g_self_valid.store(false, std::memory_order_release); }
+
+}  // namespace
+
 ProcessStamp SelfStamp() {
-    static std::atomic<std::int32_t> cached_pid{0};
-    static std::atomic<std::uint64_t> cached_start{0};
-    pid_t pid = getpid();
-    if (cached_pid.load(std::memory_order_acquire) != pid) {
+    if (g_self_valid.load(std::memory_order_acquire))
+        return g_self;
+    std::lock_guard lock(g_self_mutex);
+    if (!g_self_valid.load(std::memory_order_acquire)) {
+        static bool registered = (pthread_atfork(nullptr, nullptr, &ForgetSelf), true);
+        (void)registered;
+        ProcessStamp stamp;
+        stamp.pid = getpid();
         StatFields fields;
-        ReadStat(pid, fields);
-        cached_start.store(fields.start_time, std::memory_order_relaxed);
-        cached_pid.store(pid, std::memory_order_release);
+        ReadStat(stamp.pid, fields);
+        stamp.start_time = fields.start_time;
+        g_self = stamp;
+        g_self_valid.store(true, std::memory_order_release);
     }
-    ProcessStamp stamp;
-    stamp.pid = pid;
-    stamp.start_time = cached_start.load(std::memory_order_relaxed);
-    return stamp;
+    return g_self;
 }
 
 bool IsAlive(const ProcessStamp& stamp) {

@@ -37,6 +37,7 @@ struct MutexOwner {
 struct SyncState {
     pthread_mutex_t lock;
     std::uint32_t wake_sequence;  // futex word
+    std::uint32_t sleepers;       // may overcount by waiters that died asleep
     std::uint32_t kind;
     // Semaphore.
     std::int32_t count;
@@ -89,9 +90,11 @@ private:
     SyncState* m_state;
 };
 
+// Called under the state lock, so no waiter can go to sleep in between unseen.
 void WakeAll(SyncState* state) {
     __atomic_add_fetch(&state->wake_sequence, 1, __ATOMIC_SEQ_CST);
-    syscall(SYS_futex, &state->wake_sequence, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    if (state->sleepers > 0)
+        syscall(SYS_futex, &state->wake_sequence, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 void SleepOnSequence(SyncState* state, std::uint32_t seen, DWORD ms) {
@@ -202,26 +205,31 @@ std::shared_ptr<SyncObject> SyncObject::OpenMutex(const char* name, OpenMode mod
 
 DWORD SyncObject::Wait(DWORD timeout_ms) {
     bool is_mutex = m_file->Kind() == ObjectKind::kMutex;
-    std::uint64_t start = NowMs();
+    std::uint64_t start = timeout_ms == 0 ? 0 : NowMs();
+    bool slept = false;
     for (;;) {
         std::uint32_t seen;
+        DWORD slice = kPollInterval;
         {
             StateLock lock(m_state);
+            if (slept && m_state->sleepers > 0)
+                --m_state->sleepers;
             TryResult result = is_mutex ? TryMutex(m_state) : TrySemaphore(m_state);
             if (result == TryResult::kTaken)
                 return WAIT_OBJECT_0;
             if (result == TryResult::kAbandoned)
                 return WAIT_ABANDONED;
+            if (timeout_ms != INFINITE) {
+                std::uint64_t elapsed = timeout_ms == 0 ? 0 : NowMs() - start;
+                if (elapsed >= timeout_ms)
+                    return WAIT_TIMEOUT;
+                slice = static_cast<DWORD>(std::min<std::uint64_t>(slice, timeout_ms - elapsed));
+            }
             seen = __atomic_load_n(&m_state->wake_sequence, __ATOMIC_SEQ_CST);
-        }
-        DWORD slice = kPollInterval;
-        if (timeout_ms != INFINITE) {
-            std::uint64_t elapsed = NowMs() - start;
-            if (elapsed >= timeout_ms)
-                return WAIT_TIMEOUT;
-            slice = static_cast<DWORD>(std::min<std::uint64_t>(slice, timeout_ms - elapsed));
+            ++m_state->sleepers;
         }
         SleepOnSequence(m_state, seen, slice);
+        slept = true;
     }
 }
 
@@ -244,8 +252,8 @@ bool SyncObject::ReleaseSemaphore(LONG count, LONG* previous) {
             *previous = m_state->count;
         m_state->count += count;
         AddUnits(m_state, SelfStamp(), -static_cast<std::int64_t>(count));
+        WakeAll(m_state);
     }
-    WakeAll(m_state);
     return true;
 }
 
@@ -264,8 +272,8 @@ bool SyncObject::ReleaseMutex() {
         if (--owner.recursion > 0)
             return true;
         owner = MutexOwner{};
+        WakeAll(m_state);
     }
-    WakeAll(m_state);
     return true;
 }
 
