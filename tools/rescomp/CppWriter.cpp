@@ -15,7 +15,7 @@ std::string Literal(const std::string& bytes) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F && c != '?') {  // '?' would allow trigraph-like surprises
+        } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
             char escaped[8];

@@ -310,7 +310,9 @@ void ScriptParser::ParseFile(const ResName& name, const std::string& kind, const
     const Token file_token = m_lexer.Peek();
     const std::string file = ParseString("a file name in quotes");
     fs::path found;
-    std::vector<fs::path> dirs{m_script_dir};
+    // Beside the file that names it (which may be an included script), then beside the
+    // main script, then the search folders.
+    std::vector<fs::path> dirs{fs::path(file_token.pos.file).parent_path(), m_script_dir};
     dirs.insert(dirs.end(), m_search_dirs.begin(), m_search_dirs.end());
     for (const fs::path& dir : dirs) {
         std::error_code ec;

@@ -17,7 +17,8 @@ namespace zn::rescomp {
 
 class ScriptParser {
 public:
-    // Files named by the script are looked up beside it, then in `search_dirs`.
+    // Files named by the script are looked up beside the file that names them, beside the
+    // script, then in `search_dirs`.
     ScriptParser(Lexer& lexer, std::filesystem::path script_dir, std::vector<std::filesystem::path> search_dirs);
 
     ResourceScript Parse();

@@ -3,7 +3,7 @@
 //   rescomp [-I dir]... [--depfile file] -o out.cpp script.rc
 //
 // -I folders are searched for #include files and for the files that BITMAP, ICON, CURSOR
-// and WAVE statements name, after the script's own folder. The depfile lists every file
+// and WAVE statements name, after the folder of the file that names them. The depfile lists every file
 // read, for the build's dependency tracking. Faults are reported as "file:line: error:
 // text" and leave the output untouched.
 
