@@ -86,7 +86,7 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
 }
 
 HANDLE OpenFileMapping(DWORD, BOOL, LPCSTR name) {
-    if (!name) {
+    if (!name || !name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

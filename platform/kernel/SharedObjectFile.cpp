@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -141,7 +142,8 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::Open(const char* name, Objec
                                                          std::size_t payload_size,
                                                          const std::function<void(void*)>& init, bool* existed) {
     *existed = false;
-    if (!name)
+    // An empty name is no name, as on Windows.
+    if (!name || !name[0])
         return OpenAnonymous(kind, payload_size, init);
     std::string shm_name = SharedMemoryName(name);
     if (shm_name.empty()) {

@@ -9,7 +9,7 @@
 // initialises it afresh, so no stale state outlives its users. The last process to detach
 // removes the name.
 //
-// Unnamed objects use an anonymous memory file of the process with the same layout.
+// Unnamed objects (nullptr or "") use an anonymous memory file of the process with the same layout.
 
 #include <sys/types.h>
 

@@ -52,7 +52,7 @@ HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES, LONG initial_count, LONG maximum_c
 }
 
 HANDLE OpenSemaphore(DWORD, BOOL, LPCSTR name) {
-    if (!name) {
+    if (!name || !name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -77,7 +77,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
 }
 
 HANDLE OpenMutex(DWORD, BOOL, LPCSTR name) {
-    if (!name) {
+    if (!name || !name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
