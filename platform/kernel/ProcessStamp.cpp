@@ -1,10 +1,12 @@
 #include "platform/kernel/ProcessStamp.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,8 +88,13 @@ bool IsAlive(const ProcessStamp& stamp) {
     if (stamp.pid <= 0)
         return false;
     StatFields fields;
-    if (!ReadStat(stamp.pid, fields))
+    if (!ReadStat(stamp.pid, fields)) {
+        // Without /proc (our own entry unreadable too) only the pid can be checked.
+        StatFields self;
+        if (!ReadStat(getpid(), self))
+            return kill(stamp.pid, 0) == 0 || errno == EPERM;
         return false;
+    }
     if (fields.state == 'Z' || fields.state == 'X' || fields.state == 'x')
         return false;
     return fields.start_time == stamp.start_time;
