@@ -294,7 +294,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
             break;
         default: break;
         }
-        if (object->stock) return TRUE;
+        if (object->stock || object->shared) return TRUE;
         // DCs that still hold a pen, brush or font keep it alive until they let go of it.
         ObjectTable::Instance().Remove(handle);
         return TRUE;

@@ -75,7 +75,8 @@ struct Icon : GdiObject {
     int height = 0;
     POINT hotspot{};
     std::shared_ptr<Bitmap> mask;   // 1 bit, height (or 2 x height without colour)
-    std::shared_ptr<Bitmap> color;  // may be null
+    std::shared_ptr<Bitmap> color;  // may be null; ours are 32-bit top-down
+    bool has_alpha = false;         // colour alpha bytes are used instead of the mask
 };
 
 struct DcState {
@@ -165,6 +166,13 @@ std::shared_ptr<Bitmap> CloneBitmap(const Bitmap& source);
 std::shared_ptr<Bitmap> DefaultDcBitmap();
 // The colour table GetDIBits uses for a palette depth the bitmap does not have.
 std::vector<RGBQUAD> DefaultPalette(int bpp);
+
+// ---- icons (Icons.cpp) ----
+// An icon from a colour bitmap (any depth, or null for a monochrome icon whose mask holds
+// both halves) and a 1-bit mask; both are copied. Null when the sizes disagree.
+std::shared_ptr<Icon> MakeIcon(const Bitmap* color, const Bitmap& mask, bool is_icon, POINT hotspot);
+// Draws an icon scaled to cx x cy at logical (x, y); flags DI_MASK and/or DI_IMAGE.
+void DrawIconOn(const Dc& dc, const Icon& icon, int x, int y, int cx, int cy, UINT flags);
 
 // ---- device contexts (DeviceContext.cpp) ----
 COLORREF SysColor(int index);

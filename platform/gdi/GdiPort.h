@@ -51,8 +51,9 @@ Result<HBITMAP> ReadBmp(std::span<const std::byte> bytes);
 // A packed DIB (info header, colour table, pixels; as RT_BITMAP resources hold) as a new DIB section.
 Result<HBITMAP> ReadPackedDib(std::span<const std::byte> bytes);
 
-// Saves a bitmap as an 8-bit RGBA PNG, upright. 32-bit bitmaps keep their alpha bytes;
-// other depths are saved opaque.
+// Saves a bitmap as an 8-bit RGBA PNG, upright, replacing the file atomically. A 32-bit
+// bitmap whose alpha bytes are not all 0 keeps them; anything else (GDI drawing leaves
+// alpha at 0) is saved opaque.
 Result<void> SavePng(HBITMAP bitmap, const std::filesystem::path& path);
 // Saves the bitmap selected into a DC.
 Result<void> SavePng(HDC dc, const std::filesystem::path& path);
