@@ -1,0 +1,55 @@
+#pragma once
+
+// Exact area-average resize. The weights of one axis are the overlaps of source and
+// destination pixel spans on a common grid (each source pixel dst units wide, each
+// destination pixel src units wide, both divided by their gcd, which leaves every quotient
+// unchanged). Sums are exact integers; each channel is divided once, truncated.
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/kernels/PixelTypes.h"
+
+namespace zn::runtime {
+
+// One axis: destination pixel x takes `taps` source pixels from start[x], with weights
+// weight[x * taps + t] (zero where it does not overlap). start[x] + taps <= src.
+struct AxisPlan {
+    int taps = 0;
+    std::int64_t span = 0;  // sum of the weights of one destination pixel
+    int max_weight = 0;
+    std::vector<int> start;
+    std::vector<int> weight;
+};
+AxisPlan MakeAxisPlan(int src, int dst, int tap_multiple);
+
+using ResizeFunc = int (*)(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
+                           int src_width, int src_height, int src_stride);
+
+// The reference of every format: scalar, 64-bit sums.
+int ResizeRgb32Plain(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+int ResizeRgb24Plain(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+int ResizeYuv422Plain(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+
+// RGB32 with vector kernels; sizes beyond their limits go to the reference.
+int ResizeRgb32Sse2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+int ResizeRgb32Avx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+
+// The row kernels of the vector RGB32 resize. Weights come in pairs packed as
+// (w1 << 16) | w0; sums per channel are exact in doubles.
+struct Rgb32ResizeKernels {
+    // out[4x + c] = sum of weights times channel c of the pixels from start[x].
+    void (*horizontal)(const std::uint8_t* row, int dst_width, const int* start, const std::int32_t* pairs,
+                       int pair_count, double* out);
+    // acc = (first ? 0 : acc) + w * h over n values.
+    void (*accumulate)(double* acc, const double* h, double w, int n, bool first);
+    // dst[k] = floor(acc[k] / divisor), given its reciprocal.
+    void (*store)(std::uint8_t* dst, const double* acc, int n, double reciprocal);
+};
+const Rgb32ResizeKernels& Rgb32ResizeKernelsSse2();
+const Rgb32ResizeKernels& Rgb32ResizeKernelsAvx2();
+
+// The resize ZrlResizeImage uses for a format (0, 1 or 3), nullptr for others.
+ResizeFunc ResizeFor(int format);
+
+}  // namespace zn::runtime

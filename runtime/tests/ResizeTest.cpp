@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "runtime/Zrl.h"
+#include "runtime/kernels/PixelTypes.h"
+#include "runtime/kernels/Resize.h"
+#include "runtime/tests/RuntimeTestUtil.h"
+
+namespace zn::runtime {
+namespace {
+
+using testing::Rows;
+using testing::TestFrame;
+
+int BytesOf(int format) { return format == FX_PIXFMT_YUV422 ? 2 : (format == FX_PIXFMT_RGB24 ? 3 : 4); }
+
+// Channel c of source pixel (i, j): YUV pixels carry their own luma and their pair's chroma.
+int SourceChannel(TestFrame& f, int format, int i, int j, int c) {
+    if (format != FX_PIXFMT_YUV422) return f.Pixel(i, j)[c];
+    const std::uint8_t* group = f.Desc().Row(j) + (i / 2) * 4;
+    return c == 0 ? group[(i % 2) * 2] : group[c == 1 ? 1 : 3];
+}
+
+// The area average written out directly: every overlap of every source pixel.
+std::vector<std::int64_t> BruteSums(TestFrame& src, int format, int dw, int dh, int channels) {
+    const std::int64_t sw = src->width, sh = src->height;
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(dw) * dh * channels);
+    for (std::int64_t y = 0; y < dh; ++y)
+        for (std::int64_t x = 0; x < dw; ++x)
+            for (std::int64_t j = y * sh / dh; j < sh && j * dh < (y + 1) * sh; ++j) {
+                const std::int64_t oy = std::min((j + 1) * dh, (y + 1) * sh) - std::max(j * dh, y * sh);
+                for (std::int64_t i = x * sw / dw; i < sw && i * dw < (x + 1) * sw; ++i) {
+                    const std::int64_t ox = std::min((i + 1) * dw, (x + 1) * sw) - std::max(i * dw, x * sw);
+                    for (int c = 0; c < channels; ++c)
+                        sums[(y * dw + x) * channels + c] +=
+                            ox * oy * SourceChannel(src, format, static_cast<int>(i), static_cast<int>(j), c);
+                }
+            }
+    return sums;
+}
+
+void ExpectBruteForce(TestFrame& src, TestFrame& dst, int format) {
+    const int dw = dst->width, dh = dst->height;
+    const std::int64_t divisor = static_cast<std::int64_t>(src->width) * src->height;
+    const int channels = format == FX_PIXFMT_YUV422 ? 3 : BytesOf(format);
+    const auto sums = BruteSums(src, format, dw, dh, channels);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const std::int64_t* s = &sums[(static_cast<std::size_t>(y) * dw + x) * channels];
+            if (format != FX_PIXFMT_YUV422) {
+                for (int c = 0; c < channels; ++c)
+                    ASSERT_EQ(dst.Pixel(x, y)[c], s[c] / divisor) << "pixel " << x << "," << y << " channel " << c;
+                continue;
+            }
+            const std::uint8_t* q = dst->Row(y) + (x / 2) * 4;
+            ASSERT_EQ(q[(x % 2) * 2], s[0] / divisor) << "luma " << x << "," << y;
+            if (x % 2 == 1) {
+                const std::int64_t* s0 = s - channels;
+                ASSERT_EQ(q[1], (s0[1] + s[1]) / (2 * divisor)) << "U " << x << "," << y;
+                ASSERT_EQ(q[3], (s0[2] + s[2]) / (2 * divisor)) << "V " << x << "," << y;
+            }
+        }
+}
+
+TEST(ResizeTest, MatchesBruteForceAreaAverageOnRandomSizes) {
+    std::mt19937 gen(42);
+    std::uniform_int_distribution<int> size(1, 70);
+    for (int format : {FX_PIXFMT_RGB24, FX_PIXFMT_RGB32, FX_PIXFMT_YUV422})
+        for (int k = 0; k < 24; ++k) {
+            const int sw = size(gen), sh = size(gen);
+            int dw = size(gen), dh = size(gen);
+            if (format == FX_PIXFMT_YUV422) dw = (dw + 1) & ~1;
+            const Rows rows = k % 3 == 0 ? Rows::kBottomUp : Rows::kTopDown;
+            TestFrame src(format, sw, sh, BytesOf(format), rows, k % 4, 4, 100 + k);
+            TestFrame dst(format, dw, dh, BytesOf(format), rows, 0, 0, 200 + k);
+            ASSERT_EQ(ZrlResizeImage(&dst.Desc(), &src.Desc()), ZRL_OK);
+            ExpectBruteForce(src, dst, format);
+            if (HasFailure()) FAIL() << "format " << format << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
+        }
+}
+
+TEST(ResizeTest, WideSumsStayExact) {
+    // Coprime sizes whose common grid needs sums beyond 32 bits.
+    for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422}) {
+        TestFrame src(format, 4099, 2053, BytesOf(format), Rows::kTopDown, 0, 0, 5);
+        TestFrame dst(format, 4, 3, BytesOf(format));
+        ASSERT_EQ(ZrlResizeImage(&dst.Desc(), &src.Desc()), ZRL_OK);
+        ExpectBruteForce(src, dst, format);
+    }
+}
+
+TEST(ResizeTest, SmallVectors) {
+    TestFrame src(FX_PIXFMT_RGB24, 3, 1, 3);
+    const std::uint8_t px[9] = {0, 30, 255, 90, 60, 0, 3, 99, 254};
+    std::memcpy(src.Pixel(0, 0), px, 9);
+    TestFrame dst(FX_PIXFMT_RGB24, 2, 1, 3);
+    ASSERT_EQ(ZrlResizeImage(&dst.Desc(), &src.Desc()), ZRL_OK);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(dst.Pixel(0, 0)[c], (2 * px[c] + px[3 + c]) / 3);
+        EXPECT_EQ(dst.Pixel(1, 0)[c], (px[3 + c] + 2 * px[6 + c]) / 3);
+    }
+    TestFrame tall(FX_PIXFMT_RGB32, 5, 4, 4);
+    TestFrame half(FX_PIXFMT_RGB32, 5, 2, 4);
+    ASSERT_EQ(ZrlResizeImage(&half.Desc(), &tall.Desc()), ZRL_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(half.Pixel(x, y)[c], (tall.Pixel(x, 2 * y)[c] + tall.Pixel(x, 2 * y + 1)[c]) / 2);
+}
+
+TEST(ResizeTest, VectorRgb32MatchesPlainByteForByte) {
+    struct Case {
+        int sw, sh, dw, dh;
+        Rows rows;
+        int offset;
+    };
+    const Case cases[] = {
+        {192, 108, 72, 58, Rows::kTopDown, 0}, {31, 17, 9, 5, Rows::kBottomUp, 1}, {7, 9, 23, 31, Rows::kTopDown, 2},
+        {64, 64, 64, 32, Rows::kTopDown, 0},   {1, 1, 5, 3, Rows::kBottomUp, 3},    {5, 3, 1, 1, Rows::kTopDown, 0},
+        {257, 3, 2, 7, Rows::kBottomUp, 0},    {2, 300, 3, 1, Rows::kTopDown, 1},
+    };
+    std::vector<ResizeFunc> vectors = {ResizeRgb32Sse2};
+    if (CpuHasAvx2()) vectors.push_back(ResizeRgb32Avx2);
+    for (const Case& c : cases) {
+        TestFrame src(FX_PIXFMT_RGB32, c.sw, c.sh, 4, c.rows, c.offset, 4, 3);
+        TestFrame want(FX_PIXFMT_RGB32, c.dw, c.dh, 4, c.rows, 0, 4, 4);
+        ResizeRgb32Plain(want->pixels, c.dw, c.dh, want->stride, src->pixels, c.sw, c.sh, src->stride);
+        for (ResizeFunc resize : vectors) {
+            TestFrame got(FX_PIXFMT_RGB32, c.dw, c.dh, 4, c.rows, 0, 4, 4);
+            resize(got->pixels, c.dw, c.dh, got->stride, src->pixels, c.sw, c.sh, src->stride);
+            ASSERT_EQ(got.Buffer(), want.Buffer()) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+        }
+    }
+}
+
+TEST(ResizeTest, ConvertScaleChangesFormatAtTheSmallerSize) {
+    TestFrame big(FX_PIXFMT_RGB32, 40, 30, 4, Rows::kBottomUp, 0, 0, 8);
+    // Shrinking: resize in the source's format, then convert.
+    TestFrame small(FX_PIXFMT_YUV422, 20, 10, 2);
+    ASSERT_EQ(ZrlConvertScaleImage(&small.Desc(), &big.Desc()), ZRL_OK);
+    TestFrame step(FX_PIXFMT_RGB32, 20, 10, 4);
+    TestFrame expect(FX_PIXFMT_YUV422, 20, 10, 2);
+    ASSERT_EQ(ZrlResizeImage(&step.Desc(), &big.Desc()), ZRL_OK);
+    ASSERT_EQ(ZrlConvertImage(&expect.Desc(), &step.Desc()), ZRL_OK);
+    EXPECT_EQ(small.Buffer(), expect.Buffer());
+
+    // Enlarging: convert at the source's size, then resize.
+    TestFrame up(FX_PIXFMT_RGB24, 50, 35, 3);
+    ASSERT_EQ(ZrlConvertScaleImage(&up.Desc(), &small.Desc()), ZRL_OK);
+    TestFrame step2(FX_PIXFMT_RGB24, 20, 10, 3);
+    TestFrame expect2(FX_PIXFMT_RGB24, 50, 35, 3);
+    ASSERT_EQ(ZrlConvertImage(&step2.Desc(), &small.Desc()), ZRL_OK);
+    ASSERT_EQ(ZrlResizeImage(&expect2.Desc(), &step2.Desc()), ZRL_OK);
+    EXPECT_EQ(up.Buffer(), expect2.Buffer());
+
+    TestFrame grey(FX_PIXFMT_GRAY8, 5, 5, 1);
+    EXPECT_EQ(ZrlConvertScaleImage(&grey.Desc(), &big.Desc()), ZRL_ERR_UNSUPPORTED);
+    EXPECT_EQ(ZrlResizeImage(&grey.Desc(), &grey.Desc()), ZRL_ERR_UNSUPPORTED);
+}
+
+}  // namespace
+}  // namespace zn::runtime

@@ -1,0 +1,46 @@
+#include "runtime/tests/RuntimeTestUtil.h"
+
+#include <algorithm>
+
+#include "platform/registry/Registry.h"
+#include "runtime/Zrl.h"
+
+namespace zn::runtime::testing {
+
+TestFrame::TestFrame(int format, int width, int height, int bytes_per_pixel, Rows rows, int offset, int padding,
+                     std::uint32_t seed)
+    : m_bytes_per_pixel(bytes_per_pixel) {
+    const int stride = width * bytes_per_pixel + padding;
+    m_buffer.resize(static_cast<std::size_t>(stride) * height + offset + 32);
+    m_desc.format = format;
+    m_desc.width = width;
+    m_desc.height = height;
+    m_desc.bpp = bytes_per_pixel * 8;
+    m_desc.stride = rows == Rows::kTopDown ? stride : -stride;
+    std::uint8_t* base = m_buffer.data() + offset;
+    m_desc.pixels = rows == Rows::kTopDown ? base : base + static_cast<std::ptrdiff_t>(stride) * (height - 1);
+    Randomize(seed);
+}
+
+void TestFrame::Randomize(std::uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> dist(0, 255);
+    for (auto& b : m_buffer) b = static_cast<std::uint8_t>(dist(gen));
+}
+
+void PinCpu(int level, int processors) {
+    const DWORD value = static_cast<DWORD>(level & 0xFFFF) | (static_cast<DWORD>(processors) << 16);
+    zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", value);
+    ZrlInitCpu();
+}
+
+void UnpinCpu() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValue(key, "CPU");
+        RegCloseKey(key);
+    }
+    ZrlInitCpu();
+}
+
+}  // namespace zn::runtime::testing
