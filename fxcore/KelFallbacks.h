@@ -21,19 +21,27 @@ ZN_KEL_EXPORT int _KELMessageBoxEx(HWND owner, LPCSTR text, LPCSTR caption, UINT
 ZN_KEL_EXPORT INT_PTR _KELDialogBox(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure);
 ZN_KEL_EXPORT INT_PTR _KELDialogBoxEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, KELSTYLE style);
 ZN_KEL_EXPORT INT_PTR _KELDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM param);
-ZN_KEL_EXPORT INT_PTR _KELDialogBoxParamEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM param, KELSTYLE style);
+ZN_KEL_EXPORT INT_PTR _KELDialogBoxParamEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure,
+                                           LPARAM param, KELSTYLE style);
 ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirect(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure);
-ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, KELSTYLE style);
-ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, LPARAM param);
-ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectParamEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, LPARAM param, KELSTYLE style);
+ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure,
+                                              KELSTYLE style);
+ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent,
+                                                 DLGPROC procedure, LPARAM param);
+ZN_KEL_EXPORT INT_PTR _KELDialogBoxIndirectParamEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent,
+                                                   DLGPROC procedure, LPARAM param, KELSTYLE style);
 ZN_KEL_EXPORT HWND _KELCreateDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure);
 ZN_KEL_EXPORT HWND _KELCreateDialogEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, KELSTYLE style);
 ZN_KEL_EXPORT HWND _KELCreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM param);
-ZN_KEL_EXPORT HWND _KELCreateDialogParamEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM param, KELSTYLE style);
+ZN_KEL_EXPORT HWND _KELCreateDialogParamEx(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure,
+                                           LPARAM param, KELSTYLE style);
 ZN_KEL_EXPORT HWND _KELCreateDialogIndirect(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure);
-ZN_KEL_EXPORT HWND _KELCreateDialogIndirectEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, KELSTYLE style);
-ZN_KEL_EXPORT HWND _KELCreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, LPARAM param);
-ZN_KEL_EXPORT HWND _KELCreateDialogIndirectParamEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure, LPARAM param, KELSTYLE style);
+ZN_KEL_EXPORT HWND _KELCreateDialogIndirectEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure,
+                                              KELSTYLE style);
+ZN_KEL_EXPORT HWND _KELCreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent,
+                                                 DLGPROC procedure, LPARAM param);
+ZN_KEL_EXPORT HWND _KELCreateDialogIndirectParamEx(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent,
+                                                   DLGPROC procedure, LPARAM param, KELSTYLE style);
 ZN_KEL_EXPORT DWORD _KELGetSysColor(int index, KELSTYLE style);
 ZN_KEL_EXPORT DWORD _KELGetColor(int index, KELSTYLE style);
 ZN_KEL_EXPORT int _KELSetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);

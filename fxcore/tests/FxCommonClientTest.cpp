@@ -259,8 +259,8 @@ TEST_F(FxCommonClientTest, ChecksumAndStamp) {
 TEST_F(FxCommonClientTest, HelpClient) {
     UseFakeCommon("full");
     TestClient client;
-    auto* last_command =
-        reinterpret_cast<int*>(reinterpret_cast<void*>(GetProcAddress(client.GetCommonModule(), "FakeHelpLastCommand")));
+    FARPROC symbol = GetProcAddress(client.GetCommonModule(), "FakeHelpLastCommand");
+    auto* last_command = reinterpret_cast<int*>(reinterpret_cast<void*>(symbol));
     ASSERT_NE(last_command, nullptr);
     {
         FxHelpClient help;
