@@ -1,0 +1,269 @@
+#pragma once
+
+// Direct3D 7 records and constants as the render stage uses them. Our own
+// declarations with the numeric values the stage's code relies on.
+
+#include "platform/d3d7/DDrawTypes.h"
+
+using D3DVALUE = float;
+
+inline constexpr HRESULT D3DERR_INVALIDVERTEXFORMAT = MakeDDHResult(2064);
+inline constexpr HRESULT D3DERR_SCENE_IN_SCENE = MakeDDHResult(750);
+inline constexpr HRESULT D3DERR_SCENE_NOT_IN_SCENE = MakeDDHResult(751);
+
+inline constexpr HRESULT D3DENUMRET_CANCEL = 0;
+inline constexpr HRESULT D3DENUMRET_OK = 1;
+
+// D3DDEVICEDESC7.dwDevCaps.
+inline constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+inline constexpr DWORD D3DDEVCAPS_HWRASTERIZATION = 0x80000;
+// D3DPRIMCAPS.dwMiscCaps.
+inline constexpr DWORD D3DPMISCCAPS_MASKZ = 0x2;
+inline constexpr DWORD D3DPMISCCAPS_CULLNONE = 0x10;
+inline constexpr DWORD D3DPMISCCAPS_CULLCW = 0x20;
+inline constexpr DWORD D3DPMISCCAPS_CULLCCW = 0x40;
+// D3DPRIMCAPS.dwRasterCaps.
+inline constexpr DWORD D3DPRASTERCAPS_DITHER = 0x1;
+inline constexpr DWORD D3DPRASTERCAPS_ZTEST = 0x10;
+inline constexpr DWORD D3DPRASTERCAPS_FOGTABLE = 0x100;
+inline constexpr DWORD D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT = 0x800;
+inline constexpr DWORD D3DPRASTERCAPS_ZBUFFERLESSHSR = 0x8000;
+// D3DPRIMCAPS.dwTextureCaps.
+inline constexpr DWORD D3DPTEXTURECAPS_PERSPECTIVE = 0x1;
+inline constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x2;
+inline constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
+inline constexpr DWORD D3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE = 0x40;
+// D3DPRIMCAPS.dwTextureFilterCaps.
+inline constexpr DWORD D3DPTFILTERCAPS_NEAREST = 0x1;
+inline constexpr DWORD D3DPTFILTERCAPS_LINEAR = 0x2;
+inline constexpr DWORD D3DPTFILTERCAPS_MIPLINEAR = 0x8;
+inline constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
+inline constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x200;
+inline constexpr DWORD D3DPTFILTERCAPS_MINFANISOTROPIC = 0x400;
+inline constexpr DWORD D3DPTFILTERCAPS_MAGFPOINT = 0x1000000;
+inline constexpr DWORD D3DPTFILTERCAPS_MAGFLINEAR = 0x2000000;
+inline constexpr DWORD D3DPTFILTERCAPS_MAGFANISOTROPIC = 0x4000000;
+
+struct D3DPRIMCAPS {
+    DWORD dwSize;
+    DWORD dwMiscCaps;
+    DWORD dwRasterCaps;
+    DWORD dwZCmpCaps;
+    DWORD dwSrcBlendCaps;
+    DWORD dwDestBlendCaps;
+    DWORD dwAlphaCmpCaps;
+    DWORD dwShadeCaps;
+    DWORD dwTextureCaps;
+    DWORD dwTextureFilterCaps;
+    DWORD dwTextureBlendCaps;
+    DWORD dwTextureAddressCaps;
+};
+
+// The device description: the fields the stage reads, in the order Direct3D 7 gives them.
+struct D3DDEVICEDESC7 {
+    DWORD dwDevCaps;
+    D3DPRIMCAPS dpcLineCaps;
+    D3DPRIMCAPS dpcTriCaps;
+    DWORD dwDeviceRenderBitDepth;
+    DWORD dwDeviceZBufferBitDepth;
+    DWORD dwMinTextureWidth;
+    DWORD dwMinTextureHeight;
+    DWORD dwMaxTextureWidth;
+    DWORD dwMaxTextureHeight;
+    DWORD dwMaxTextureRepeat;
+    DWORD dwMaxTextureAspectRatio;
+    WORD wMaxTextureBlendStages;
+    WORD wMaxSimultaneousTextures;
+    DWORD dwMaxActiveLights;
+    GUID deviceGUID;
+};
+
+struct D3DMATRIX {
+    float m[4][4];
+};
+
+struct D3DVIEWPORT7 {
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwWidth;
+    DWORD dwHeight;
+    D3DVALUE dvMinZ;
+    D3DVALUE dvMaxZ;
+};
+
+struct D3DCOLORVALUE {
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+struct D3DVECTOR {
+    float x;
+    float y;
+    float z;
+};
+
+struct D3DMATERIAL7 {
+    D3DCOLORVALUE diffuse;
+    D3DCOLORVALUE ambient;
+    D3DCOLORVALUE specular;
+    D3DCOLORVALUE emissive;
+    float power;
+};
+
+enum D3DLIGHTTYPE : DWORD {
+    D3DLIGHT_POINT = 1,
+    D3DLIGHT_SPOT = 2,
+    D3DLIGHT_DIRECTIONAL = 3,
+};
+
+struct D3DLIGHT7 {
+    D3DLIGHTTYPE dltType;
+    D3DCOLORVALUE dcvDiffuse;
+    D3DCOLORVALUE dcvSpecular;
+    D3DCOLORVALUE dcvAmbient;
+    D3DVECTOR dvPosition;
+    D3DVECTOR dvDirection;
+    float dvRange;
+    float dvFalloff;
+    float dvAttenuation0;
+    float dvAttenuation1;
+    float dvAttenuation2;
+    float dvTheta;
+    float dvPhi;
+};
+
+struct D3DRECT {
+    LONG x1;
+    LONG y1;
+    LONG x2;
+    LONG y2;
+};
+
+// Clear flags.
+inline constexpr DWORD D3DCLEAR_TARGET = 0x1;
+inline constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+
+enum D3DTRANSFORMSTATETYPE : DWORD {
+    D3DTRANSFORMSTATE_WORLD = 1,
+    D3DTRANSFORMSTATE_VIEW = 2,
+    D3DTRANSFORMSTATE_PROJECTION = 3,
+    D3DTRANSFORMSTATE_TEXTURE0 = 16,
+    D3DTRANSFORMSTATE_TEXTURE7 = 23,
+};
+
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_TRIANGLELIST = 4,
+};
+
+// Flexible vertex format: the stage draws XYZ | NORMAL | TEXn with 2D coordinates.
+inline constexpr DWORD D3DFVF_XYZ = 0x002;
+inline constexpr DWORD D3DFVF_NORMAL = 0x010;
+inline constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+inline constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+inline constexpr DWORD D3DFVF_TEX0 = 0x000;
+inline constexpr DWORD D3DFVF_TEX1 = 0x100;
+inline constexpr DWORD D3DFVF_TEX2 = 0x200;
+
+enum D3DRENDERSTATETYPE : DWORD {
+    D3DRENDERSTATE_ANTIALIAS = 2,
+    D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4,
+    D3DRENDERSTATE_ZENABLE = 7,
+    D3DRENDERSTATE_SHADEMODE = 9,
+    D3DRENDERSTATE_ZWRITEENABLE = 14,
+    D3DRENDERSTATE_ALPHATESTENABLE = 15,
+    D3DRENDERSTATE_SRCBLEND = 19,
+    D3DRENDERSTATE_DESTBLEND = 20,
+    D3DRENDERSTATE_CULLMODE = 22,
+    D3DRENDERSTATE_ZFUNC = 23,
+    D3DRENDERSTATE_ALPHAREF = 24,
+    D3DRENDERSTATE_ALPHAFUNC = 25,
+    D3DRENDERSTATE_DITHERENABLE = 26,
+    D3DRENDERSTATE_ALPHABLENDENABLE = 27,
+    D3DRENDERSTATE_FOGENABLE = 28,
+    D3DRENDERSTATE_SPECULARENABLE = 29,
+    D3DRENDERSTATE_FOGCOLOR = 34,
+    D3DRENDERSTATE_FOGTABLEMODE = 35,
+    D3DRENDERSTATE_FOGSTART = 36,
+    D3DRENDERSTATE_FOGEND = 37,
+    D3DRENDERSTATE_TEXTUREFACTOR = 60,
+    D3DRENDERSTATE_LIGHTING = 137,
+    D3DRENDERSTATE_AMBIENT = 139,
+    D3DRENDERSTATE_COLORVERTEX = 141,
+    D3DRENDERSTATE_LOCALVIEWER = 142,
+    D3DRENDERSTATE_NORMALIZENORMALS = 143,
+    D3DRENDERSTATE_DIFFUSEMATERIALSOURCE = 145,
+    D3DRENDERSTATE_SPECULARMATERIALSOURCE = 146,
+    D3DRENDERSTATE_AMBIENTMATERIALSOURCE = 147,
+    D3DRENDERSTATE_EMISSIVEMATERIALSOURCE = 148,
+};
+// One past the largest render state the device stores.
+inline constexpr DWORD kD3DRenderStateCount = 149;
+
+inline constexpr DWORD D3DANTIALIAS_NONE = 0;
+inline constexpr DWORD D3DANTIALIAS_SORTINDEPENDENT = 2;
+
+enum D3DSHADEMODE : DWORD { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2 };
+enum D3DCULL : DWORD { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DFOGMODE : DWORD { D3DFOG_NONE = 0, D3DFOG_LINEAR = 3 };
+enum D3DMATERIALCOLORSOURCE : DWORD { D3DMCS_MATERIAL = 0, D3DMCS_COLOR1 = 1, D3DMCS_COLOR2 = 2 };
+
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8,
+};
+
+enum D3DBLEND : DWORD {
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+};
+
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+    D3DTSS_COLOROP = 1,
+    D3DTSS_COLORARG1 = 2,
+    D3DTSS_COLORARG2 = 3,
+    D3DTSS_ALPHAOP = 4,
+    D3DTSS_ALPHAARG1 = 5,
+    D3DTSS_ALPHAARG2 = 6,
+    D3DTSS_TEXCOORDINDEX = 11,
+    D3DTSS_ADDRESS = 12,
+    D3DTSS_ADDRESSU = 13,
+    D3DTSS_ADDRESSV = 14,
+    D3DTSS_MAGFILTER = 16,
+    D3DTSS_MINFILTER = 17,
+    D3DTSS_MIPFILTER = 18,
+    D3DTSS_TEXTURETRANSFORMFLAGS = 24,
+};
+inline constexpr DWORD kD3DTextureStageStateCount = 25;
+inline constexpr DWORD kD3DMaxTextureStages = 8;
+
+enum D3DTEXTUREOP : DWORD {
+    D3DTOP_DISABLE = 1,
+    D3DTOP_SELECTARG1 = 2,
+    D3DTOP_SELECTARG2 = 3,
+    D3DTOP_MODULATE = 4,
+    D3DTOP_ADD = 7,
+    D3DTOP_SUBTRACT = 10,
+    D3DTOP_BLENDFACTORALPHA = 14,
+};
+
+// Texture arguments.
+inline constexpr DWORD D3DTA_DIFFUSE = 0;
+inline constexpr DWORD D3DTA_CURRENT = 1;
+inline constexpr DWORD D3DTA_TEXTURE = 2;
+inline constexpr DWORD D3DTA_TFACTOR = 3;
+
+enum D3DTEXTUREADDRESS : DWORD { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };
+enum D3DTEXTUREMAGFILTER : DWORD { D3DTFG_POINT = 1, D3DTFG_LINEAR = 2, D3DTFG_ANISOTROPIC = 5 };
+enum D3DTEXTUREMINFILTER : DWORD { D3DTFN_POINT = 1, D3DTFN_LINEAR = 2, D3DTFN_ANISOTROPIC = 3 };
+enum D3DTEXTUREMIPFILTER : DWORD { D3DTFP_NONE = 1, D3DTFP_POINT = 2, D3DTFP_LINEAR = 3 };
+enum D3DTEXTURETRANSFORMFLAGS : DWORD { D3DTTFF_DISABLE = 0, D3DTTFF_COUNT2 = 2 };

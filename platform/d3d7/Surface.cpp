@@ -1,0 +1,375 @@
+#include "platform/d3d7/Surface.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+
+#include "platform/d3d7/DeviceProfile.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/d3d7/Guard.h"
+
+namespace zn::d3d7 {
+
+namespace {
+
+constexpr DWORD kDepthMask = 0xFFFFFF00u;
+
+bool IsColourFormat(const DDPIXELFORMAT& format, bool* alpha) {
+    if (!(format.dwFlags & DDPF_RGB) || format.dwRGBBitCount != 32 || format.dwRBitMask != 0xFF0000u ||
+        format.dwGBitMask != 0xFF00u || format.dwBBitMask != 0xFFu)
+        return false;
+    *alpha = (format.dwFlags & DDPF_ALPHAPIXELS) != 0;
+    return !*alpha || format.dwRGBAlphaBitMask == 0xFF000000u;
+}
+
+bool IsDepthFormat(const DDPIXELFORMAT& format) {
+    return format.dwFlags == DDPF_ZBUFFER && format.dwZBufferBitDepth == 32 && format.dwZBitMask == kDepthMask;
+}
+
+}  // namespace
+
+DDPIXELFORMAT Surface::ColourFormat(bool alpha) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof(format);
+    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
+    format.dwRGBBitCount = 32;
+    format.dwRBitMask = 0xFF0000u;
+    format.dwGBitMask = 0xFF00u;
+    format.dwBBitMask = 0xFFu;
+    format.dwRGBAlphaBitMask = alpha ? 0xFF000000u : 0;
+    return format;
+}
+
+DDPIXELFORMAT Surface::DepthFormat() {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof(format);
+    format.dwFlags = DDPF_ZBUFFER;
+    format.dwZBufferBitDepth = 32;
+    format.dwZBitMask = kDepthMask;
+    return format;
+}
+
+HRESULT Surface::Create(std::shared_ptr<GlContext> context, const DDSURFACEDESC2& desc, Surface** out) {
+    *out = nullptr;
+    const DWORD required = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    if ((desc.dwFlags & required) != required || desc.dwWidth == 0 || desc.dwHeight == 0)
+        return DDERR_INVALIDPARAMS;
+    const DWORD caps = desc.ddsCaps.dwCaps;
+    if (caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_MIPMAP))
+        return DDERR_UNSUPPORTED;
+
+    Kind kind;
+    bool alpha = false;
+    if (caps & DDSCAPS_ZBUFFER) {
+        kind = Kind::Depth;
+        if ((desc.dwFlags & DDSD_PIXELFORMAT) && !IsDepthFormat(desc.ddpfPixelFormat))
+            return DDERR_INVALIDPIXELFORMAT;
+    } else {
+        if ((desc.dwFlags & DDSD_PIXELFORMAT) && !IsColourFormat(desc.ddpfPixelFormat, &alpha))
+            return DDERR_INVALIDPIXELFORMAT;
+        if (caps & DDSCAPS_3DDEVICE)
+            kind = Kind::RenderTarget;
+        else if ((caps & DDSCAPS_TEXTURE) && !(caps & DDSCAPS_SYSTEMMEMORY))
+            kind = Kind::Texture;
+        else
+            kind = Kind::SystemMemory;
+    }
+    if (kind != Kind::SystemMemory) {
+        DWORD limit = static_cast<DWORD>(context->MaxTextureSize());
+        if (kind == Kind::Texture && limit > DeviceProfile::kMaxTextureSize)
+            limit = DeviceProfile::kMaxTextureSize;
+        if (desc.dwWidth > limit || desc.dwHeight > limit)
+            return DDERR_INVALIDPARAMS;
+    } else if (desc.dwWidth > 16384 || desc.dwHeight > 16384) {
+        return DDERR_INVALIDPARAMS;
+    }
+
+    return Guard([&]() -> HRESULT {
+        Surface* surface = new Surface(std::move(context), kind, desc, alpha);
+        if (!surface->CreateGlObjects()) {
+            surface->Release();
+            return DDERR_GENERIC;
+        }
+        *out = surface;
+        return DD_OK;
+    });
+}
+
+Surface::Surface(std::shared_ptr<GlContext> context, Kind kind, const DDSURFACEDESC2& desc, bool alpha)
+    : m_context(std::move(context)),
+      m_kind(kind),
+      m_width(desc.dwWidth),
+      m_height(desc.dwHeight),
+      m_caps(desc.ddsCaps),
+      m_has_alpha(alpha),
+      m_pixels(static_cast<size_t>(desc.dwWidth) * desc.dwHeight * 4) {
+    if (kind == Kind::SystemMemory)
+        m_caps.dwCaps = (m_caps.dwCaps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
+    else
+        m_caps.dwCaps = (m_caps.dwCaps & ~DDSCAPS_SYSTEMMEMORY) | DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
+}
+
+Surface::~Surface() {
+    if (m_dc)
+        ReleaseDC(m_dc);
+    if (m_depth)
+        m_depth->Release();
+    if (!m_texture && !m_renderbuffer && !m_read_framebuffer)
+        return;
+    // Without the context (held by another thread) the objects go with the context.
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return;
+    glDeleteTextures(1, &m_texture);
+    glDeleteRenderbuffers(1, &m_renderbuffer);
+    glDeleteFramebuffers(1, &m_read_framebuffer);
+}
+
+bool Surface::CreateGlObjects() {
+    if (m_kind == Kind::SystemMemory)
+        return true;
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return false;
+    const GLsizei width = static_cast<GLsizei>(m_width);
+    const GLsizei height = static_cast<GLsizei>(m_height);
+    glGenFramebuffers(1, &m_read_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_read_framebuffer);
+    if (m_kind == Kind::Depth) {
+        glGenRenderbuffers(1, &m_renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffer);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    } else {
+        // Textures without alpha are stored without it, so that sampling gives alpha 1
+        // whatever the fourth byte of the uploaded texels holds.
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, m_has_alpha ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && m_kind != Kind::Depth) {
+        // Fresh video memory reads as black, like a cleared surface.
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
+HRESULT Surface::QueryInterface(REFIID, void** out) {
+    if (out)
+        *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Surface::AddRef() {
+    return ++m_refs;
+}
+
+ULONG Surface::Release() {
+    const ULONG refs = --m_refs;
+    if (refs == 0)
+        delete this;
+    return refs;
+}
+
+HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    std::memset(desc, 0, sizeof(*desc));
+    desc->dwSize = sizeof(*desc);
+    desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->dwWidth = m_width;
+    desc->dwHeight = m_height;
+    desc->lPitch = static_cast<LONG>(m_width * 4);
+    desc->ddpfPixelFormat = m_kind == Kind::Depth ? DepthFormat() : ColourFormat(m_has_alpha);
+    desc->ddsCaps = m_caps;
+    return DD_OK;
+}
+
+void Surface::ReadBack() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_read_framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    const GLsizei width = static_cast<GLsizei>(m_width);
+    const GLsizei height = static_cast<GLsizei>(m_height);
+    if (m_kind == Kind::Depth) {
+        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, m_pixels.data());
+        // GL widens 24 bits to 32 by repeating the top bits; the surface holds them in
+        // the top 24 bits of each word and zero below.
+        auto* words = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+        for (size_t i = 0, n = m_pixels.size() / 4; i < n; ++i)
+            words[i] &= kDepthMask;
+    } else {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Surface::Upload() {
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
+                    GL_UNSIGNED_BYTE, m_pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    if (rect)
+        return DDERR_UNSUPPORTED;
+    if (m_locked || m_dc)
+        return DDERR_SURFACEBUSY;
+    if (m_kind == Kind::Depth && !(flags & DDLOCK_READONLY))
+        return DDERR_UNSUPPORTED;
+    const bool needs_read = (m_kind == Kind::RenderTarget || m_kind == Kind::Depth) && !(flags & DDLOCK_WRITEONLY);
+    if (needs_read) {
+        GlContext::Scope scope(*m_context);
+        if (!scope.Ok())
+            return DDERR_GENERIC;
+        ReadBack();
+        if (glGetError() != GL_NO_ERROR)
+            return DDERR_GENERIC;
+    }
+    GetSurfaceDesc(desc);
+    desc->dwFlags |= DDSD_LPSURFACE;
+    desc->lpSurface = m_pixels.data();
+    m_locked = true;
+    m_lock_flags = flags;
+    return DD_OK;
+}
+
+HRESULT Surface::Unlock(RECT*) {
+    if (!m_locked)
+        return DDERR_NOTLOCKED;
+    m_locked = false;
+    if (m_texture && !(m_lock_flags & DDLOCK_READONLY)) {
+        GlContext::Scope scope(*m_context);
+        if (!scope.Ok())
+            return DDERR_GENERIC;
+        Upload();
+        if (glGetError() != GL_NO_ERROR)
+            return DDERR_GENERIC;
+    }
+    return DD_OK;
+}
+
+HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD, DDBLTFX*) {
+    auto* from = dynamic_cast<Surface*>(source);
+    if (!from || from == this)
+        return DDERR_INVALIDPARAMS;
+    if (dest_rect || source_rect || from->m_width != m_width || from->m_height != m_height)
+        return DDERR_UNSUPPORTED;
+    if (m_kind == Kind::Depth || from->m_kind == Kind::Depth || m_context != from->m_context)
+        return DDERR_INVALIDPARAMS;
+    if (m_locked || from->m_locked || m_dc || from->m_dc)
+        return DDERR_SURFACEBUSY;
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return DDERR_GENERIC;
+    if (from->m_kind == Kind::RenderTarget)
+        from->ReadBack();
+    m_pixels = from->m_pixels;
+    if (!m_texture && from->m_kind != Kind::RenderTarget)
+        return DD_OK;
+    if (m_texture)
+        Upload();
+    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
+}
+
+HRESULT Surface::AddAttachedSurface(IDirectDrawSurface7* depth) {
+    auto* surface = dynamic_cast<Surface*>(depth);
+    if (!surface || surface->m_kind != Kind::Depth || m_kind != Kind::RenderTarget || m_context != surface->m_context)
+        return DDERR_INVALIDPARAMS;
+    if (m_depth)
+        return DDERR_SURFACEALREADYATTACHED;
+    if (surface->m_width < m_width || surface->m_height < m_height)
+        return DDERR_INVALIDPARAMS;
+    surface->AddRef();
+    m_depth = surface;
+    return DD_OK;
+}
+
+HRESULT Surface::DeleteAttachedSurface(DWORD, IDirectDrawSurface7* depth) {
+    if (!m_depth || (depth && depth != static_cast<IDirectDrawSurface7*>(m_depth)))
+        return DDERR_SURFACENOTATTACHED;
+    m_depth->Release();
+    m_depth = nullptr;
+    return DD_OK;
+}
+
+// GDI draws into a 32-bit top-down DIB section that holds a copy of the surface;
+// ReleaseDC copies it back (and uploads it when the surface has a GL texture).
+HRESULT Surface::GetDC(HDC* dc) {
+    if (!dc)
+        return DDERR_INVALIDPARAMS;
+    *dc = nullptr;
+    if (m_kind == Kind::Depth)
+        return DDERR_CANTCREATEDC;
+    if (m_locked || m_dc)
+        return DDERR_SURFACEBUSY;
+    if (m_kind == Kind::RenderTarget) {
+        GlContext::Scope scope(*m_context);
+        if (!scope.Ok())
+            return DDERR_GENERIC;
+        ReadBack();
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(m_width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+        return DDERR_CANTCREATEDC;
+    HDC memory_dc = CreateCompatibleDC(nullptr);
+    if (!memory_dc) {
+        DeleteObject(bitmap);
+        return DDERR_CANTCREATEDC;
+    }
+    std::memcpy(bits, m_pixels.data(), m_pixels.size());
+    m_dc_previous = SelectObject(memory_dc, bitmap);
+    m_dc = memory_dc;
+    m_dc_bitmap = bitmap;
+    m_dc_bits = bits;
+    *dc = memory_dc;
+    return DD_OK;
+}
+
+HRESULT Surface::ReleaseDC(HDC dc) {
+    if (!m_dc || dc != m_dc)
+        return DDERR_INVALIDPARAMS;
+    std::memcpy(m_pixels.data(), m_dc_bits, m_pixels.size());
+    SelectObject(m_dc, m_dc_previous);
+    DeleteDC(m_dc);
+    DeleteObject(m_dc_bitmap);
+    m_dc = nullptr;
+    m_dc_bitmap = nullptr;
+    m_dc_bits = nullptr;
+    if (!m_texture)
+        return DD_OK;
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return DDERR_GENERIC;
+    Upload();
+    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
+}
+
+}  // namespace zn::d3d7

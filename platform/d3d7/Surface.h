@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d7/GlContext.h"
+#include "platform/d3d7/Interfaces.h"
+
+namespace zn::d3d7 {
+
+// A GL object name (GLuint), kept out of the headers.
+using GlName = unsigned int;
+
+// One DirectDraw surface. Colour surfaces keep their pixels in memory (32 bits, row 0
+// at the top); those the device uses (textures in video memory, 3D render targets) also
+// have a GL texture. Rendering is done upside down in GL (see Device), so GL row 0 is
+// the top row too and no transfer flips rows. A depth buffer is a GL renderbuffer of 24
+// bits that reads back as 32-bit words with the depth in the top 24 bits.
+class Surface final : public IDirectDrawSurface7 {
+public:
+    enum class Kind { SystemMemory, Texture, RenderTarget, Depth };
+
+    static HRESULT Create(std::shared_ptr<GlContext> context, const DDSURFACEDESC2& desc, Surface** out);
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) override;
+    HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event) override;
+    HRESULT Unlock(RECT* rect) override;
+    HRESULT IsLost() override { return DD_OK; }
+    HRESULT Restore() override { return DD_OK; }
+    HRESULT Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD flags, DDBLTFX* fx) override;
+    HRESULT AddAttachedSurface(IDirectDrawSurface7* depth) override;
+    HRESULT DeleteAttachedSurface(DWORD flags, IDirectDrawSurface7* depth) override;
+    HRESULT GetDC(HDC* dc) override;
+    HRESULT ReleaseDC(HDC dc) override;
+
+    Kind SurfaceKind() const { return m_kind; }
+    DWORD Width() const { return m_width; }
+    DWORD Height() const { return m_height; }
+    bool HasAlpha() const { return m_has_alpha; }
+    const GlContext* Context() const { return m_context.get(); }
+    // The GL texture of a texture or render target (0 for system memory and depth).
+    GlName GlTexture() const { return m_texture; }
+    GlName GlRenderbuffer() const { return m_renderbuffer; }
+    Surface* AttachedDepth() const { return m_depth; }
+
+    // The 32-bit X8R8G8B8 and A8R8G8B8 formats of every colour surface, and the depth format.
+    static DDPIXELFORMAT ColourFormat(bool alpha);
+    static DDPIXELFORMAT DepthFormat();
+
+private:
+    Surface(std::shared_ptr<GlContext> context, Kind kind, const DDSURFACEDESC2& desc, bool alpha);
+    ~Surface();
+    bool CreateGlObjects();
+    // Both run with the context current.
+    void ReadBack();
+    void Upload();
+
+    std::atomic<ULONG> m_refs{1};
+    std::shared_ptr<GlContext> m_context;
+    Kind m_kind;
+    DWORD m_width;
+    DWORD m_height;
+    DDSCAPS2 m_caps;
+    bool m_has_alpha;
+    std::vector<std::uint8_t> m_pixels;
+    GlName m_texture = 0;
+    GlName m_renderbuffer = 0;
+    GlName m_read_framebuffer = 0;
+    bool m_locked = false;
+    DWORD m_lock_flags = 0;
+    Surface* m_depth = nullptr;
+    // The device context between GetDC and ReleaseDC.
+    HDC m_dc = nullptr;
+    HBITMAP m_dc_bitmap = nullptr;
+    HGDIOBJ m_dc_previous = nullptr;
+    void* m_dc_bits = nullptr;
+};
+
+}  // namespace zn::d3d7

@@ -1,0 +1,531 @@
+// Rendered checks on the GL back end (llvmpipe on machines without GPU) against small
+// CPU models of Direct3D 7's results.
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "platform/d3d7/tests/RenderFixture.h"
+
+namespace zn::d3d7::testing {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+class D3D7Render : public RenderFixture {
+protected:
+    void SetUp() override {
+        Open(16, 16);
+        UseUnlitUntextured();
+        m_device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        m_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+    }
+    int CountColour(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+        return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+    }
+    void ExpectNear(std::uint32_t pixel, int r, int g, int b, int tolerance, const char* what) {
+        EXPECT_NEAR(Red(pixel), r, tolerance) << what;
+        EXPECT_NEAR(Green(pixel), g, tolerance) << what;
+        EXPECT_NEAR(Blue(pixel), b, tolerance) << what;
+    }
+};
+
+// A quad of 0.8 x 0.8 pixels around the centre of pixel (5, 7) covers that centre only
+// with Direct3D's integer pixel centres (and none at all with GL's half-integer ones).
+TEST_F(D3D7Render, OnePixelQuadCoversThePixelWhoseCentreIsOnIntegerCoordinates) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    Draw(Quad(4.6f, 6.6f, 5.4f, 7.4f, 0.5f));
+    const auto pixels = ReadTarget();
+    EXPECT_EQ(CountColour(pixels, kWhite), 1);
+    EXPECT_EQ(Pixel(pixels, 5, 7), kWhite);
+}
+
+// Read-back row 0 is the top row of the picture, and clearing is limited to the viewport.
+TEST_F(D3D7Render, ReadBackStartsAtTheTopAndClearStaysInsideTheViewport) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    D3DVIEWPORT7 viewport{2, 3, 4, 5, 0.0f, 1.0f};
+    ASSERT_EQ(m_device->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    auto pixels = ReadTarget();
+    for (DWORD y = 0; y < m_height; ++y)
+        for (DWORD x = 0; x < m_width; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
+            ASSERT_EQ(Pixel(pixels, x, y), inside ? kBlue : kRed) << x << "," << y;
+        }
+
+    D3DVIEWPORT7 whole{0, 0, m_width, m_height, 0.0f, 1.0f};
+    m_device->SetViewport(&whole);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    Draw(Quad(-0.5f, -0.5f, 15.5f, 3.5f, 0.5f));  // the top four rows
+    pixels = ReadTarget();
+    for (DWORD y = 0; y < m_height; ++y)
+        EXPECT_EQ(Pixel(pixels, 7, y), y < 4 ? kWhite : 0u) << y;
+}
+
+// Front faces are clockwise on screen; CULL_CCW (the default) removes counter-clockwise ones.
+TEST_F(D3D7Render, CullModesKeepDirect3DsSense) {
+    struct Case {
+        DWORD mode;
+        bool clockwise;
+        bool drawn;
+    };
+    const Case cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_NONE, false, true}, {D3DCULL_CCW, true, true},
+                          {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false}, {D3DCULL_CW, false, true}};
+    for (const Case& c : cases) {
+        m_device->SetRenderState(D3DRENDERSTATE_CULLMODE, c.mode);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        auto quad = Quad(1.5f, 1.5f, 5.5f, 5.5f, 0.5f);
+        if (!c.clockwise) {
+            std::swap(quad[1], quad[2]);
+            std::swap(quad[4], quad[3]);
+        }
+        Draw(quad);
+        const int covered = CountColour(ReadTarget(), kWhite);
+        EXPECT_EQ(covered, c.drawn ? 16 : 0) << "mode " << c.mode << " clockwise " << c.clockwise;
+    }
+}
+
+// Depth maps 0..1 as in Direct3D: a quad at z 0.25 or 0.75 against a buffer cleared to 0.5.
+TEST_F(D3D7Render, DepthFunctionsCompareAgainstDirect3DDepth) {
+    m_device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+    for (DWORD func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
+        for (float z : {0.25f, 0.75f}) {
+            m_device->SetRenderState(D3DRENDERSTATE_ZFUNC, func);
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.5f, 0);
+            Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, z));
+            const bool less = z < 0.5f;
+            bool expected = false;
+            switch (func) {
+            case D3DCMP_NEVER: expected = false; break;
+            case D3DCMP_LESS:
+            case D3DCMP_LESSEQUAL: expected = less; break;
+            case D3DCMP_EQUAL: expected = false; break;
+            case D3DCMP_GREATER:
+            case D3DCMP_GREATEREQUAL: expected = !less; break;
+            case D3DCMP_NOTEQUAL:
+            case D3DCMP_ALWAYS: expected = true; break;
+            }
+            EXPECT_EQ(CountColour(ReadTarget(), kWhite), expected ? 4 : 0) << "func " << func << " z " << z;
+        }
+    }
+    // The depth buffer reads back as 32-bit words with z in the top 24 bits.
+    m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    m_device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.25f));
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(m_depth->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    const auto* words = static_cast<const std::uint32_t*>(desc.lpSurface);
+    EXPECT_NEAR(static_cast<double>(words[0]), 0.25 * 4294967040.0, 512.0);
+    EXPECT_EQ(words[5], 0xFFFFFF00u);
+    m_depth->Unlock(nullptr);
+}
+
+// Texels of a 4 x 4 texture: distinct colours with an alpha of 16 x index.
+std::uint32_t Checker(DWORD x, DWORD y) {
+    const std::uint32_t i = y * 4 + x;
+    return (i * 16u) << 24 | (i * 15u) << 16 | (255u - i * 15u) << 8 | ((i * 37u) & 0xFF);
+}
+
+// Stage 0 with a texture and the given operations; unlit, so diffuse is opaque white
+// unless a material colours it.
+void SetStage(IDirect3DDevice7* device, DWORD stage, DWORD colour_op, DWORD c1, DWORD c2, DWORD alpha_op, DWORD a1,
+              DWORD a2) {
+    device->SetTextureStageState(stage, D3DTSS_COLOROP, colour_op);
+    device->SetTextureStageState(stage, D3DTSS_COLORARG1, c1);
+    device->SetTextureStageState(stage, D3DTSS_COLORARG2, c2);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAOP, alpha_op);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, a1);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, a2);
+}
+
+// Point sampling of a 4 x 4 texture stretched over 12 pixels with u from -1 to 2:
+// wrap repeats it, clamp holds the edge texels; the texture matrix moves 2D coordinates
+// by its third row.
+TEST_F(D3D7Render, AddressModesAndTextureTransform) {
+    IDirectDrawSurface7* texture = MakeTexture(4, 4, false, Checker);
+    ASSERT_NE(texture, nullptr);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    struct Case {
+        DWORD address;
+        float shift;  // texture matrix translation of u (row 2, column 0)
+    };
+    for (const Case& c : {Case{D3DTADDRESS_WRAP, 0.0f}, Case{D3DTADDRESS_CLAMP, 0.0f}, Case{D3DTADDRESS_WRAP, 0.25f}}) {
+        m_device->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
+        D3DMATRIX matrix = Identity();
+        matrix.m[2][0] = c.shift;
+        m_device->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &matrix);
+        m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.shift != 0.0f ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        // v at the row centre: 0.125 + the pixel row selects texel row 1.
+        Draw(Quad(-0.5f, -0.5f, 11.5f, 0.5f, 0.5f, -1.0f, 0.375f, 2.0f, 0.375f));
+        const auto pixels = ReadTarget();
+        for (int x = 0; x < 12; ++x) {
+            const float u = -1.0f + (static_cast<float>(x) + 0.5f) / 4.0f + c.shift;
+            int texel = static_cast<int>(std::floor(u * 4.0f));
+            texel = c.address == D3DTADDRESS_WRAP ? ((texel % 4) + 4) % 4 : std::clamp(texel, 0, 3);
+            EXPECT_EQ(Pixel(pixels, static_cast<DWORD>(x), 0), Checker(static_cast<DWORD>(texel), 1) & 0xFFFFFF)
+                << "address " << c.address << " shift " << c.shift << " x " << x;
+        }
+    }
+}
+
+// A 2 x 2 texture magnified onto 8 x 8 pixels: point sampling gives 4 x 4 blocks; linear
+// filtering matches a bilinear model at the pixel centres (clamped at the edges).
+TEST_F(D3D7Render, PointAndLinearFiltering) {
+    const std::uint32_t texels[4] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFFFF};
+    IDirectDrawSurface7* texture = MakeTexture(2, 2, false, [&](DWORD x, DWORD y) { return texels[y * 2 + x]; });
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    for (bool linear : {false, true}) {
+        m_device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+        m_device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+        Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f));
+        const auto pixels = ReadTarget();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const float tx = (static_cast<float>(x) + 0.5f) / 4.0f - 0.5f;
+                const float ty = (static_cast<float>(y) + 0.5f) / 4.0f - 0.5f;
+                float rgb[3] = {0, 0, 0};
+                for (int c = 0; c < 3; ++c) {
+                    auto at = [&](int i, int j) {
+                        i = std::clamp(i, 0, 1);
+                        j = std::clamp(j, 0, 1);
+                        return static_cast<float>((texels[j * 2 + i] >> (16 - 8 * c)) & 0xFF);
+                    };
+                    if (!linear) {
+                        rgb[c] = at(x / 4, y / 4);
+                    } else {
+                        const int i = static_cast<int>(std::floor(tx));
+                        const int j = static_cast<int>(std::floor(ty));
+                        const float fx = tx - static_cast<float>(i);
+                        const float fy = ty - static_cast<float>(j);
+                        rgb[c] = (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) +
+                                 (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
+                    }
+                }
+                ExpectNear(Pixel(pixels, static_cast<DWORD>(x), static_cast<DWORD>(y)), static_cast<int>(rgb[0] + 0.5f),
+                           static_cast<int>(rgb[1] + 0.5f), static_cast<int>(rgb[2] + 0.5f), linear ? 3 : 0,
+                           linear ? "linear" : "point");
+            }
+    }
+}
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba Unpack(std::uint32_t argb) {
+    return {static_cast<float>((argb >> 16) & 0xFF) / 255, static_cast<float>((argb >> 8) & 0xFF) / 255,
+            static_cast<float>(argb & 0xFF) / 255, static_cast<float>(argb >> 24) / 255};
+}
+
+// Every combiner operation the stage uses, with a coloured diffuse (a lit material with
+// only an emissive colour), a texture and the texture factor, over a cleared grey
+// target with SRCALPHA / INVSRCALPHA blending, so that the resulting alpha shows too.
+TEST_F(D3D7Render, CombinerOperationsAndBlending) {
+    const std::uint32_t texel = 0x80C04020;  // alpha 0x80
+    const std::uint32_t factor = 0x40102030;
+    const std::uint32_t diffuse = 0xFF3060A0;  // emissive rgb, material alpha below
+    const float diffuse_alpha = 0.75f;
+    IDirectDrawSurface7* texture = MakeTexture(1, 1, true, [&](DWORD, DWORD) { return texel; });
+    D3DMATERIAL7 material{};
+    const Rgba d = Unpack(diffuse);
+    material.emissive = {d.r, d.g, d.b, 0.0f};
+    material.diffuse = {0.0f, 0.0f, 0.0f, diffuse_alpha};
+    m_device->SetMaterial(&material);
+    m_device->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+    m_device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, factor);
+    m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    const Rgba t = Unpack(texel);
+    const Rgba f = Unpack(factor);
+    const Rgba diff{d.r, d.g, d.b, diffuse_alpha};
+    auto arg = [&](DWORD a) { return a == D3DTA_TEXTURE ? t : a == D3DTA_TFACTOR ? f : diff; };
+    auto apply = [&](DWORD op, float x, float y, float fa) {
+        switch (op) {
+        case D3DTOP_SELECTARG1: return x;
+        case D3DTOP_SELECTARG2: return y;
+        case D3DTOP_MODULATE: return x * y;
+        case D3DTOP_ADD: return std::min(x + y, 1.0f);
+        case D3DTOP_SUBTRACT: return std::max(x - y, 0.0f);
+        default: return x * fa + y * (1 - fa);  // BLENDFACTORALPHA
+        }
+    };
+    struct Case {
+        DWORD op, a1, a2;
+    };
+    const Case cases[] = {{D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE}, {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+                          {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},   {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+                          {D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_TFACTOR},   {D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+                          {D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_DIFFUSE}};
+    const Rgba grey{0.5f, 0.5f, 0.5f, 1.0f};
+    for (const Case& c : cases) {
+        m_device->SetTexture(0, texture);
+        SetStage(m_device, 0, c.op, c.a1, c.a2, c.op, c.a1, c.a2);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+        Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+        const Rgba x = arg(c.a1);
+        const Rgba y = arg(c.a2);
+        const float alpha = apply(c.op, x.a, y.a, f.a);
+        const float r = apply(c.op, x.r, y.r, f.a) * alpha + grey.r * (1 - alpha);
+        const float g = apply(c.op, x.g, y.g, f.a) * alpha + grey.g * (1 - alpha);
+        const float b = apply(c.op, x.b, y.b, f.a) * alpha + grey.b * (1 - alpha);
+        ExpectNear(ReadTarget()[0], static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f),
+                   static_cast<int>(b * 255 + 0.5f), 3, ("op " + std::to_string(c.op)).c_str());
+    }
+
+    // Stage 1 reads the same texture factor as stage 0; a DISABLE stage ends the cascade.
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+             D3DTA_DIFFUSE);
+    SetStage(m_device, 1, D3DTOP_BLENDFACTORALPHA, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+             D3DTA_CURRENT);
+    SetStage(m_device, 2, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    SetStage(m_device, 3, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
+             D3DTA_CURRENT);
+    m_device->SetTexture(1, texture);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+    const float a = diffuse_alpha;
+    auto mix = [&](float x, float y) { return (x * f.a + y * (1 - f.a)) * a + 0.5f * (1 - a); };
+    ExpectNear(ReadTarget()[0], static_cast<int>(mix(t.r, f.r) * 255 + 0.5f), static_cast<int>(mix(t.g, f.g) * 255 + 0.5f),
+               static_cast<int>(mix(t.b, f.b) * 255 + 0.5f), 3, "two stages");
+
+    // Stage 0 DISABLE passes the diffuse colour through; blending ONE / ZERO replaces.
+    SetStage(m_device, 0, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+    ExpectNear(ReadTarget()[0], 0x30, 0x60, 0xA0, 1, "disabled stage 0");
+}
+
+// A stage that reads a texture where none is bound reads opaque white, and a texture
+// without alpha samples with alpha 1 whatever its fourth bytes hold.
+TEST_F(D3D7Render, MissingTextureIsOpaqueWhiteAndX8R8G8B8HasAlphaOne) {
+    m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    m_device->SetTexture(0, nullptr);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+    EXPECT_EQ(ReadTarget()[0], kWhite);
+
+    IDirectDrawSurface7* texture = MakeTexture(1, 1, false, [](DWORD, DWORD) { return 0x00336699u; });
+    m_device->SetTexture(0, texture);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+    EXPECT_EQ(ReadTarget()[0], 0x336699u);
+}
+
+// The alpha test compares the fragment's alpha with ALPHAREF.
+TEST_F(D3D7Render, AlphaTest) {
+    m_device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+    m_device->SetRenderState(D3DRENDERSTATE_ALPHAREF, 0x80);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    struct Case {
+        std::uint32_t alpha;
+        DWORD func;
+        bool drawn;
+    };
+    for (const Case& c : {Case{0x7F, D3DCMP_GREATER, false}, Case{0x80, D3DCMP_GREATER, false},
+                          Case{0x81, D3DCMP_GREATER, true}, Case{0x00, D3DCMP_LESS, true},
+                          Case{0xFF, D3DCMP_LESS, false}}) {
+        IDirectDrawSurface7* texture = MakeTexture(1, 1, true, [&](DWORD, DWORD) { return c.alpha << 24 | kWhite; });
+        m_device->SetTexture(0, texture);
+        m_device->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, c.func);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+        EXPECT_EQ(ReadTarget()[0], c.drawn ? kWhite : 0u) << "alpha " << c.alpha << " func " << c.func;
+    }
+}
+
+// Direct3D 7 lighting of a flat quad facing the camera (normal -z, camera at the origin
+// looking along +z): a directional light along its direction, a point light with
+// attenuation, and specular highlights with a local viewer and a power above 128.
+class D3D7Lighting : public D3D7Render {
+protected:
+    void SetUp() override {
+        D3D7Render::SetUp();
+        m_device->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+        m_device->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, TRUE);
+        D3DMATERIAL7 material{};
+        material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
+        m_device->SetMaterial(&material);
+    }
+    // The lit colour at camera-space point (x, y, 2): a quad a ten-thousandth of a unit
+    // wide there, blown up by the projection to cover the pixel at the target's centre.
+    std::uint32_t LitAt(float x, float y) {
+        constexpr float kScale = 1000.0f;
+        const float e = 0.075f / kScale;
+        D3DMATRIX world = Identity();
+        world.m[3][0] = x;
+        world.m[3][1] = y;
+        world.m[3][2] = 2.0f;
+        D3DMATRIX projection = Identity();
+        projection.m[0][0] = kScale;
+        projection.m[1][1] = kScale;
+        projection.m[3][0] = -kScale * x;
+        projection.m[3][1] = -kScale * y;
+        projection.m[2][2] = 0.0f;
+        projection.m[3][2] = 0.5f;
+        m_device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+        m_device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+        const Vertex tl{-e, e, 0, 0, 0, -1, 0, 0};
+        const Vertex tr{e, e, 0, 0, 0, -1, 0, 0};
+        const Vertex bl{-e, -e, 0, 0, 0, -1, 0, 0};
+        const Vertex br{e, -e, 0, 0, 0, -1, 0, 0};
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        Draw({tl, tr, bl, bl, tr, br});
+        return Pixel(ReadTarget(), m_width / 2, m_height / 2);
+    }
+};
+
+TEST_F(D3D7Lighting, DirectionalLightShinesAlongItsDirection) {
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_DIRECTIONAL;
+    light.dcvDiffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    struct Case {
+        D3DVECTOR direction;
+        float lambert;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, 1.0f}, Case{{0, 0, -1}, 0.0f}, Case{{0, 0.8660254f, 0.5f}, 0.5f}}) {
+        light.dvDirection = c.direction;
+        m_device->SetLight(0, &light);
+        m_device->LightEnable(0, TRUE);
+        const std::uint32_t p = LitAt(0.0f, 0.0f);
+        ExpectNear(p, static_cast<int>(255 * c.lambert + 0.5f), static_cast<int>(127.5f * c.lambert + 0.5f),
+                   static_cast<int>(63.75f * c.lambert + 0.5f), 2, "directional");
+    }
+}
+
+TEST_F(D3D7Lighting, PointLightWithAttenuation) {
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_POINT;
+    light.dcvDiffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.dvPosition = {0.0f, 0.0f, 0.0f};
+    light.dvRange = 100.0f;
+    light.dvAttenuation0 = 0.5f;
+    light.dvAttenuation1 = 0.25f;
+    m_device->SetLight(1, &light);
+    m_device->LightEnable(1, TRUE);
+    for (float x : {0.0f, 0.5f, -0.75f}) {
+        const float distance = std::sqrt(x * x + 4.0f);
+        const float lambert = 2.0f / distance;  // cos between -z normal and the way to the light
+        const float value = lambert / (0.5f + 0.25f * distance);
+        const int expected = static_cast<int>(std::min(value, 1.0f) * 255 + 0.5f);
+        ExpectNear(LitAt(x, 0.0f), expected, expected, expected, 2, "point");
+    }
+    // Beyond the range a point light adds nothing.
+    light.dvRange = 1.5f;
+    m_device->SetLight(1, &light);
+    EXPECT_EQ(LitAt(0.0f, 0.0f), 0u);
+}
+
+TEST_F(D3D7Lighting, SpecularUsesTheLocalViewerAndPowersAbove128) {
+    m_device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);
+    D3DMATERIAL7 material{};
+    material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_DIRECTIONAL;
+    light.dcvSpecular = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.dvDirection = {0.0f, 0.0f, 1.0f};
+    m_device->SetLight(0, &light);
+    m_device->LightEnable(0, TRUE);
+    const float x = 0.1f;
+    // To the light (0, 0, -1); to the eye from (x, 0, 2): local viewer.
+    const float length = std::sqrt(x * x + 4.0f);
+    const float hx = -x / length;
+    const float hz = -1.0f - 2.0f / length;
+    const float n_dot_h = -hz / std::sqrt(hx * hx + hz * hz);
+    for (float power : {10.0f, 200.0f, 1000.0f}) {
+        material.power = power;
+        m_device->SetMaterial(&material);
+        const int expected = static_cast<int>(std::pow(n_dot_h, power) * 255 + 0.5f);
+        ExpectNear(LitAt(x, 0.0f), expected, expected, expected, 2, ("power " + std::to_string(power)).c_str());
+    }
+}
+
+// The stage draws the full frame through its perspective projection (a frame 480 units
+// high seen from 1500 units), moved half a pixel left and up, with texture coordinates
+// that end half a texel short of the picture. Every pixel must be its source texel.
+class D3D7FullFrame : public RenderFixture {
+protected:
+    // The stage's target for a 720 x 576 frame without hardware antialiasing.
+    void SetUp() override { Open(1024, 768); }
+};
+
+TEST_F(D3D7FullFrame, TexturedQuadReproducesThe720x576SourceExactly) {
+    constexpr DWORD kWidth = 720;
+    constexpr DWORD kHeight = 576;
+    auto source = [](DWORD x, DWORD y) -> std::uint32_t {
+        return ((x * 7 + y * 3) & 0xFF) << 16 | ((x ^ y) & 0xFF) << 8 | ((x * y + 11) & 0xFF);
+    };
+    IDirectDrawSurface7* texture =
+        MakeTexture(1024, 1024, false, [&](DWORD x, DWORD y) { return x < kWidth && y < kHeight ? source(x, y) : 0xFF00FFu; });
+    ASSERT_NE(texture, nullptr);
+    IDirect3DDevice7* device = m_device;
+    D3DVIEWPORT7 viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+
+    const float width = 480.0f * kWidth / kHeight;
+    const float d = 1500.0f;
+    const float near_z = 100.0f;
+    const float far_z = 10000.0f;
+    D3DMATRIX projection{};
+    projection.m[0][0] = 2 * d / width;
+    projection.m[1][1] = 2 * d / 480.0f;
+    projection.m[2][2] = far_z / (far_z - near_z);
+    projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -near_z * far_z / (far_z - near_z);
+    projection.m[2][0] -= projection.m[2][3] / kWidth;
+    projection.m[2][1] += projection.m[2][3] / kHeight;
+    D3DMATRIX view = Identity();
+    view.m[3][2] = d;
+    device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+    device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+    device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+
+    const float u1 = (kWidth - 0.5f) / 1024.0f;
+    const float v1 = (kHeight - 0.5f) / 1024.0f;
+    const float hw = width / 2;
+    const Vertex tl{-hw, 240, 0, 0, 0, -1, 0, 0};
+    const Vertex tr{hw, 240, 0, 0, 0, -1, u1, 0};
+    const Vertex bl{-hw, -240, 0, 0, 0, -1, 0, v1};
+    const Vertex br{hw, -240, 0, 0, 0, -1, u1, v1};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw({tl, tr, bl, bl, tr, br});
+    const auto pixels = ReadTarget();
+    int wrong = 0;
+    for (DWORD y = 0; y < kHeight; ++y)
+        for (DWORD x = 0; x < kWidth; ++x)
+            if (pixels[y * 1024 + x] != source(x, y) && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixels[y * 1024 + x]
+                              << " instead of " << source(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The stage is called from several threads in turn: the context follows the caller.
+TEST_F(D3D7Render, DeviceWorksFromAnotherThreadInTurn) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    std::thread([&] { Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f)); }).join();
+    EXPECT_EQ(CountColour(ReadTarget(), kWhite), 4);
+    std::thread([&] { m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0); }).join();
+    EXPECT_EQ(CountColour(ReadTarget(), kBlue), 256);
+}
+
+}  // namespace
+}  // namespace zn::d3d7::testing
