@@ -1,9 +1,128 @@
+#include <emmintrin.h>
+
 #include "runtime/kernels/MixKernels.h"
 
 namespace zn::runtime {
+namespace {
 
-// FIXME: vector matte bodies to come; the scalar rule gives the same bytes.
-const MixBodies& Sse2MixBodies() { return RuleMixBodies(); }
-const MixBodies& Avx2MixBodies() { return RuleMixBodies(); }
+// The rule's 8-bit weights of four matte pixels (first byte of each 32-bit pixel), as
+// 32-bit lanes: clamp(((gain + 1) * m >> 8) + offset, 0, 255).
+struct WeightRule {
+    __m128i gain;    // gain in the low half of each 32-bit lane
+    __m128i offset;  // clamped to -65536..256, which keeps every sum in range and the result unchanged
+    WeightRule(int g, int o)
+        : gain(_mm_set1_epi32(g & 0xFFFF)), offset(_mm_set1_epi32(o < -65536 ? -65536 : (o > 256 ? 256 : o))) {}
+
+    __m128i Four(const std::uint8_t* matte) const {
+        const __m128i m = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte)), _mm_set1_epi32(0xFF));
+        // gain * m in 32 bits from the 16-bit halves, then + m for the (gain + 1).
+        const __m128i lo = _mm_mullo_epi16(m, gain);
+        const __m128i hi = _mm_mulhi_epu16(m, gain);
+        const __m128i product = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
+        return _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(product, m), 8), offset);
+    }
+    // Eight weights as 16-bit lanes, clamped.
+    __m128i Eight(const std::uint8_t* matte) const {
+        const __m128i w = _mm_packs_epi32(Four(matte), Four(matte + 16));
+        return _mm_min_epi16(_mm_max_epi16(w, _mm_setzero_si128()), _mm_set1_epi16(255));
+    }
+};
+
+// out = (A (w + 1) + B (256 - w)) >> 8 on 16-bit lanes; each sum fits 16 bits.
+__m128i Blend(__m128i a, __m128i b, __m128i w_lo, __m128i w_hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(256);
+    auto half = [&](__m128i a16, __m128i b16, __m128i w) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(a16, _mm_add_epi16(w, one)), _mm_mullo_epi16(b16, _mm_sub_epi16(full, w))),
+            8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w_lo);
+    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w_hi);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Weights of four units (pixels or pairs) in 16-bit lanes 0-3, spread over their 4 bytes.
+void Spread4(__m128i w16, __m128i& w_lo, __m128i& w_hi) {
+    const __m128i d = _mm_unpacklo_epi16(w16, w16);
+    w_lo = _mm_unpacklo_epi32(d, d);
+    w_hi = _mm_unpackhi_epi32(d, d);
+}
+
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+void MatteRgb32(const MixJob& j) {
+    const WeightRule rule(j.gain, j.offset);
+    for (int y = 0; y < j.height; ++y) {
+        const std::uint8_t* a = RowAt(j.a, j.a_stride, y);
+        const std::uint8_t* b = RowAt(j.b, j.b_stride, y);
+        std::uint8_t* out = RowAt(j.out, j.out_stride, y);
+        const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
+        int x = 0;
+        for (; x + 8 <= j.width; x += 8) {
+            const __m128i w = rule.Eight(matte + 4 * x);
+            __m128i w_lo, w_hi;
+            Spread4(w, w_lo, w_hi);
+            Store(out + 4 * x, Blend(Load(a + 4 * x), Load(b + 4 * x), w_lo, w_hi));
+            Spread4(_mm_srli_si128(w, 8), w_lo, w_hi);
+            Store(out + 4 * x + 16, Blend(Load(a + 4 * x + 16), Load(b + 4 * x + 16), w_lo, w_hi));
+        }
+        for (; x < j.width; ++x) {
+            const int w = RuleWeight8(j.offset, j.gain, matte[4 * x]);
+            for (int c = 0; c < 4; ++c)
+                out[4 * x + c] = static_cast<std::uint8_t>((a[4 * x + c] * (w + 1) + b[4 * x + c] * (256 - w)) >> 8);
+        }
+    }
+}
+
+// Each pair takes the truncated mean of the weights of the pixel before it, its own two
+// and the pixel after it (the row's end pixels stand in beyond the row).
+void MatteYuv422(const MixJob& j) {
+    const WeightRule rule(j.gain, j.offset);
+    const __m128i even = _mm_set1_epi32(0x0000FFFF);
+    const __m128i odd = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m128i ones = _mm_set1_epi16(1);
+    const int last = j.width - 1;
+    for (int y = 0; y < j.height; ++y) {
+        const std::uint8_t* a = RowAt(j.a, j.a_stride, y);
+        const std::uint8_t* b = RowAt(j.b, j.b_stride, y);
+        std::uint8_t* out = RowAt(j.out, j.out_stride, y);
+        const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
+        int x = 0;
+        for (; x + 8 <= j.width; x += 8) {
+            const __m128i cur = rule.Eight(matte + 4 * x);
+            const int before = RuleWeight8(j.offset, j.gain, matte[4 * (x > 0 ? x - 1 : 0)]);
+            const int after = RuleWeight8(j.offset, j.gain, matte[4 * (x + 8 > last ? last : x + 8)]);
+            const __m128i left = _mm_or_si128(_mm_slli_si128(cur, 2), _mm_cvtsi32_si128(before));
+            const __m128i right = _mm_or_si128(_mm_srli_si128(cur, 2), _mm_slli_si128(_mm_cvtsi32_si128(after), 14));
+            const __m128i outer = _mm_or_si128(_mm_and_si128(left, even), _mm_and_si128(right, odd));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(cur, ones), _mm_madd_epi16(outer, ones));
+            const __m128i wp = _mm_srli_epi32(sum, 2);
+            __m128i w_lo, w_hi;
+            Spread4(_mm_packs_epi32(wp, wp), w_lo, w_hi);
+            Store(out + 2 * x, Blend(Load(a + 2 * x), Load(b + 2 * x), w_lo, w_hi));
+        }
+        RuleMatteYuv422Pairs(j, a, b, out, matte, x / 2, j.width / 2);
+    }
+}
+
+MixBodies MakeBodies() {
+    MixBodies bodies = RuleMixBodies();
+    bodies.matte_rgb32 = MatteRgb32;
+    bodies.matte_yuv422 = MatteYuv422;
+    return bodies;
+}
+
+}  // namespace
+
+const MixBodies& Sse2MixBodies() {
+    static const MixBodies kBodies = MakeBodies();
+    return kBodies;
+}
+
+// The matte mixes are bound by memory traffic; they keep the SSE2 bodies.
+const MixBodies& Avx2MixBodies() { return Sse2MixBodies(); }
 
 }  // namespace zn::runtime
