@@ -74,10 +74,11 @@ inline int NearestIndex1D(int i, int n, int m) {
 void Transfer(const Canvas& canvas, const Bitmap* src, const PixelConverter* conv, BlitRequest r) {
     Bitmap& dst = *canvas.bitmap;
     bool mirror_x = false, mirror_y = false;
-    if (r.w < 0) { r.x += r.w; r.w = -r.w; mirror_x = !mirror_x; }
-    if (r.h < 0) { r.y += r.h; r.h = -r.h; mirror_y = !mirror_y; }
-    if (r.sw < 0) { r.sx += r.sw; r.sw = -r.sw; mirror_x = !mirror_x; }
-    if (r.sh < 0) { r.sy += r.sh; r.sh = -r.sh; mirror_y = !mirror_y; }
+    // A negative extent runs from its origin pixel backwards, as on Windows: x, x-1, ..., x+w+1.
+    if (r.w < 0) { r.x += r.w + 1; r.w = -r.w; mirror_x = !mirror_x; }
+    if (r.h < 0) { r.y += r.h + 1; r.h = -r.h; mirror_y = !mirror_y; }
+    if (r.sw < 0) { r.sx += r.sw + 1; r.sw = -r.sw; mirror_x = !mirror_x; }
+    if (r.sh < 0) { r.sy += r.sh + 1; r.sh = -r.sh; mirror_y = !mirror_y; }
     if (!r.w || !r.h || (src && (!r.sw || !r.sh))) return;
     RECT area = Intersect(RECT{r.x, r.y, r.x + r.w, r.y + r.h}, canvas.clip);
     const bool scaled = src && (r.w != r.sw || r.h != r.sh || mirror_x || mirror_y);

@@ -162,13 +162,14 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     if (!dc || !rect) return FALSE;
     Canvas canvas;
     if (RectEmpty(*rect) || !MakeCanvas(*dc, canvas)) return TRUE;
-    // Every other pixel of the border is inverted, so drawing it twice removes it.
+    // Every other pixel of the border is XORed with white, so drawing it twice removes it.
     Bitmap& b = *canvas.bitmap;
+    const std::uint32_t white = BgraToNative(b, 0xFFFFFF);
     const RECT p{rect->left + canvas.dx, rect->top + canvas.dy, rect->right + canvas.dx, rect->bottom + canvas.dy};
     auto flip = [&](int x, int y) {
         if (((x + y) & 1) || !canvas.Inside(x, y)) return;
         BYTE* row = b.Row(y);
-        WriteNative(b, row, x, ~ReadNative(b, row, x) & NativeMask(b.bpp));
+        WriteNative(b, row, x, ReadNative(b, row, x) ^ white);
     };
     for (int x = p.left; x < p.right; ++x) {
         flip(x, p.top);

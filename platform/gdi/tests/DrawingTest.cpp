@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
+
+namespace {
+
+using zn::gdi::testing::DibSurface;
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kBlack = 0;
+
+TEST(GdiDrawing, LinesLeaveOutTheirLastPoint) {
+    DibSurface s(6, 6);
+    s.Fill(kWhite);
+    MoveToEx(s.Dc(), 1, 1, nullptr);
+    LineTo(s.Dc(), 4, 1);  // stock black pen
+    LineTo(s.Dc(), 4, 4);
+    EXPECT_EQ(s.At(1, 1), kBlack);
+    EXPECT_EQ(s.At(3, 1), kBlack);
+    EXPECT_EQ(s.At(4, 1), kBlack);  // drawn as the start of the second line
+    EXPECT_EQ(s.At(4, 3), kBlack);
+    EXPECT_EQ(s.At(4, 4), kWhite);
+    EXPECT_EQ(s.At(0, 1), kWhite);
+    POINT at;
+    MoveToEx(s.Dc(), 0, 0, &at);
+    EXPECT_EQ(at.x, 4);
+    EXPECT_EQ(at.y, 4);
+}
+
+TEST(GdiDrawing, RectangleHasPenBorderAndBrushInside) {
+    DibSurface s(8, 8);
+    s.Fill(kWhite);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ old_pen = SelectObject(s.Dc(), pen);
+    HGDIOBJ old_brush = SelectObject(s.Dc(), brush);
+    Rectangle(s.Dc(), 1, 1, 5, 6);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            std::uint32_t expected = kWhite;
+            if (x >= 1 && x < 5 && y >= 1 && y < 6) expected = (x == 1 || x == 4 || y == 1 || y == 5) ? 0xFF0000u : 0x0000FFu;
+            EXPECT_EQ(s.At(x, y), expected) << x << "," << y;
+        }
+    // An ellipse stays inside its box and is symmetric.
+    s.Fill(kWhite);
+    Ellipse(s.Dc(), 0, 0, 8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), s.At(7 - x, 5 - y)) << x << "," << y;
+    EXPECT_EQ(s.At(0, 0), kWhite);
+    EXPECT_EQ(s.At(4, 3), 0x0000FFu);
+    EXPECT_EQ(s.At(4, 0), 0xFF0000u);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, 6), kWhite);
+    SelectObject(s.Dc(), old_pen);
+    SelectObject(s.Dc(), old_brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(GdiDrawing, EdgesFocusRectanglesAndPixels) {
+    DibSurface s(6, 6);
+    s.Fill(kWhite);
+    RECT r{0, 0, 6, 6};
+    EXPECT_TRUE(DrawEdge(s.Dc(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.right, 4);
+    const auto color = [](int index) {
+        const COLORREF c = zn::gdi::DefaultSysColor(index);
+        return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    EXPECT_EQ(s.At(0, 2), color(16));  // outer top-left: shadow
+    EXPECT_EQ(s.At(5, 2), color(20));  // outer bottom-right: highlight
+    EXPECT_EQ(s.At(1, 2), color(21));  // inner top-left: dark shadow
+    EXPECT_EQ(s.At(4, 2), color(22));  // inner bottom-right: light
+    EXPECT_EQ(s.At(2, 2), kWhite);
+
+    s.Fill(kWhite);
+    RECT f{0, 0, 4, 4};
+    DrawFocusRect(s.Dc(), &f);
+    EXPECT_EQ(s.At(0, 0), kBlack & 0xFFFFFF);
+    EXPECT_EQ(s.At(1, 0), kWhite);
+    EXPECT_EQ(s.At(1, 1), kWhite);  // inside untouched
+    DrawFocusRect(s.Dc(), &f);  // twice: gone
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(s.At(x, y) & 0xFFFFFF, kWhite);
+
+    RECT inv{0, 0, 1, 1};
+    InvertRect(s.Dc(), &inv);
+    EXPECT_EQ(s.At(0, 0) & 0xFFFFFF, kBlack);
+    EXPECT_EQ(SetPixel(s.Dc(), 2, 3, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(s.Dc(), 2, 3), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(s.Dc(), 6, 0), CLR_INVALID);
+}
+
+}  // namespace
