@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d7/EglDisplay.h"
@@ -49,8 +50,14 @@ bool GlContext::ReadLimits() {
     m_renderer = renderer ? renderer : "";
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_max_texture_size);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &m_texture_units);
-    const bool fbo = (version && version[0] >= '3') ||
-                     (extensions && std::strstr(extensions, "GL_ARB_framebuffer_object"));
+    auto has = [&](const char* name) { return extensions && std::strstr(extensions, name); };
+    int major = 0;
+    int minor = 0;
+    if (version)
+        std::sscanf(version, "%d.%d", &major, &minor);
+    const bool fbo = major >= 3 || has("GL_ARB_framebuffer_object");
+    m_texture_swizzle =
+        major > 3 || (major == 3 && minor >= 3) || has("GL_ARB_texture_swizzle") || has("GL_EXT_texture_swizzle");
     return fbo && m_texture_units >= 2 && glGetError() == GL_NO_ERROR;
 }
 

@@ -26,6 +26,8 @@ public:
     const std::string& Renderer() const { return m_renderer; }
     int MaxTextureSize() const { return m_max_texture_size; }
     int TextureUnits() const { return m_texture_units; }
+    // Texture swizzles (GL 3.3 or ARB/EXT_texture_swizzle).
+    bool HasTextureSwizzle() const { return m_texture_swizzle; }
     // "surfaceless" or "device".
     const char* PlatformName() const;
 
@@ -59,6 +61,7 @@ private:
     std::string m_renderer;
     int m_max_texture_size = 0;
     int m_texture_units = 0;
+    bool m_texture_swizzle = false;
 };
 
 }  // namespace zn::d3d7

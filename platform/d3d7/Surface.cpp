@@ -145,15 +145,24 @@ bool Surface::CreateGlObjects() {
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
     } else {
-        // Textures without alpha are stored without it, so that sampling gives alpha 1
-        // whatever the fourth byte of the uploaded texels holds.
+        // A texture without alpha must sample with alpha 1 whatever the fourth byte of
+        // its texels holds: RGBA storage (whose uploads from BGRA bytes are plain copies
+        // in Mesa) with alpha swizzled to one, or RGB storage where swizzles are missing.
+        // A render target without alpha keeps RGB storage, so its X byte reads as 0xFF.
+        GLenum internal = GL_RGBA8;
+        bool swizzle_alpha = false;
+        if (!m_has_alpha) {
+            swizzle_alpha = m_kind == Kind::Texture && m_context->HasTextureSwizzle();
+            internal = swizzle_alpha ? GL_RGBA8 : GL_RGB8;
+        }
         glGenTextures(1, &m_texture);
         glBindTexture(GL_TEXTURE_2D, m_texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, m_has_alpha ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        if (swizzle_alpha)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
