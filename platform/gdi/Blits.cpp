@@ -154,6 +154,35 @@ void Transfer(const Canvas& canvas, const Bitmap* src, const PixelConverter* con
     }
 }
 
+// One pixel of AlphaBlend, on all four bytes. With per-pixel alpha the source is
+// premultiplied: D = S' + D * (255 - S'.alpha) / 255, where S' is the source scaled by the
+// constant alpha; without it D = (S * C + D * (255 - C)) / 255. Rounded to nearest.
+inline std::uint32_t BlendOver(std::uint32_t sp, std::uint32_t dp, unsigned sca, bool per_pixel) {
+    std::uint32_t result = 0;
+    if (per_pixel) {
+        if (sca == 255) {
+            if ((sp >> 24) == 255) return sp;
+            if (sp == 0) return dp;
+        }
+        std::uint32_t scaled[4];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned c = (sp >> (8 * k)) & 0xFF;
+            scaled[k] = sca == 255 ? c : (c * sca + 127) / 255;
+        }
+        const unsigned inv = 255 - scaled[3];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned d = (dp >> (8 * k)) & 0xFF;
+            result |= std::min(255u, scaled[k] + (d * inv + 127) / 255) << (8 * k);
+        }
+        return result;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const unsigned sc = (sp >> (8 * k)) & 0xFF, d = (dp >> (8 * k)) & 0xFF;
+        result |= ((sc * sca + d * (255 - sca) + 127) / 255) << (8 * k);
+    }
+    return result;
+}
+
 COLORREF BrushColorOf(const Dc& dc) {
     return dc.state.brush && dc.state.brush->style != BS_NULL ? dc.state.brush->color : 0;
 }
@@ -232,38 +261,26 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int x_sr
         const RECT area = Intersect(RECT{px0, py0, px0 + width, py0 + height}, canvas.clip);
         const unsigned sca = blend.SourceConstantAlpha;
         PixelConverter conv(s, d, dc->state.text_color, dc->state.bk_color, sdc->state.bk_color);
+        const bool unscaled = width == src_width && height == src_height;
+        const bool direct = unscaled && IsPlainBgra(s) && IsPlainBgra(d);
         for (int py = area.top; py < area.bottom; ++py) {
-            const int sy = sy0 + (width == src_width && height == src_height ? py - py0
-                                                                                : NearestIndex1D(py - py0, height, src_height));
+            const int sy = sy0 + (unscaled ? py - py0 : NearestIndex1D(py - py0, height, src_height));
             const BYTE* in = s.Row(sy);
             BYTE* out = d.Row(py);
+            if (direct) {
+                const auto* sp = reinterpret_cast<const std::uint32_t*>(in);
+                auto* dp = reinterpret_cast<std::uint32_t*>(out);
+                const int shift = sx0 - px0;
+                for (int px = area.left; px < area.right; ++px)
+                    dp[px] = BlendOver(sp[px + shift], dp[px], sca, per_pixel);
+                continue;
+            }
             for (int px = area.left; px < area.right; ++px) {
                 const int sx = sx0 + (width == src_width ? px - px0 : NearestIndex1D(px - px0, width, src_width));
                 std::uint32_t sp = conv.Bgra(ReadNative(s, in, sx));
                 if (s.bpp != 32) sp &= 0xFFFFFF;
                 const std::uint32_t dp = NativeToBgra(d, ReadNative(d, out, px));
-                std::uint32_t result = 0;
-                if (per_pixel) {
-                    // Premultiplied source over destination: D = S' + D * (1 - S'.alpha), where S'
-                    // is the source scaled by the constant alpha.
-                    std::uint32_t scaled[4];
-                    for (int k = 0; k < 4; ++k) {
-                        const unsigned c = (sp >> (8 * k)) & 0xFF;
-                        scaled[k] = sca == 255 ? c : (c * sca + 127) / 255;
-                    }
-                    const unsigned inv = 255 - scaled[3];
-                    for (int k = 0; k < 4; ++k) {
-                        const unsigned dc_k = (dp >> (8 * k)) & 0xFF;
-                        const unsigned v = std::min(255u, scaled[k] + (dc_k * inv + 127) / 255);
-                        result |= v << (8 * k);
-                    }
-                } else {
-                    for (int k = 0; k < 4; ++k) {
-                        const unsigned sc = (sp >> (8 * k)) & 0xFF, dc_k = (dp >> (8 * k)) & 0xFF;
-                        result |= ((sc * sca + dc_k * (255 - sca) + 127) / 255) << (8 * k);
-                    }
-                }
-                WriteNative(d, out, px, BgraToNative(d, result));
+                WriteNative(d, out, px, BgraToNative(d, BlendOver(sp, dp, sca, per_pixel)));
             }
         }
         return TRUE;

@@ -93,3 +93,64 @@ TEST(GdiDrawing, EdgesFocusRectanglesAndPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+class FakeWindows : public zn::gdi::WindowDcSource {
+public:
+    explicit FakeWindows(HBITMAP surface) : m_surface(surface) {}
+    bool Surface(HWND window, zn::gdi::WindowSurface& surface) override {
+        if (window != Window()) return false;
+        surface = zn::gdi::WindowSurface{m_surface, POINT{2, 3}, RECT{2, 3, 7, 8}};
+        return true;
+    }
+    void DrawingDone(HWND window) override { done += window == Window() ? 1 : 100; }
+    COLORREF SysColor(int index) override { return index == 15 ? RGB(1, 2, 3) : zn::gdi::DefaultSysColor(index); }
+    static HWND Window() { return reinterpret_cast<HWND>(0x1000); }
+    int done = 0;
+
+private:
+    HBITMAP m_surface;
+};
+
+TEST(GdiDrawing, WindowDcsDrawAtTheWindowOriginInsideItsVisiblePart) {
+    DibSurface surface(10, 10);
+    FakeWindows windows(surface.Bitmap());
+    zn::gdi::SetWindowDcSource(&windows);
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x2000)), nullptr);
+    HDC dc = GetDC(FakeWindows::Window());
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(zn::gdi::WindowOfDc(dc), FakeWindows::Window());
+    RECT all{-5, -5, 20, 20};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(15 + 1)));  // the window system's colour
+    int filled = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (surface.At(x, y)) {
+                ++filled;
+                EXPECT_TRUE(x >= 2 && x < 7 && y >= 3 && y < 8) << x << "," << y;
+                EXPECT_EQ(surface.At(x, y), 0x00010203u);
+            }
+    EXPECT_EQ(filled, 25);
+    EXPECT_EQ(SetPixel(dc, 0, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
+    EXPECT_EQ(surface.At(2, 3), 0x00090909u);
+    // A child painted through an offset origin.
+    OffsetViewportOrgEx(dc, 1, 1, nullptr);
+    SetPixel(dc, 0, 0, RGB(7, 7, 7));
+    EXPECT_EQ(surface.At(3, 4), 0x00070707u);
+    EXPECT_EQ(ReleaseDC(FakeWindows::Window(), dc), 1);
+    EXPECT_EQ(windows.done, 1);
+    zn::gdi::SetWindowDcSource(nullptr);
+    // Without a window system the screen DC still makes bitmaps.
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+    HBITMAP compatible = CreateCompatibleBitmap(screen, 4, 4);
+    BITMAP bm{};
+    GetObject(compatible, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(compatible);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+}
+
+}  // namespace
