@@ -1,0 +1,69 @@
+#include "platform/user/ControlPaint.h"
+
+namespace zn::user {
+
+HGDIOBJ UseControlFont(HWND hwnd, HDC dc, HFONT font) {
+    if (!font) font = reinterpret_cast<HFONT>(SendMessage(GetParent(hwnd), WM_GETFONT, 0, 0));
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return font ? SelectObject(dc, font) : nullptr;
+}
+
+void RestoreFont(HDC dc, HGDIOBJ old) {
+    if (old) SelectObject(dc, old);
+}
+
+HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT msg) {
+    HWND parent = GetParent(hwnd);
+    auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc),
+                                                               reinterpret_cast<LPARAM>(hwnd)))
+                        : nullptr;
+    if (!brush) brush = reinterpret_cast<HBRUSH>(DefWindowProc(hwnd, msg, reinterpret_cast<WPARAM>(dc),
+                                                               reinterpret_cast<LPARAM>(hwnd)));
+    return brush;
+}
+
+void Fill(HDC dc, const RECT& r, int sys_color) { FillRect(dc, &r, GetSysColorBrush(sys_color)); }
+
+void DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
+    SetBkMode(dc, TRANSPARENT);
+    if (!enabled) {
+        RECT shadow{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawText(dc, text.c_str(), -1, &shadow, format);
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    DrawText(dc, text.c_str(), -1, &r, format);
+}
+
+void DrawCheckMark(HDC dc, const RECT& box, bool radio, UINT state, bool enabled, bool pushed) {
+    RECT b = box;
+    if (radio) {
+        HBRUSH fill = GetSysColorBrush(pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
+        HGDIOBJ old_brush = SelectObject(dc, fill);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+        HGDIOBJ old_pen = SelectObject(dc, pen);
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);
+        if (state & BST_CHECKED) {
+            SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            Ellipse(dc, b.left + 4, b.top + 4, b.right - 3, b.bottom - 3);
+        }
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+        DeleteObject(pen);
+        return;
+    }
+    FillRect(dc, &b, GetSysColorBrush(pushed || !enabled || (state & BST_INDETERMINATE) ? COLOR_BTNFACE : COLOR_WINDOW));
+    DrawEdge(dc, &b, EDGE_SUNKEN, BF_RECT);
+    if (state & (BST_CHECKED | BST_INDETERMINATE)) {
+        HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(enabled && !(state & BST_INDETERMINATE) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, b.left + 3, b.top + 6, nullptr);
+        LineTo(dc, b.left + 5, b.top + 9);
+        LineTo(dc, b.right - 3, b.top + 3);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+}
+
+}  // namespace zn::user

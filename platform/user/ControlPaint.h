@@ -1,0 +1,23 @@
+#pragma once
+
+// Drawing helpers shared by the controls. Internal.
+
+#include <string>
+
+#include "platform/user/User.h"
+
+namespace zn::user {
+
+// Selects the window's font (WM_GETFONT of the control, else of its parent) into dc;
+// returns the previous font for RestoreFont.
+HGDIOBJ UseControlFont(HWND hwnd, HDC dc, HFONT font);
+void RestoreFont(HDC dc, HGDIOBJ old);
+// The brush and colours the parent chooses through WM_CTLCOLOR*.
+HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT ctlcolor_msg);
+void Fill(HDC dc, const RECT& r, int sys_color);
+// Draws text with the "&" mnemonic marks; greyed when disabled.
+void DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
+// The 13x13 box of a check box or the circle of a radio button.
+void DrawCheckMark(HDC dc, const RECT& box, bool radio, UINT state, bool enabled, bool pushed);
+
+}  // namespace zn::user

@@ -1,0 +1,11 @@
+#include "platform/user/WindowSystem.h"
+namespace zn::user {
+void RegisterEditClasses() {}
+void RegisterListBoxClasses() {}
+void RegisterComboBoxClasses() {}
+void RegisterScrollBarClasses() {}
+void RegisterTrackbarClasses() {}
+void RegisterProgressClasses() {}
+void RegisterTabClasses() {}
+void RegisterKelClasses() {}
+}

@@ -1,0 +1,341 @@
+// Device input: injection into the queues, and the step that gives each input message
+// its window when the owning thread takes it. Also dropped files and the test helpers
+// built on input.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/user/User.h"
+#include "platform/user/WindowSystem.h"
+
+using namespace zn::user;
+
+namespace {
+
+WindowSystem& Ws() { return WindowSystem::Get(); }
+
+struct DropData {
+    std::vector<std::string> paths;
+    POINT point{};
+    bool in_client = true;
+};
+
+DWORD ThreadOf(HWND hwnd) {
+    DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    return thread ? thread : CurrentThread();
+}
+
+DWORD KeyboardThread() {
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    return target ? ThreadOf(target) : CurrentThread();
+}
+
+DWORD MouseThread(POINT pt) {
+    HWND target = GetCapture();
+    if (!target) target = WindowFromPoint(pt);
+    return target ? ThreadOf(target) : CurrentThread();
+}
+
+void PostKey(UINT message, int vk, bool up) {
+    auto& ws = Ws();
+    bool was_down;
+    bool alt, control;
+    DWORD now;
+    POINT cursor;
+    {
+        Lock lock(ws.mutex);
+        BYTE& k = ws.async_keys[vk & 0xFF];
+        was_down = (k & 0x80) != 0;
+        if (up) {
+            k &= static_cast<BYTE>(~0x80);
+        } else {
+            k |= 0x80;
+        }
+        alt = (ws.async_keys[VK_MENU] & 0x80) != 0;
+        control = (ws.async_keys[VK_CONTROL] & 0x80) != 0;
+        now = ws.Now();
+        cursor = ws.cursor;
+    }
+    if (message == 0) {
+        bool sys = (alt && !control) || vk == VK_MENU || (vk == VK_MENU && up);
+        message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    }
+    LPARAM lp = 1 | (alt ? (1 << 29) : 0) | (was_down ? (1 << 30) : 0) | (up ? static_cast<LPARAM>(1u << 31) : 0);
+    PostInput(KeyboardThread(), MSG{nullptr, message, static_cast<WPARAM>(vk), lp, now, cursor});
+}
+
+void PostMouse(UINT message, POINT pt) {
+    auto& ws = Ws();
+    DWORD now;
+    {
+        Lock lock(ws.mutex);
+        ws.cursor = pt;
+        now = ws.Now();
+        if (message == WM_LBUTTONDOWN) ws.async_keys[VK_LBUTTON] |= 0x80;
+        if (message == WM_LBUTTONUP) ws.async_keys[VK_LBUTTON] &= 0x7F;
+        if (message == WM_RBUTTONDOWN) ws.async_keys[VK_RBUTTON] |= 0x80;
+        if (message == WM_RBUTTONUP) ws.async_keys[VK_RBUTTON] &= 0x7F;
+    }
+    PostInput(MouseThread(pt), MSG{nullptr, message, 0, 0, now, pt});
+}
+
+WPARAM MouseKeys() {
+    WPARAM k = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) k |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) k |= MK_RBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) k |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) k |= MK_CONTROL;
+    return k;
+}
+
+bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+
+}  // namespace
+
+namespace zn::user {
+
+bool ResolveInput(MSG& m) {
+    auto& ws = Ws();
+    bool keyboard = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+    if (keyboard) {
+        HWND target = GetFocus();
+        if (!target) target = GetActiveWindow();
+        if (!target) return false;
+        m.hwnd = target;
+        DWORD owner = ThreadOf(target);
+        if (owner != CurrentThread()) {
+            PostInput(owner, m);
+            return false;
+        }
+        return true;
+    }
+    POINT pt = m.pt;
+    HWND target = GetCapture();
+    LRESULT hit = HTCLIENT;
+    if (!target) {
+        target = WindowFromPoint(pt);
+        if (!target) return false;
+        hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    }
+    HWND top = GetAncestor(target, GA_ROOT);
+    if (top && !IsWindowEnabled(top)) {
+        if (IsButtonDown(m.message)) MessageBeep(0);
+        return false;
+    }
+    if (IsButtonDown(m.message)) {
+        bool help;
+        {
+            Lock lock(ws.mutex);
+            help = ws.context_help;
+            ws.context_help = false;
+        }
+        if (help) {
+            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(target), target, 0, pt};
+            SendMessage(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+            return false;
+        }
+    }
+    if (!GetCapture()) {
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(m.message)));
+    }
+    m.hwnd = target;
+    if (hit != HTCLIENT) {
+        m.message = m.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        m.wParam = static_cast<WPARAM>(hit);
+        m.lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+        return true;
+    }
+    POINT client = pt;
+    ScreenToClient(target, &client);
+    if (IsButtonDown(m.message)) {
+        bool dbl = false;
+        {
+            Lock lock(ws.mutex);
+            Window* w = ws.Find(target);
+            bool wants = w && (w->cls->style & CS_DBLCLKS);
+            if (wants && ws.last_click_hwnd == target && ws.last_click_msg == m.message &&
+                m.time - ws.last_click_time <= GetDoubleClickTime() &&
+                std::abs(pt.x - ws.last_click_pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                std::abs(pt.y - ws.last_click_pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+                dbl = true;
+                ws.last_click_hwnd = nullptr;
+            } else {
+                ws.last_click_hwnd = target;
+                ws.last_click_msg = m.message;
+                ws.last_click_time = m.time;
+                ws.last_click_pt = pt;
+            }
+        }
+        if (dbl) m.message += 2;  // ...BUTTONDOWN -> ...BUTTONDBLCLK
+    }
+    m.wParam = MouseKeys();
+    m.lParam = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    return true;
+}
+
+void InjectKeyDown(int vk) { PostKey(0, vk, false); }
+void InjectKeyUp(int vk) { PostKey(0, vk, true); }
+
+void InjectKey(int vk) {
+    InjectKeyDown(vk);
+    InjectKeyUp(vk);
+}
+
+void InjectKeyWith(std::initializer_list<int> modifiers, int vk) {
+    for (int m : modifiers) InjectKeyDown(m);
+    InjectKey(vk);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) InjectKeyUp(*it);
+}
+
+void InjectText(const std::string& utf8) {
+    auto& ws = Ws();
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        UINT cp = c;
+        int extra = 0;
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
+        ++i;
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        DWORD now;
+        POINT cursor;
+        {
+            Lock lock(ws.mutex);
+            now = ws.Now();
+            cursor = ws.cursor;
+        }
+        PostInput(KeyboardThread(), MSG{nullptr, WM_CHAR, cp, 1, now, cursor});
+    }
+}
+
+void InjectMouseMove(POINT screen) { PostMouse(WM_MOUSEMOVE, screen); }
+
+void InjectMouseDown(int button_vk, POINT screen) {
+    PostMouse(button_vk == VK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, screen);
+}
+
+void InjectMouseUp(int button_vk, POINT screen) {
+    PostMouse(button_vk == VK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP, screen);
+}
+
+void InjectClick(POINT screen) {
+    InjectMouseMove(screen);
+    InjectMouseDown(VK_LBUTTON, screen);
+    InjectMouseUp(VK_LBUTTON, screen);
+}
+
+void InjectDoubleClick(POINT screen) {
+    InjectClick(screen);
+    InjectMouseDown(VK_LBUTTON, screen);
+    InjectMouseUp(VK_LBUTTON, screen);
+}
+
+POINT ScreenPoint(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return ScreenPoint(hwnd, POINT{r.right / 2, r.bottom / 2});
+}
+
+POINT ScreenPoint(HWND hwnd, POINT client) {
+    ClientToScreen(hwnd, &client);
+    return client;
+}
+
+int PumpMessages(HWND dialog) {
+    int count = 0;
+    MSG msg;
+    // Bounded, so that a window that never validates cannot hang a test.
+    while (count < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ++count;
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        HWND dlg = dialog;
+        if (!dlg && msg.hwnd) {
+            HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+            if (top && IsDialogWindow(top)) dlg = top;
+        }
+        if (!dlg || !IsDialogMessage(dlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    return count;
+}
+
+void ClickDlgItem(HWND dialog, int id) {
+    HWND c = GetDlgItem(dialog, id);
+    if (c) InjectClick(ScreenPoint(c));
+}
+
+void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8) {
+    HWND c = GetDlgItem(dialog, id);
+    if (!c) return;
+    DialogSetFocus(dialog, c);
+    InjectText(utf8);
+}
+
+bool InjectDropFiles(const std::vector<std::string>& paths, POINT screen) {
+    HWND target = WindowFromPoint(screen);
+    while (target && !(GetWindowLongPtr(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) {
+        if (!(GetWindowLongPtr(target, GWL_STYLE) & WS_CHILD)) return false;
+        target = GetParent(target);
+    }
+    if (!target) return false;
+    auto* drop = new DropData{paths, screen, true};
+    ScreenToClient(target, &drop->point);
+    RECT r;
+    GetClientRect(target, &r);
+    drop->in_client = drop->point.x >= 0 && drop->point.y >= 0 && drop->point.x < r.right && drop->point.y < r.bottom;
+    if (!PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+        delete drop;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zn::user
+
+extern "C" {
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+    LONG_PTR ex = GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+    SetWindowLongPtr(hwnd, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buf, UINT size) {
+    auto* d = reinterpret_cast<DropData*>(drop);
+    if (!d) return 0;
+    if (index == 0xFFFFFFFFu) return static_cast<UINT>(d->paths.size());
+    if (index >= d->paths.size()) return 0;
+    const std::string& p = d->paths[index];
+    if (!buf) return static_cast<UINT>(p.size());
+    if (size == 0) return 0;
+    size_t n = Utf8Fit(p, size - 1);
+    std::memcpy(buf, p.data(), n);
+    buf[n] = 0;
+    return static_cast<UINT>(n);
+}
+
+BOOL DragQueryPoint(HDROP drop, POINT* pt) {
+    auto* d = reinterpret_cast<DropData*>(drop);
+    if (!d || !pt) return FALSE;
+    *pt = d->point;
+    return d->in_client;
+}
+
+void DragFinish(HDROP drop) { delete reinterpret_cast<DropData*>(drop); }
+
+}  // extern "C"

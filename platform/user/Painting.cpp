@@ -1,0 +1,444 @@
+// Painting: the surfaces that windows draw into, update rectangles, WM_PAINT with
+// BeginPaint/EndPaint, window DCs, the default frame, and pictures of windows.
+
+#include <algorithm>
+
+#include "platform/user/Metrics.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowSystem.h"
+
+using namespace zn::user;
+
+namespace {
+
+WindowSystem& Ws() { return WindowSystem::Get(); }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+RECT Offset(RECT r, LONG dx, LONG dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// Makes sure the top-level window has a surface of its size. Under the lock.
+bool EnsureSurface(Window* top) {
+    SIZE size{top->rect.right - top->rect.left, top->rect.bottom - top->rect.top};
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    if (top->surface && top->surface_size.cx == size.cx && top->surface_size.cy == size.cy) return true;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return false;
+    if (top->surface) DeleteObject(top->surface);
+    top->surface = bitmap;
+    top->surface_size = size;
+    return true;
+}
+
+// The surface of `w` with its origin (client or window) and the part it may draw on, in
+// the surface's pixels. Under the lock.
+bool Describe(Window* w, bool whole_window, zn::gdi::WindowSurface& s) {
+    auto& ws = Ws();
+    Window* top = TopLevelOf(w);
+    if (!EnsureSurface(top)) return false;
+    POINT top_org{top->rect.left, top->rect.top};
+    if ((top->style & WS_CHILD) && top->parent) {
+        // A child whose parent is gone: it has no surface of its own.
+        return false;
+    }
+    POINT client = ClientOriginOnScreen(w);
+    POINT window_org{client.x - w->client.left, client.y - w->client.top};
+    POINT org = whole_window ? window_org : client;
+    s.bitmap = top->surface;
+    s.origin = {org.x - top_org.x, org.y - top_org.y};
+    RECT area = whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}
+                             : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT visible = Offset(area, s.origin.x, s.origin.y);
+    // Clipped by every ancestor's client area.
+    Window* a = w;
+    while ((a->style & WS_CHILD) && a->parent) {
+        Window* p = ws.Find(a->parent);
+        if (!p) break;
+        POINT pc = ClientOriginOnScreen(p);
+        RECT pr{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+        visible = Intersect(visible, Offset(pr, pc.x - top_org.x, pc.y - top_org.y));
+        a = p;
+    }
+    visible = Intersect(visible, RECT{0, 0, top->surface_size.cx, top->surface_size.cy});
+    s.visible = visible;
+    return true;
+}
+
+class SurfaceSource final : public zn::gdi::WindowDcSource {
+public:
+    bool Surface(HWND window, zn::gdi::WindowSurface& surface) override {
+        if (!window) return false;
+        auto& ws = Ws();
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(window);
+        return w && Describe(w, false, surface);
+    }
+    void DrawingDone(HWND window) override {
+        auto& ws = Ws();
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(window);
+        if (!w) return;
+        Window* top = TopLevelOf(w);
+        HWND top_hwnd = top->hwnd;
+        RECT all{0, 0, top->surface_size.cx, top->surface_size.cy};
+        lock.unlock();
+        ws.backend->SurfaceChanged(top_hwnd, all);
+    }
+    COLORREF SysColor(int index) override { return GetSysColor(index); }
+};
+
+// Marks `w` and, where the parent's drawing would cover them, its children as needing
+// paint. `area` in client coordinates of w; null = all. Under the lock.
+void Invalidate(Window* w, const RECT* area, bool erase, bool children, bool all_children) {
+    auto& ws = Ws();
+    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT r = area ? Intersect(*area, client) : client;
+    if (!Empty(r)) {
+        w->update = Union(w->update, r);
+        w->needs_paint = true;
+        if (erase) w->needs_erase = true;
+    }
+    if (!children) return;
+    for (HWND c : w->children) {
+        Window* cw = ws.Find(c);
+        if (!cw) continue;
+        RECT cr = Intersect(r, cw->rect);
+        if (!all_children && Empty(cr)) continue;
+        RECT local = Offset(cr, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
+        if (all_children) cw->needs_frame = true;
+        Invalidate(cw, all_children ? nullptr : &local, erase, true, all_children);
+    }
+}
+
+}  // namespace
+
+namespace zn::user {
+
+void InstallSurfaceSource() {
+    static SurfaceSource source;
+    zn::gdi::SetWindowDcSource(&source);
+}
+
+void PaintNow(HWND hwnd) {
+    bool needs;
+    std::vector<HWND> children;
+    {
+        Lock lock(Ws().mutex);
+        Window* w = Ws().Find(hwnd);
+        if (!w || !(w->style & WS_VISIBLE)) return;
+        needs = w->needs_paint || w->needs_frame || w->internal_paint;
+    }
+    if (needs) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+        Lock lock(Ws().mutex);
+        if (Window* w = Ws().Find(hwnd)) {
+            // A procedure that does not validate would be asked forever.
+            w->needs_paint = w->needs_frame = w->internal_paint = false;
+            w->update = {};
+        }
+    }
+    {
+        Lock lock(Ws().mutex);
+        Window* w = Ws().Find(hwnd);
+        if (!w) return;
+        children = w->children;
+    }
+    for (HWND c : children) PaintNow(c);
+}
+
+void DrawDefaultFrame(HWND hwnd) {
+    DWORD style, exstyle;
+    std::string text;
+    RECT wr, client;
+    bool active;
+    {
+        Lock lock(Ws().mutex);
+        Window* w = Ws().Find(hwnd);
+        if (!w) return;
+        style = w->style;
+        exstyle = w->exstyle;
+        text = w->text;
+        wr = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        client = w->client;
+        active = Ws().active == hwnd;
+    }
+    RECT in = FrameInsets(style, exstyle);
+    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc) return;
+    RECT r = wr;
+    int frame = OuterFrame(style, exstyle);
+    if (frame >= 3) {
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        RECT inner = r;
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        for (int i = 2; i < frame; ++i) {
+            FrameRect(dc, &inner, face);
+            inner = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        }
+        r = inner;
+    } else if (frame == 1) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+    int caption = CaptionHeight(style, exstyle);
+    if (caption > 0) {
+        RECT bar{r.left, r.top, r.right, r.top + caption - 1};
+        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        RECT line{r.left, r.top + caption - 1, r.right, r.top + caption};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+        HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "sans-serif");
+        HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT text_rect{bar.left + 4, bar.top, bar.right - caption - 4, bar.bottom};
+        DrawText(dc, text.c_str(), -1, &text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (old_font) SelectObject(dc, old_font);
+        if (font) DeleteObject(font);
+        if (style & WS_SYSMENU) {
+            int side = caption - 5;
+            RECT box{bar.right - side - 2, bar.top + 2, bar.right - 2, bar.top + 2 + side};
+            FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+            RECT edge = box;
+            DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+            HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+            HGDIOBJ old_pen = SelectObject(dc, pen);
+            MoveToEx(dc, box.left + 4, box.top + 4, nullptr);
+            LineTo(dc, box.right - 5, box.bottom - 5);
+            MoveToEx(dc, box.right - 5, box.top + 4, nullptr);
+            LineTo(dc, box.left + 4, box.bottom - 5);
+            SelectObject(dc, old_pen);
+            DeleteObject(pen);
+        }
+        r.top += caption;
+    }
+    if (exstyle & WS_EX_CLIENTEDGE) {
+        RECT e = r;
+        if (style & WS_VSCROLL) e.right -= GetSystemMetrics(SM_CXVSCROLL);
+        if (style & WS_HSCROLL) e.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+        e = {client.left - 2, client.top - 2, e.right, e.bottom};
+        e.right = std::max(e.right, client.right + 2);
+        e.bottom = std::max(e.bottom, client.bottom + 2);
+        DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+    } else if (exstyle & WS_EX_STATICEDGE) {
+        RECT e{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
+        DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
+    }
+    if (style & WS_VSCROLL) {
+        RECT bar{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+        int s = bar.right - bar.left;
+        RECT up{bar.left, bar.top, bar.right, bar.top + s};
+        RECT down{bar.left, bar.bottom - s, bar.right, bar.bottom};
+        FillRect(dc, &up, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &down, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &up, EDGE_RAISED, BF_RECT);
+        DrawEdge(dc, &down, EDGE_RAISED, BF_RECT);
+    }
+    if (style & WS_HSCROLL) {
+        RECT bar{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+    }
+    ReleaseDC(hwnd, dc);
+}
+
+}  // namespace zn::user
+
+extern "C" {
+
+HBRUSH GetSysColorBrush(int index) {
+    static std::mutex mutex;
+    static HBRUSH brushes[32] = {};
+    if (index < 0 || index >= 32) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!brushes[index]) brushes[index] = CreateSolidBrush(GetSysColor(index));
+    return brushes[index];
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    auto& ws = Ws();
+    zn::gdi::WindowSurface s;
+    {
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(hwnd);
+        if (!w || !Describe(w, true, s)) return nullptr;
+    }
+    return zn::gdi::CreateWindowDc(hwnd, s);
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    if (!ps) return nullptr;
+    auto& ws = Ws();
+    bool frame;
+    {
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(hwnd);
+        if (!w) return nullptr;
+        frame = w->needs_frame;
+        w->needs_frame = false;
+    }
+    if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    RECT update;
+    bool erase;
+    zn::gdi::WindowSurface s;
+    bool have_surface;
+    {
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(hwnd);
+        if (!w) return nullptr;
+        update = w->update;
+        erase = w->needs_erase;
+        if (Empty(update) && w->internal_paint) update = {};
+        w->update = {};
+        w->needs_paint = false;
+        w->needs_erase = false;
+        w->internal_paint = false;
+        have_surface = Describe(w, false, s);
+        if (have_surface) s.visible = Intersect(s.visible, Offset(update, s.origin.x, s.origin.y));
+    }
+    *ps = PAINTSTRUCT{};
+    ps->rcPaint = update;
+    if (!have_surface) return nullptr;
+    HDC dc = zn::gdi::CreateWindowDc(hwnd, s);
+    ps->hdc = dc;
+    if (dc && erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    auto& ws = Ws();
+    Lock lock(ws.mutex);
+    if (!hwnd) {
+        for (HWND t : ws.top_levels) {
+            if (Window* w = ws.Find(t)) Invalidate(w, nullptr, erase, true, true);
+        }
+        for (auto& [id, q] : ws.queues) q->wake.notify_all();
+        return TRUE;
+    }
+    Window* w = ws.Find(hwnd);
+    if (!w) return FALSE;
+    Invalidate(w, rect, erase, true, false);
+    if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*) {
+    auto& ws = Ws();
+    Lock lock(ws.mutex);
+    Window* w = ws.Find(hwnd);
+    if (!w) return FALSE;
+    w->update = {};
+    w->needs_paint = false;
+    w->needs_erase = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+    auto& ws = Ws();
+    Lock lock(ws.mutex);
+    Window* w = ws.Find(hwnd);
+    if (!w) return FALSE;
+    if (rect) *rect = w->update;
+    return w->needs_paint && !Empty(w->update);
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    PaintNow(hwnd);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+    auto& ws = Ws();
+    {
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(hwnd);
+        if (!w) return FALSE;
+        bool all = (flags & RDW_ALLCHILDREN) != 0;
+        bool none = (flags & RDW_NOCHILDREN) != 0;
+        if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, !none, all);
+        if (flags & RDW_FRAME) w->needs_frame = true;
+        if (flags & RDW_INTERNALPAINT) w->internal_paint = true;
+        if (flags & RDW_VALIDATE) {
+            w->update = {};
+            w->needs_paint = w->needs_erase = false;
+            if (flags & RDW_NOINTERNALPAINT) w->internal_paint = false;
+        }
+        if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(hwnd);
+    return TRUE;
+}
+
+}  // extern "C"
+
+namespace zn::user {
+
+HBITMAP CaptureWindow(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT wr;
+    if (!GetWindowRect(hwnd, &wr)) return nullptr;
+    int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP out = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!out) return nullptr;
+    HDC src = GetWindowDC(hwnd);
+    HDC dst = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dst, out);
+    bool ok = src && BitBlt(dst, 0, 0, width, height, src, 0, 0, SRCCOPY);
+    // Pictures are opaque.
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; ok && i < width * height; ++i) px[i] |= 0xFF000000u;
+    SelectObject(dst, old);
+    DeleteDC(dst);
+    if (src) ReleaseDC(hwnd, src);
+    if (!ok) {
+        DeleteObject(out);
+        return nullptr;
+    }
+    return out;
+}
+
+bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path) {
+    HBITMAP bitmap = CaptureWindow(hwnd);
+    if (!bitmap) return false;
+    auto result = zn::gdi::SavePng(bitmap, path);
+    DeleteObject(bitmap);
+    return result.Ok();
+}
+
+}  // namespace zn::user

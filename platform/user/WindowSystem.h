@@ -1,0 +1,276 @@
+#pragma once
+
+// The per-process state of the window system and the records behind window and class
+// handles. Internal to platform/user.
+//
+// Locking: one recursive mutex guards every record here. It is never held while a window
+// procedure, hook or timer procedure runs, so procedures may call back into any function.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/user/Backend.h"
+#include "platform/user/UserTest.h"
+#include "platform/user/UserTypes.h"
+
+namespace zn::user {
+
+struct WindowClass {
+    std::string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int cls_extra = 0;
+    int wnd_extra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON icon_small = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCSTR menu_name = nullptr;
+    std::vector<BYTE> extra;
+    bool system = false;  // the window system's own controls: found for every module
+};
+
+// State of a control kept by its class's procedure; freed with the window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct ScrollData {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+};
+
+// What the dialog manager keeps for a dialog window.
+struct DialogData {
+    int def_id = 1;  // IDOK
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    HWND saved_focus = nullptr;
+    HFONT font = nullptr;
+    bool own_font = false;
+    SIZE base_units{6, 13};  // dialog base units of the template font (x, y)
+    HWND disabled_owner = nullptr;  // the owner a modal run disabled
+};
+
+struct Window {
+    HWND hwnd = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exstyle = 0;
+    HWND parent = nullptr;  // child windows only
+    HWND owner = nullptr;   // top-level windows only
+    std::vector<HWND> children;  // z-order, top first (creation order)
+    LONG_PTR id = 0;
+    std::string text;
+    LONG_PTR user_data = 0;
+    HINSTANCE instance = nullptr;
+    std::vector<BYTE> extra;
+    RECT rect{};    // window rectangle: parent client coordinates (children) or screen
+    RECT client{};  // client rectangle in window coordinates
+    DWORD thread = 0;
+    bool destroying = false;
+    bool created = false;  // WM_NCCREATE accepted
+    // Painting.
+    RECT update{};
+    bool needs_paint = false;
+    bool needs_erase = false;
+    bool needs_frame = false;
+    bool internal_paint = false;
+    ScrollData hscroll;
+    ScrollData vscroll;
+    HICON icon_big = nullptr;
+    HICON icon_small = nullptr;
+    std::unique_ptr<ControlState> control;
+    std::unique_ptr<DialogData> dialog;
+    // Top-level windows: the 32-bit surface every window of the tree draws into.
+    HBITMAP surface = nullptr;
+    SIZE surface_size{};
+
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT period = 0;
+    DWORD due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+struct Hook {
+    HHOOK handle = nullptr;
+    int kind = 0;
+    HOOKPROC proc = nullptr;
+    DWORD thread = 0;
+    bool removed = false;
+};
+
+// A message sent from another thread, waiting for the owner thread to run it.
+struct CrossSend {
+    MSG msg{};
+    DWORD from = 0;
+    WNDPROC proc = nullptr;
+    LRESULT result = 0;
+    bool done = false;
+    bool abandoned = false;
+};
+
+struct ThreadQueue {
+    DWORD thread = 0;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    std::deque<std::shared_ptr<CrossSend>> sent;
+    std::vector<Timer> timers;
+    UINT_PTR next_thread_timer = 1;
+    bool quit = false;
+    int quit_code = 0;
+    int send_depth = 0;    // > 0 while a message sent from another thread runs
+    MSG last{};            // the last message retrieved (GetMessageTime, GetMessagePos)
+    std::condition_variable_any wake;
+};
+
+class WindowSystem {
+public:
+    static WindowSystem& Get();
+
+    std::recursive_mutex mutex;
+
+    // Windows.
+    Window* Find(HWND hwnd);
+    HWND NewHandle();
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::vector<HWND> top_levels;  // z-order, top first
+
+    // Classes.
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    ATOM next_atom = 0xC000;
+    std::shared_ptr<WindowClass> FindClass(const std::string& name, HINSTANCE instance);
+    void EnsureSystemClasses();
+
+    // Threads.
+    ThreadQueue& Queue(DWORD thread);
+    ThreadQueue* FindQueue(DWORD thread);
+    std::map<DWORD, std::unique_ptr<ThreadQueue>> queues;
+
+    // Input state.
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    POINT cursor{0, 0};
+    HCURSOR cursor_shape = nullptr;
+    BYTE keys[256]{};        // bit 0x80 down, bit 1 toggled; as retrieved from the queue
+    BYTE async_keys[256]{};  // as injected
+    int cursor_count = 0;
+    HWND last_click_hwnd = nullptr;
+    UINT last_click_msg = 0;
+    DWORD last_click_time = 0;
+    POINT last_click_pt{};
+
+    // Clock.
+    bool manual_clock = false;
+    DWORD manual_now = 0;
+    DWORD Now();
+
+    // Modal dialog scripts, oldest first.
+    std::deque<DialogScript> scripts;
+    // After SC_CONTEXTHELP the next click asks the clicked control for help.
+    bool context_help = false;
+
+    // Hooks of every thread, newest first.
+    std::vector<std::shared_ptr<Hook>> hooks;
+    uintptr_t next_hook = 0x100;
+
+    // Registered message names.
+    std::map<std::string, UINT> registered_messages;
+
+    std::unique_ptr<Backend> backend;
+    DWORD last_common_dialog_error = 0;
+
+private:
+    WindowSystem();
+    uintptr_t m_next_handle = 0x10000;
+    bool m_system_classes = false;
+};
+
+using Lock = std::unique_lock<std::recursive_mutex>;
+
+// The calling thread's id as platform/kernel reports it.
+DWORD CurrentThread();
+
+// Helpers used across the sources of platform/user.
+void InstallSurfaceSource();
+// Paints, at once, the window and its descendants that wait for painting.
+void PaintNow(HWND hwnd);
+// Draws the default frame (border, caption, edges, scroll bars) of a window.
+void DrawDefaultFrame(HWND hwnd);
+// The largest prefix of `text` of at most `max_bytes` bytes that ends on a character boundary.
+size_t Utf8Fit(const std::string& text, size_t max_bytes);
+// Appends a Unicode code point as UTF-8.
+void AppendUtf8(std::string& out, UINT code_point);
+bool EqualNoCase(const std::string& a, const std::string& b);
+Window* TopLevelOf(Window* w);  // under the lock
+POINT ClientOriginOnScreen(Window* w);  // under the lock
+void WakeThread(DWORD thread);
+void WakeAll();
+void PostInput(DWORD thread, const MSG& msg);
+// Gives device input taken from the queue its window (focus, capture or the window under
+// the point) and its final form; false when nobody takes it.
+bool ResolveInput(MSG& msg);
+
+// Registration of the window system's own classes (one function per control family).
+void RegisterSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,
+                         int wnd_extra = 0);
+void RegisterButtonClasses();
+void RegisterStaticClasses();
+void RegisterEditClasses();
+void RegisterListBoxClasses();
+void RegisterComboBoxClasses();
+void RegisterScrollBarClasses();
+void RegisterTrackbarClasses();
+void RegisterProgressClasses();
+void RegisterTabClasses();
+void RegisterDialogClasses();
+void RegisterKelClasses();
+
+// The control state of a window, created on first use by the class procedure.
+template <typename T>
+T* ControlOf(HWND hwnd) {
+    auto& ws = WindowSystem::Get();
+    Lock lock(ws.mutex);
+    Window* w = ws.Find(hwnd);
+    if (!w) return nullptr;
+    if (!w->control) w->control = std::make_unique<T>();
+    return static_cast<T*>(w->control.get());
+}
+
+// Sends WM_COMMAND (id, code) with the control as lParam to its parent.
+void NotifyParent(HWND control, WORD code);
+// Sends WM_NOTIFY with a bare NMHDR to the parent; returns the answer.
+LRESULT NotifyParentNm(HWND control, UINT code);
+// Takes the oldest waiting modal script (empty when none).
+DialogScript TakeDialogScript();
+// Moves the focus inside a dialog as the dialog manager does (edits get their text
+// selected, push buttons show as default while focused).
+void DialogSetFocus(HWND dialog, HWND control);
+// The dialog of a window: itself when it is one, else the nearest dialog ancestor.
+HWND DialogOf(HWND hwnd);
+bool IsDialogWindow(HWND hwnd);
+
+}  // namespace zn::user
