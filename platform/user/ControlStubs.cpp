@@ -1,6 +1,5 @@
 #include "platform/user/WindowSystem.h"
 namespace zn::user {
-void RegisterEditClasses() {}
 void RegisterListBoxClasses() {}
 void RegisterComboBoxClasses() {}
 void RegisterScrollBarClasses() {}
