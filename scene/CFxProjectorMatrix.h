@@ -1,0 +1,26 @@
+#pragma once
+
+// The matrix that flattens a point onto the plane z = a along the line from a light,
+// then moves it by an offset: the shadow projection.
+
+#include "scene/CFxSceneElement.h"
+#include "scene/FxMath.h"
+
+class CFxProjectorMatrix : public CFxSceneElement {
+public:
+    // Plane z, light (x, y, z), offset (x, y).
+    CFxProjectorMatrix(float plane_z, float light_x, float light_y, float light_z, float offset_x, float offset_y);
+
+    // out = world x the projection; a scale other than 1 multiplies the first two columns
+    // of the first three rows.
+    virtual void Evaluate(FxMatrix* out, const FxMatrix& world, float t);
+    virtual float PlaneDepth() const { return m_plane_z; }
+
+    void SetScale(float scale) { m_scale = scale; }
+    const FxMatrix& GetProjection() const { return m_projection; }
+
+private:
+    float m_plane_z;
+    float m_scale = 1.0f;
+    FxMatrix m_projection;
+};

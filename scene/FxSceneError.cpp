@@ -1,0 +1,8 @@
+#include "scene/FxSceneError.h"
+
+#include "fxcore/FxCommonClient.h"
+
+void FxSceneReportError(DWORD code) {
+    if (CFxCommonClient* client = CFxCommonClient::Global())
+        client->ReportError(code);
+}
