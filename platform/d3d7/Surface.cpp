@@ -162,7 +162,7 @@ bool Surface::CreateGlObjects() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         if (swizzle_alpha)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -222,7 +222,7 @@ void Surface::ReadBack() {
             words[i] &= kDepthMask;
     } else {
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -232,7 +232,7 @@ void Surface::Upload() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
-                    GL_UNSIGNED_BYTE, m_pixels.data());
+                    GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
