@@ -1,0 +1,344 @@
+// Scroll bars: the scroll bar control (SB_CTL) with mouse and keyboard input, and the
+// scroll information of windows' own bars (SB_HORZ, SB_VERT).
+
+#include <algorithm>
+
+#include "platform/user/ControlPaint.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowSystem.h"
+
+using namespace zn::user;
+
+namespace {
+
+enum class Part { kNone, kLineUp, kPageUp, kThumb, kPageDown, kLineDown };
+
+struct ScrollBarState : ControlState {
+    ScrollData data;
+    Part pressed = Part::kNone;
+    bool focused = false;
+    int drag_offset = 0;
+};
+
+DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+bool Vertical(HWND h) { return (Style(h) & SBS_VERT) != 0; }
+
+int MaxPos(const ScrollData& d) { return std::max(d.min, d.max - std::max(0, static_cast<int>(d.page) - 1)); }
+
+void Apply(ScrollData& d, const SCROLLINFO& si) {
+    if (si.fMask & SIF_RANGE) {
+        d.min = si.nMin;
+        d.max = std::max(si.nMin, si.nMax);
+    }
+    if (si.fMask & SIF_PAGE) d.page = std::min<UINT>(si.nPage, static_cast<UINT>(d.max - d.min + 1));
+    if (si.fMask & SIF_POS) d.pos = si.nPos;
+    d.pos = std::clamp(d.pos, d.min, MaxPos(d));
+}
+
+void FillInfo(const ScrollData& d, SCROLLINFO* si) {
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = d.min;
+        si->nMax = d.max;
+    }
+    if (si->fMask & SIF_PAGE) si->nPage = d.page;
+    if (si->fMask & SIF_POS) si->nPos = d.pos;
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = d.track;
+}
+
+// Geometry along the bar's length: arrow size, and the thumb's start and size.
+struct Layout {
+    int length;
+    int arrow;
+    int thumb_start;
+    int thumb_size;
+};
+
+Layout Measure(HWND hwnd, const ScrollData& d, int pos) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    bool vert = Vertical(hwnd);
+    int length = vert ? r.bottom : r.right;
+    int breadth = vert ? r.right : r.bottom;
+    int arrow = std::min(breadth, length / 2);
+    int track = std::max(0, length - 2 * arrow);
+    int range = d.max - d.min + 1;
+    int thumb = d.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * d.page / std::max(range, 1)))
+                       : std::min(breadth, track);
+    thumb = std::min(thumb, track);
+    int span = std::max(1, MaxPos(d) - d.min);
+    int start = arrow + static_cast<int>(static_cast<long long>(track - thumb) * (pos - d.min) / span);
+    return {length, arrow, start, thumb};
+}
+
+Part HitPart(HWND hwnd, const ScrollData& d, POINT p) {
+    Layout l = Measure(hwnd, d, d.pos);
+    int at = Vertical(hwnd) ? p.y : p.x;
+    if (at < l.arrow) return Part::kLineUp;
+    if (at >= l.length - l.arrow) return Part::kLineDown;
+    if (at < l.thumb_start) return Part::kPageUp;
+    if (at >= l.thumb_start + l.thumb_size) return Part::kPageDown;
+    return Part::kThumb;
+}
+
+void Notify(HWND hwnd, int code, int pos = 0) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) return;
+    SendMessage(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+                MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void DrawArrow(HDC dc, RECT box, bool vertical, bool forward, bool enabled) {
+    Fill(dc, box, COLOR_BTNFACE);
+    RECT e = box;
+    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < 4; ++i) {
+        int d = forward ? i - 2 : 1 - i;
+        if (vertical) {
+            MoveToEx(dc, cx - i, cy + d, nullptr);
+            LineTo(dc, cx + i + 1, cy + d);
+        } else {
+            MoveToEx(dc, cx + d, cy - i, nullptr);
+            LineTo(dc, cx + d, cy + i + 1);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+    auto* s = ControlOf<ScrollBarState>(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    bool vert = Vertical(hwnd);
+    bool enabled = IsWindowEnabled(hwnd);
+    Fill(dc, r, COLOR_SCROLLBAR);
+    int pos = s->pressed == Part::kThumb ? s->data.track : s->data.pos;
+    Layout l = Measure(hwnd, s->data, pos);
+    auto span = [&](int a, int b) { return vert ? RECT{0, a, r.right, b} : RECT{a, 0, b, r.bottom}; };
+    DrawArrow(dc, span(0, l.arrow), vert, false, enabled);
+    DrawArrow(dc, span(l.length - l.arrow, l.length), vert, true, enabled);
+    if (enabled && l.thumb_size > 0) {
+        RECT thumb = span(l.thumb_start, l.thumb_start + l.thumb_size);
+        Fill(dc, thumb, COLOR_BTNFACE);
+        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+    }
+    if (s->focused) {
+        RECT f{2, 2, r.right - 2, r.bottom - 2};
+        DrawFocusRect(dc, &f);
+    }
+}
+
+LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* s = ControlOf<ScrollBarState>(hwnd);
+    switch (msg) {
+    case SBM_SETPOS: {
+        int old = s->data.pos;
+        s->data.pos = std::clamp(static_cast<int>(wparam), s->data.min, MaxPos(s->data));
+        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case SBM_GETPOS: return s->data.pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+        int old = s->data.pos;
+        SCROLLINFO si{sizeof(si), SIF_RANGE, static_cast<int>(wparam), static_cast<int>(lparam), 0, 0, 0};
+        Apply(s->data, si);
+        if (msg == SBM_SETRANGEREDRAW) InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case SBM_GETRANGE:
+        if (wparam) *reinterpret_cast<int*>(wparam) = s->data.min;
+        if (lparam) *reinterpret_cast<int*>(lparam) = s->data.max;
+        return 0;
+    case SBM_SETSCROLLINFO: {
+        auto* si = reinterpret_cast<const SCROLLINFO*>(lparam);
+        if (si) Apply(s->data, *si);
+        if (wparam) InvalidateRect(hwnd, nullptr, TRUE);
+        return s->data.pos;
+    }
+    case SBM_GETSCROLLINFO: {
+        auto* si = reinterpret_cast<SCROLLINFO*>(lparam);
+        if (!si) return FALSE;
+        FillInfo(s->data, si);
+        return TRUE;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
+        POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        s->pressed = HitPart(hwnd, s->data, p);
+        SetCapture(hwnd);
+        switch (s->pressed) {
+        case Part::kLineUp: Notify(hwnd, SB_LINEUP); break;
+        case Part::kLineDown: Notify(hwnd, SB_LINEDOWN); break;
+        case Part::kPageUp: Notify(hwnd, SB_PAGEUP); break;
+        case Part::kPageDown: Notify(hwnd, SB_PAGEDOWN); break;
+        case Part::kThumb: {
+            Layout l = Measure(hwnd, s->data, s->data.pos);
+            s->drag_offset = (Vertical(hwnd) ? p.y : p.x) - l.thumb_start;
+            s->data.track = s->data.pos;
+            break;
+        }
+        default: break;
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (s->pressed != Part::kThumb) return 0;
+        POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        Layout l = Measure(hwnd, s->data, s->data.min);
+        int track = l.length - 2 * l.arrow - l.thumb_size;
+        int at = (Vertical(hwnd) ? p.y : p.x) - s->drag_offset - l.arrow;
+        int span = MaxPos(s->data) - s->data.min;
+        int pos = track > 0 ? s->data.min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track)
+                            : s->data.min;
+        pos = std::clamp(pos, s->data.min, MaxPos(s->data));
+        if (pos != s->data.track) {
+            s->data.track = pos;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            Notify(hwnd, SB_THUMBTRACK, pos);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        if (s->pressed == Part::kNone) return 0;
+        Part was = s->pressed;
+        s->pressed = Part::kNone;
+        ReleaseCapture();
+        if (was == Part::kThumb) Notify(hwnd, SB_THUMBPOSITION, s->data.track);
+        if (IsWindow(hwnd)) Notify(hwnd, SB_ENDSCROLL);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lparam) != hwnd) s->pressed = Part::kNone;
+        return 0;
+    case WM_KEYDOWN: {
+        bool vert = Vertical(hwnd);
+        switch (static_cast<int>(wparam)) {
+        case VK_UP:
+        case VK_LEFT: Notify(hwnd, SB_LINEUP); return 0;
+        case VK_DOWN:
+        case VK_RIGHT: Notify(hwnd, SB_LINEDOWN); return 0;
+        case VK_PRIOR: Notify(hwnd, SB_PAGEUP); return 0;
+        case VK_NEXT: Notify(hwnd, SB_PAGEDOWN); return 0;
+        case VK_HOME: Notify(hwnd, SB_TOP); return 0;
+        case VK_END: Notify(hwnd, SB_BOTTOM); return 0;
+        default: (void)vert; return 0;
+        }
+    }
+    case WM_KEYUP:
+        switch (static_cast<int>(wparam)) {
+        case VK_UP:
+        case VK_LEFT:
+        case VK_DOWN:
+        case VK_RIGHT:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END: Notify(hwnd, SB_ENDSCROLL); return 0;
+        default: return 0;
+        }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        s->focused = msg == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) Paint(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
+ScrollData* WindowBar(HWND hwnd, int bar, Lock& lock) {
+    (void)lock;
+    Window* w = WindowSystem::Get().Find(hwnd);
+    if (!w) return nullptr;
+    return bar == SB_HORZ ? &w->hscroll : bar == SB_VERT ? &w->vscroll : nullptr;
+}
+
+}  // namespace
+
+namespace zn::user {
+
+void RegisterScrollBarClasses() {
+    RegisterSystemClass(WC_SCROLLBAR, ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW), nullptr);
+}
+
+}  // namespace zn::user
+
+extern "C" {
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+    if (!info) return 0;
+    if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    int pos;
+    {
+        Lock lock(WindowSystem::Get().mutex);
+        ScrollData* d = WindowBar(hwnd, bar, lock);
+        if (!d) return 0;
+        Apply(*d, *info);
+        pos = d->pos;
+    }
+    if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME);
+    return pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+    if (!info) return FALSE;
+    if (bar == SB_CTL) return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) != 0;
+    Lock lock(WindowSystem::Get().mutex);
+    ScrollData* d = WindowBar(hwnd, bar, lock);
+    if (!d) return FALSE;
+    FillInfo(*d, info);
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    SCROLLINFO old{sizeof(old), SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, bar, &old);
+    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return old.nPos;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int min_pos, int max_pos, BOOL redraw) {
+    SCROLLINFO si{sizeof(si), SIF_RANGE, min_pos, max_pos, 0, 0, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* min_pos, int* max_pos) {
+    SCROLLINFO si{sizeof(si), SIF_RANGE, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(hwnd, bar, &si)) return FALSE;
+    if (min_pos) *min_pos = si.nMin;
+    if (max_pos) *max_pos = si.nMax;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    if (bar == SB_CTL) return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
+    LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
+    LONG_PTR bits = (bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL));
+    SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | bits) : (style & ~bits));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+}  // extern "C"

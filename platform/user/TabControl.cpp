@@ -1,0 +1,279 @@
+// The tab control ("SysTabControl32"): one row of tabs with text and image-list images,
+// the display area (TCM_ADJUSTRECT), selection by mouse and arrow keys with
+// TCN_SELCHANGING/TCN_SELCHANGE.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/user/ControlPaint.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowSystem.h"
+
+using namespace zn::user;
+
+namespace {
+
+struct Tab {
+    std::string text;
+    int image = -1;
+    LPARAM param = 0;
+};
+
+struct TabState : ControlState {
+    std::vector<Tab> tabs;
+    int sel = -1;
+    HIMAGELIST images = nullptr;
+    HFONT font = nullptr;
+    bool focused = false;
+};
+
+int RowHeight(HWND hwnd, TabState* s) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    TEXTMETRIC tm{};
+    if (dc) {
+        HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
+        GetTextMetrics(dc, &tm);
+        RestoreFont(dc, old);
+        DeleteDC(dc);
+    }
+    int h = tm.tmHeight > 0 ? tm.tmHeight : 13;
+    int cx = 0, cy = 0;
+    if (s->images) ImageList_GetIconSize(s->images, &cx, &cy);
+    return std::max(h, cy) + 8;
+}
+
+std::vector<RECT> TabRects(HWND hwnd, TabState* s) {
+    std::vector<RECT> rects;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = dc ? UseControlFont(hwnd, dc, s->font) : nullptr;
+    int h = RowHeight(hwnd, s);
+    int x = 2;
+    int icx = 0, icy = 0;
+    if (s->images) ImageList_GetIconSize(s->images, &icx, &icy);
+    for (auto& t : s->tabs) {
+        SIZE size{static_cast<LONG>(t.text.size()) * 7, 13};
+        if (dc) GetTextExtentPoint32(dc, t.text.c_str(), static_cast<int>(t.text.size()), &size);
+        int w = size.cx + 12 + ((s->images && t.image >= 0) ? icx + 4 : 0);
+        rects.push_back({x, 2, x + w, h});
+        x += w;
+    }
+    if (dc) {
+        RestoreFont(dc, old);
+        DeleteDC(dc);
+    }
+    return rects;
+}
+
+void Select(HWND hwnd, TabState* s, int i, bool notify) {
+    if (i < 0 || i >= static_cast<int>(s->tabs.size()) || i == s->sel) return;
+    if (notify && NotifyParentNm(hwnd, TCN_SELCHANGING)) return;
+    if (!IsWindow(hwnd)) return;
+    s->sel = i;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (notify) NotifyParentNm(hwnd, TCN_SELCHANGE);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+    auto* s = ControlOf<TabState>(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH bg = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
+    if (bg) FillRect(dc, &r, bg);
+    int h = RowHeight(hwnd, s);
+    RECT body{r.left, h, r.right, r.bottom};
+    DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
+    HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
+    auto rects = TabRects(hwnd, s);
+    int icx = 0, icy = 0;
+    if (s->images) ImageList_GetIconSize(s->images, &icx, &icy);
+    bool enabled = IsWindowEnabled(hwnd);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        bool selected = static_cast<int>(i) == s->sel;
+        RECT t = rects[i];
+        if (selected) t = {t.left - 2, t.top - 2, t.right + 2, t.bottom + 1};
+        Fill(dc, t, COLOR_BTNFACE);
+        RECT e = t;
+        DrawEdge(dc, &e, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
+        RECT content{t.left + 6, t.top + 2, t.right - 4, t.bottom};
+        const Tab& tab = s->tabs[i];
+        if (s->images && tab.image >= 0) {
+            ImageList_Draw(s->images, tab.image, dc, content.left, content.top + (content.bottom - content.top - icy) / 2,
+                           ILD_TRANSPARENT);
+            content.left += icx + 4;
+        }
+        DrawLabel(dc, tab.text, content, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+        if (selected && s->focused) {
+            RECT f{t.left + 3, t.top + 3, t.right - 3, t.bottom - 2};
+            DrawFocusRect(dc, &f);
+        }
+    }
+    RestoreFont(dc, old);
+}
+
+LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* s = ControlOf<TabState>(hwnd);
+    int count = static_cast<int>(s->tabs.size());
+    switch (msg) {
+    case TCM_GETITEMCOUNT: return count;
+    case TCM_INSERTITEMA: {
+        auto* item = reinterpret_cast<const TCITEM*>(lparam);
+        if (!item) return -1;
+        Tab t;
+        if ((item->mask & TCIF_TEXT) && item->pszText) t.text = item->pszText;
+        if (item->mask & TCIF_IMAGE) t.image = item->iImage;
+        if (item->mask & TCIF_PARAM) t.param = item->lParam;
+        int at = std::clamp(static_cast<int>(wparam), 0, count);
+        s->tabs.insert(s->tabs.begin() + at, t);
+        if (s->sel < 0) s->sel = 0;
+        else if (at <= s->sel && count > 0) ++s->sel;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return at;
+    }
+    case TCM_SETITEMA:
+    case TCM_GETITEMA: {
+        int i = static_cast<int>(wparam);
+        auto* item = reinterpret_cast<TCITEM*>(lparam);
+        if (!item || i < 0 || i >= count) return FALSE;
+        Tab& t = s->tabs[static_cast<size_t>(i)];
+        if (msg == TCM_SETITEMA) {
+            if ((item->mask & TCIF_TEXT) && item->pszText) t.text = item->pszText;
+            if (item->mask & TCIF_IMAGE) t.image = item->iImage;
+            if (item->mask & TCIF_PARAM) t.param = item->lParam;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        }
+        if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            size_t n = Utf8Fit(t.text, static_cast<size_t>(item->cchTextMax - 1));
+            std::memcpy(item->pszText, t.text.data(), n);
+            item->pszText[n] = 0;
+        }
+        if (item->mask & TCIF_IMAGE) item->iImage = t.image;
+        if (item->mask & TCIF_PARAM) item->lParam = t.param;
+        return TRUE;
+    }
+    case TCM_DELETEITEM: {
+        int i = static_cast<int>(wparam);
+        if (i < 0 || i >= count) return FALSE;
+        s->tabs.erase(s->tabs.begin() + i);
+        if (s->sel == i) s->sel = -1;
+        else if (s->sel > i) --s->sel;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+        s->tabs.clear();
+        s->sel = -1;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case TCM_GETCURSEL:
+    case TCM_GETCURFOCUS: return s->sel;
+    case TCM_SETCURSEL:
+    case TCM_SETCURFOCUS: {
+        int old = s->sel;
+        int i = static_cast<int>(wparam);
+        if (i < 0 || i >= count) return -1;
+        s->sel = i;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return msg == TCM_SETCURSEL ? old : 0;
+    }
+    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s->images);
+    case TCM_SETIMAGELIST: {
+        HIMAGELIST old = s->images;
+        s->images = reinterpret_cast<HIMAGELIST>(lparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TCM_GETITEMRECT: {
+        int i = static_cast<int>(wparam);
+        auto* r = reinterpret_cast<RECT*>(lparam);
+        if (!r || i < 0 || i >= count) return FALSE;
+        *r = TabRects(hwnd, s)[static_cast<size_t>(i)];
+        return TRUE;
+    }
+    case TCM_HITTEST: {
+        auto* info = reinterpret_cast<TCHITTESTINFO*>(lparam);
+        if (!info) return -1;
+        auto rects = TabRects(hwnd, s);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const RECT& r = rects[i];
+            if (info->pt.x >= r.left && info->pt.x < r.right && info->pt.y >= r.top && info->pt.y < r.bottom) {
+                info->flags = TCHT_ONITEM;
+                return static_cast<LRESULT>(i);
+            }
+        }
+        info->flags = TCHT_NOWHERE;
+        return -1;
+    }
+    case TCM_ADJUSTRECT: {
+        auto* r = reinterpret_cast<RECT*>(lparam);
+        if (!r) return 0;
+        int h = RowHeight(hwnd, s);
+        if (wparam) {
+            r->left -= 4;
+            r->top -= h + 4;
+            r->right += 4;
+            r->bottom += 4;
+        } else {
+            r->left += 4;
+            r->top += h + 4;
+            r->right -= 4;
+            r->bottom -= 4;
+        }
+        return 0;
+    }
+    case TCM_SETITEMSIZE: return 0;
+    case TCM_SETITEMEXTRA: return TRUE;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN: {
+        TCHITTESTINFO info{{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}, 0};
+        int i = static_cast<int>(TabProc(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+        if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & TCS_FOCUSNEVER) && GetFocus() != hwnd) SetFocus(hwnd);
+        if (i >= 0) Select(hwnd, s, i, true);
+        return 0;
+    }
+    case WM_LBUTTONUP: NotifyParentNm(hwnd, NM_CLICK); return 0;
+    case WM_KEYDOWN:
+        if (wparam == VK_LEFT || wparam == VK_UP) Select(hwnd, s, s->sel - 1, true);
+        if (wparam == VK_RIGHT || wparam == VK_DOWN) Select(hwnd, s, s->sel + 1, true);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        s->focused = msg == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParentNm(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        return 0;
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wparam);
+        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) Paint(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+namespace zn::user {
+
+void RegisterTabClasses() {
+    RegisterSystemClass(WC_TABCONTROL, TabProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), nullptr);
+}
+
+}  // namespace zn::user
+
+extern "C" {
+
+void InitCommonControls() {}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) { return icc ? TRUE : FALSE; }
+
+}  // extern "C"
