@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include "platform/user/User.h"
+#include "platform/user/tests/UserTestSupport.h"
+
+using namespace zn::user::testing;
+using zn::user::InjectClick;
+using zn::user::InjectKey;
+using zn::user::PumpMessages;
+using zn::user::ScreenPoint;
+
+namespace {
+
+enum : int {
+    kPush = 10, kCheck, kRadioA, kRadioB, kGroup, kLabel, kNotifyLabel, kEdit, kNumber, kReadOnly, kList, kCombo,
+    kTrack, kProgress, kTab, kScroll
+};
+
+zn::res::DialogTemplate Controls() {
+    TemplateBuilder b("控件", 300, 200);
+    b.Add("BUTTON", "Push", kPush, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 50, 14)
+        .Add("BUTTON", "Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 22, 60, 10)
+        .Add("BUTTON", "Group", kGroup, BS_GROUPBOX, 70, 2, 80, 40)
+        .Add("BUTTON", "A", kRadioA, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 75, 12, 40, 10)
+        .Add("BUTTON", "B", kRadioB, BS_AUTORADIOBUTTON, 75, 25, 40, 10)
+        .Add("STATIC", "plain", kLabel, SS_LEFT | WS_GROUP, 5, 45, 40, 10)
+        .Add("STATIC", "notify", kNotifyLabel, SS_LEFT | SS_NOTIFY, 50, 45, 40, 10)
+        .Add("EDIT", "", kEdit, WS_TABSTOP | WS_BORDER, 5, 60, 80, 12)
+        .Add("EDIT", "", kNumber, WS_TABSTOP | WS_BORDER | ES_NUMBER, 90, 60, 40, 12)
+        .Add("EDIT", "fixed", kReadOnly, WS_TABSTOP | WS_BORDER | ES_READONLY, 135, 60, 40, 12)
+        .Add("LISTBOX", "", kList, WS_TABSTOP | WS_BORDER | LBS_NOTIFY | WS_VSCROLL, 5, 78, 80, 50)
+        .Add("COMBOBOX", "", kCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 90, 78, 80, 60)
+        .Add("msctls_trackbar32", "", kTrack, WS_TABSTOP | TBS_AUTOTICKS, 180, 5, 100, 20)
+        .Add("msctls_progress32", "", kProgress, 0, 180, 30, 100, 10)
+        .Add("SysTabControl32", "", kTab, WS_TABSTOP, 180, 45, 110, 60)
+        .Add("SCROLLBAR", "", kScroll, SBS_HORZ | WS_TABSTOP, 5, 140, 120, 10);
+    return b.Get();
+}
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_tmpl = Controls();
+        m_dlg = CreateDialogIndirectParam(nullptr, &m_tmpl, nullptr, RecordingDialogProc, 0);
+        ASSERT_TRUE(m_dlg);
+        ShowWindow(m_dlg, SW_SHOW);
+        PumpMessages();
+        Notes().clear();
+    }
+    void TearDown() override {
+        DestroyWindow(m_dlg);
+        PumpMessages();
+    }
+    HWND Item(int id) { return GetDlgItem(m_dlg, id); }
+    void Click(int id) {
+        InjectClick(ScreenPoint(Item(id)));
+        PumpMessages();
+    }
+    void Key(int vk) {
+        InjectKey(vk);
+        PumpMessages();
+    }
+    // Codes of the notifications of one control, in order.
+    std::vector<int> Codes(int id, UINT msg = WM_COMMAND) {
+        std::vector<int> out;
+        for (auto& n : Notes()) {
+            if (n.id == id && n.msg == msg) out.push_back(n.code);
+        }
+        return out;
+    }
+    zn::res::DialogTemplate m_tmpl;
+    HWND m_dlg = nullptr;
+};
+
+TEST_F(ControlsTest, ButtonsClickCheckAndGroupRadios) {
+    Click(kPush);
+    EXPECT_EQ(Codes(kPush), std::vector<int>{BN_CLICKED});
+    Click(kCheck);
+    EXPECT_EQ(SendMessage(Item(kCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Key(VK_SPACE);  // the check box has the focus now
+    EXPECT_EQ(SendMessage(Item(kCheck), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(Codes(kCheck), (std::vector<int>{BN_CLICKED, BN_CLICKED}));
+
+    Click(kRadioA);
+    Click(kRadioB);
+    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kRadioA), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kRadioB), BST_CHECKED);
+
+    // A press dragged off the button before release is no click.
+    Notes().clear();
+    POINT inside = ScreenPoint(Item(kPush));
+    zn::user::InjectMouseDown(VK_LBUTTON, inside);
+    zn::user::InjectMouseMove(POINT{inside.x + 200, inside.y});
+    zn::user::InjectMouseUp(VK_LBUTTON, POINT{inside.x + 200, inside.y});
+    PumpMessages();
+    EXPECT_TRUE(Codes(kPush).empty());
+
+    // The group box lets clicks through and is never a tab stop.
+    EXPECT_EQ(WindowFromPoint(ScreenPoint(Item(kGroup), POINT{70, 5})), m_dlg);
+    EXPECT_EQ(SendMessage(Item(kGroup), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+
+    HICON fake = reinterpret_cast<HICON>(static_cast<intptr_t>(0x1234));
+    EXPECT_EQ(SendMessage(Item(kPush), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(fake)), 0);
+    EXPECT_EQ(SendMessage(Item(kPush), BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(fake));
+    SendMessage(Item(kPush), BM_SETIMAGE, IMAGE_ICON, 0);
+}
+
+TEST_F(ControlsTest, StaticsNotifyOnlyWithSsNotify) {
+    Click(kLabel);
+    EXPECT_TRUE(Codes(kLabel).empty());
+    Click(kNotifyLabel);
+    EXPECT_EQ(Codes(kNotifyLabel), std::vector<int>{STN_CLICKED});
+    zn::user::AdvanceTestClock(GetDoubleClickTime() + 1);  // not a double click with the first
+    zn::user::InjectDoubleClick(ScreenPoint(Item(kNotifyLabel)));
+    PumpMessages();
+    EXPECT_EQ(Codes(kNotifyLabel), (std::vector<int>{STN_CLICKED, STN_CLICKED, STN_DBLCLK}));
+    zn::user::UseRealClock();
+}
+
+TEST_F(ControlsTest, EditsLimitFilterAndNotify) {
+    Click(kEdit);
+    SendMessage(Item(kEdit), EM_LIMITTEXT, 7, 0);
+    zn::user::InjectText("ab中文");  // 2 + 3 + 3 bytes: the last character does not fit
+    PumpMessages();
+    char text[32];
+    GetDlgItemText(m_dlg, kEdit, text, sizeof(text));
+    EXPECT_STREQ(text, "ab中");
+    auto codes = Codes(kEdit);
+    EXPECT_EQ(codes.front(), EN_SETFOCUS);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 3);
+    EXPECT_EQ(codes.back(), EN_MAXTEXT);
+    Key(VK_BACK);
+    GetDlgItemText(m_dlg, kEdit, text, sizeof(text));
+    EXPECT_STREQ(text, "ab");
+
+    Click(kNumber);
+    EXPECT_EQ(Codes(kEdit).back(), EN_KILLFOCUS);
+    zn::user::InjectText("4x2");
+    PumpMessages();
+    GetDlgItemText(m_dlg, kNumber, text, sizeof(text));
+    EXPECT_STREQ(text, "42");
+    BOOL ok = FALSE;
+    EXPECT_EQ(GetDlgItemInt(m_dlg, kNumber, &ok, FALSE), 42u);
+    EXPECT_TRUE(ok);
+
+    Click(kReadOnly);
+    zn::user::InjectText("zz");
+    Key(VK_DELETE);
+    GetDlgItemText(m_dlg, kReadOnly, text, sizeof(text));
+    EXPECT_STREQ(text, "fixed");
+    auto read_only = Codes(kReadOnly);
+    EXPECT_EQ(std::count(read_only.begin(), read_only.end(), EN_CHANGE), 0);
+}
+
+TEST_F(ControlsTest, ListBoxSelectsByMouseAndKeys) {
+    HWND list = Item(kList);
+    for (const char* s : {"一", "二", "三"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    RECT r;
+    ASSERT_EQ(SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)), LB_OKAY);
+    InjectClick(ScreenPoint(list, POINT{5, (r.top + r.bottom) / 2}));
+    PumpMessages();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    Key(VK_DOWN);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    Key(VK_DOWN);  // already last: nothing changes
+    zn::user::InjectDoubleClick(ScreenPoint(list, POINT{5, (r.top + r.bottom) / 2}));
+    PumpMessages();
+    EXPECT_EQ(Codes(kList), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
+    char text[16];
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 3);
+    EXPECT_STREQ(text, "二");
+    // Selecting in code does not notify.
+    Notes().clear();
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    EXPECT_TRUE(Codes(kList).empty());
+}
+
+TEST_F(ControlsTest, ComboBoxDropDownListNotifiesInWindowsOrder) {
+    HWND combo = Item(kCombo);
+    for (const char* s : {"Alpha", "Beta", "Gamma"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    Click(kCombo);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(Codes(kCombo), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+    RECT dropped, box;
+    SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    GetWindowRect(combo, &box);
+    int h = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    Notes().clear();
+    InjectClick(POINT{box.left + 5, box.bottom + 1 + 2 * h + h / 2});  // "Gamma"
+    PumpMessages();
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Codes(kCombo), (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+
+    // Keys on the closed list change the selection at once.
+    Notes().clear();
+    Key(VK_UP);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Codes(kCombo), (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE}));
+
+    // Escape closes the dropped list without choosing, and does not cancel the dialog.
+    Notes().clear();
+    zn::user::InjectKeyWith({VK_MENU}, VK_DOWN);
+    PumpMessages();
+    Key(VK_DOWN);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Codes(kCombo), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_TRUE(Codes(IDCANCEL).empty());
+    char text[16];
+    GetWindowText(combo, text, sizeof(text));
+    EXPECT_STREQ(text, "Beta");
+}
+
+TEST_F(ControlsTest, TrackbarScrollsByKeysAndThumb) {
+    HWND track = Item(kTrack);
+    SendMessage(track, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessage(track, TBM_SETRANGEMAX, FALSE, 10);
+    SendMessage(track, TBM_SETPOS, TRUE, 5);
+    SetFocus(track);
+    PumpMessages();
+    Key(VK_RIGHT);
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 6);
+    Key(VK_HOME);
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(Codes(kTrack, WM_HSCROLL), (std::vector<int>{TB_LINEDOWN, TB_ENDTRACK, TB_TOP, TB_ENDTRACK}));
+
+    Notes().clear();
+    RECT thumb, channel;
+    SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    SendMessage(track, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    POINT grab{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    zn::user::InjectMouseDown(VK_LBUTTON, ScreenPoint(track, grab));
+    zn::user::InjectMouseMove(ScreenPoint(track, POINT{channel.right, grab.y}));
+    zn::user::InjectMouseUp(VK_LBUTTON, ScreenPoint(track, POINT{channel.right + 30, grab.y}));
+    PumpMessages();
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 10);
+    EXPECT_EQ(Codes(kTrack, WM_HSCROLL), (std::vector<int>{TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK}));
+}
+
+TEST_F(ControlsTest, ProgressBarClampsAndSteps) {
+    HWND bar = Item(kProgress);
+    EXPECT_EQ(SendMessage(bar, PBM_SETPOS, 130, 0), 0);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 100);
+    SendMessage(bar, PBM_SETRANGE32, 0, 50);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 50);
+    SendMessage(bar, PBM_SETSTEP, 20, 0);
+    SendMessage(bar, PBM_SETPOS, 40, 0);
+    SendMessage(bar, PBM_STEPIT, 0, 0);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 10);  // past the end it starts over
+}
+
+TEST_F(ControlsTest, TabControlSelectsByMouseWithVeto) {
+    HWND tab = Item(kTab);
+    for (const char* s : {"常规", "背景", "关于"}) {
+        TCITEM item{TCIF_TEXT | TCIF_IMAGE, 0, 0, const_cast<char*>(s), 0, 0, 0};
+        SendMessage(tab, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)),
+                    reinterpret_cast<LPARAM>(&item));
+    }
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 0);
+    RECT r;
+    SendMessage(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+    InjectClick(ScreenPoint(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    PumpMessages();
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 2);
+    auto codes = Codes(kTab, WM_NOTIFY);
+    auto at = [&](int code) { return std::find(codes.begin(), codes.end(), code) - codes.begin(); };
+    EXPECT_LT(at(static_cast<int>(TCN_SELCHANGING)), at(static_cast<int>(TCN_SELCHANGE)));
+    EXPECT_LT(at(static_cast<int>(TCN_SELCHANGE)), static_cast<long>(codes.size()));
+    // Key: to the left.
+    Key(VK_LEFT);
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 1);
+
+    // The display area and the window rectangle convert both ways.
+    RECT area{0, 0, 200, 100};
+    SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    SendMessage(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&area));
+    EXPECT_EQ(area.left, 0);
+    EXPECT_EQ(area.bottom, 100);
+    char text[16];
+    TCITEM get{TCIF_TEXT, 0, 0, text, sizeof(text), 0, 0};
+    SendMessage(tab, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "背景");
+}
+
+TEST_F(ControlsTest, ScrollBarReportsArrowClicks) {
+    HWND bar = Item(kScroll);
+    SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 20, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
+    RECT r;
+    GetClientRect(bar, &r);
+    InjectClick(ScreenPoint(bar, POINT{r.right - 2, r.bottom / 2}));
+    PumpMessages();
+    EXPECT_EQ(Codes(kScroll, WM_HSCROLL), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
+}  // namespace
