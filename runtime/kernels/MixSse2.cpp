@@ -5,26 +5,32 @@
 namespace zn::runtime {
 namespace {
 
-// The rule's 8-bit weights of four matte pixels (first byte of each 32-bit pixel), as
-// 32-bit lanes: clamp(((gain + 1) * m >> 8) + offset, 0, 255).
+// The rule's 8-bit weights on 16-bit lanes: t = ((gain + 1) * m) >> 8 as the high half of
+// (m << 8) * (gain + 1), then the offset added, or its magnitude subtracted, with unsigned
+// saturation, and the result limited to 255. Equal to RuleWeight8 for every input.
 struct WeightRule {
-    __m128i gain;    // gain in the low half of each 32-bit lane
-    __m128i offset;  // clamped to -65536..256, which keeps every sum in range and the result unchanged
+    __m128i gain1;  // gain + 1, unless the gain is 65535 (then t = m << 8 itself)
+    __m128i add;    // max(offset, 0), at most 65535
+    __m128i sub;    // max(-offset, 0), at most 65535
+    bool full_gain;
     WeightRule(int g, int o)
-        : gain(_mm_set1_epi32(g & 0xFFFF)), offset(_mm_set1_epi32(o < -65536 ? -65536 : (o > 256 ? 256 : o))) {}
+        : gain1(_mm_set1_epi16(static_cast<short>((g & 0xFFFF) + 1))),
+          add(_mm_set1_epi16(static_cast<short>(o > 0 ? (o > 65535 ? 65535 : o) : 0))),
+          sub(_mm_set1_epi16(static_cast<short>(o < 0 ? (o < -65535 ? 65535 : -o) : 0))),
+          full_gain((g & 0xFFFF) == 0xFFFF) {}
 
-    __m128i Four(const std::uint8_t* matte) const {
-        const __m128i m = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte)), _mm_set1_epi32(0xFF));
-        // gain * m in 32 bits from the 16-bit halves, then + m for the (gain + 1).
-        const __m128i lo = _mm_mullo_epi16(m, gain);
-        const __m128i hi = _mm_mulhi_epu16(m, gain);
-        const __m128i product = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
-        return _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(product, m), 8), offset);
+    // From m << 8 in each 16-bit lane.
+    __m128i FromShifted(__m128i m8) const {
+        const __m128i t = full_gain ? m8 : _mm_mulhi_epu16(m8, gain1);
+        const __m128i v = _mm_subs_epu16(_mm_adds_epu16(t, add), sub);
+        return _mm_sub_epi16(v, _mm_subs_epu16(v, _mm_set1_epi16(255)));
     }
-    // Eight weights as 16-bit lanes, clamped.
+    // Eight matte pixels (first byte of each 32-bit pixel) as eight 16-bit weights.
     __m128i Eight(const std::uint8_t* matte) const {
-        const __m128i w = _mm_packs_epi32(Four(matte), Four(matte + 16));
-        return _mm_min_epi16(_mm_max_epi16(w, _mm_setzero_si128()), _mm_set1_epi16(255));
+        const __m128i mask = _mm_set1_epi32(0xFF);
+        const __m128i m0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte)), mask);
+        const __m128i m1 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte + 16)), mask);
+        return FromShifted(_mm_slli_epi16(_mm_packs_epi32(m0, m1), 8));
     }
 };
 
@@ -122,7 +128,5 @@ const MixBodies& Sse2MixBodies() {
     return kBodies;
 }
 
-// The matte mixes are bound by memory traffic; they keep the SSE2 bodies.
-const MixBodies& Avx2MixBodies() { return Sse2MixBodies(); }
 
 }  // namespace zn::runtime

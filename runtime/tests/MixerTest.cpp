@@ -159,7 +159,8 @@ void ExpectOutput(bool simd, Op op, int format, Scene& s, const Params& p, const
 const Params kParams[] = {
     {0, 256, 0x80FF4020u},   {256, 17, 0x11223344u}, {-256, 256, 0u},         {-40, 300, 0xFFFFFFFFu},
     {100, 0, 0x01020304u},   {128, 0, 0xA0B0C0D0u},  {64, 0, 0x10203040u},    {-100, 65535, 0x7F7F7F7Fu},
-    {300, 65535, 0x55AA55AA}, {20, 1000, 0xDEADBEEF},
+    {300, 65535, 0x55AA55AA}, {20, 1000, 0xDEADBEEF}, {-70000, 65535, 1u},   {70000, 3, 2u},
+    {-65280, 65535, 3u},     {-1, 65534, 4u},
 };
 
 struct MixerCase {
