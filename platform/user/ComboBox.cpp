@@ -23,6 +23,7 @@ struct ComboState : ControlState {
     int top = 0;     // first item shown in the dropped list
     int item_height = 0;
     bool focused = false;
+    int drop_height = 0;  // the height a template gives covers the dropped list too
     HWND list = nullptr;  // the dropped list window while dropped
     HFONT font = nullptr;
 };
@@ -201,10 +202,29 @@ void MoveSelection(HWND hwnd, ComboState* s, int to) {
     RollUp(hwnd, s, true, to);
 }
 
+int ClosedHeight(HWND hwnd, ComboState* s) { return ItemHeight(hwnd, s) + 6; }
+
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* s = ControlOf<ComboState>(hwnd);
     auto text = [&] { return lparam ? std::string(reinterpret_cast<LPCSTR>(lparam)) : std::string(); };
     switch (msg) {
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
+        s->drop_height = cs ? cs->cy : 0;
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(hwnd, s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+        if (pos && !(pos->flags & SWP_NOSIZE)) {
+            s->drop_height = pos->cy;
+            pos->cy = ClosedHeight(hwnd, s);
+        }
+        return 0;
+    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         int at = msg == CB_ADDSTRING ? -1 : static_cast<int>(wparam);
@@ -376,11 +396,16 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         Notify(hwnd, CBN_KILLFOCUS);
         return 0;
-    case WM_SETFONT:
+    case WM_SETFONT: {
         s->font = reinterpret_cast<HFONT>(wparam);
         s->item_height = 0;
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(hwnd, s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
         if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    }
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_DESTROY:

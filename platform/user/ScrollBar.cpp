@@ -95,7 +95,7 @@ void DrawArrow(HDC dc, RECT box, bool vertical, bool forward, bool enabled) {
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     HGDIOBJ old = SelectObject(dc, pen);
     for (int i = 0; i < 4; ++i) {
-        int d = forward ? i - 2 : 1 - i;
+        int d = forward ? 1 - i : i - 2;  // the tip points the way the arrow scrolls
         if (vertical) {
             MoveToEx(dc, cx - i, cy + d, nullptr);
             LineTo(dc, cx + i + 1, cy + d);

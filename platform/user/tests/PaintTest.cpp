@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+#include "platform/user/tests/UserTestSupport.h"
+
+using namespace zn::user::testing;
+
+namespace {
+
+COLORREF PixelAt(HBITMAP bitmap, int x, int y) {
+    DIBSECTION ds{};
+    if (GetObject(bitmap, sizeof(ds), &ds) != sizeof(ds)) return CLR_INVALID;
+    auto* row = static_cast<BYTE*>(ds.dsBm.bmBits) + static_cast<size_t>(y) * ds.dsBm.bmWidthBytes;
+    BYTE* p = row + x * 4;
+    return RGB(p[2], p[1], p[0]);
+}
+
+zn::res::DialogTemplate EveryControl() {
+    TemplateBuilder b("全部控件 - 测试", 320, 200);
+    b.Add("BUTTON", "选项", -1, BS_GROUPBOX, 5, 5, 120, 70)
+        .Add("BUTTON", "复选框(&C)", 201, BS_AUTOCHECKBOX | WS_TABSTOP, 12, 17, 100, 10)
+        .Add("BUTTON", "单选一", 202, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 31, 100, 10)
+        .Add("BUTTON", "单选二", 203, BS_AUTORADIOBUTTON, 12, 45, 100, 10)
+        .Add("BUTTON", "按下", 204, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 12, 58, 50, 13)
+        .Add("STATIC", "", 205, SS_ICON, 135, 8, 20, 20)
+        .Add("STATIC", "名称(&N):", -1, SS_LEFT, 160, 10, 40, 10)
+        .Add("EDIT", "预设一", 206, WS_TABSTOP | ES_AUTOHSCROLL, 200, 8, 110, 12, WS_EX_CLIENTEDGE)
+        .Add("STATIC", "", 207, SS_OWNERDRAW | SS_NOTIFY, 160, 25, 40, 12)
+        .Add("EDIT", "只读", 208, WS_TABSTOP | ES_READONLY, 200, 25, 110, 12, WS_EX_CLIENTEDGE)
+        .Add("LISTBOX", "", 209, WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL, 5, 80, 120, 60, WS_EX_CLIENTEDGE)
+        .Add("COMBOBOX", "", 210, WS_TABSTOP | CBS_DROPDOWNLIST, 135, 45, 175, 80)
+        .Add("msctls_trackbar32", "", 211, WS_TABSTOP | TBS_AUTOTICKS, 135, 62, 175, 20)
+        .Add("msctls_progress32", "", 212, 0, 135, 85, 175, 10)
+        .Add("SysTabControl32", "", 213, WS_TABSTOP, 135, 100, 175, 60)
+        .Add("SCROLLBAR", "", 214, SBS_HORZ, 5, 145, 120, 10)
+        .Add("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 150, 178, 50, 14)
+        .Add("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 205, 178, 50, 14)
+        .Add("BUTTON", "帮助", IDHELP, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 260, 178, 50, 14);
+    return b.Get();
+}
+
+INT_PTR Proc(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
+        HBRUSH red = CreateSolidBrush(RGB(200, 40, 40));
+        FillRect(dis->hDC, &dis->rcItem, red);
+        DeleteObject(red);
+        SetWindowLongPtr(dlg, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(Paint, DialogWithEveryControlSavesAsPng) {
+    auto tmpl = EveryControl();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    ASSERT_TRUE(dlg);
+    SendDlgItemMessage(dlg, 205, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)), 0);
+    for (const char* s : {"淡入淡出", "翻页", "立方体旋转", "百叶窗"}) {
+        SendDlgItemMessage(dlg, 209, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessage(dlg, 210, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    }
+    SendDlgItemMessage(dlg, 209, LB_SETCURSEL, 1, 0);
+    SendDlgItemMessage(dlg, 210, CB_SETCURSEL, 2, 0);
+    CheckDlgButton(dlg, 201, BST_CHECKED);
+    CheckDlgButton(dlg, 202, BST_CHECKED);
+    SendDlgItemMessage(dlg, 211, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    SendDlgItemMessage(dlg, 211, TBM_SETPOS, TRUE, 3);
+    SendDlgItemMessage(dlg, 212, PBM_SETPOS, 60, 0);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 1);
+    ImageList_ReplaceIcon(images, -1, LoadIcon(nullptr, IDI_WARNING));
+    SendDlgItemMessage(dlg, 213, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    int index = 0;
+    for (const char* s : {"常规", "背景", "关于"}) {
+        TCITEM item{TCIF_TEXT | TCIF_IMAGE, 0, 0, const_cast<char*>(s), 0, index == 0 ? 0 : -1, 0};
+        SendDlgItemMessage(dlg, 213, TCM_INSERTITEMA, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+    }
+    SetScrollRange(GetDlgItem(dlg, 214), SB_CTL, 0, 100, FALSE);
+    SetScrollPos(GetDlgItem(dlg, 214), SB_CTL, 30, FALSE);
+    ShowWindow(dlg, SW_SHOW);
+    zn::user::PumpMessages();
+
+    HBITMAP picture = zn::user::CaptureWindow(dlg);
+    ASSERT_TRUE(picture);
+    RECT wr, cr;
+    GetWindowRect(dlg, &wr);
+    GetClientRect(dlg, &cr);
+    // The caption bar in the active colour, the body in the button face colour, the
+    // owner-drawn static as its owner drew it.
+    EXPECT_EQ(PixelAt(picture, (wr.right - wr.left) / 3, 8), GetSysColor(COLOR_ACTIVECAPTION));
+    POINT body{cr.right - 3, cr.bottom - 3};
+    MapWindowPoints(dlg, nullptr, &body, 1);
+    EXPECT_EQ(PixelAt(picture, body.x - wr.left, body.y - wr.top), GetSysColor(COLOR_BTNFACE));
+    POINT owner_drawn = zn::user::ScreenPoint(GetDlgItem(dlg, 207));
+    EXPECT_EQ(PixelAt(picture, owner_drawn.x - wr.left, owner_drawn.y - wr.top), RGB(200, 40, 40));
+    DeleteObject(picture);
+
+    // Kept as a build artefact for a person to look at.
+    auto folder = zn::testing::BinaryDir() / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(zn::user::SaveWindowPng(dlg, folder / "user-every-control.png"));
+    EXPECT_GT(std::filesystem::file_size(folder / "user-every-control.png"), 1000u);
+    DestroyWindow(dlg);
+    ImageList_Destroy(images);
+}
+
+}  // namespace
