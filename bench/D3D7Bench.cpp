@@ -137,10 +137,13 @@ void BM_D3D7Frame(benchmark::State& state) {
     light.dcvDiffuse = {0.8f, 0.8f, 0.8f, 1};
     light.dvDirection = {0.3f, -0.2f, 1.0f};
 
+    bool odd = false;
     for (auto _ : state) {
+        // The pictures change every frame, as video does.
+        odd = !odd;
         device->BeginScene();
-        Upload(textures[0], a);
-        Upload(textures[1], b);
+        Upload(textures[0], odd ? a : b);
+        Upload(textures[1], odd ? b : a);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
         device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
@@ -222,12 +225,14 @@ void BM_DirectGLFrame(benchmark::State& state) {
     const D3DMATRIX projection = Projection();
     const D3DMATRIX view = View();
 
+    bool odd = false;
     for (auto _ : state) {
+        odd = !odd;
         zn::d3d7::GlContext::Scope scope(*context.Value());
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, kWidth, kHeight);
         for (int i = 0; i < 2; ++i) {
-            std::memcpy(staging.data(), (i ? b : a).data(), staging.size() * 4);
+            std::memcpy(staging.data(), ((i == 0) == odd ? a : b).data(), staging.size() * 4);
             glBindTexture(GL_TEXTURE_2D, textures[i]);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, staging.data());
         }

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d7/DeviceProfile.h"
@@ -222,7 +223,7 @@ void Surface::ReadBack() {
             words[i] &= kDepthMask;
     } else {
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -230,9 +231,47 @@ void Surface::ReadBack() {
 void Surface::Upload() {
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(m_width));
+    // A texture's GL copy changes only here, so a copy of what was last sent tells which
+    // part a lock really changed; the stage writes a frame into the top-left part of a
+    // larger power-of-two texture, and sending only that part halves the upload.
+    if (m_kind == Kind::Texture && m_sent.size() == m_pixels.size()) {
+        const auto* now = reinterpret_cast<const std::uint32_t*>(m_pixels.data());
+        auto* sent = reinterpret_cast<std::uint32_t*>(m_sent.data());
+        const size_t width = m_width;
+        size_t left = width, right = 0, top = m_height, bottom = 0;
+        for (size_t y = 0; y < m_height; ++y) {
+            const std::uint32_t* a = now + y * width;
+            const std::uint32_t* b = sent + y * width;
+            if (std::memcmp(a, b, width * 4) == 0)
+                continue;
+            size_t x0 = 0;
+            while (a[x0] == b[x0])
+                ++x0;
+            size_t x1 = width;
+            while (a[x1 - 1] == b[x1 - 1])
+                --x1;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        if (bottom == 0) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return;
+        }
+        for (size_t y = top; y < bottom; ++y)
+            std::memcpy(sent + y * width + left, now + y * width + left, (right - left) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
+                        static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, now + top * width + left);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height),
+                        GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
+        if (m_kind == Kind::Texture)
+            m_sent = m_pixels;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -69,6 +69,8 @@ private:
     DDSCAPS2 m_caps;
     bool m_has_alpha;
     std::vector<std::uint8_t> m_pixels;
+    // A texture's pixels as last sent to GL (empty before the first upload).
+    std::vector<std::uint8_t> m_sent;
     GlName m_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;

@@ -174,6 +174,41 @@ TEST_F(D3D7Render, AddressModesAndTextureTransform) {
     }
 }
 
+// A lock that changes part of a texture sends only that part to GL; what is drawn
+// afterwards is the whole new content (changed texels, and the unchanged ones kept).
+TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
+    IDirectDrawSurface7* texture = MakeTexture(4, 4, false, Checker);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    auto expected = [](DWORD x, DWORD y, int round) -> std::uint32_t {
+        if (round >= 1 && x >= 1 && x <= 2 && y == 2)
+            return 0x123456;
+        if (round >= 2 && x == 3 && y == 0)
+            return 0xABCDEF;
+        return Checker(x, y) & 0xFFFFFF;
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            DDSURFACEDESC2 desc{};
+            desc.dwSize = sizeof(desc);
+            ASSERT_EQ(texture->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+            auto* texels = static_cast<std::uint32_t*>(desc.lpSurface);
+            const LONG stride = desc.lPitch / 4;
+            if (round == 1)
+                texels[2 * stride + 1] = texels[2 * stride + 2] = 0x123456;
+            else
+                texels[3] = 0xABCDEF;
+            ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        }
+        Draw(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0.5f));
+        const auto pixels = ReadTarget();
+        for (DWORD y = 0; y < 4; ++y)
+            for (DWORD x = 0; x < 4; ++x)
+                EXPECT_EQ(Pixel(pixels, x, y), expected(x, y, round)) << "round " << round << " at " << x << "," << y;
+    }
+}
+
 // A 2 x 2 texture magnified onto 8 x 8 pixels: point sampling gives 4 x 4 blocks; linear
 // filtering matches a bilinear model at the pixel centres (clamped at the edges).
 TEST_F(D3D7Render, PointAndLinearFiltering) {
