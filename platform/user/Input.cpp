@@ -283,7 +283,16 @@ void ClickDlgItem(HWND dialog, int id) {
 void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8) {
     HWND c = GetDlgItem(dialog, id);
     if (!c) return;
-    DialogSetFocus(dialog, c);
+    // The focus moves in turn with the other input, as a Tab to the control would.
+    auto& ws = Ws();
+    DWORD now;
+    POINT cursor;
+    {
+        Lock lock(ws.mutex);
+        now = ws.Now();
+        cursor = ws.cursor;
+    }
+    PostInput(ThreadOf(dialog), MSG{dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE, now, cursor});
     InjectText(utf8);
 }
 

@@ -58,7 +58,8 @@ using DialogScript = std::function<void(HWND dialog)>;
 void SetDialogScript(DialogScript script);
 void ClearDialogScripts();
 size_t PendingDialogScripts();
-// Script helpers: press a dialog's button with the mouse, type into a control.
+// Script helpers, queued in turn with other input: press a dialog's button with the mouse;
+// move the focus to a control (its text selected) and type.
 void ClickDlgItem(HWND dialog, int id);
 void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8);
 

@@ -1,0 +1,149 @@
+// The message box: a modal dialog of this layer with an icon, the text and the button set
+// of its type; the result is the id of the pressed button.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/res/DialogTemplate.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowSystem.h"
+
+using namespace zn::user;
+
+namespace {
+
+struct BoxButton {
+    int id;
+    const char* text;
+};
+
+std::vector<BoxButton> ButtonsOf(UINT type) {
+    static const BoxButton ok{IDOK, "确定"}, cancel{IDCANCEL, "取消"}, yes{IDYES, "是(&Y)"}, no{IDNO, "否(&N)"},
+        abort{IDABORT, "中止(&A)"}, retry{IDRETRY, "重试(&R)"}, ignore{IDIGNORE, "忽略(&I)"};
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    default: return {ok};
+    }
+}
+
+LPCSTR IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return IDI_ERROR;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_WARNING;
+    case MB_ICONASTERISK: return IDI_INFORMATION;
+    default: return nullptr;
+    }
+}
+
+struct BoxInfo {
+    UINT type;
+    std::vector<BoxButton> buttons;
+    int def_id;
+};
+
+INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtr(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        info = reinterpret_cast<BoxInfo*>(lparam);
+        SetWindowLongPtr(dlg, DWLP_USER, lparam);
+        if (LPCSTR icon = IconOf(info->type)) {
+            SendDlgItemMessage(dlg, ZN_IDC_MSGBOX_ICON, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, icon)), 0);
+        }
+        SendMessage(dlg, DM_SETDEFID, static_cast<WPARAM>(info->def_id), 0);
+        SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, info->def_id)), TRUE);
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        if (!info || HIWORD(wparam) != BN_CLICKED) return FALSE;
+        int id = LOWORD(wparam);
+        bool known = std::any_of(info->buttons.begin(), info->buttons.end(), [&](auto& b) { return b.id == id; });
+        // Escape and the close box answer Cancel; a box with OK alone answers OK.
+        if (!known && id == IDCANCEL && info->buttons.size() == 1 && info->buttons[0].id == IDOK) {
+            id = IDOK;
+            known = true;
+        }
+        if (known) EndDialog(dlg, id);
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
+
+SIZE MeasureText(const char* text, int max_width) {
+    SIZE size{max_width / 2, 13};
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return size;
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans");
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    RECT r{0, 0, max_width, 0};
+    if (DrawText(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS)) {
+        size = {r.right - r.left, r.bottom - r.top};
+    }
+    if (old) SelectObject(dc, old);
+    if (font) DeleteObject(font);
+    DeleteDC(dc);
+    return size;
+}
+
+}  // namespace
+
+extern "C" {
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    BoxInfo info{type, ButtonsOf(type), 0};
+    size_t def = ((type & MB_DEFMASK) >> 8);
+    info.def_id = info.buttons[std::min(def, info.buttons.size() - 1)].id;
+
+    // Layout in dialog units of a 9-point font (about 6 x 13 pixels per 4 x 8 units).
+    SIZE text_px = MeasureText(text ? text : "", 420);
+    bool icon = IconOf(type) != nullptr;
+    short text_x = icon ? 40 : 10;
+    short text_w = static_cast<short>(std::max<LONG>(40, text_px.cx * 4 / 6 + 4));
+    short text_h = static_cast<short>(std::max<LONG>(12, text_px.cy * 8 / 13 + 2));
+    short buttons_w = static_cast<short>(info.buttons.size() * 56 - 6);
+    short width = static_cast<short>(std::max<int>(text_x + text_w + 10, buttons_w + 20));
+    short body = static_cast<short>(std::max<int>(text_h, icon ? 24 : 0));
+
+    zn::res::DialogTemplate t;
+    t.caption = caption ? caption : "错误";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) t.exstyle |= WS_EX_TOPMOST;
+    t.cx = width;
+    t.cy = static_cast<short>(body + 40);
+    t.font_face = "Sans";
+    t.font_point_size = 9;
+    auto add = [&](const char* cls, const std::string& s, int id, DWORD style, int x, int y, int cx, int cy) {
+        zn::res::DialogItem item;
+        item.class_name = cls;
+        item.text = s;
+        item.id = id;
+        item.style = style | WS_CHILD | WS_VISIBLE;
+        item.x = static_cast<short>(x);
+        item.y = static_cast<short>(y);
+        item.cx = static_cast<short>(cx);
+        item.cy = static_cast<short>(cy);
+        t.items.push_back(item);
+    };
+    if (icon) add(WC_STATIC, "", ZN_IDC_MSGBOX_ICON, SS_ICON, 10, 10, 20, 20);
+    add(WC_STATIC, text ? text : "", ZN_IDC_MSGBOX_TEXT, SS_LEFT | SS_NOPREFIX, text_x, 10 + (body - text_h) / 2,
+        text_w, text_h);
+    int x = (width - buttons_w) / 2;
+    bool first = true;
+    for (auto& b : info.buttons) {
+        add(WC_BUTTON, b.text, b.id,
+            (b.id == info.def_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0), x,
+            body + 20, 50, 14);
+        x += 56;
+        first = false;
+    }
+    INT_PTR r = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&info));
+    return r > 0 ? static_cast<int>(r) : 0;
+}
+
+}  // extern "C"
