@@ -1,0 +1,411 @@
+#include "fxcore/CFxRenderDriver.h"
+
+#include <cmath>
+
+#include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxErrors.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/registry/Registry.h"
+#include "runtime/Zrl.h"
+#include "scene/FxMath.h"
+
+namespace {
+
+// RGB32, YUV 4:2:2, RGB24: the formats the stage reads back into (RGB24 through an
+// RGB32 working output).
+constexpr std::int32_t kDriverFormats[] = {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422, FX_PIXFMT_RGB24, kFxPixfmtListEnd};
+
+constexpr float kDefaultFrameStep = 1.0f / 60.0f;
+
+CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+
+void Report(DWORD code) {
+    if (CFxCommonClient* client = Client())
+        client->ReportError(code);
+}
+
+const FxCommonEntryPoints* Entries() {
+    CFxCommonClient* client = Client();
+    return client ? &client->GetEntryPoints() : nullptr;
+}
+
+FxMatrix Identity() {
+    FxMatrix m{};
+    for (int i = 0; i < 4; ++i)
+        m(i, i) = 1.0f;
+    return m;
+}
+
+template <typename T>
+void AssignSlot(T*& slot, T* element) {
+    slot = FxAssignRef(slot, element);
+}
+
+template <typename T>
+void ReleaseSlot(T*& slot) {
+    FxReleaseRef(slot);
+    slot = nullptr;
+}
+
+}  // namespace
+
+// The video black of ClearTarget is kFxVideoBlack (16/255 grey, alpha 1): a constant,
+// so it needs no initialiser at load.
+
+CFxRenderDriver::CFxRenderDriver()
+    : m_frame_step(kDefaultFrameStep), m_aa_start(kDefaultFrameStep), m_aa_end(1.0f - kDefaultFrameStep),
+      m_identity(Identity()) {
+    m_accepted = kDriverFormats;
+    m_exclusive = CreateSemaphore(nullptr, 1, 1, kFxStageExclusiveName);
+}
+
+CFxRenderDriver::~CFxRenderDriver() {
+    // A host that destroys an effect without unpreparing it must not leave the common
+    // library a lost-stage routine pointing at freed memory.
+    if (m_stage || m_registered)
+        Close();
+    ReleaseSlot(m_view);
+    ReleaseSlot(m_scene);
+    ReleaseSlot(m_ambient);
+    ReleaseSlot(m_clear_color);
+    ReleaseSlot(m_projection);
+    if (m_has_working_output)
+        m_working_output.Free();
+    if (m_exclusive)
+        CloseHandle(m_exclusive);
+}
+
+void CFxRenderDriver::WaitExclusive() {
+    // A timeout proceeds as if the semaphore were held (a stuck holder must not stop
+    // every effect), but is remembered so that it is not released by mistake.
+    const DWORD wait = m_exclusive ? WaitForSingleObject(m_exclusive, kFxStageExclusiveWaitMs) : WAIT_FAILED;
+    m_holds_exclusive = wait == WAIT_OBJECT_0;
+}
+
+void CFxRenderDriver::ReleaseExclusive() {
+    if (m_holds_exclusive)
+        ReleaseSemaphore(m_exclusive, 1, nullptr);
+    m_holds_exclusive = false;
+}
+
+void CFxRenderDriver::RegisterScene(int claim) {
+    const FxCommonEntryPoints* entries = Entries();
+    if (entries && entries->FXSRegisterScene)
+        entries->FXSRegisterScene(FxStageLostCallback, this, claim);
+}
+
+void CFxRenderDriver::DestroyStage() {
+    const FxCommonEntryPoints* entries = Entries();
+    if (entries && entries->FXSDestroyStage)
+        entries->FXSDestroyStage(m_stage);
+    m_stage = nullptr;
+}
+
+int CFxRenderDriver::Open(const FxVideoFormat* format) {
+    if (!CFxSceneBase::Open(format) || m_converting) {
+        Report(FX_ERR_FAILED);
+        return 0;
+    }
+    if (!AcquireStage()) {
+        Report(FX_ERR_NO_STAGE);
+        return 0;
+    }
+    m_options = kFxDriverDefaultOptions;
+    SetAntialiasCaps(m_stage->GetCaps());
+    ReleaseStage();
+    if (m_has_working_output) {
+        m_working_output.Free();
+        m_has_working_output = 0;
+    }
+    if (m_format.pixel_format == FX_PIXFMT_RGB24) {
+        if (!m_working_output.Allocate(m_format.width, m_format.height, FX_PIXFMT_RGB32, 0)) {
+            Report(FX_ERR_NO_MEMORY);
+            return 0;
+        }
+        m_has_working_output = 1;
+    }
+    return 1;
+}
+
+void CFxRenderDriver::SetAntialiasCaps(std::uint32_t caps) {
+    m_options &= ~(FX_DRIVER_AA_EXTRA_PASS | FX_DRIVER_FULLSCENE_AA);
+    if (caps & 1)
+        m_options |= FX_DRIVER_AA_EXTRA_PASS;
+    if (caps & 2)
+        m_options |= FX_DRIVER_FULLSCENE_AA;
+    DWORD force = 0;
+    const DWORD no = 0;
+    if (CFxCommonClient* client = Client())
+        client->ReadUserSetting({REG_DWORD, "Patches", "ForceFSAA", &force, sizeof(force), &no});
+    if (force) {
+        m_options &= ~FX_DRIVER_AA_EXTRA_PASS;
+        m_options |= FX_DRIVER_FULLSCENE_AA;
+    }
+}
+
+int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* params) {
+    SetPrepareRecord(format);
+    if (!BuildScene(&m_format, params)) {
+        Report(FX_ERR_FAILED);
+        return 0;
+    }
+    if (!AcquireStage()) {
+        Report(FX_ERR_NO_STAGE);
+        return 0;
+    }
+    if (!m_registered) {
+        FxStageReadyArgs args{m_stage, &m_format, this};
+        m_registered = BroadcastEvent(FX_EVENT_STAGE_READY, &args) ? 1 : 0;
+        if (m_registered)
+            RegisterScene(1);
+        else
+            BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
+    }
+    ReleaseStage();
+    m_frame_step = m_format.duration != 0.0f ? (1.0f / 30.0f) / m_format.duration : kDefaultFrameStep;
+    m_aa_start = (m_options & FX_DRIVER_GUARD_START) ? m_frame_step : 0.0f;
+    m_aa_end = (m_options & FX_DRIVER_GUARD_END) ? 1.0f - m_frame_step : 1.0f;
+    return m_registered;
+}
+
+int CFxRenderDriver::AcquireStage() {
+    WaitExclusive();
+    if (m_stage) {
+        if (m_stage->TestDevice() == 0) {
+            m_stage->Activate();
+            return 1;
+        }
+        // The device was lost: the scene lets go of it and the stage is set up afresh.
+        m_stage->Activate();
+        if (m_registered) {
+            BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
+            if (m_registered) {
+                RegisterScene(0);
+                m_registered = 0;
+            }
+        }
+        m_stage->Close();
+    } else {
+        const FxCommonEntryPoints* entries = Entries();
+        m_stage = entries && entries->FXSCreateStage ? entries->FXSCreateStage() : nullptr;
+        if (!m_stage) {
+            ReleaseExclusive();
+            Report(FX_ERR_NO_STAGE);
+            return 0;
+        }
+    }
+    const int code = m_stage->Init(&m_format);
+    Report(static_cast<DWORD>(code));
+    if (code != 0) {
+        m_stage->Close();
+        DestroyStage();
+        ReleaseExclusive();
+        Report(FX_ERR_FAILED);
+        return 0;
+    }
+    if (m_scene) {
+        FxStageReadyArgs args{m_stage, &m_format, this};
+        m_registered = BroadcastEvent(FX_EVENT_STAGE_READY, &args) ? 1 : 0;
+        if (m_registered) {
+            RegisterScene(1);
+        } else {
+            BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
+            m_stage->Deactivate();
+            ReleaseExclusive();
+            Report(FX_ERR_FAILED);
+            return 0;
+        }
+    }
+    if (m_options & FX_DRIVER_DEPTH_LESS)
+        m_stage->SetState(2, 2);
+    return 1;
+}
+
+void CFxRenderDriver::ReleaseStage() {
+    if (m_stage)
+        m_stage->Deactivate();
+    ReleaseExclusive();
+}
+
+int CFxRenderDriver::DropStage() {
+    if (!m_stage)
+        return 1;
+    m_stage->Activate();
+    int ok = 1;
+    if (m_registered) {
+        ok = BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage) & 1;
+        RegisterScene(0);
+        m_registered = 0;
+    }
+    const int code = m_stage->Close();
+    DestroyStage();
+    return ok && code == 0 ? 1 : 0;
+}
+
+int FxStageLostCallback(void* data) { return static_cast<CFxRenderDriver*>(data)->DropStage(); }
+
+int CFxRenderDriver::BroadcastEvent(std::uint32_t event, void* argument) {
+    int result = 1;
+    result &= FxNotifyElement(m_view, event, argument);
+    result &= FxNotifyElement(m_scene, event, argument);
+    result &= FxNotifyElement(m_ambient, event, argument);
+    result &= FxNotifyElement(m_clear_color, event, argument);
+    result &= FxNotifyElement(m_projection, event, argument);
+    if (GetChildCount())
+        result &= BroadcastToChildren(event, argument) ? 1 : 0;
+    return result;
+}
+
+int CFxRenderDriver::ReleaseElements() {
+    int result = 1;
+    if (m_registered && m_stage) {
+        result = BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
+        RegisterScene(0);
+        m_registered = 0;
+    }
+    ReleaseSlot(m_scene);
+    ReleaseSlot(m_view);
+    ReleaseSlot(m_ambient);
+    ReleaseSlot(m_clear_color);
+    ReleaseSlot(m_projection);
+    ReleaseChildren();
+    return result;
+}
+
+int CFxRenderDriver::Release() {
+    WaitExclusive();
+    if (m_stage) {
+        m_stage->Activate();
+        BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
+        if (m_registered) {
+            RegisterScene(0);
+            m_registered = 0;
+        }
+        m_stage->Deactivate();
+    }
+    ReleaseExclusive();
+    return ReleaseElements();
+}
+
+int CFxRenderDriver::Close() {
+    WaitExclusive();
+    if (m_stage)
+        DropStage();
+    ReleaseExclusive();
+    ReleaseElements();
+    if (m_has_working_output) {
+        m_working_output.Free();
+        m_has_working_output = 0;
+    }
+    return CFxSceneBase::Close();
+}
+
+void CFxRenderDriver::ClearTarget(float t, std::uint32_t trails) {
+    if (trails) {
+        m_stage->ClearDepth();
+        return;
+    }
+    const FxColor c = FxEvaluateOr(m_clear_color, t, kFxVideoBlack);
+    m_stage->Clear(c.r, c.g, c.b, c.a);
+}
+
+int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames) {
+    if (m_converting || !m_scene) {
+        Report(FX_ERR_FAILED);
+        return 0;
+    }
+    if (!AcquireStage()) {
+        Report(FX_ERR_NO_STAGE);
+        return 0;
+    }
+    const float t = record->t;
+    m_format.flags = record->flags;
+    std::uint32_t pass_requests = 0;
+    FxDrawContext context{};
+    context.t = t;
+    context.frame_flags = record->flags;
+    context.params = record->params;
+    context.pass = FX_PASS_SETUP;
+    context.stage = m_stage;
+    context.frames = frames;
+    if (m_view && m_view->GetPosition()) {
+        const FxVec3 eye = m_view->GetPosition()->Evaluate(t);
+        context.eye_distance = std::sqrt(eye.x * eye.x + eye.y * eye.y + eye.z * eye.z);
+    }
+    context.pass_requests = &pass_requests;
+
+    if (!BroadcastEvent(FX_EVENT_FRAME, &context)) {
+        ReleaseStage();
+        Report(FX_ERR_FAILED);
+        return 0;
+    }
+    m_stage->BeginFrame(&m_format);
+    bool extra_pass = false;
+    if ((record->flags & FX_RENDER_ANTIALIAS) && m_aa_start <= t && t <= m_aa_end) {
+        m_stage->SetAntialiasing((m_options & FX_DRIVER_FULLSCENE_AA) ? 1 : 0, 0);
+        extra_pass = (m_options & FX_DRIVER_AA_EXTRA_PASS) != 0;
+    } else {
+        context.frame_flags |= FX_RENDER_NO_AA_FRAME;
+        m_stage->SetAntialiasing(0, 0);
+    }
+    if (m_projection)
+        m_projection->Apply(m_stage, t);
+    ClearTarget(t, record->flags & FX_RENDER_TRAILS);
+    if (m_ambient) {
+        const FxColor ambient = m_ambient->Evaluate(t);
+        m_stage->SetAmbientColor(ambient.r, ambient.g, ambient.b, ambient.a);
+    }
+    context.pass = FX_PASS_OPAQUE;
+    if (m_view)
+        m_view->Draw(context, m_identity, 1.0f);
+
+    auto draw_pass = [&](std::uint32_t pass) {
+        m_stage->SetPass(pass);
+        context.pass = pass;
+        m_scene->Draw(context, m_identity, 1.0f);
+    };
+    draw_pass(FX_PASS_SETUP);
+    draw_pass(FX_PASS_OPAQUE);
+    if (pass_requests & kFxRequestProjected)
+        draw_pass(FX_PASS_PROJECTED);
+    if (pass_requests & kFxRequestTranslucent)
+        draw_pass(FX_PASS_TRANSLUCENT);
+    if (extra_pass)
+        draw_pass(FX_PASS_OUTLINE);
+    m_stage->EndFrame();
+
+    int code;
+    if (m_has_working_output) {
+        code = m_stage->Download(&m_working_output);
+        if (code == 0 && ZrlConvertImage(&frames->out, &m_working_output) != ZRL_OK)
+            code = static_cast<int>(FX_ERR_FAILED);
+    } else {
+        code = m_stage->Download(&frames->out);
+    }
+    if ((context.frame_flags & FX_RENDER_OPAQUE_ALPHA) && frames->out.format == FX_PIXFMT_RGB32)
+        frames->out.SetOpaqueAlpha();
+    ReleaseStage();
+    Report(static_cast<DWORD>(code));
+    return code == 0 ? 1 : 0;
+}
+
+int CFxRenderDriver::UploadSource(const FxDrawContext& context, int index, FxStageTexture* texture) {
+    if ((m_format.flags & FX_RENDER_SINGLE_SOURCE) || index > 1)
+        index = 0;
+    m_stage->UploadTexture(texture, index == 0 ? &context.frames->a : &context.frames->b);
+    return 1;
+}
+
+int CFxRenderDriver::PrefetchSource(const FxDrawContext& context, int index, FxStageTexture* texture) {
+    if ((m_format.flags & FX_RENDER_SINGLE_SOURCE) || index > 1)
+        index = 0;
+    m_stage->PrefetchTexture(texture, index == 0 ? &context.frames->a : &context.frames->b);
+    return 1;
+}
+
+void CFxRenderDriver::SetView(CFxCameraNode* node) { AssignSlot(m_view, node); }
+void CFxRenderDriver::SetScene(CFxTransformNode* node) { AssignSlot(m_scene, node); }
+void CFxRenderDriver::SetAmbient(CFxColorValue* colour) { AssignSlot(m_ambient, colour); }
+void CFxRenderDriver::SetClearColor(CFxColorValue* colour) { AssignSlot(m_clear_color, colour); }
+void CFxRenderDriver::SetProjection(CFxProjectionElement* projection) { AssignSlot(m_projection, projection); }

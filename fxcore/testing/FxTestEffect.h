@@ -1,0 +1,37 @@
+#pragma once
+
+// The test effect plug-in (TestEffect.so): a trivial 3D effect built from the framework.
+// Its scene is one node that creates a texture when the stage is ready and deletes it
+// when the stage is lost, uploads both sources in pass 1 and asks for the passes its
+// settings name. What its driver saw last is readable through the export
+// TestEffectLastFrame.
+
+#include <cstdint>
+
+#include "fxcore/FxSettingsBlock.h"
+
+struct FxTestEffectParams {
+    FxEffectParams head;
+    std::uint32_t pass_requests;  // the pass-request bits the node sets in pass 1
+    std::uint32_t fail_build;     // non-zero: BuildScene fails
+    std::uint32_t refuse_stage;   // non-zero: the node refuses FX_EVENT_STAGE_READY
+    std::uint32_t value;          // 5 by default
+    std::uint32_t reserved[4];    // zero
+};
+static_assert(sizeof(FxTestEffectParams) == 36);
+
+struct FxTestEffectFrame {
+    float t;                  // the t of the last frame event
+    std::uint32_t flags;      // its frame flags (FX_RENDER)
+    const void* source_a;     // pixels of the frames the driver got as A and B
+    const void* source_b;
+    float eye_distance;
+    std::int32_t frames;      // frame events so far
+    std::int32_t builds;      // BuildScene calls so far
+    std::int32_t ready;       // stage-ready events that created the node's texture
+    std::int32_t lost;        // stage-lost events that deleted it
+};
+
+using TestEffectLastFrameFunc = FxTestEffectFrame* (*)();
+inline constexpr const char* kTestEffectLastFrameName = "TestEffectLastFrame";
+inline constexpr const char* kTestEffectName = "TestEffect";
