@@ -1,0 +1,162 @@
+#include "common/FxTvFormats.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/FxCommonExports.h"
+#include "fxcore/FxPaths.h"
+
+namespace zn::common {
+namespace {
+
+// The profile functions read at most this much of a value into the caller's buffer.
+constexpr std::size_t kFrameChars = 40;
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+constinit std::vector<FxTvFormat> g_table;
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool InShort(int value) { return value >= -32768 && value <= 32767; }
+
+struct Section {
+    std::string frame;
+    std::string aspect;
+    std::string underscan;
+    bool has_frame = false, has_aspect = false, has_underscan = false;
+};
+
+// A value as the profile functions give it: one pair of enclosing quotes removed.
+std::string ProfileValue(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+void Assign(Section& section, std::string_view key, std::string_view value) {
+    // The first occurrence of a key counts, as with the profile functions.
+    if (EqualNoCase(key, "Frame") && !section.has_frame) {
+        section.frame = ProfileValue(value);
+        section.has_frame = true;
+    } else if (EqualNoCase(key, "PAspect") && !section.has_aspect) {
+        section.aspect = ProfileValue(value);
+        section.has_aspect = true;
+    } else if (EqualNoCase(key, "Underscan") && !section.has_underscan) {
+        section.underscan = ProfileValue(value);
+        section.has_underscan = true;
+    }
+}
+
+bool Accept(const Section& section, FxTvFormat& format) {
+    std::string frame = section.frame.substr(0, kFrameChars - 1);
+    int width = 0, height = 0;
+    if (std::sscanf(frame.c_str(), "%ix%i", &width, &height) != 2 || width <= 0 || height <= 0 || !InShort(width) ||
+        !InShort(height))
+        return false;
+    int u[4] = {};
+    if (std::sscanf(section.underscan.c_str(), "%i, %i, %i, %i", &u[0], &u[1], &u[2], &u[3]) != 4)
+        return false;
+    for (int v : u)
+        if (!InShort(v))
+            return false;
+    double aspect = std::strtod(section.aspect.c_str(), nullptr);
+    if (!std::isfinite(aspect) || aspect <= 0.0 || aspect > 1e6)
+        aspect = 1.0;
+    format.width = static_cast<std::int16_t>(width);
+    format.height = static_cast<std::int16_t>(height);
+    format.pixel_aspect = static_cast<float>(aspect);
+    for (int i = 0; i < 4; ++i)
+        format.underscan[i] = static_cast<std::int16_t>(u[i]);
+    return true;
+}
+
+}  // namespace
+
+std::vector<FxTvFormat> ParseTvFormats(std::string_view text) {
+    std::vector<Section> sections;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            if (line.find(']') != std::string_view::npos)
+                sections.emplace_back();
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || sections.empty())
+            continue;
+        Assign(sections.back(), Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+    std::vector<FxTvFormat> table;
+    table.reserve(sections.size());
+    for (const Section& section : sections) {
+        FxTvFormat format{};
+        if (Accept(section, format))
+            table.push_back(format);
+    }
+    return table;
+}
+
+std::vector<FxTvFormat> ReadTvFormatFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseTvFormats(text);
+}
+
+void FxsReadTvFormats() {
+    const std::string dest = FxGetDestDir();
+    if (dest.empty()) {
+        g_table.clear();
+        return;
+    }
+    g_table = ReadTvFormatFile(std::filesystem::path(dest) / "Presets" / "TvFormats.cfg");
+}
+
+void FxsFreeTvFormats() { std::vector<FxTvFormat>().swap(g_table); }
+
+}  // namespace zn::common
+
+extern "C" int FXSCheckVideoFormat(DWORD key, float* pixel_aspect, std::int16_t underscan[4]) {
+    const auto width = static_cast<std::int16_t>(key & 0xFFFF);
+    const auto height = static_cast<std::int16_t>(key >> 16);
+    for (const FxTvFormat& format : zn::common::g_table) {
+        if (format.width != width || format.height != height)
+            continue;
+        if (pixel_aspect)
+            *pixel_aspect = format.pixel_aspect;
+        if (underscan)
+            for (int i = 0; i < 4; ++i)
+                underscan[i] = format.underscan[i];
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+# Tests of the common library (label common). They load build/dist/Orvanta.so; the
+# stage tests install the stub stage library in a fake installation folder.
+set(common_test_install ${CMAKE_CURRENT_BINARY_DIR}/stub_install)
+
+add_library(common_stub_stage MODULE tests/StubStage.cpp)
+set_target_properties(common_stub_stage PROPERTIES PREFIX "" OUTPUT_NAME hwstage
+  LIBRARY_OUTPUT_DIRECTORY ${common_test_install}/Stages)
+target_link_options(common_stub_stage PRIVATE -Wl,-Bsymbolic)
+target_compile_options(common_stub_stage PRIVATE -fvisibility=hidden)
+
+set(common_test_defs
+  COMMON_STUB_INSTALL="${common_test_install}"
+  COMMON_EXPORT_LISTS="${CMAKE_CURRENT_SOURCE_DIR}/Exports.txt\;${PROJECT_SOURCE_DIR}/fxcore/KelExports.txt")
+
+zn_test(CommonLibraryTest MODULE common
+  SOURCES tests/CommonLibraryTest.cpp tests/ImageLoadingTest.cpp tests/TvFormatsTest.cpp tests/CommonTestSupport.cpp
+    FxTvFormats.cpp
+  LINK zn_fxcore zn_runtime
+  DEPENDS zn_orvanta)
+target_compile_definitions(CommonLibraryTest PRIVATE ${common_test_defs})
+
+zn_test(IntercomTest MODULE common
+  SOURCES tests/IntercomTest.cpp tests/StageBindingTest.cpp tests/CommonTestSupport.cpp
+  LINK zn_fxcore zn_runtime
+  DEPENDS zn_orvanta common_stub_stage)
+target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
