@@ -1,0 +1,14 @@
+# Tagged files, ini files and the preset store.
+set(FXCORE_FILES_SOURCES
+  FxFileError.cpp
+  FxFileAccess.cpp
+  CFxStream.cpp
+  CFxMemStream.cpp
+  CFxTempStream.cpp
+  CFxTagFile.cpp
+  CFxTagStream.cpp
+  CFxTagContainer.cpp
+  CFxIdTable.cpp
+  CFxIniFile.cpp
+  CFxPresetStore.cpp
+)
