@@ -156,7 +156,8 @@ std::uint32_t CFxRecordingStage::GetCaps() {
 }
 
 int CFxRecordingStage::BeginFrame(const FxVideoFormat* format) {
-    Logf("BeginFrame %x", format->flags);
+    Logf("BeginFrame %x active %u %u %u %u", format->flags, format->active_x, format->active_y, format->active_width,
+         format->active_height);
     return 0;
 }
 

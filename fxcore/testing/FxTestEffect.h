@@ -22,7 +22,7 @@ static_assert(sizeof(FxTestEffectParams) == 36);
 
 struct FxTestEffectFrame {
     float t;                  // the t of the last frame event
-    std::uint32_t flags;      // its frame flags (FX_RENDER)
+    std::uint32_t flags;      // the frame flags (FX_RENDER) of the last draw
     const void* source_a;     // pixels of the frames the driver got as A and B
     const void* source_b;
     float eye_distance;
@@ -34,4 +34,7 @@ struct FxTestEffectFrame {
 
 using TestEffectLastFrameFunc = FxTestEffectFrame* (*)();
 inline constexpr const char* kTestEffectLastFrameName = "TestEffectLastFrame";
+// The error the plug-in's client has recorded (and not yet shown or cleared).
+using TestEffectRecordedErrorFunc = std::uint32_t (*)();
+inline constexpr const char* kTestEffectRecordedErrorName = "TestEffectRecordedError";
 inline constexpr const char* kTestEffectName = "TestEffect";

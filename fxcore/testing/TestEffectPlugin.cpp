@@ -52,7 +52,6 @@ public:
         case FX_EVENT_FRAME: {
             auto* context = static_cast<FxDrawContext*>(argument);
             g_frame.t = context->t;
-            g_frame.flags = context->frame_flags;
             g_frame.source_a = context->frames->a.pixels;
             g_frame.source_b = context->frames->b.pixels;
             g_frame.eye_distance = context->eye_distance;
@@ -67,6 +66,9 @@ public:
 
     void Draw(const FxDrawContext& context, const FxMatrix& parent, float) override {
         context.stage->SetWorldMatrix(parent.m);
+        // The frame flags as drawing sees them (FX_RENDER_NO_AA_FRAME is set after the
+        // frame event).
+        g_frame.flags = context.frame_flags;
         if (context.pass == FX_PASS_OPAQUE) {
             *context.pass_requests |= m_params.pass_requests;
             if (m_driver && m_texture) {
@@ -127,5 +129,7 @@ __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::in
 }
 
 __attribute__((visibility("default"))) FxTestEffectFrame* TestEffectLastFrame() { return &g_frame; }
+
+__attribute__((visibility("default"))) DWORD TestEffectRecordedError() { return CFxCommonClient::Global()->GetError(); }
 
 }  // extern "C"
