@@ -17,7 +17,9 @@ std::vector<UINT> Messages(HWND hwnd) {
 
 namespace {
 LRESULT RecorderProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    Log().push_back({hwnd, msg, wparam, lparam});
+    void* param = nullptr;
+    if ((msg == WM_NCCREATE || msg == WM_CREATE) && lparam) param = reinterpret_cast<CREATESTRUCT*>(lparam)->lpCreateParams;
+    Log().push_back({hwnd, msg, wparam, lparam, param});
     return DefWindowProc(hwnd, msg, wparam, lparam);
 }
 }  // namespace

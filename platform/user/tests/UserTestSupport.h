@@ -17,6 +17,7 @@ struct Seen {
     UINT msg;
     WPARAM wparam;
     LPARAM lparam;
+    void* create_param;  // lpCreateParams of WM_NCCREATE and WM_CREATE
 };
 std::vector<Seen>& Log();
 std::vector<UINT> Messages(HWND hwnd);

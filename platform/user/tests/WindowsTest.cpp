@@ -33,7 +33,7 @@ TEST_F(WindowsTest, CreationSendsNcCreateWithParamFirstAndNcDestroyLast) {
     auto msgs = Messages(top);
     ASSERT_FALSE(msgs.empty());
     EXPECT_EQ(msgs[0], WM_NCCREATE);
-    EXPECT_EQ(reinterpret_cast<CREATESTRUCT*>(Log()[0].lparam)->lpCreateParams, &marker);
+    EXPECT_EQ(Log()[0].create_param, &marker);
     auto pos = [&](UINT m) { return std::find(msgs.begin(), msgs.end(), m) - msgs.begin(); };
     EXPECT_LT(pos(WM_NCCALCSIZE), pos(WM_CREATE));
     EXPECT_LT(pos(WM_CREATE), pos(WM_SIZE));
