@@ -146,7 +146,8 @@ int LoadImageBuffer(FxFrameDesc* desc, const char* path) {
         }
         return 0;
     }
-    if (desc->format == FX_PIXFMT_RGB32 && image.HasAlpha() && AllAlphaZero(*desc))
+    // A picture without alpha leaves the frame's alpha bytes unwritten: make it opaque.
+    if (desc->format == FX_PIXFMT_RGB32 && (!image.HasAlpha() || AllAlphaZero(*desc)))
         desc->SetOpaqueAlpha();
     return 1;
 }

@@ -18,7 +18,9 @@ namespace {
 constexpr std::size_t kFrameChars = 40;
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
-constinit std::vector<FxTvFormat> g_table;
+// Built at attach and freed at detach by the entry routine; a plain pointer so that no
+// exit-time destructor of its own races the entry routine's.
+std::vector<FxTvFormat>* g_table = nullptr;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
@@ -133,22 +135,25 @@ std::vector<FxTvFormat> ReadTvFormatFile(const std::filesystem::path& path) {
 }
 
 void FxsReadTvFormats() {
+    FxsFreeTvFormats();
     const std::string dest = FxGetDestDir();
-    if (dest.empty()) {
-        g_table.clear();
-        return;
-    }
-    g_table = ReadTvFormatFile(std::filesystem::path(dest) / "Presets" / "TvFormats.cfg");
+    if (!dest.empty())
+        g_table = new std::vector<FxTvFormat>(ReadTvFormatFile(std::filesystem::path(dest) / "Presets" / "TvFormats.cfg"));
 }
 
-void FxsFreeTvFormats() { std::vector<FxTvFormat>().swap(g_table); }
+void FxsFreeTvFormats() {
+    delete g_table;
+    g_table = nullptr;
+}
 
 }  // namespace zn::common
 
 extern "C" int FXSCheckVideoFormat(DWORD key, float* pixel_aspect, std::int16_t underscan[4]) {
     const auto width = static_cast<std::int16_t>(key & 0xFFFF);
     const auto height = static_cast<std::int16_t>(key >> 16);
-    for (const FxTvFormat& format : zn::common::g_table) {
+    if (!zn::common::g_table)
+        return 0;
+    for (const FxTvFormat& format : *zn::common::g_table) {
         if (format.width != width || format.height != height)
             continue;
         if (pixel_aspect)

@@ -8,9 +8,7 @@ set_target_properties(common_stub_stage PROPERTIES PREFIX "" OUTPUT_NAME hwstage
 target_link_options(common_stub_stage PRIVATE -Wl,-Bsymbolic)
 target_compile_options(common_stub_stage PRIVATE -fvisibility=hidden)
 
-set(common_test_defs
-  COMMON_STUB_INSTALL="${common_test_install}"
-  COMMON_EXPORT_LISTS="${CMAKE_CURRENT_SOURCE_DIR}/Exports.txt\;${PROJECT_SOURCE_DIR}/fxcore/KelExports.txt")
+set(common_test_defs COMMON_STUB_INSTALL="${common_test_install}")
 
 zn_test(CommonLibraryTest MODULE common
   SOURCES tests/CommonLibraryTest.cpp tests/ImageLoadingTest.cpp tests/TvFormatsTest.cpp tests/CommonTestSupport.cpp
