@@ -10,7 +10,8 @@
 // names a CR is written "%0D", a LF "%0A", a "[" at the start "%5B", in names a "]" "%5D",
 // and a "%" that would otherwise be read as one of these (or as "%25") "%25". Every
 // other byte is written as it is, so texts without these characters look exactly as the
-// files have always had them.
+// files have always had them. Texts are UTF-8, whose multi-byte sequences never hold an
+// ASCII byte, so no byte of a name or value can be taken for '[', ']', '=' or a line end.
 
 #include <filesystem>
 #include <string>
