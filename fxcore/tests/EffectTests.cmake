@@ -4,4 +4,4 @@ include(testing/CMakeLists.txt)
 
 zn_test(FxEffectTest MODULE fxcore
   SOURCES tests/FxEffectTest.cpp tests/FxRenderDriverTest.cpp
-  LINK fxcore_host_harness zn_runtime)
+  LINK fxcore_host_harness zn_fxcore zn_runtime)
