@@ -1,0 +1,70 @@
+// The exports of the render stage library and its two per-library objects: the device
+// list and the one stage object, constructed when the library loads and destroyed when it
+// unloads (the stage first: it gives up its device and its claim on the stage).
+
+#include <cstring>
+#include <memory>
+
+#include "fxcore/CFxStage.h"
+#include "stages/d3d7/CFxD3D7DeviceList.h"
+#include "stages/d3d7/CFxD3D7Stage.h"
+#include "stages/d3d7/CFxD3D7SystemProvider.h"
+#include "stages/d3d7/FxStageGuard.h"
+
+#define HWSTAGE_EXPORT extern "C" __attribute__((visibility("default")))
+
+HWSTAGE_EXPORT int FxStageReleaseCallback(void* data);
+
+namespace {
+
+CFxD3D7DeviceList g_devices(std::make_unique<CFxD3D7SystemProvider>());
+CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
+
+}  // namespace
+
+HWSTAGE_EXPORT int FXSTestStage() {
+    return FxStageGuard([] {
+        if (g_devices.Provider().DirectXVersion() < 0x700)
+            return 0;
+        // The platform offers no separate software rasteriser: any usable device counts.
+        g_devices.Refresh(FX_STAGE_ENUM_ALL, 0xFFFF);
+        return g_devices.Count() > 0 ? 1 : 0;
+    }) == 1 ? 1 : 0;
+}
+
+HWSTAGE_EXPORT int FXSEnumOptions(int index, char* name, FxStageDeviceRecord* record) {
+    const int result = FxStageGuard([&] {
+        g_devices.Refresh(FX_STAGE_ENUM_ALL, 0xFFFF);
+        const int count = g_devices.Count();
+        if (!name && !record)
+            return count;
+        if (index < 0 || index >= count)
+            return 0;
+        const FxStageDeviceCandidate& entry = g_devices.Entry(index);
+        if (name)
+            std::strncpy(name, entry.name, 256);
+        if (record) {
+            std::memset(record, 0, sizeof(*record));
+            std::memcpy(record, &entry, 48);
+            record->tag = FX_STAGE_DEVICE_TAG;
+        }
+        return 1;
+    });
+    return result == kFxFailed ? 0 : result;
+}
+
+HWSTAGE_EXPORT int FXSInitStage(const FxStageInitRecord* record) {
+    // A record shorter than ours would be read past its end.
+    if (!record || record->size < sizeof(FxStageInitRecord))
+        return 0;
+    g_stage.SetInitRecord(*record);
+    return 1;
+}
+
+HWSTAGE_EXPORT CFxStage* FXSCreateStage() { return &g_stage; }
+
+HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
+
+HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
+    return FxStageGuard([] { return g_stage.ReleaseDevice(); }) == 0 ? 1 : 0;
+}

@@ -1,0 +1,25 @@
+# Tests of the render stage (label stage).
+zn_test(StageDeviceListTest MODULE stage
+  SOURCES tests/DeviceListTest.cpp
+  LINK zn_hwstage)
+
+zn_test(StageTest MODULE stage
+  SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp tests/StageFixture.cpp
+  LINK zn_hwstage)
+
+# An effect library of its own that drives the stage only through CFxStage, as effect
+# plug-ins do. Built beside the tests, never into the installation folder.
+add_library(zn_stage_stub_effect MODULE tests/StubEffect.cpp)
+set_target_properties(zn_stage_stub_effect PROPERTIES
+  PREFIX "" OUTPUT_NAME StubEffect
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+  BUILD_RPATH ${ZN_DIST_DIR})
+target_link_libraries(zn_stage_stub_effect PRIVATE zplatform)
+
+zn_test(StageExportsTest MODULE stage
+  SOURCES tests/StageExportsTest.cpp
+  LINK zn_d3d7
+  DEPENDS zn_hwstage_library zn_stage_stub_effect)
+target_compile_definitions(StageExportsTest PRIVATE
+  ZN_STAGE_STUB_EFFECT="$<TARGET_FILE:zn_stage_stub_effect>")
