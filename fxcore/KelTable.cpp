@@ -6,111 +6,61 @@
 
 namespace {
 
-// One slot per bound name, in binding order, typed as its fallback. Written only at
-// start-up and exit.
+// One slot per bound name, in binding order, typed as and starting at its fallback.
+// Written only at start-up and exit.
 struct KelTable {
-    decltype(&_KELGetVersion) KELGetVersion;
-    decltype(&_KELInitControls) KELInitControls;
-    decltype(&_KELSetStyle) KELSetStyle;
-    decltype(&_KELDefaultStyle) KELDefaultStyle;
-    decltype(&_KELCreateStyle) KELCreateStyle;
-    decltype(&_KELReleaseStyle) KELReleaseStyle;
-    decltype(&_KELSysColorChange) KELSysColorChange;
-    decltype(&_KELDialogColor) KELDialogColor;
-    decltype(&_KELDialogColorEx) KELDialogColorEx;
-    decltype(&_KELMessageBox) KELMessageBox;
-    decltype(&_KELMessageBoxEx) KELMessageBoxEx;
-    decltype(&_KELDialogBox) KELDialogBox;
-    decltype(&_KELDialogBoxEx) KELDialogBoxEx;
-    decltype(&_KELDialogBoxParam) KELDialogBoxParam;
-    decltype(&_KELDialogBoxParamEx) KELDialogBoxParamEx;
-    decltype(&_KELDialogBoxIndirect) KELDialogBoxIndirect;
-    decltype(&_KELDialogBoxIndirectEx) KELDialogBoxIndirectEx;
-    decltype(&_KELDialogBoxIndirectParam) KELDialogBoxIndirectParam;
-    decltype(&_KELDialogBoxIndirectParamEx) KELDialogBoxIndirectParamEx;
-    decltype(&_KELCreateDialog) KELCreateDialog;
-    decltype(&_KELCreateDialogEx) KELCreateDialogEx;
-    decltype(&_KELCreateDialogParam) KELCreateDialogParam;
-    decltype(&_KELCreateDialogParamEx) KELCreateDialogParamEx;
-    decltype(&_KELCreateDialogIndirect) KELCreateDialogIndirect;
-    decltype(&_KELCreateDialogIndirectEx) KELCreateDialogIndirectEx;
-    decltype(&_KELCreateDialogIndirectParam) KELCreateDialogIndirectParam;
-    decltype(&_KELCreateDialogIndirectParamEx) KELCreateDialogIndirectParamEx;
-    decltype(&_KELGetSysColor) KELGetSysColor;
-    decltype(&_KELGetColor) KELGetColor;
-    decltype(&_KELSetScrollInfo) KELSetScrollInfo;
-    decltype(&_KELGetScrollInfo) KELGetScrollInfo;
-    decltype(&_KELSetScrollRange) KELSetScrollRange;
-    decltype(&_KELGetScrollRange) KELGetScrollRange;
-    decltype(&_KELSetScrollPos) KELSetScrollPos;
-    decltype(&_KELGetScrollPos) KELGetScrollPos;
-    decltype(&_KELAdjustWindowRectEx) KELAdjustWindowRectEx;
-    decltype(&_KELGetSystemMetricsEx) KELGetSystemMetricsEx;
-    decltype(&_KELGetFrameSizeEx) KELGetFrameSizeEx;
-    decltype(&_KELDrawFrameControl) KELDrawFrameControl;
-    decltype(&_KELDraw3DFrame) KELDraw3DFrame;
-    decltype(&_KELDrawButton) KELDrawButton;
-    decltype(&_KELDrawText) KELDrawText;
-    decltype(&_KELDrawBitmap) KELDrawBitmap;
-    decltype(&_KELDrawIcon) KELDrawIcon;
-    decltype(&__KELPatchDialog) KELPatchDialog;
-    decltype(&__KELSetStyleOverride) KELSetStyleOverride;
-    decltype(&__KELTintBitmap) KELTintBitmap;
-    decltype(&__KELWindowControlMessage) KELWindowControlMessage;
-    decltype(&__KELWindowControlMessageDispatch) KELWindowControlMessageDispatch;
+    decltype(&_KELGetVersion) KELGetVersion = _KELGetVersion;
+    decltype(&_KELInitControls) KELInitControls = _KELInitControls;
+    decltype(&_KELSetStyle) KELSetStyle = _KELSetStyle;
+    decltype(&_KELDefaultStyle) KELDefaultStyle = _KELDefaultStyle;
+    decltype(&_KELCreateStyle) KELCreateStyle = _KELCreateStyle;
+    decltype(&_KELReleaseStyle) KELReleaseStyle = _KELReleaseStyle;
+    decltype(&_KELSysColorChange) KELSysColorChange = _KELSysColorChange;
+    decltype(&_KELDialogColor) KELDialogColor = _KELDialogColor;
+    decltype(&_KELDialogColorEx) KELDialogColorEx = _KELDialogColorEx;
+    decltype(&_KELMessageBox) KELMessageBox = _KELMessageBox;
+    decltype(&_KELMessageBoxEx) KELMessageBoxEx = _KELMessageBoxEx;
+    decltype(&_KELDialogBox) KELDialogBox = _KELDialogBox;
+    decltype(&_KELDialogBoxEx) KELDialogBoxEx = _KELDialogBoxEx;
+    decltype(&_KELDialogBoxParam) KELDialogBoxParam = _KELDialogBoxParam;
+    decltype(&_KELDialogBoxParamEx) KELDialogBoxParamEx = _KELDialogBoxParamEx;
+    decltype(&_KELDialogBoxIndirect) KELDialogBoxIndirect = _KELDialogBoxIndirect;
+    decltype(&_KELDialogBoxIndirectEx) KELDialogBoxIndirectEx = _KELDialogBoxIndirectEx;
+    decltype(&_KELDialogBoxIndirectParam) KELDialogBoxIndirectParam = _KELDialogBoxIndirectParam;
+    decltype(&_KELDialogBoxIndirectParamEx) KELDialogBoxIndirectParamEx = _KELDialogBoxIndirectParamEx;
+    decltype(&_KELCreateDialog) KELCreateDialog = _KELCreateDialog;
+    decltype(&_KELCreateDialogEx) KELCreateDialogEx = _KELCreateDialogEx;
+    decltype(&_KELCreateDialogParam) KELCreateDialogParam = _KELCreateDialogParam;
+    decltype(&_KELCreateDialogParamEx) KELCreateDialogParamEx = _KELCreateDialogParamEx;
+    decltype(&_KELCreateDialogIndirect) KELCreateDialogIndirect = _KELCreateDialogIndirect;
+    decltype(&_KELCreateDialogIndirectEx) KELCreateDialogIndirectEx = _KELCreateDialogIndirectEx;
+    decltype(&_KELCreateDialogIndirectParam) KELCreateDialogIndirectParam = _KELCreateDialogIndirectParam;
+    decltype(&_KELCreateDialogIndirectParamEx) KELCreateDialogIndirectParamEx = _KELCreateDialogIndirectParamEx;
+    decltype(&_KELGetSysColor) KELGetSysColor = _KELGetSysColor;
+    decltype(&_KELGetColor) KELGetColor = _KELGetColor;
+    decltype(&_KELSetScrollInfo) KELSetScrollInfo = _KELSetScrollInfo;
+    decltype(&_KELGetScrollInfo) KELGetScrollInfo = _KELGetScrollInfo;
+    decltype(&_KELSetScrollRange) KELSetScrollRange = _KELSetScrollRange;
+    decltype(&_KELGetScrollRange) KELGetScrollRange = _KELGetScrollRange;
+    decltype(&_KELSetScrollPos) KELSetScrollPos = _KELSetScrollPos;
+    decltype(&_KELGetScrollPos) KELGetScrollPos = _KELGetScrollPos;
+    decltype(&_KELAdjustWindowRectEx) KELAdjustWindowRectEx = _KELAdjustWindowRectEx;
+    decltype(&_KELGetSystemMetricsEx) KELGetSystemMetricsEx = _KELGetSystemMetricsEx;
+    decltype(&_KELGetFrameSizeEx) KELGetFrameSizeEx = _KELGetFrameSizeEx;
+    decltype(&_KELDrawFrameControl) KELDrawFrameControl = _KELDrawFrameControl;
+    decltype(&_KELDraw3DFrame) KELDraw3DFrame = _KELDraw3DFrame;
+    decltype(&_KELDrawButton) KELDrawButton = _KELDrawButton;
+    decltype(&_KELDrawText) KELDrawText = _KELDrawText;
+    decltype(&_KELDrawBitmap) KELDrawBitmap = _KELDrawBitmap;
+    decltype(&_KELDrawIcon) KELDrawIcon = _KELDrawIcon;
+    decltype(&__KELPatchDialog) KELPatchDialog = __KELPatchDialog;
+    decltype(&__KELSetStyleOverride) KELSetStyleOverride = __KELSetStyleOverride;
+    decltype(&__KELTintBitmap) KELTintBitmap = __KELTintBitmap;
+    decltype(&__KELWindowControlMessage) KELWindowControlMessage = __KELWindowControlMessage;
+    decltype(&__KELWindowControlMessageDispatch) KELWindowControlMessageDispatch = __KELWindowControlMessageDispatch;
 };
 
-constexpr KelTable kFallbacks = {
-    _KELGetVersion,
-    _KELInitControls,
-    _KELSetStyle,
-    _KELDefaultStyle,
-    _KELCreateStyle,
-    _KELReleaseStyle,
-    _KELSysColorChange,
-    _KELDialogColor,
-    _KELDialogColorEx,
-    _KELMessageBox,
-    _KELMessageBoxEx,
-    _KELDialogBox,
-    _KELDialogBoxEx,
-    _KELDialogBoxParam,
-    _KELDialogBoxParamEx,
-    _KELDialogBoxIndirect,
-    _KELDialogBoxIndirectEx,
-    _KELDialogBoxIndirectParam,
-    _KELDialogBoxIndirectParamEx,
-    _KELCreateDialog,
-    _KELCreateDialogEx,
-    _KELCreateDialogParam,
-    _KELCreateDialogParamEx,
-    _KELCreateDialogIndirect,
-    _KELCreateDialogIndirectEx,
-    _KELCreateDialogIndirectParam,
-    _KELCreateDialogIndirectParamEx,
-    _KELGetSysColor,
-    _KELGetColor,
-    _KELSetScrollInfo,
-    _KELGetScrollInfo,
-    _KELSetScrollRange,
-    _KELGetScrollRange,
-    _KELSetScrollPos,
-    _KELGetScrollPos,
-    _KELAdjustWindowRectEx,
-    _KELGetSystemMetricsEx,
-    _KELGetFrameSizeEx,
-    _KELDrawFrameControl,
-    _KELDraw3DFrame,
-    _KELDrawButton,
-    _KELDrawText,
-    _KELDrawBitmap,
-    _KELDrawIcon,
-    __KELPatchDialog,
-    __KELSetStyleOverride,
-    __KELTintBitmap,
-    __KELWindowControlMessage,
-    __KELWindowControlMessageDispatch,
-};
+constexpr KelTable kFallbacks{};
 
 constexpr const char* kKelNames[] = {
     "KELGetVersion",
