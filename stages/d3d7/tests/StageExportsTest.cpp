@@ -28,7 +28,9 @@ class StageLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string path = (zn::testing::DistDir() / "Stages" / "hwstage.so").string();
-        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Kept loaded to the end of the process, so that leak reports of the GL driver
+        // it brought in still name their libraries.
+        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(m_library, nullptr) << dlerror();
         test = Bind<FXSTestStageFunc>("FXSTestStage");
         enum_options = Bind<FXSEnumOptionsFunc>("FXSEnumOptions");
@@ -131,7 +133,7 @@ TEST_F(StageLibrary, EffectLibraryDrivesEveryOperationInOrder) {
     const FxStageInitRecord record = Record();
     ASSERT_EQ(init(&record), 1);
     CFxStage* stage = create();
-    void* effect = dlopen(ZN_STAGE_STUB_EFFECT, RTLD_NOW | RTLD_LOCAL);
+    void* effect = dlopen(ZN_STAGE_STUB_EFFECT, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(effect, nullptr) << dlerror();
     auto run = reinterpret_cast<int (*)(CFxStage*, char*, int)>(dlsym(effect, "StubEffectRun"));
     ASSERT_NE(run, nullptr);
