@@ -343,13 +343,7 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, Paint);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

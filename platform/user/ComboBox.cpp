@@ -35,16 +35,7 @@ struct DropState : ControlState {
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 int ItemHeight(HWND hwnd, ComboState* s) {
-    if (s->item_height > 0) return s->item_height;
-    HDC dc = CreateCompatibleDC(nullptr);
-    TEXTMETRIC tm{};
-    if (dc) {
-        HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
-        GetTextMetrics(dc, &tm);
-        RestoreFont(dc, old);
-        DeleteDC(dc);
-    }
-    s->item_height = tm.tmHeight > 0 ? tm.tmHeight + 1 : 16;
+    if (s->item_height <= 0) s->item_height = ListItemHeight(hwnd, s->font);
     return s->item_height;
 }
 
@@ -177,13 +168,7 @@ LRESULT DropProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) PaintList(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, PaintList);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }
@@ -412,13 +397,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (s->list) CloseList(hwnd, s);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) PaintBox(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, PaintBox);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

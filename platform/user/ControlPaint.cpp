@@ -12,6 +12,30 @@ void RestoreFont(HDC dc, HGDIOBJ old) {
     if (old) SelectObject(dc, old);
 }
 
+TEXTMETRIC ControlTextMetrics(HWND hwnd, HFONT font) {
+    TEXTMETRIC tm{};
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        HGDIOBJ old = UseControlFont(hwnd, dc, font);
+        GetTextMetrics(dc, &tm);
+        RestoreFont(dc, old);
+        DeleteDC(dc);
+    }
+    return tm;
+}
+
+int ListItemHeight(HWND hwnd, HFONT font) {
+    TEXTMETRIC tm = ControlTextMetrics(hwnd, font);
+    return tm.tmHeight > 0 ? tm.tmHeight + 1 : 16;
+}
+
+LRESULT PaintWith(HWND hwnd, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT msg) {
     HWND parent = GetParent(hwnd);
     auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc),

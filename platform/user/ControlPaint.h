@@ -12,6 +12,12 @@ namespace zn::user {
 // returns the previous font for RestoreFont.
 HGDIOBJ UseControlFont(HWND hwnd, HDC dc, HFONT font);
 void RestoreFont(HDC dc, HGDIOBJ old);
+// Metrics of the font UseControlFont picks, measured on a memory DC (all zero without one).
+TEXTMETRIC ControlTextMetrics(HWND hwnd, HFONT font);
+// The height of one row of a list (list box, combo box) in that font.
+int ListItemHeight(HWND hwnd, HFONT font);
+// The WM_PAINT answer of a control: `paint` between BeginPaint and EndPaint.
+LRESULT PaintWith(HWND hwnd, void (*paint)(HWND, HDC));
 // The brush and colours the parent chooses through WM_CTLCOLOR*.
 HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT ctlcolor_msg);
 void Fill(HDC dc, const RECT& r, int sys_color);

@@ -66,13 +66,7 @@ LRESULT BmpViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return static_cast<LRESULT>(old);
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) PaintView(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, PaintView);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

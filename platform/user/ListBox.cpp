@@ -24,16 +24,7 @@ struct ListBoxState : ControlState {
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 int ItemHeight(HWND hwnd, ListBoxState* s) {
-    if (s->item_height > 0) return s->item_height;
-    HDC dc = CreateCompatibleDC(nullptr);
-    TEXTMETRIC tm{};
-    if (dc) {
-        HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
-        GetTextMetrics(dc, &tm);
-        RestoreFont(dc, old);
-        DeleteDC(dc);
-    }
-    s->item_height = tm.tmHeight > 0 ? tm.tmHeight + 1 : 16;
+    if (s->item_height <= 0) s->item_height = ListItemHeight(hwnd, s->font);
     return s->item_height;
 }
 
@@ -282,13 +273,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE: UpdateScroll(hwnd, s); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, Paint);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

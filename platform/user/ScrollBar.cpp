@@ -232,17 +232,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
     }
     case WM_KEYUP:
-        switch (static_cast<int>(wparam)) {
-        case VK_UP:
-        case VK_LEFT:
-        case VK_DOWN:
-        case VK_RIGHT:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END: Notify(hwnd, SB_ENDSCROLL); return 0;
-        default: return 0;
-        }
+        if (IsNavigationKey(wparam)) Notify(hwnd, SB_ENDSCROLL);
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s->focused = msg == WM_SETFOCUS;
@@ -250,13 +241,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, Paint);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

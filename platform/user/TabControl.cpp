@@ -28,14 +28,7 @@ struct TabState : ControlState {
 };
 
 int RowHeight(HWND hwnd, TabState* s) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    TEXTMETRIC tm{};
-    if (dc) {
-        HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
-        GetTextMetrics(dc, &tm);
-        RestoreFont(dc, old);
-        DeleteDC(dc);
-    }
+    TEXTMETRIC tm = ControlTextMetrics(hwnd, s->font);
     int h = tm.tmHeight > 0 ? tm.tmHeight : 13;
     int cx = 0, cy = 0;
     if (s->images) ImageList_GetIconSize(s->images, &cx, &cy);
@@ -249,13 +242,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, Paint);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

@@ -260,6 +260,21 @@ T* ControlOf(HWND hwnd) {
     return static_cast<T*>(w->control.get());
 }
 
+// Arrows, Page Up/Down, Home and End: the keys whose release ends a scroll or a slide.
+inline bool IsNavigationKey(WPARAM key) {
+    switch (static_cast<int>(key)) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END: return true;
+    default: return false;
+    }
+}
+
 // Sends WM_COMMAND (id, code) with the control as lParam to its parent.
 void NotifyParent(HWND control, WORD code);
 // Sends WM_NOTIFY with a bare NMHDR to the parent; returns the answer.
