@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/res/DialogTemplate.h"
+#include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -129,45 +130,30 @@ INT_PTR ColorProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 zn::res::DialogTemplate Layout() {
-    zn::res::DialogTemplate t;
-    t.caption = "颜色";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.cx = 222;
-    t.cy = 196;
-    t.font_face = "Sans";
-    t.font_point_size = 9;
-    auto add = [&](const char* cls, const char* text, int id, DWORD style, int x, int y, int cx, int cy) {
-        zn::res::DialogItem item;
-        item.class_name = cls;
-        item.text = text;
-        item.id = id;
-        item.style = style | WS_CHILD | WS_VISIBLE;
-        item.x = static_cast<short>(x);
-        item.y = static_cast<short>(y);
-        item.cx = static_cast<short>(cx);
-        item.cy = static_cast<short>(cy);
-        t.items.push_back(item);
-    };
-    add(WC_STATIC, "基本颜色(&B):", IDC_STATIC, SS_LEFT, 6, 4, 100, 9);
+    auto t = CommonDialogTemplate("颜色", 222, 196);
+    AddDialogItem(t, WC_STATIC, "基本颜色(&B):", IDC_STATIC, SS_LEFT, 6, 4, 100, 9);
     for (int i = 0; i < kBasic; ++i) {
-        add(WC_STATIC, "", ZN_IDC_COLOR_BASIC + i, SS_OWNERDRAW | SS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-            6 + (i % 8) * 14, 14 + (i / 8) * 12, 12, 10);
+        AddDialogItem(t, WC_STATIC, "", ZN_IDC_COLOR_BASIC + i,
+                      SS_OWNERDRAW | SS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 6 + (i % 8) * 14,
+                      14 + (i / 8) * 12, 12, 10);
     }
-    add(WC_STATIC, "自定义颜色(&C):", IDC_STATIC, SS_LEFT, 6, 88, 100, 9);
+    AddDialogItem(t, WC_STATIC, "自定义颜色(&C):", IDC_STATIC, SS_LEFT, 6, 88, 100, 9);
     for (int i = 0; i < kCustom; ++i) {
-        add(WC_STATIC, "", ZN_IDC_COLOR_CUSTOM + i, SS_OWNERDRAW | SS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-            6 + (i % 8) * 14, 98 + (i / 8) * 12, 12, 10);
+        AddDialogItem(t, WC_STATIC, "", ZN_IDC_COLOR_CUSTOM + i,
+                      SS_OWNERDRAW | SS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 6 + (i % 8) * 14,
+                      98 + (i / 8) * 12, 12, 10);
     }
-    add(WC_STATIC, "", ZN_IDC_COLOR_PREVIEW, SS_OWNERDRAW, 130, 14, 84, 40);
-    add(WC_STATIC, "红(&R):", IDC_STATIC, SS_LEFT, 130, 62, 34, 9);
-    add(WC_EDIT, "", ZN_IDC_COLOR_RED, ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_GROUP, 168, 60, 30, 12);
-    add(WC_STATIC, "绿(&G):", IDC_STATIC, SS_LEFT, 130, 78, 34, 9);
-    add(WC_EDIT, "", ZN_IDC_COLOR_GREEN, ES_NUMBER | WS_BORDER | WS_TABSTOP, 168, 76, 30, 12);
-    add(WC_STATIC, "蓝(&U):", IDC_STATIC, SS_LEFT, 130, 94, 34, 9);
-    add(WC_EDIT, "", ZN_IDC_COLOR_BLUE, ES_NUMBER | WS_BORDER | WS_TABSTOP, 168, 92, 30, 12);
-    add(WC_BUTTON, "添加到自定义颜色(&A)", ZN_IDC_COLOR_ADDCUSTOM, BS_PUSHBUTTON | WS_TABSTOP, 130, 114, 84, 14);
-    add(WC_BUTTON, "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 6, 176, 50, 14);
-    add(WC_BUTTON, "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 62, 176, 50, 14);
+    AddDialogItem(t, WC_STATIC, "", ZN_IDC_COLOR_PREVIEW, SS_OWNERDRAW, 130, 14, 84, 40);
+    AddDialogItem(t, WC_STATIC, "红(&R):", IDC_STATIC, SS_LEFT, 130, 62, 34, 9);
+    AddDialogItem(t, WC_EDIT, "", ZN_IDC_COLOR_RED, ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_GROUP, 168, 60, 30, 12);
+    AddDialogItem(t, WC_STATIC, "绿(&G):", IDC_STATIC, SS_LEFT, 130, 78, 34, 9);
+    AddDialogItem(t, WC_EDIT, "", ZN_IDC_COLOR_GREEN, ES_NUMBER | WS_BORDER | WS_TABSTOP, 168, 76, 30, 12);
+    AddDialogItem(t, WC_STATIC, "蓝(&U):", IDC_STATIC, SS_LEFT, 130, 94, 34, 9);
+    AddDialogItem(t, WC_EDIT, "", ZN_IDC_COLOR_BLUE, ES_NUMBER | WS_BORDER | WS_TABSTOP, 168, 92, 30, 12);
+    AddDialogItem(t, WC_BUTTON, "添加到自定义颜色(&A)", ZN_IDC_COLOR_ADDCUSTOM, BS_PUSHBUTTON | WS_TABSTOP, 130, 114,
+                  84, 14);
+    AddDialogItem(t, WC_BUTTON, "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 6, 176, 50, 14);
+    AddDialogItem(t, WC_BUTTON, "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 62, 176, 50, 14);
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/res/DialogTemplate.h"
+#include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -210,35 +211,17 @@ INT_PTR FileProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 zn::res::DialogTemplate Layout(const char* title) {
-    zn::res::DialogTemplate t;
-    t.caption = title ? title : "打开";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.cx = 280;
-    t.cy = 190;
-    t.font_face = "Sans";
-    t.font_point_size = 9;
-    auto add = [&](const char* cls, const char* text, int id, DWORD style, int x, int y, int cx, int cy, DWORD ex = 0) {
-        zn::res::DialogItem item;
-        item.class_name = cls;
-        item.text = text;
-        item.id = id;
-        item.style = style | WS_CHILD | WS_VISIBLE;
-        item.exstyle = ex;
-        item.x = static_cast<short>(x);
-        item.y = static_cast<short>(y);
-        item.cx = static_cast<short>(cx);
-        item.cy = static_cast<short>(cy);
-        t.items.push_back(item);
-    };
-    add(WC_STATIC, "查找范围:", IDC_STATIC, SS_LEFT, 7, 8, 45, 10);
-    add(WC_STATIC, "", ZN_IDC_FILE_FOLDER, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, 55, 7, 218, 11);
-    add(WC_LISTBOX, "", ZN_IDC_FILE_LIST, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, 7, 22, 266, 112, WS_EX_CLIENTEDGE);
-    add(WC_STATIC, "文件名(&N):", IDC_STATIC, SS_LEFT, 7, 142, 55, 10);
-    add(WC_EDIT, "", ZN_IDC_FILE_NAME, ES_AUTOHSCROLL | WS_TABSTOP, 65, 140, 150, 12, WS_EX_CLIENTEDGE);
-    add(WC_STATIC, "文件类型(&T):", IDC_STATIC, SS_LEFT, 7, 160, 55, 10);
-    add(WC_COMBOBOX, "", ZN_IDC_FILE_TYPE, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 65, 158, 150, 80);
-    add(WC_BUTTON, "打开(&O)", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 223, 139, 50, 14);
-    add(WC_BUTTON, "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 223, 157, 50, 14);
+    auto t = CommonDialogTemplate(title ? title : "打开", 280, 190);
+    AddDialogItem(t, WC_STATIC, "查找范围:", IDC_STATIC, SS_LEFT, 7, 8, 45, 10);
+    AddDialogItem(t, WC_STATIC, "", ZN_IDC_FILE_FOLDER, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, 55, 7, 218, 11);
+    AddDialogItem(t, WC_LISTBOX, "", ZN_IDC_FILE_LIST, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, 7, 22, 266, 112,
+                  WS_EX_CLIENTEDGE);
+    AddDialogItem(t, WC_STATIC, "文件名(&N):", IDC_STATIC, SS_LEFT, 7, 142, 55, 10);
+    AddDialogItem(t, WC_EDIT, "", ZN_IDC_FILE_NAME, ES_AUTOHSCROLL | WS_TABSTOP, 65, 140, 150, 12, WS_EX_CLIENTEDGE);
+    AddDialogItem(t, WC_STATIC, "文件类型(&T):", IDC_STATIC, SS_LEFT, 7, 160, 55, 10);
+    AddDialogItem(t, WC_COMBOBOX, "", ZN_IDC_FILE_TYPE, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 65, 158, 150, 80);
+    AddDialogItem(t, WC_BUTTON, "打开(&O)", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 223, 139, 50, 14);
+    AddDialogItem(t, WC_BUTTON, "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 223, 157, 50, 14);
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/res/DialogTemplate.h"
+#include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -110,35 +111,17 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     short width = static_cast<short>(std::max<int>(text_x + text_w + 10, buttons_w + 20));
     short body = static_cast<short>(std::max<int>(text_h, icon ? 24 : 0));
 
-    zn::res::DialogTemplate t;
-    t.caption = caption ? caption : "错误";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    auto t = CommonDialogTemplate(caption ? caption : "错误", width, body + 40);
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) t.exstyle |= WS_EX_TOPMOST;
-    t.cx = width;
-    t.cy = static_cast<short>(body + 40);
-    t.font_face = "Sans";
-    t.font_point_size = 9;
-    auto add = [&](const char* cls, const std::string& s, int id, DWORD style, int x, int y, int cx, int cy) {
-        zn::res::DialogItem item;
-        item.class_name = cls;
-        item.text = s;
-        item.id = id;
-        item.style = style | WS_CHILD | WS_VISIBLE;
-        item.x = static_cast<short>(x);
-        item.y = static_cast<short>(y);
-        item.cx = static_cast<short>(cx);
-        item.cy = static_cast<short>(cy);
-        t.items.push_back(item);
-    };
-    if (icon) add(WC_STATIC, "", ZN_IDC_MSGBOX_ICON, SS_ICON, 10, 10, 20, 20);
-    add(WC_STATIC, text ? text : "", ZN_IDC_MSGBOX_TEXT, SS_LEFT | SS_NOPREFIX, text_x, 10 + (body - text_h) / 2,
-        text_w, text_h);
+    if (icon) AddDialogItem(t, WC_STATIC, "", ZN_IDC_MSGBOX_ICON, SS_ICON, 10, 10, 20, 20);
+    AddDialogItem(t, WC_STATIC, text ? text : "", ZN_IDC_MSGBOX_TEXT, SS_LEFT | SS_NOPREFIX, text_x,
+                  10 + (body - text_h) / 2, text_w, text_h);
     int x = (width - buttons_w) / 2;
     bool first = true;
     for (auto& b : info.buttons) {
-        add(WC_BUTTON, b.text, b.id,
-            (b.id == info.def_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0), x,
-            body + 20, 50, 14);
+        AddDialogItem(t, WC_BUTTON, b.text, b.id,
+                      (b.id == info.def_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0),
+                      x, body + 20, 50, 14);
         x += 56;
         first = false;
     }
