@@ -52,7 +52,10 @@ HRESULT FindDepthFormat(DDPIXELFORMAT* format, void* context) {
 
 }  // namespace
 
-CFxD3D7BaseStage::CFxD3D7BaseStage(FxRegisterStageRoutine release_routine) : m_release_routine(release_routine) {}
+CFxD3D7BaseStage::CFxD3D7BaseStage(FxRegisterStageRoutine release_routine) : m_release_routine(release_routine) {
+    for (int i = 0; i < 4; ++i)
+        m_texture_matrix.m[i][i] = 1.0f;
+}
 
 CFxD3D7BaseStage::~CFxD3D7BaseStage() {
     // The final class has released the device through its hooks; only plain references
@@ -91,6 +94,12 @@ int CFxD3D7BaseStage::BeginFrame(const FxVideoFormat* format) {
         }
         m_same_field = m_field_active && bits == m_field_latch;
         m_field_parity = bits >> 17;
+    }
+    // Lights stay off unless the scene places them again in this frame.
+    for (DWORD index = 0; index < 8; ++index) {
+        if (m_light_in_use[index] && m_light_on[index])
+            m_device->LightEnable(index, FALSE);
+        m_light_on[index] = false;
     }
     return FAILED(m_device->BeginScene()) ? kFxFailed : 0;
 }
@@ -193,6 +202,18 @@ void CFxD3D7BaseStage::ResetEffectState() {
     m_filter_known = false;
     m_opacity = 1.0f;
     m_blend_factor = 1.0f;
+    m_global_bits = 0;
+    for (int i = 0; i < kDeviceStages; ++i) {
+        m_stage_code[i] = 0;
+        m_address_word[i] = 0;
+        m_field_offset[i] = 0.0f;
+        m_texture_transform[i] = false;
+    }
+    m_combiner_dirty = true;
+    m_address_dirty = true;
+    m_alpha_blending = -1;
+    m_view_projection_valid = false;
+    m_world_view_projection_valid = false;
     m_ambient = 0;
     m_field_latch = -1;
     m_field_active = false;
@@ -371,6 +392,10 @@ int CFxD3D7BaseStage::ReleaseDevice() {
     ReleaseInterfaces();
     m_field_scratch = {};
     m_readback = {};
+    m_outline.Clear();
+    m_alpha_blending = -1;
+    m_view_projection_valid = false;
+    m_world_view_projection_valid = false;
     OnClose();
     CloseDevice();
     m_initialised = false;

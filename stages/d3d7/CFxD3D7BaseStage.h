@@ -14,6 +14,7 @@
 #include "fxcore/CFxStage.h"
 #include "platform/d3d7/D3D7.h"
 #include "runtime/FxFrameDesc.h"
+#include "stages/d3d7/FxEdgeAntialiasing.h"
 #include "stages/d3d7/FxStageTexture.h"
 
 struct FxVideoFormat;
@@ -122,7 +123,7 @@ public:
     virtual void ConvertFieldRowsRGB24(int width, int height, const std::uint8_t* src, int src_stride,
                                        std::uint8_t* texels, int pitch, int texture_height);
 
-    // Used by the material and light-slot records.
+    // Used by the material and light-slot records. ApplyMaterial runs the combiner update.
     int ApplyMaterial(const D3DMATERIAL7& material);
     int ApplyLight(std::uint32_t index, const D3DLIGHT7& light);
 
@@ -139,6 +140,13 @@ public:
     float TexelOffset() const { return m_texel_offset; }
     bool OwnershipClaimed() const { return m_claimed; }
     bool FieldRendering() const { return m_field_active; }
+    bool SupersampleActive() const;
+    float Opacity() const { return m_opacity; }
+    float BlendFactor() const { return m_blend_factor; }
+    std::uint32_t StageCount() const { return m_stage_count; }
+    // The blend code the next combiner update selects.
+    std::uint32_t BlendCode() const;
+    const FxOutlineCapture& Outline() const { return m_outline; }
     IDirect3DDevice7* Device() const { return m_device; }
     IDirectDrawSurface7* RenderTarget() const { return m_target; }
 
@@ -168,6 +176,18 @@ private:
     int CreateSurface(std::uint16_t size[2], std::uint32_t bits_per_pixel, std::uint32_t alpha_bits,
                       DWORD memory_caps, FxStageTexture** out);
     std::int32_t DeviceStage(std::uint32_t texture_stage) const;
+    int UpdateCombiner();
+    void InvalidateMatrices(bool view_projection);
+    // Locks the render target for reading; false leaves desc undefined.
+    bool LockTarget(DDSURFACEDESC2& desc);
+    void UnlockTarget();
+    // Copies the locked supersampled target into the supersample buffer and resolves it
+    // into `out` (frame size, RGB32 rows).
+    void Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, std::int32_t out_stride);
+    // Runs the edge pass over `frame` with the locked depth buffer, then clears the capture.
+    void AntialiasEdges(const FxFrameDesc& frame);
+
+    static constexpr int kDeviceStages = 8;
 
     FxRegisterStageRoutine m_release_routine;
 
@@ -207,10 +227,27 @@ private:
     std::uint32_t m_stage_count = 0;
     float m_opacity = 1.0f;
     float m_blend_factor = 1.0f;
+    std::uint32_t m_global_bits = 0;
+    std::uint8_t m_stage_code[kDeviceStages] = {};
+    std::uint8_t m_address_word[kDeviceStages] = {};
+    float m_field_offset[kDeviceStages] = {};
+    bool m_texture_transform[kDeviceStages] = {};
+    bool m_combiner_dirty = true;
+    bool m_address_dirty = true;
+    // Alpha blending as the last combiner update set it; -1 before the first.
+    int m_alpha_blending = -1;
+    D3DMATRIX m_texture_matrix{};
+    D3DMATRIX m_view_projection{};
+    D3DMATRIX m_world_view_projection{};
+    bool m_view_projection_valid = false;
+    bool m_world_view_projection_valid = false;
     std::uint32_t m_ambient = 0;
     bool m_fog_on = false;
     bool m_aa_known = false;
     bool m_aa_on = false;
     bool m_filter_known = false;
     bool m_light_in_use[8] = {};
+    // Lights placed since the frame began; pass 2 turns only these back on.
+    bool m_light_on[8] = {};
+    FxOutlineCapture m_outline;
 };

@@ -1,10 +1,5 @@
 // Drawing operations of the stage: passes, draws, clears, matrices, fog, antialiasing,
-// texture stages, materials and lights.
-//
-// FIXME: the texture combiner (blend codes, SetTextureBlend, SetOpacity and the combiner
-// update of a material), field texture offsets, the outline capture and the read-back
-// are not built yet; those operations keep their places and report success or failure
-// as noted at each.
+// texture stages and the combiner their blend codes select, materials and lights.
 
 #include <cstring>
 #include <new>
@@ -13,6 +8,7 @@
 #include "stages/d3d7/CFxD3D7BaseStage.h"
 #include "stages/d3d7/CFxD3D7Records.h"
 #include "stages/d3d7/FxStageColor.h"
+#include "stages/d3d7/FxStageCombiner.h"
 #include "stages/d3d7/FxStageGuard.h"
 
 namespace {
@@ -31,6 +27,11 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
                 product.m[r][c] += a.m[r][k] * b.m[k][c];
     return product;
 }
+
+float Clamp01(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+
+// The blend factor (or a value derived from it) in the alpha byte of TEXTUREFACTOR.
+DWORD FactorAlpha(float value) { return static_cast<DWORD>(value * 255.0f) << 24; }
 
 constexpr DWORD VertexFormat(std::uint32_t texture_count) {
     return D3DFVF_XYZ | D3DFVF_NORMAL | (texture_count << D3DFVF_TEXCOUNT_SHIFT);
@@ -59,8 +60,9 @@ int CFxD3D7BaseStage::SetPass(std::uint32_t pass) {
         break;
     case 2:
     case 3:
+        // Pass 2 turns back on only the lights the scene placed in this frame.
         for (DWORD index = 0; index < 8; ++index)
-            if (m_light_in_use[index])
+            if (m_light_in_use[index] && (pass == 3 || m_light_on[index]))
                 m_device->LightEnable(index, pass == 2 ? TRUE : FALSE);
         m_device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
         m_device->SetRenderState(D3DRENDERSTATE_ZFUNC, pass == 2 ? D3DCMP_LESSEQUAL : D3DCMP_LESS);
@@ -96,9 +98,14 @@ int CFxD3D7BaseStage::DrawIndexedTriangles(std::uint32_t textureCount, std::uint
                : 0;
 }
 
-// FIXME: the outline of the software edge antialiasing is not captured yet.
-int CFxD3D7BaseStage::CaptureOutline(std::uint32_t, std::uint32_t, const float*, std::uint32_t, const std::uint16_t*,
-                                     std::int32_t) {
+int CFxD3D7BaseStage::CaptureOutline(std::uint32_t textureCount, std::uint32_t, const float* vertices,
+                                     std::uint32_t indexCount, const std::uint16_t* indices, std::int32_t kind) {
+    m_outline.NoteKind(kind);
+    if (textureCount > 8)
+        return 0;
+    float m[16];
+    GetMatrix(0, m);
+    m_outline.Append(m, vertices, 24 + 8 * textureCount, indexCount, indices);
     return 0;
 }
 
@@ -118,9 +125,16 @@ int CFxD3D7BaseStage::ClearDepth() {
     return 0;
 }
 
+void CFxD3D7BaseStage::InvalidateMatrices(bool view_projection) {
+    m_world_view_projection_valid = false;
+    if (view_projection)
+        m_view_projection_valid = false;
+}
+
 int CFxD3D7BaseStage::SetWorldMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
+    InvalidateMatrices(false);
     D3DMATRIX m = ToMatrix(matrix);
     return FAILED(m_device->SetTransform(D3DTRANSFORMSTATE_WORLD, &m)) ? kFxFailed : 0;
 }
@@ -128,6 +142,7 @@ int CFxD3D7BaseStage::SetWorldMatrix(const float matrix[16]) {
 int CFxD3D7BaseStage::SetViewMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
+    InvalidateMatrices(true);
     D3DMATRIX m = ToMatrix(matrix);
     return FAILED(m_device->SetTransform(D3DTRANSFORMSTATE_VIEW, &m)) ? kFxFailed : 0;
 }
@@ -145,6 +160,7 @@ int CFxD3D7BaseStage::SetAmbientColor(float r, float g, float b, float a) {
 int CFxD3D7BaseStage::SetProjectionMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
+    InvalidateMatrices(true);
     float adjusted[16];
     std::memcpy(adjusted, matrix, sizeof(adjusted));
     AdjustProjection(adjusted);
@@ -159,24 +175,38 @@ void CFxD3D7BaseStage::AdjustProjection(float[16]) {}
 int CFxD3D7BaseStage::SetMirror(std::int32_t x, std::int32_t y) {
     m_mirror_x = static_cast<float>(x);
     m_mirror_y = static_cast<float>(y);
+    InvalidateMatrices(false);
     if (!m_device)
         return kFxFailed;
     const DWORD cull = x * y == -1 ? D3DCULL_CW : D3DCULL_CCW;
     return FAILED(m_device->SetRenderState(D3DRENDERSTATE_CULLMODE, cull)) ? kFxFailed : 0;
 }
 
-// FIXME: the products are computed on every call; they are to be cached per matrix change.
 int CFxD3D7BaseStage::GetMatrix(std::uint32_t which, float out[16]) {
     if (!m_device || !out || which > 3)
         return 0;
-    D3DMATRIX world{}, view{}, projection{};
-    m_device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
-    m_device->GetTransform(D3DTRANSFORMSTATE_VIEW, &view);
-    m_device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
-    const D3DMATRIX result = which == 0   ? Multiply(world, Multiply(view, projection))
-                             : which == 1 ? projection
-                             : which == 2 ? view
-                                          : world;
+    D3DMATRIX result{};
+    if (which == 0) {
+        if (!m_world_view_projection_valid) {
+            if (!m_view_projection_valid) {
+                D3DMATRIX view{}, projection{};
+                m_device->GetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+                m_device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+                m_view_projection = Multiply(view, projection);
+                m_view_projection_valid = true;
+            }
+            D3DMATRIX world{};
+            m_device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+            m_world_view_projection = Multiply(world, m_view_projection);
+            m_world_view_projection_valid = true;
+        }
+        result = m_world_view_projection;
+    } else {
+        const D3DTRANSFORMSTATETYPE type = which == 1   ? D3DTRANSFORMSTATE_PROJECTION
+                                           : which == 2 ? D3DTRANSFORMSTATE_VIEW
+                                                        : D3DTRANSFORMSTATE_WORLD;
+        m_device->GetTransform(type, &result);
+    }
     std::memcpy(out, result.m, sizeof(result.m));
     return 0;
 }
@@ -231,27 +261,160 @@ int CFxD3D7BaseStage::SetAntialiasing(std::int32_t on, std::uint32_t) {
     return 0;
 }
 
-// FIXME: the stage codes and the combiner they select are not built yet.
-int CFxD3D7BaseStage::SetTextureBlend(std::uint32_t, std::uint32_t, float, std::int32_t) { return 0; }
+std::uint32_t CFxD3D7BaseStage::BlendCode() const {
+    return FxBlendCode(m_stage_count, m_stage_code[0], m_stage_code[1], m_global_bits);
+}
 
-// FIXME: the opacity does not reach the combiner yet; materials take it as diffuse alpha.
-int CFxD3D7BaseStage::SetOpacity(float alpha) {
-    m_opacity = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+int CFxD3D7BaseStage::SetTextureBlend(std::uint32_t textureStage, std::uint32_t mode, float factor, std::int32_t on) {
+    const std::int32_t stage = DeviceStage(textureStage);
+    if (stage < 0 || stage >= kDeviceStages)
+        return kFxFailed;
+    std::uint8_t& code = m_stage_code[stage];
+    const std::uint8_t old_code = code;
+    const std::uint32_t old_bits = m_global_bits;
+    const float old_factor = m_blend_factor;
+    switch (mode & 0xF) {
+    case 0:
+        if (on) {
+            code = 2;
+            m_global_bits &= ~kFxBlendFactorBit;
+        }
+        break;
+    case 2:
+        code = static_cast<std::uint8_t>(on ? code | 1 : code & ~1);
+        break;
+    case 4:
+        code = static_cast<std::uint8_t>(on ? (code & ~2) | 1 : code & ~1);
+        break;
+    case 8:
+        m_global_bits = on ? m_global_bits | kFxBlendFactorBit : m_global_bits & ~kFxBlendFactorBit;
+        m_blend_factor = Clamp01(factor);
+        break;
+    default:
+        break;
+    }
+    const auto address = static_cast<std::uint8_t>(mode & 0xF0);
+    if (address != m_address_word[stage]) {
+        m_address_word[stage] = address;
+        m_address_dirty = true;
+    }
+    // A change of the shared factor bit changes the code as well.
+    if (code != old_code || m_blend_factor != old_factor || m_global_bits != old_bits)
+        m_combiner_dirty = true;
     return 0;
+}
+
+int CFxD3D7BaseStage::SetOpacity(float alpha) {
+    const float opacity = Clamp01(alpha);
+    const std::uint32_t bits =
+        opacity != 1.0f ? m_global_bits | kFxBlendOpacityBit : m_global_bits & ~kFxBlendOpacityBit;
+    if (opacity != m_opacity || bits != m_global_bits)
+        m_combiner_dirty = true;
+    m_opacity = opacity;
+    m_global_bits = bits;
+    return 0;
+}
+
+int CFxD3D7BaseStage::UpdateCombiner() {
+    const DWORD stages = std::max<DWORD>(m_stage_count, 1);
+    if (m_address_dirty) {
+        for (DWORD i = 0; i < stages && i < kDeviceStages; ++i)
+            m_device->SetTextureStageState(i, D3DTSS_ADDRESS,
+                                           m_address_word[i] == 0x20 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+        m_address_dirty = false;
+    }
+    if (!m_combiner_dirty)
+        return 0;
+    m_combiner_dirty = false;
+    m_device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, m_stage_count == 0 ? TRUE : FALSE);
+    const FxCombinerRow& row = FxStageCombinerTable()[BlendCode() & 63];
+    bool blending = false;
+    for (DWORD i = 0; i < stages && i < 2; ++i) {
+        const FxCombinerCell& colour = row.Colour(static_cast<int>(i));
+        if (colour.op == kFxCombinePass) {
+            m_device->SetTextureStageState(i, D3DTSS_COLORARG2, D3DTA_CURRENT);
+            m_device->SetTextureStageState(i, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        } else {
+            if (colour.op == D3DTOP_BLENDFACTORALPHA) {
+                m_device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, FactorAlpha(m_blend_factor));
+                blending = true;
+            }
+            m_device->SetTextureStageState(i, D3DTSS_COLORARG1, colour.arg1);
+            m_device->SetTextureStageState(i, D3DTSS_COLORARG2, colour.arg2);
+            m_device->SetTextureStageState(i, D3DTSS_COLOROP, colour.op);
+        }
+        const FxCombinerCell& alpha = row.Alpha(static_cast<int>(i));
+        if (alpha.op == kFxCombinePass) {
+            m_device->SetTextureStageState(i, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+            m_device->SetTextureStageState(i, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+            continue;
+        }
+        blending = true;
+        DWORD op = alpha.op;
+        if (alpha.arg1 == D3DTA_TFACTOR || alpha.arg2 == D3DTA_TFACTOR)
+            m_device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, FactorAlpha(m_blend_factor));
+        if (op == kFxCombineThreshold) {
+            // Texture alpha shifted by the factor: an alpha test at 0 becomes a threshold.
+            const bool upper = m_blend_factor >= 0.5f;
+            m_device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR,
+                                     FactorAlpha(upper ? 2.0f * m_blend_factor - 1.0f : 1.0f - 2.0f * m_blend_factor));
+            op = upper ? D3DTOP_SUBTRACT : D3DTOP_ADD;
+        }
+        m_device->SetTextureStageState(i, D3DTSS_ALPHAARG1, alpha.arg1);
+        m_device->SetTextureStageState(i, D3DTSS_ALPHAARG2, alpha.arg2);
+        m_device->SetTextureStageState(i, D3DTSS_ALPHAOP, op);
+    }
+    const int flag = blending ? 1 : 0;
+    if (flag == m_alpha_blending) {
+        DWORD passes = 0;
+        m_device->ValidateDevice(&passes);
+        return 0;
+    }
+    m_alpha_blending = flag;
+    const bool ok = SUCCEEDED(m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, blending ? D3DBLEND_SRCALPHA
+                                                                                          : D3DBLEND_ONE)) &&
+                    SUCCEEDED(m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, blending ? D3DBLEND_INVSRCALPHA
+                                                                                           : D3DBLEND_ZERO)) &&
+                    SUCCEEDED(m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, flag));
+    if (!ok)
+        m_alpha_blending = -1;
+    return ok ? 0 : kFxFailed;
 }
 
 int CFxD3D7BaseStage::SetTexture(std::uint32_t textureStage, FxStageTexture* texture) {
     const std::int32_t stage = DeviceStage(textureStage);
-    if (!m_device || stage < 0)
+    if (!m_device || stage < 0 || stage >= kDeviceStages)
         return kFxFailed;
     RestoreSurfaces();
+    if (m_texture_transform[stage]) {
+        m_device->SetTextureStageState(static_cast<DWORD>(stage), D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        m_texture_transform[stage] = false;
+    }
     return FAILED(m_device->SetTexture(static_cast<DWORD>(stage), texture ? texture->surface : nullptr)) ? kFxFailed
                                                                                                         : 0;
 }
 
-// FIXME: the field-dependent texture offset is not applied yet.
-int CFxD3D7BaseStage::SetFieldTexture(std::uint32_t textureStage, FxStageTexture* texture, float) {
-    return SetTexture(textureStage, texture);
+int CFxD3D7BaseStage::SetFieldTexture(std::uint32_t textureStage, FxStageTexture* texture, float offset) {
+    if (!m_field_active)
+        return SetTexture(textureStage, texture);
+    const std::int32_t stage = DeviceStage(textureStage);
+    if (!m_device || stage < 0 || stage >= kDeviceStages)
+        return kFxFailed;
+    RestoreSurfaces();
+    // The picture of the other field sits a quarter of a texel row away.
+    const float base = m_mode == FX_STAGE_MODE_HALF ? (m_mirror_y - 1.0f) * offset / 2.0f : 0.0f;
+    const float v = m_field_parity == 1 ? base - offset / 4.0f : base + offset / 4.0f;
+    const auto d = static_cast<DWORD>(stage);
+    if (v != m_field_offset[stage]) {
+        m_texture_matrix.m[2][1] = v;
+        m_device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTRANSFORMSTATE_TEXTURE0 + d), &m_texture_matrix);
+        m_field_offset[stage] = v;
+    }
+    if (!m_texture_transform[stage]) {
+        m_device->SetTextureStageState(d, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+        m_texture_transform[stage] = true;
+    }
+    return FAILED(m_device->SetTexture(d, texture ? texture->surface : nullptr)) ? kFxFailed : 0;
 }
 
 int CFxD3D7BaseStage::ResetTextures(std::uint32_t textureStage) {
@@ -284,11 +447,18 @@ int CFxD3D7BaseStage::SetTextureStageCount(std::uint32_t count) {
             const DWORD index = k - 1 - i;
             m_device->SetTextureStageState(i, D3DTSS_TEXCOORDINDEX, index > 7 ? 0 : index);
             m_device->SetTextureStageState(i, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+            m_stage_code[i] = 0;
+            m_address_word[i] = 0;
         }
         m_blend_factor = 1.0f;
+        m_combiner_dirty = true;
+        m_address_dirty = true;
     }
-    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // The stage after the last one in use ends the chain. (Device stage 1 is the stage of
+    // layer 0 when two are in use, and a repeated count does not set the combiner again.)
+    const DWORD end = std::max<DWORD>(m_stage_count, 1);
+    m_device->SetTextureStageState(end, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTextureStageState(end, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     return 0;
 }
 
@@ -302,18 +472,6 @@ int CFxD3D7BaseStage::SetTextureFilter(std::uint32_t textureStage, std::uint32_t
     m_filter_known = true;
     return 0;
 }
-
-// FIXME: the read-back into RGB32 and YUV 4:2:2 frames and the edge antialiasing are not
-// built yet: nothing is read back.
-int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
-    if (!out)
-        return kFxFailed;
-    return out->format == FX_PIXFMT_YUV422 ? DownloadYUV422(out) : DownloadRGB32(out);
-}
-
-int CFxD3D7BaseStage::DownloadRGB32(FxFrameDesc*) { return kFxFailed; }
-
-int CFxD3D7BaseStage::DownloadYUV422(FxFrameDesc*) { return kFxFailed; }
 
 int CFxD3D7BaseStage::CreateMaterial(CFxD3D7Material** out) {
     if (!out)
@@ -330,9 +488,12 @@ int CFxD3D7BaseStage::DeleteMaterial(CFxD3D7Material* material) {
 int CFxD3D7BaseStage::ApplyMaterial(const D3DMATERIAL7& material) {
     if (!m_device)
         return kFxFailed;
+    const int combined = UpdateCombiner();
     D3DMATERIAL7 applied = material;
     applied.diffuse.a = m_opacity;
-    return FAILED(m_device->SetMaterial(&applied)) ? kFxFailed : 0;
+    if (FAILED(m_device->SetMaterial(&applied)))
+        return kFxFailed;
+    return combined;
 }
 
 int CFxD3D7BaseStage::AllocLightSlot(CFxD3D7LightSlot** out) {
@@ -359,6 +520,7 @@ int CFxD3D7BaseStage::FreeLightSlot(CFxD3D7LightSlot* slot) {
     if (m_device)
         m_device->LightEnable(record->Index(), FALSE);
     m_light_in_use[record->Index()] = false;
+    m_light_on[record->Index()] = false;
     delete record;
     return 0;
 }
@@ -370,7 +532,10 @@ int CFxD3D7BaseStage::ApplyLight(std::uint32_t index, const D3DLIGHT7& light) {
         return kFxFailed;
     D3DLIGHT7 copy = light;
     m_device->SetLight(index, &copy);
-    return FAILED(m_device->LightEnable(index, TRUE)) ? kFxFailed : 0;
+    if (FAILED(m_device->LightEnable(index, TRUE)))
+        return kFxFailed;
+    m_light_on[index] = true;
+    return 0;
 }
 
 int CFxD3D7BaseStage::CreateLight(CFxD3D7Light** out) {

@@ -1,0 +1,142 @@
+// Read-back of the rendered picture into RGB32 and YUV 4:2:2 frames: the resolve of a
+// supersampled target, the pixel doubling of the half-size modes, and the edge pass over
+// the captured outlines.
+
+#include "fxcore/FxTrace.h"
+#include "runtime/FxTexConverterSet.h"
+#include "runtime/Zrl.h"
+#include "stages/d3d7/CFxD3D7BaseStage.h"
+#include "stages/d3d7/FxAreaResolve.h"
+#include "stages/d3d7/FxStageGuard.h"
+
+namespace {
+
+bool HalfSized(std::uint32_t mode) { return mode == FX_STAGE_MODE_HALF || mode == FX_STAGE_MODE_QUICK; }
+
+}  // namespace
+
+bool CFxD3D7BaseStage::SupersampleActive() const {
+    return (m_effective_flags & kFxStageSupersample) && !(m_effective_flags & FX_STAGE_DEV_HWAA) && m_aa_known &&
+           m_aa_on;
+}
+
+bool CFxD3D7BaseStage::LockTarget(DDSURFACEDESC2& desc) {
+    if (!m_target)
+        return false;
+    RestoreSurfaces();
+    desc = {};
+    desc.dwSize = sizeof(desc);
+    return SUCCEEDED(m_target->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) && desc.lpSurface;
+}
+
+void CFxD3D7BaseStage::UnlockTarget() {
+    m_target->Unlock(nullptr);
+    RestoreSurfaces();
+}
+
+void CFxD3D7BaseStage::Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, std::int32_t out_stride) {
+    const int width = m_target_size.width, height = m_target_size.height;
+    m_supersample.resize(static_cast<std::size_t>(width) * height * 4);
+    ZrlLiveTable.ZrlCopyRows(m_supersample.data(), width * 4, static_cast<const std::uint8_t*>(target.lpSurface),
+                             target.lPitch, width * 4, height);
+    FxAreaAverage(m_supersample.data(), width * 4, width, height, out, out_stride, m_frame.width, m_frame.height);
+}
+
+int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
+    if (!out)
+        return kFxFailed;
+    int result = kFxFailed;
+    if (out->format == FX_PIXFMT_RGB32)
+        result = DownloadRGB32(out);
+    else if (out->format == FX_PIXFMT_YUV422)
+        result = DownloadYUV422(out);
+    if (result == 0 && m_mode == FX_STAGE_MODE_FULL && !m_outline.Empty())
+        AntialiasEdges(*out);
+    // A capture that this mode's download does not use ends with the frame.
+    m_outline.Clear();
+    return result;
+}
+
+int CFxD3D7BaseStage::DownloadRGB32(FxFrameDesc* out) {
+    if (!out || !out->pixels || out->format != FX_PIXFMT_RGB32 || out->width < m_frame.width ||
+        out->height < m_frame.height)
+        return kFxFailed;
+    DDSURFACEDESC2 desc;
+    if (!LockTarget(desc))
+        return kFxFailed;
+    const auto* target = static_cast<const std::uint8_t*>(desc.lpSurface);
+    if (SupersampleActive()) {
+        Resolve(desc, out->pixels, out->stride);
+    } else if (HalfSized(m_mode)) {
+        for (int i = 0; i < m_half.height; ++i) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(target + static_cast<std::ptrdiff_t>(i) * desc.lPitch);
+            auto* row0 = reinterpret_cast<std::uint32_t*>(out->Row(2 * i));
+            auto* row1 = reinterpret_cast<std::uint32_t*>(out->Row(2 * i + 1));
+            for (int j = 0; j < m_half.width; ++j)
+                row0[2 * j] = row0[2 * j + 1] = row1[2 * j] = row1[2 * j + 1] = src[j];
+        }
+    } else {
+        ZrlLiveTable.ZrlCopyRows(out->pixels, out->stride, target, desc.lPitch, m_frame.width * 4, m_frame.height);
+    }
+    UnlockTarget();
+    return 0;
+}
+
+int CFxD3D7BaseStage::DownloadYUV422(FxFrameDesc* out) {
+    if (!out || !out->pixels || out->format != FX_PIXFMT_YUV422 || out->width < m_frame.width ||
+        out->height < m_frame.height)
+        return kFxFailed;
+    DDSURFACEDESC2 desc;
+    if (!LockTarget(desc))
+        return kFxFailed;
+    const auto* target = static_cast<const std::uint8_t*>(desc.lpSurface);
+    const int width = m_frame.width, height = m_frame.height;
+    m_readback.resize(static_cast<std::size_t>(width) * height * 4);
+    if (SupersampleActive()) {
+        Resolve(desc, m_readback.data(), width * 4);
+        ZrlLiveTable.ZrlRgb32ToYuv422(width, height, out->pixels, out->stride, m_readback.data(), width * 4);
+    } else if (HalfSized(m_mode)) {
+        const std::uint8_t* source = target;
+        std::int32_t pitch = desc.lPitch;
+        if (m_mode == FX_STAGE_MODE_HALF && !m_outline.Empty()) {
+            // The edge pass works on a copy: the locked target is only for reading.
+            pitch = m_half.width * 4;
+            ZrlLiveTable.ZrlCopyRows(m_readback.data(), pitch, target, desc.lPitch, pitch, m_half.height);
+            FxFrameDesc half;
+            half.format = FX_PIXFMT_RGB32;
+            half.width = m_half.width;
+            half.height = m_half.height;
+            half.bpp = 32;
+            half.stride = pitch;
+            half.pixels = m_readback.data();
+            AntialiasEdges(half);
+            source = m_readback.data();
+        }
+        FxTexConverters.FxRgb32ToYuv422Doubled(m_half.width, m_half.height, source, pitch, out->pixels, out->stride);
+    } else {
+        ZrlLiveTable.ZrlRgb32ToYuv422(width, height, out->pixels, out->stride, target, desc.lPitch);
+    }
+    UnlockTarget();
+    return 0;
+}
+
+void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    // Without a readable depth buffer no edge can be shown visible: the pass is left out.
+    if (!m_depth || FAILED(m_depth->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) ||
+        !desc.lpSurface) {
+        FxTrace("Antialiasing skipped: depth buffer not readable\n");
+        m_outline.Clear();
+        return;
+    }
+    FxDepthView depth;
+    depth.bits = static_cast<const std::uint8_t*>(desc.lpSurface);
+    depth.pitch = desc.lPitch;
+    depth.bits_per_pixel = desc.ddpfPixelFormat.dwZBufferBitDepth == 16 ? 16 : 32;
+    depth.width = static_cast<std::int32_t>(desc.dwWidth);
+    depth.height = static_cast<std::int32_t>(desc.dwHeight);
+    FxAntialiasEdges(m_outline, frame, depth);
+    m_outline.Clear();
+    m_depth->Unlock(nullptr);
+}

@@ -1,0 +1,73 @@
+#include "stages/d3d7/FxAreaResolve.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The source pixels one destination pixel covers along an axis, with their overlaps in
+// units (a source pixel is `dst` units long, a destination pixel `src` units).
+struct Span {
+    int first;
+    int count;
+    std::uint32_t weights[4];
+};
+
+std::vector<Span> Spans(int src, int dst) {
+    std::vector<Span> spans(static_cast<std::size_t>(dst));
+    for (int j = 0; j < dst; ++j) {
+        const std::int64_t begin = std::int64_t{j} * src, end = begin + src;
+        Span& span = spans[static_cast<std::size_t>(j)];
+        span.first = static_cast<int>(begin / dst);
+        span.count = 0;
+        for (int i = span.first; i < src && std::int64_t{i} * dst < end && span.count < 4; ++i) {
+            const std::int64_t overlap = std::min<std::int64_t>(end, std::int64_t{i + 1} * dst) -
+                                         std::max<std::int64_t>(begin, std::int64_t{i} * dst);
+            span.weights[span.count++] = static_cast<std::uint32_t>(overlap);
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,
+                   std::int32_t dst_stride, int dw, int dh) {
+    // A span holds four source pixels: enough for sources up to three times as large
+    // (supersampled targets are at most twice the frame).
+    if (!src || !dst || dw <= 0 || dh <= 0 || dw > sw || dh > sh || sw > 3 * dw || sh > 3 * dh)
+        return;
+    const std::vector<Span> columns = Spans(sw, dw);
+    const std::vector<Span> rows = Spans(sh, dh);
+    const std::uint64_t divisor = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(dw) * 3);
+    for (int j = 0; j < dh; ++j) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const Span& row = rows[static_cast<std::size_t>(j)];
+        for (int r = 0; r < row.count; ++r) {
+            const std::uint8_t* line = src + static_cast<std::ptrdiff_t>(row.first + r) * src_stride;
+            const std::uint64_t wy = row.weights[r];
+            for (int i = 0; i < dw; ++i) {
+                const Span& column = columns[static_cast<std::size_t>(i)];
+                std::uint32_t b = 0, g = 0, red = 0;
+                for (int c = 0; c < column.count; ++c) {
+                    const std::uint8_t* p = line + 4 * (column.first + c);
+                    b += p[0] * column.weights[c];
+                    g += p[1] * column.weights[c];
+                    red += p[2] * column.weights[c];
+                }
+                std::uint64_t* s = &sums[3 * static_cast<std::size_t>(i)];
+                s[0] += b * wy;
+                s[1] += g * wy;
+                s[2] += red * wy;
+            }
+        }
+        std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(j) * dst_stride;
+        for (int i = 0; i < dw; ++i) {
+            const std::uint64_t* s = &sums[3 * static_cast<std::size_t>(i)];
+            out[4 * i] = static_cast<std::uint8_t>(s[0] / divisor);
+            out[4 * i + 1] = static_cast<std::uint8_t>(s[1] / divisor);
+            out[4 * i + 2] = static_cast<std::uint8_t>(s[2] / divisor);
+        }
+    }
+}
