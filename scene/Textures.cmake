@@ -1,0 +1,18 @@
+# Texture sources and the object-file loaders of the scene graph (included from
+# scene/CMakeLists.txt).
+target_sources(zn_scene PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CFxTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxVideoTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxImageTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxMemoryImageTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxAviTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FxColorKey.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FxObjectTags.cpp)
+target_link_libraries(zn_scene PUBLIC zn_runtime)
+
+if(BUILD_TESTING AND TARGET fxcore_host_harness)
+  zn_test(SceneTextureTest MODULE scene
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextureSourceTest.cpp
+    LINK zn_scene zn_fxcore zn_runtime fxcore_host_harness fxcore_recording_stage zn_vfw_test_clips zn_tagwriter
+    DEPENDS zn_orvanta)
+endif()
