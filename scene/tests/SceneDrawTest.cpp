@@ -13,34 +13,7 @@
 
 namespace {
 
-class TestClient : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Scene");
-        return 6;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
-
-// Owns the scene's root and camera and the recording stage; errors recorded by the
-// scene land in a client of our own.
-class SceneDrawTest : public ::testing::Test {
-protected:
-    SceneDrawTest() { m_client.ClearError(); }
-
-    void SetScene(CFxTransformNode* root, CFxCameraNode* camera = nullptr) {
-        m_root.Assign(root);
-        m_camera.Assign(camera);
-        m_driver = std::make_unique<SceneDriver>(&m_stage, m_root.Get(), m_camera.Get());
-    }
-    std::string TakeLog() { return Join(m_stage.TakeLog()); }
-
-    TestClient m_client;
-    CFxRecordingStage m_stage;
-    FxElementRef<CFxTransformNode> m_root;
-    FxElementRef<CFxCameraNode> m_camera;
-    std::unique_ptr<SceneDriver> m_driver;
-};
+class SceneDrawTest : public SceneFixture {};
 
 CFxFloatValue* Fade(float from, float to) { return new CFxFloatLinearTrack({{from, 0.0f}, {to, 1.0f}}); }
 

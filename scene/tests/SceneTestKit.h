@@ -4,8 +4,13 @@
 // projector that write what they do into the recording stage's call log, and a frame
 // loop that draws a scene the way the render driver does.
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxMeshNode.h"
@@ -78,3 +83,37 @@ private:
 };
 
 std::string Join(const std::vector<std::string>& lines);
+
+class TestClient : public CFxCommonClient {
+public:
+    int GetAppName(char* buffer) override {
+        std::strcpy(buffer, "Scene");
+        return 6;
+    }
+    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
+};
+
+// Owns the scene's root and camera and the recording stage; errors recorded by the
+// scene land in a client of our own.
+class SceneFixture : public ::testing::Test {
+protected:
+    SceneFixture() { m_client.ClearError(); }
+
+    void SetScene(CFxTransformNode* root, CFxCameraNode* camera = nullptr) {
+        m_root.Assign(root);
+        m_camera.Assign(camera);
+        m_driver = std::make_unique<SceneDriver>(&m_stage, m_root.Get(), m_camera.Get());
+    }
+    std::string TakeLog() { return Join(m_stage.TakeLog()); }
+    // A context for calling elements directly.
+    FxDrawContext Context(float t, std::uint32_t pass = FX_PASS_OPAQUE) {
+        return {t, 0, nullptr, pass, &m_stage, nullptr, 0.0f, &m_requests};
+    }
+
+    TestClient m_client;
+    CFxRecordingStage m_stage;
+    FxElementRef<CFxTransformNode> m_root;
+    FxElementRef<CFxCameraNode> m_camera;
+    std::unique_ptr<SceneDriver> m_driver;
+    std::uint32_t m_requests = 0;
+};
