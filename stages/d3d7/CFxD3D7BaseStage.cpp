@@ -349,12 +349,14 @@ int CFxD3D7BaseStage::SetInitialRenderStates() {
         ok = SUCCEEDED(m_device->SetTextureStageState(stage, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP)) && ok;
         ok = SUCCEEDED(m_device->SetTexture(stage, nullptr)) && ok;
     }
+    // Setting the target resets the viewport to the whole target, so it comes before the
+    // antialiasing state, which sets the viewport of the frame.
+    ok = SUCCEEDED(m_device->SetRenderTarget(m_target, 0)) && ok;
     // Both run their full set-up only on a change.
     m_stage_count = ~0u;
     SetTextureStageCount(0);
     m_aa_known = false;
     SetAntialiasing(0, 0);
-    ok = SUCCEEDED(m_device->SetRenderTarget(m_target, 0)) && ok;
     m_fog_on = false;
     m_depth_compare = D3DCMP_LESSEQUAL;
     return ok ? 0 : kFxFailed;

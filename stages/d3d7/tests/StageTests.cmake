@@ -7,6 +7,11 @@ zn_test(StageTest MODULE stage
   SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp tests/StageFixture.cpp
   LINK zn_hwstage)
 
+zn_test(StageDrawingTest MODULE stage
+  SOURCES tests/StageDrawingTest.cpp tests/StageReadbackTest.cpp tests/EdgeAntialiasingTest.cpp
+          tests/StageFixture.cpp tests/StageRenderKit.cpp
+  LINK zn_hwstage)
+
 # An effect library of its own that drives the stage only through CFxStage, as effect
 # plug-ins do. Built beside the tests, never into the installation folder.
 add_library(zn_stage_stub_effect MODULE tests/StubEffect.cpp)
