@@ -110,3 +110,7 @@ std::uint64_t FxTrackExtraBytes(std::uint32_t kind, int dimension, std::uint32_t
 // The keys a track tag's data holds whole (at most the tag's count); -1 when the data is
 // too short for the arrays that follow the keys of kinds 3 and 5.
 std::int64_t FxTrackKeyCount(const FxTrackTag& tag, int dimension, std::uint32_t data_size);
+
+// The id table's value that suppresses every tag with its id.
+inline void* FxSuppressedEntry() { return reinterpret_cast<void*>(~std::uintptr_t{0}); }
+inline bool FxIsSuppressed(const void* entry) { return entry == FxSuppressedEntry(); }

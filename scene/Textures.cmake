@@ -7,7 +7,12 @@ target_sources(zn_scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CFxMemoryImageTexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CFxAviTexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FxColorKey.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FxObjectTags.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/FxObjectTags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FxObjectTagCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FxTrackLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FxObjectLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxFileMaterial.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CFxTagGroup.cpp)
 target_link_libraries(zn_scene PUBLIC zn_runtime)
 
 if(BUILD_TESTING AND TARGET fxcore_host_harness)
@@ -15,4 +20,10 @@ if(BUILD_TESTING AND TARGET fxcore_host_harness)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextureSourceTest.cpp
     LINK zn_scene zn_fxcore zn_runtime fxcore_host_harness fxcore_recording_stage zn_vfw_test_clips zn_tagwriter
     DEPENDS zn_orvanta)
+endif()
+
+if(BUILD_TESTING AND TARGET fxcore_recording_stage)
+  zn_test(SceneObjectTest MODULE scene
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ObjectLoaderTest.cpp
+    LINK zn_scene zn_fxcore zn_runtime fxcore_recording_stage zn_tagwriter)
 endif()

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fxcore/CFxIdTable.h"
+#include "fxcore/CFxTagContainer.h"
+#include "fxcore/CFxTagFile.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxEffectRecords.h"
+#include "fxcore/testing/CFxRecordingStage.h"
+#include "platform/testing/TestEnv.h"
+#include "scene/CFxConstValues.h"
+#include "scene/CFxLightNode.h"
+#include "scene/CFxMemoryImageTexture.h"
+#include "scene/CFxObjectNode.h"
+#include "scene/CFxTagGroup.h"
+#include "scene/CFxTexTransforms.h"
+#include "scene/FxObjectTags.h"
+#include "scene/FxTrackLoader.h"
+#include "scene/FxKeys.h"
+#include "tools/tagwriter/TagFileWriter.h"
+
+namespace {
+
+class Client : public CFxCommonClient {
+public:
+    int GetAppName(char* buffer) override {
+        std::strcpy(buffer, "Scene");
+        return 6;
+    }
+    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
+};
+
+std::uint32_t Bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+template <typename T>
+std::string Bytes(const std::vector<T>& values) {
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
+constexpr DWORD Id(WORD type, WORD index) { return FxMakeTagId(type, index); }
+
+constexpr DWORD kTop = Id(FX_TAG_GROUP, 1), kNested = Id(FX_TAG_GROUP, 2);
+constexpr DWORD kObject1 = Id(FX_TAG_OBJECT, 1), kObject2 = Id(FX_TAG_OBJECT, 2), kObject3 = Id(FX_TAG_OBJECT, 3);
+constexpr DWORD kMesh1 = Id(FX_TAG_MESH, 1), kMesh2 = Id(FX_TAG_MESH, 2), kMesh3 = Id(FX_TAG_MESH, 3);
+constexpr DWORD kMaterial = Id(FX_TAG_MATERIAL, 1), kPlainMaterial = Id(FX_TAG_MATERIAL, 2),
+                kNoTransformMaterial = Id(FX_TAG_MATERIAL, 3);
+constexpr DWORD kColors = Id(FX_TAG_COLORS, 1), kImage = Id(FX_TAG_IMAGE, 1);
+constexpr DWORD kTurn = Id(FX_TAG_TEXTRANSFORM, 1), kNone = Id(FX_TAG_TEXTRANSFORM, 2);
+constexpr DWORD kLightNode = Id(FX_TAG_LIGHTNODE, 1);
+constexpr DWORD kUnknown = Id(0x8006, 1);
+
+enum class Damage {
+    None,
+    IndexPastVertices,
+    ShortMesh,
+    ShortSplineTrack,
+    ShortColors,
+    ImageTooLarge,
+    TooManyPairs,
+    IndicesNotTriangles,
+};
+
+// Mesh data: vertices (position, normal, pairs (u, v)), then indices.
+std::string Mesh(int vertex_count, int pairs, const std::vector<std::uint16_t>& indices) {
+    std::vector<float> vertices;
+    for (int v = 0; v < vertex_count; ++v) {
+        vertices.insert(vertices.end(), {float(v), float(v % 2), 0.0f, 0.0f, 0.0f, -1.0f});
+        for (int p = 0; p < pairs; ++p)
+            vertices.insert(vertices.end(), {float(v % 2), float(v / 2)});
+    }
+    return Bytes(vertices) + Bytes(indices);
+}
+
+// The object library of the tests:
+//   top group: position (1, 2, 3), opacity 0 -> 1, object 1, object 2, nested group, light
+//   node, an unknown container and an object information tag;
+//   object 1: quad mesh with one pair, the textured material (colours, 2 x 2 picture,
+//   rotating transform whose angle is the constant 0.5), slerp rotation;
+//   object 2: triangle without pairs, the same material;
+//   nested group: spline scale, object 3 (material whose transform is "none"), and
+//   object 3 again under a material naming the same "none" transform.
+zn::tagwriter::TagFileWriter Library(Damage damage = Damage::None) {
+    zn::tagwriter::TagFileWriter w;
+    w.AddTag(Id(FX_TAG_POSITION, 1), "", {FX_TRACK_CONSTANT, Bits(1), Bits(2), Bits(3)});
+    w.AddTag(Id(FX_TAG_OPACITY, 1), Bytes(std::vector<FxFloatKey>{{0.0f, 0.0f}, {1.0f, 1.0f}}), {FX_TRACK_LINEAR, 2});
+    w.AddTag(Id(FX_TAG_OBJECT_INFO, 1), std::string(24, '\0'), {1, 0});
+    w.AddContainer(kUnknown, {});
+
+    const std::vector<std::uint16_t> quad = {0, 1, 2, 2, 1, 3};
+    std::string mesh1 = Mesh(4, 1, quad);
+    std::uint32_t mesh1_pairs = 1, mesh1_indices = 6;
+    if (damage == Damage::ShortMesh)
+        mesh1.resize(mesh1.size() - 2);
+    if (damage == Damage::TooManyPairs)
+        mesh1_pairs = 9;
+    if (damage == Damage::IndicesNotTriangles)
+        mesh1_indices = 5;
+    w.AddTag(kMesh1, mesh1, {4, mesh1_indices, mesh1_pairs});
+    w.AddTag(Id(FX_TAG_ROTATION, 1),
+             Bytes(std::vector<FxQuatKey>{{0, 0, 0, 1, 0.0f}, {0, 0, 0.70710677f, 0.70710677f, 1.0f}}),
+             {FX_TRACK_SLERP, 2});
+    w.AddContainer(kObject1, {kMesh1, Id(FX_TAG_ROTATION, 1), kMaterial});
+
+    w.AddTag(kMesh2, Mesh(3, 0, {0, 1, damage == Damage::IndexPastVertices ? std::uint16_t{3} : std::uint16_t{2}}),
+             {3, 3, 0});
+    w.AddContainer(kObject2, {kMesh2, kMaterial});
+
+    std::vector<float> colours(17, 0.5f);
+    colours[16] = 20.0f;
+    std::string colour_bytes = Bytes(colours);
+    if (damage == Damage::ShortColors)
+        colour_bytes.resize(60);
+    w.AddTag(kColors, colour_bytes);
+    const std::vector<std::uint32_t> pixels = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    w.AddTag(kImage, Bytes(pixels), {damage == Damage::ImageTooLarge ? 5000u : 2u, 2, 0});
+    w.AddTag(kFxTexParamTrackId, "", {FX_TRACK_CONSTANT, Bits(0.5f)});
+    w.AddContainer(kTurn, {kFxTexParamTrackId}, {0, 1});
+    w.AddContainer(kMaterial, {kColors, kImage, kTurn});
+
+    w.AddContainer(kNone, {}, {0, 2});
+    w.AddContainer(kPlainMaterial, {kNone});
+    w.AddContainer(kNoTransformMaterial, {kNone});
+    w.AddTag(kMesh3, Mesh(3, 0, {0, 1, 2}), {3, 3, 0});
+    w.AddContainer(kObject3, {kMesh3, kPlainMaterial});
+    w.AddContainer(Id(FX_TAG_OBJECT, 4), {kMesh3, kNoTransformMaterial});
+    // Spline: two keys and the four coefficient arrays (one float per key each).
+    std::string spline = Bytes(std::vector<FxFloatSplineKey>{{1, 0, 0, 0}, {2, 1, 0, 0}}) +
+                         Bytes(std::vector<float>{1, 2, 1, 2, 0, 0, 0, 0});
+    if (damage == Damage::ShortSplineTrack)
+        spline.resize(spline.size() - 4);
+    w.AddTag(Id(FX_TAG_SCALE, 1), spline, {FX_TRACK_SPLINE, 2});
+    w.AddContainer(kNested, {Id(FX_TAG_SCALE, 1), kObject3, Id(FX_TAG_OBJECT, 4)});
+
+    w.AddTag(Id(FX_TAG_LIGHT, 1), "", {FX_LIGHT_SPOT, 10, 20, 1});
+    w.AddTag(Id(FX_TAG_LIGHT_COLOR, 1), "", {FX_TRACK_CONSTANT, Bits(1), Bits(0.5f), Bits(0.25f)});
+    w.AddContainer(kLightNode, {Id(FX_TAG_LIGHT, 1), Id(FX_TAG_LIGHT_COLOR, 1)});
+
+    w.AddContainer(kTop, {Id(FX_TAG_POSITION, 1), Id(FX_TAG_OPACITY, 1), kObject1, kObject2, kNested, kLightNode,
+                          kUnknown, Id(FX_TAG_OBJECT_INFO, 1)});
+    return w;
+}
+
+class ObjectLoaderTest : public ::testing::Test {
+protected:
+    ObjectLoaderTest() { m_client.ClearError(); }
+
+    std::string Write(const zn::tagwriter::TagFileWriter& writer, const char* name = "Objects.KWO") {
+        const auto path = m_dir.Path() / name;
+        std::string error;
+        EXPECT_TRUE(writer.Write(path, error)) << error;
+        return path.string();
+    }
+
+    // Loads the group with this id; the group is owned by the test.
+    CFxTagGroup* Load(const std::string& path, DWORD id = kTop, CFxIdTable* table = nullptr) {
+        CFxTagGroup* group = FxLoadObjectGroup(path.c_str(), id, table, nullptr);
+        m_group.Assign(group);
+        return group;
+    }
+
+    zn::testing::ScopedTempDir m_dir;
+    Client m_client;
+    FxElementRef<CFxTagGroup> m_group;
+};
+
+TEST_F(ObjectLoaderTest, LibraryLoadsIntoTheExpectedScene) {
+    CFxTagGroup* group = Load(Write(Library()));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(m_client.GetError(), 0u);
+    // Objects 1 and 2, the nested group and the light node; the unknown container and the
+    // object information are passed over.
+    ASSERT_EQ(group->GetChildCount(), 4);
+    const FxVec3 position = group->GetPosition()->Evaluate(0.7f);
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.y, 2.0f);
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_FLOAT_EQ(group->GetOpacity()->Evaluate(0.25f), 0.25f);
+
+    auto* object1 = dynamic_cast<CFxObjectNode*>(group->GetChild(0));
+    auto* object2 = dynamic_cast<CFxObjectNode*>(group->GetChild(1));
+    ASSERT_TRUE(object1 && object2);
+    // Two objects naming one material share it, with its picture and transform.
+    ASSERT_NE(object1->GetMaterial(), nullptr);
+    EXPECT_EQ(object1->GetMaterial(), object2->GetMaterial());
+    CFxMaterial* material = object1->GetMaterial();
+    auto* picture = dynamic_cast<CFxMemoryImageTexture*>(material->GetTexture(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 2);
+    EXPECT_NE(material->GetColors(), nullptr);
+    EXPECT_NEAR(object1->GetRotation()->Evaluate(1.0f).z, 0.0f, 2.0f);  // a slerp track is there
+
+    auto* nested = dynamic_cast<CFxTagGroup*>(group->GetChild(2));
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(nested->GetChildCount(), 2);
+    // Both materials of the nested objects name the "none" transform: neither has one.
+    for (int i = 0; i < 2; ++i) {
+        auto* object = dynamic_cast<CFxObjectNode*>(nested->GetChild(i));
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->GetMaterial(), nullptr);
+        EXPECT_EQ(object->GetMaterial()->GetTexture(0), nullptr);
+    }
+
+    auto* light = dynamic_cast<CFxLightNode*>(group->GetChild(3));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetLight()->GetKind(), FX_LIGHT_SPOT);
+}
+
+TEST_F(ObjectLoaderTest, IdTableSuppressesAndReplaces) {
+    const std::string path = Write(Library());
+    CFxIdTable table;
+    FxElementRef<CFxGroupNode> stand_in(new CFxGroupNode);
+    table.Add(kLightNode, FxSuppressedEntry());
+    table.Add(kNested, static_cast<CFxTransformNode*>(stand_in.Get()));
+    CFxTagGroup* group = Load(path, kTop, &table);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 3);  // no light
+    EXPECT_EQ(group->GetChild(2), stand_in.Get());
+}
+
+TEST_F(ObjectLoaderTest, TrackTagKinds) {
+    zn::tagwriter::TagFileWriter w;
+    w.AddTag(Id(FX_TAG_OPACITY, 1), "", {FX_TRACK_CONSTANT, Bits(0.5f)});
+    w.AddTag(Id(FX_TAG_OPACITY, 2), Bytes(std::vector<FxFloatKey>{{0, 0}, {1, 1}, {5, 2}}), {FX_TRACK_STEP, 9});
+    w.AddTag(Id(FX_TAG_OPACITY, 3), "", {FX_TRACK_SLERP, 0});  // not a kind of 1-float tracks
+    const std::string path = Write(w, "Tracks.KWO");
+    CFxTagFile file;
+    ASSERT_EQ(file.Open(path.c_str(), FALSE), 1);
+    auto load = [&](DWORD id) {
+        CFxTagStream tag;
+        EXPECT_EQ(tag.Open(&file, file.FindEntry(0, id), FALSE), 1);
+        return FxLoadFloatTrack(&tag);
+    };
+    FxElementRef<CFxFloatValue> constant(load(Id(FX_TAG_OPACITY, 1)));
+    ASSERT_TRUE(constant);
+    EXPECT_EQ(constant->Evaluate(0.9f), 0.5f);
+    // The count is the number of whole keys in the data (3), not the attribute (9).
+    FxElementRef<CFxFloatValue> step(load(Id(FX_TAG_OPACITY, 2)));
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->Evaluate(2.5f), 5.0f);
+    EXPECT_EQ(load(Id(FX_TAG_OPACITY, 3)), nullptr);
+    file.Release();
+}
+
+TEST_F(ObjectLoaderTest, DamagedLibrariesLoadNothing) {
+    struct Case {
+        const char* name;
+        Damage damage;
+    };
+    for (const Case& c : {Case{"index past the vertices", Damage::IndexPastVertices},
+                          Case{"short mesh data", Damage::ShortMesh},
+                          Case{"short spline arrays", Damage::ShortSplineTrack},
+                          Case{"short colours", Damage::ShortColors},
+                          Case{"picture beyond the limit", Damage::ImageTooLarge},
+                          Case{"nine pairs per vertex", Damage::TooManyPairs},
+                          Case{"indices not in triangles", Damage::IndicesNotTriangles}}) {
+        m_client.ClearError();
+        EXPECT_EQ(Load(Write(Library(c.damage))), nullptr) << c.name;
+        EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD) << c.name;
+    }
+
+    // The same checks through LoadTag on a group the caller holds: it stays empty.
+    CFxTagFile file;
+    ASSERT_EQ(file.Open(Write(Library(Damage::IndexPastVertices)).c_str(), FALSE), 1);
+    {
+        CFxTagContainer container;
+        ASSERT_EQ(container.Open(&file, file.FindEntry(0, kTop), FALSE), 1);
+        FxElementRef<CFxTagGroup> group(new CFxTagGroup);
+        EXPECT_EQ(group->LoadTag(nullptr, &container, nullptr, 0), 0);
+        EXPECT_EQ(group->GetChildCount(), 0);
+        EXPECT_EQ(group->GetPosition(), nullptr);
+    }
+    file.Release();
+}
+
+TEST_F(ObjectLoaderTest, GroupNestingIsBounded) {
+    // A group holding itself: the file is refused when it opens.
+    {
+        zn::tagwriter::TagFileWriter w;
+        w.AddContainer(kTop, {kTop});
+        std::string image, error;
+        ASSERT_TRUE(w.Build(image, error)) << error;
+        {
+            m_client.ClearError();
+            EXPECT_EQ(Load(Write(w, "Self.KWO")), nullptr);
+            EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD);
+        }
+    }
+    // Nested deeper than the limit.
+    {
+        zn::tagwriter::TagFileWriter w;
+        const int levels = kFxMaxGroupDepth + 2;
+        for (int i = 1; i <= levels; ++i)
+            w.AddContainer(Id(FX_TAG_GROUP, static_cast<WORD>(i)),
+                           i < levels ? std::vector<std::uint32_t>{Id(FX_TAG_GROUP, static_cast<WORD>(i + 1))}
+                                      : std::vector<std::uint32_t>{});
+        m_client.ClearError();
+        EXPECT_EQ(Load(Write(w, "Deep.KWO"), Id(FX_TAG_GROUP, 1)), nullptr);
+        EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD);
+        // Within the limit it loads.
+        m_client.ClearError();
+        EXPECT_NE(Load(Write(w, "Deep.KWO"), Id(FX_TAG_GROUP, 3)), nullptr);
+    }
+    // Each level names the next twice: 2^20 groups from a file of 21.
+    {
+        zn::tagwriter::TagFileWriter w;
+        for (WORD i = 1; i <= 21; ++i) {
+            const DWORD next = Id(FX_TAG_GROUP, static_cast<WORD>(i + 1));
+            w.AddContainer(Id(FX_TAG_GROUP, i), i < 21 ? std::vector<std::uint32_t>{next, next}
+                                                      : std::vector<std::uint32_t>{});
+        }
+        std::string image, error;
+        ASSERT_TRUE(w.Build(image, error)) << error;
+        {
+            m_client.ClearError();
+            const std::string path = Write(w, "Wide.KWO");
+            EXPECT_EQ(Load(path, Id(FX_TAG_GROUP, 1)), nullptr);
+            EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD);
+            // From level 10 down it is 2^11 groups: that loads.
+            m_client.ClearError();
+            CFxTagGroup* group = Load(path, Id(FX_TAG_GROUP, 10));
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->GetChildCount(), 2);
+        }
+    }
+}
+
+}  // namespace
