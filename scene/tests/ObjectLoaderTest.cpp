@@ -332,3 +332,106 @@ TEST_F(ObjectLoaderTest, GroupNestingIsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectLoaderTest, LibraryDrawsOnTheRecordingStage) {
+    CFxTagGroup* group = Load(Write(Library()));
+    ASSERT_NE(group, nullptr);
+    CFxRecordingStage stage;
+    FxVideoFormat format{};
+    format.width = 64;
+    format.height = 48;
+    format.pixel_aspect = 1.0f;
+    FxStageReadyArgs ready{&stage, &format, nullptr};
+    ASSERT_EQ(group->Notify(FX_EVENT_STAGE_READY, &ready), 1);
+    std::uint32_t requests = 0;
+    FxDrawContext context{0.5f, 0, nullptr, FX_PASS_SETUP, &stage, nullptr, 0.0f, &requests};
+    group->Notify(FX_EVENT_FRAME, &context);
+    // The driver's pass order: the translucent pass only when a node asked for it (the
+    // group's opacity track is at 0.5).
+    for (const std::uint32_t pass : {FX_PASS_SETUP, FX_PASS_OPAQUE, FX_PASS_PROJECTED, FX_PASS_TRANSLUCENT}) {
+        if ((pass == FX_PASS_PROJECTED && !(requests & kFxRequestProjected)) ||
+            (pass == FX_PASS_TRANSLUCENT && !(requests & kFxRequestTranslucent)))
+            continue;
+        context.pass = pass;
+        stage.SetPass(pass);
+        group->Draw(context, FxIdentityMatrix(), 1.0f);
+    }
+    group->Notify(FX_EVENT_STAGE_LOST, &stage);
+    EXPECT_EQ(stage.LiveTextures(), 0);
+    EXPECT_EQ(stage.LiveMaterials(), 0);
+    EXPECT_EQ(stage.LiveLights(), 0);
+    // Ready: the shared material's colours and its one picture (made once for both
+    // objects), the white ambient-only colours of the two materials without colour tags,
+    // the spot light. Frame at t = 0.5: the light is placed in pass 0; every mesh is
+    // translucent at the group's opacity 0.5, so all four draw in pass 2 (object 1 with
+    // its texture layer, object 2 with the texture bound but no pairs, the nested
+    // objects untextured). Lost frees all of it.
+    const std::vector<std::string> expected = {
+        "CreateMaterial",
+        "Material.SetAmbient 0.5 0.5 0.5 0.5",
+        "Material.SetDiffuse 0.5 0.5 0.5 0.5",
+        "Material.SetSpecular 0.5 0.5 0.5 0.5",
+        "Material.SetEmissive 0.5 0.5 0.5 0.5",
+        "Material.SetPower 20 0 0 0",
+        "CreateTextureFromBitmap 1 2 2x2 32 0",
+        "CopyTexture 1 2",
+        "CreateMaterial",
+        "Material.SetAmbient 1 1 1 1",
+        "CreateMaterial",
+        "Material.SetAmbient 1 1 1 1",
+        "CreateLight",
+        "Light.SetSpotCone 10 20 1",
+        "AllocLightSlot 0",
+        "SetPass 0",
+        "Light.SetType 2 0 0",
+        "Light.SetColor 1 0.5 0.25",
+        "Light.SetPosition 1 2 3",
+        "Light.SetDirection 0 0 1",
+        "LightSlot.Apply 0",
+        "SetPass 1",
+        "SetPass 2",
+        "SetWorldMatrix 1 2 3",
+        "SetTextureStageCount 1",
+        "SetTextureBlend 0 0 0 1",
+        "SetOpacity 0.5",
+        "Material.Apply",
+        "RestoreTexture 2",
+        "SetTextureFilter 0 1 0",
+        "SetTexture 0 2",
+        "DrawIndexedTriangles 1 4 6",
+        "SetWorldMatrix 1 2 3",
+        "SetTextureStageCount 1",
+        "SetTextureBlend 0 0 0 1",
+        "SetOpacity 0.5",
+        "Material.Apply",
+        "RestoreTexture 2",
+        "SetTextureFilter 0 1 0",
+        "SetTexture 0 2",
+        "DrawIndexedTriangles 0 3 3",
+        "SetWorldMatrix 1 2 3",
+        "SetTextureStageCount 0",
+        "SetTextureBlend 0 0 0 1",
+        "SetOpacity 0.5",
+        "Material.Apply",
+        "ResetTextures 0",
+        "DrawIndexedTriangles 0 3 3",
+        "SetWorldMatrix 1 2 3",
+        "SetTextureStageCount 0",
+        "SetTextureBlend 0 0 0 1",
+        "SetOpacity 0.5",
+        "Material.Apply",
+        "ResetTextures 0",
+        "DrawIndexedTriangles 0 3 3",
+        "DeleteMaterial",
+        "DeleteTexture 2 1",
+        "DeleteMaterial",
+        "DeleteMaterial",
+        "DeleteLight",
+        "FreeLightSlot 0",
+    };
+    EXPECT_EQ(stage.Log(), expected);
+}
+
+}  // namespace
