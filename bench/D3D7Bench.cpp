@@ -1,11 +1,12 @@
 // Cost of the DirectDraw 7 / Direct3D 7 layer: one frame of the render stage's kind of
 // work (two 720 x 576 texture uploads, a 32 x 32-cell lit grid with two texture stages,
 // read-back of the frame), through the layer and written directly in OpenGL, in the
-// same run. Compare the two frames-per-second counters. Both paths copy each source
-// picture once into memory the texture is filled from (the stage's row converters
-// write into the locked texture); the direct path uploads only the 720 x 576 part and
-// reads straight into the output frame, so the layer's whole-surface uploads and its
-// read-back copy count against it.
+// same run. Compare the two frames-per-second counters, and the CPU time per frame
+// (less sensitive to a loaded machine). Both paths copy each source picture once into
+// memory the texture is filled from (the stage's row converters write into the locked
+// texture) and store colours in the same layout; the direct path knows it wrote only
+// the 720 x 576 part and reads straight into the output frame, so the layer's finding
+// of the changed part of a whole-surface lock and its read-back copy count against it.
 
 #include <benchmark/benchmark.h>
 
@@ -199,10 +200,12 @@ void BM_DirectGLFrame(benchmark::State& state) {
         zn::d3d7::GlContext::Scope scope(*context.Value());
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        // Colour storage in BGRA byte order (unsized RGBA given BGRA data), as a careful
+        // GL program on Mesa would choose: transfers are then plain copies.
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
@@ -210,7 +213,7 @@ void BM_DirectGLFrame(benchmark::State& state) {
         glGenTextures(2, textures);
         for (GLuint t : textures) {
             glBindTexture(GL_TEXTURE_2D, t);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexture, kTexture, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTexture, kTexture, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -283,7 +286,7 @@ void BM_DirectGLFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     zn::d3d7::GlContext::Scope scope(*context.Value());
     glDeleteTextures(2, textures);
-    glDeleteRenderbuffers(1, &colour);
+    glDeleteTextures(1, &colour);
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &framebuffer);
 }

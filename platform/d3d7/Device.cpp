@@ -310,7 +310,7 @@ HRESULT Device::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, 
         return DDERR_GENERIC;
     GLfloat colour[4];
     ColourFromArgb(color, colour);
-    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClearColor(colour[0], colour[1], colour[2], m_target->AlphaHeldAtOne() ? 1.0f : colour[3]);
     glClearDepth(std::clamp(z, 0.0f, 1.0f));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -527,7 +527,7 @@ void Device::ApplyRasterState() {
                static_cast<GLsizei>(m_viewport.dwWidth), static_cast<GLsizei>(m_viewport.dwHeight));
     glDepthRange(m_viewport.dvMinZ, m_viewport.dvMaxZ);
     glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_target->AlphaHeldAtOne() ? GL_FALSE : GL_TRUE);
 
     if (rs[D3DRENDERSTATE_ZENABLE] && m_target->AttachedDepth()) {
         glEnable(GL_DEPTH_TEST);

@@ -29,6 +29,47 @@ bool IsDepthFormat(const DDPIXELFORMAT& format) {
     return format.dwFlags == DDPF_ZBUFFER && format.dwZBufferBitDepth == 32 && format.dwZBitMask == kDepthMask;
 }
 
+// Whether the bound texture's level 0 has 8 bits in each of R, G, B and A.
+bool HasEightBitChannels() {
+    for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        if (bits != 8)
+            return false;
+    }
+    return true;
+}
+
+// Zero texels to compare with: memcmp against a block that stays in the cache reads the
+// texels in one stream, at the speed of a copy's read half.
+constexpr size_t kZeroTexels = 1024;
+const std::uint32_t kZeros[kZeroTexels] = {};
+
+bool AllZero(const std::uint32_t* texels, size_t count) {
+    while (count > 0) {
+        const size_t n = std::min(count, kZeroTexels);
+        if (std::memcmp(texels, kZeros, n * 4) != 0)
+            return false;
+        texels += n;
+        count -= n;
+    }
+    return true;
+}
+
+// Widens [*first, *last) to cover the non-zero texels of row[begin, end).
+void WidenToNonZero(const std::uint32_t* row, size_t begin, size_t end, size_t* first, size_t* last) {
+    if (AllZero(row + begin, end - begin))
+        return;
+    size_t x0 = begin;
+    while (row[x0] == 0)
+        ++x0;
+    size_t x1 = end;
+    while (row[x1 - 1] == 0)
+        --x1;
+    *first = std::min(*first, x0);
+    *last = std::max(*last, x1);
+}
+
 }  // namespace
 
 DDPIXELFORMAT Surface::ColourFormat(bool alpha) {
@@ -146,31 +187,35 @@ bool Surface::CreateGlObjects() {
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
     } else {
-        // A texture without alpha must sample with alpha 1 whatever the fourth byte of
-        // its texels holds: RGBA storage (whose uploads from BGRA bytes are plain copies
-        // in Mesa) with alpha swizzled to one, or RGB storage where swizzles are missing.
-        // A render target without alpha keeps RGB storage, so its X byte reads as 0xFF.
-        GLenum internal = GL_RGBA8;
-        bool swizzle_alpha = false;
-        if (!m_has_alpha) {
-            swizzle_alpha = m_kind == Kind::Texture && m_context->HasTextureSwizzle();
-            internal = swizzle_alpha ? GL_RGBA8 : GL_RGB8;
-        }
+        // Colour storage keeps the bytes in the surface's own order (B, G, R, A), so that
+        // uploads and read-backs are plain copies: Mesa picks that layout for the unsized
+        // RGBA format when given BGRA data, while RGBA8 or RGB8 storage makes every
+        // transfer convert each texel (several times slower). A driver that gives the
+        // unsized format fewer than 8 bits a channel gets RGBA8.
+        // A texture without alpha must sample with alpha 1 whatever the fourth byte of its
+        // texels holds: alpha swizzled to one, or RGB storage where swizzles are missing.
+        // A render target without alpha keeps alpha 1 in its storage (the device never
+        // writes alpha into it and clears it to 1), so its X byte reads as 0xFF.
+        const bool rgb_only = !m_has_alpha && m_kind == Kind::Texture && !m_context->HasTextureSwizzle();
         glGenTextures(1, &m_texture);
         glBindTexture(GL_TEXTURE_2D, m_texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        if (swizzle_alpha)
+        if (!m_has_alpha && m_kind == Kind::Texture && !rgb_only)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, rgb_only ? GL_RGB8 : GL_RGBA, width, height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        if (!rgb_only && !HasEightBitChannels())
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete && m_kind != Kind::Depth) {
-        // Fresh video memory reads as black, like a cleared surface.
-        glClearColor(0, 0, 0, 0);
+        // Fresh video memory reads as black, like a cleared surface (and a texture's
+        // texels are all zero, as Upload relies on).
+        glClearColor(0, 0, 0, AlphaHeldAtOne() ? 1.0f : 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -229,48 +274,50 @@ void Surface::ReadBack() {
 }
 
 void Surface::Upload() {
+    auto* now = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+    const size_t width = m_width;
+    const size_t height = m_height;
+    // A texture's GL copy changes only here, and starts all zero. The stage writes a
+    // frame into the top-left part of a larger power-of-two texture, so only the bounds
+    // of what ever became non-zero (m_live) are sent: the rest must still be zero, which
+    // one read of it shows (far cheaper than a comparison with a copy, or than sending
+    // it). The bounds only grow, so GL inside them always matches the last upload.
+    Rect send{0, 0, width, height};
+    if (m_kind == Kind::Texture) {
+        Rect& live = m_live;
+        const bool empty = live.left >= live.right;
+        size_t left = empty ? width : live.left, right = empty ? 0 : live.right;
+        size_t top = empty ? height : live.top, bottom = empty ? 0 : live.bottom;
+        for (size_t y = 0; y < height; ++y) {
+            const std::uint32_t* row = now + y * width;
+            size_t first = width, last = 0;
+            if (y >= live.top && y < live.bottom) {
+                WidenToNonZero(row, 0, live.left, &first, &last);
+                WidenToNonZero(row, live.right, width, &first, &last);
+            } else {
+                WidenToNonZero(row, 0, width, &first, &last);
+            }
+            if (first < last) {
+                left = std::min(left, first);
+                right = std::max(right, last);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+        if (left >= right || top >= bottom)
+            return;
+        live = {left, top, right, bottom};
+        send = live;
+    } else if (AlphaHeldAtOne()) {
+        for (size_t i = 0, n = width * height; i < n; ++i)
+            now[i] |= 0xFF000000u;
+    }
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(m_width));
-    // A texture's GL copy changes only here, so a copy of what was last sent tells which
-    // part a lock really changed; the stage writes a frame into the top-left part of a
-    // larger power-of-two texture, and sending only that part halves the upload.
-    if (m_kind == Kind::Texture && m_sent.size() == m_pixels.size()) {
-        const auto* now = reinterpret_cast<const std::uint32_t*>(m_pixels.data());
-        auto* sent = reinterpret_cast<std::uint32_t*>(m_sent.data());
-        const size_t width = m_width;
-        size_t left = width, right = 0, top = m_height, bottom = 0;
-        for (size_t y = 0; y < m_height; ++y) {
-            const std::uint32_t* a = now + y * width;
-            const std::uint32_t* b = sent + y * width;
-            if (std::memcmp(a, b, width * 4) == 0)
-                continue;
-            size_t x0 = 0;
-            while (a[x0] == b[x0])
-                ++x0;
-            size_t x1 = width;
-            while (a[x1 - 1] == b[x1 - 1])
-                --x1;
-            left = std::min(left, x0);
-            right = std::max(right, x1);
-            top = std::min(top, y);
-            bottom = y + 1;
-        }
-        if (bottom == 0) {
-            glBindTexture(GL_TEXTURE_2D, 0);
-            return;
-        }
-        for (size_t y = top; y < bottom; ++y)
-            std::memcpy(sent + y * width + left, now + y * width + left, (right - left) * 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
-                        static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top), GL_BGRA,
-                        GL_UNSIGNED_INT_8_8_8_8_REV, now + top * width + left);
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height),
-                        GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
-        if (m_kind == Kind::Texture)
-            m_sent = m_pixels;
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(send.left), static_cast<GLint>(send.top),
+                    static_cast<GLsizei>(send.right - send.left), static_cast<GLsizei>(send.bottom - send.top), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, now + send.top * width + send.left);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -43,6 +43,8 @@ public:
     DWORD Width() const { return m_width; }
     DWORD Height() const { return m_height; }
     bool HasAlpha() const { return m_has_alpha; }
+    // A render target without alpha stores alpha 1: the device writes no alpha into it.
+    bool AlphaHeldAtOne() const { return m_kind == Kind::RenderTarget && !m_has_alpha; }
     const GlContext* Context() const { return m_context.get(); }
     // The GL texture of a texture or render target (0 for system memory and depth).
     GlName GlTexture() const { return m_texture; }
@@ -69,8 +71,12 @@ private:
     DDSCAPS2 m_caps;
     bool m_has_alpha;
     std::vector<std::uint8_t> m_pixels;
-    // A texture's pixels as last sent to GL (empty before the first upload).
-    std::vector<std::uint8_t> m_sent;
+    // Texels [left, right) x [top, bottom), in a texture outside which every texel has
+    // always been zero (empty at first).
+    struct Rect {
+        std::size_t left, top, right, bottom;
+    };
+    Rect m_live{0, 0, 0, 0};
     GlName m_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;

@@ -209,6 +209,85 @@ TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
     }
 }
 
+// A texture starts all zero and is sent to GL only around what became non-zero; writes
+// anywhere later (beside, below or above that part, back to zero, at the far corner)
+// still show in what is drawn.
+TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = desc.dwHeight = 8;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    IDirectDrawSurface7* texture = nullptr;
+    ASSERT_EQ(m_ddraw->CreateSurface(&desc, &texture, nullptr), DD_OK);
+    m_textures.push_back(texture);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    struct Write {
+        DWORD x, y;
+        std::uint32_t value;
+    };
+    // One write a round beside, below or above what is non-zero so far.
+    const std::vector<std::vector<Write>> rounds = {
+        {},
+        {{2, 2, 0x112233}, {3, 3, 0x445566}},
+        {{6, 3, 0xAABBCC}},
+        {{0, 2, 0xDDEEFF}},
+        {{1, 6, 0x102030}},
+        {{5, 0, 0x405060}},
+        {{2, 2, 0}, {7, 7, 0x778899}},
+        {},
+    };
+    std::uint32_t model[8][8] = {};
+    for (size_t round = 0; round < rounds.size(); ++round) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof(locked);
+        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        for (const Write& w : rounds[round]) {
+            static_cast<std::uint32_t*>(locked.lpSurface)[w.y * locked.lPitch / 4 + w.x] = w.value;
+            model[w.y][w.x] = w.value;
+        }
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+        Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f));
+        const auto pixels = ReadTarget();
+        for (DWORD y = 0; y < 8; ++y)
+            for (DWORD x = 0; x < 8; ++x)
+                EXPECT_EQ(Pixel(pixels, x, y), model[y][x]) << "round " << round << " at " << x << "," << y;
+    }
+}
+
+// A render target without alpha reads back with its X byte at 0xFF, whatever alpha was
+// cleared, drawn or written into it.
+TEST_F(D3D7Render, TargetWithoutAlphaReadsItsXByteAsFF) {
+    auto read_raw = [&](DWORD x, DWORD y) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        EXPECT_EQ(m_target->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+        const std::uint32_t pixel = static_cast<const std::uint32_t*>(desc.lpSurface)[y * desc.lPitch / 4 + x];
+        m_target->Unlock(nullptr);
+        return pixel;
+    };
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030u, 1.0f, 0);
+    EXPECT_EQ(read_raw(3, 3), 0xFF102030u);
+
+    IDirectDrawSurface7* texture = MakeTexture(1, 1, true, [](DWORD, DWORD) { return 0x40336699u; });
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    Draw(Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0.5f));
+    EXPECT_EQ(read_raw(1, 1), 0xFF336699u);
+    EXPECT_EQ(read_raw(3, 3), 0xFF102030u);
+
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(m_target->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    static_cast<std::uint32_t*>(desc.lpSurface)[5] = 0x00AABBCCu;
+    ASSERT_EQ(m_target->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(read_raw(5, 0), 0xFFAABBCCu);
+}
+
 // A 2 x 2 texture magnified onto 8 x 8 pixels: point sampling gives 4 x 4 blocks; linear
 // filtering matches a bilinear model at the pixel centres (clamped at the edges).
 TEST_F(D3D7Render, PointAndLinearFiltering) {
