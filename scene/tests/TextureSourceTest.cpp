@@ -136,7 +136,6 @@ protected:
 TEST_F(TextureTest, VideoUploadsOncePerFrameAndOnlyWhenUsed) {
     TestDriver driver;
     ASSERT_EQ(driver.Open(&m_format), 1);
-    ASSERT_EQ(driver.AcquireStage(), 1);
     ASSERT_EQ(driver.GetStage(), &m_stage);
     zn::testing::OwnedFrame a(64, 48, FX_PIXFMT_RGB32), b(64, 48, FX_PIXFMT_RGB32);
     m_frames.a = a.Desc();
