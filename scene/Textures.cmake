@@ -18,7 +18,7 @@ target_link_libraries(zn_scene PUBLIC zn_runtime)
 if(BUILD_TESTING AND TARGET fxcore_host_harness)
   zn_test(SceneTextureTest MODULE scene
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextureSourceTest.cpp
-    LINK zn_scene zn_fxcore zn_runtime fxcore_host_harness fxcore_recording_stage zn_vfw_test_clips zn_tagwriter
+    LINK fxcore_host_harness fxcore_recording_stage zn_vfw_test_clips zn_tagwriter zn_fxcore zn_scene zn_runtime
     DEPENDS zn_orvanta)
 endif()
 

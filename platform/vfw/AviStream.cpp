@@ -64,17 +64,12 @@ HRESULT AviStream::Open(const char* path, LONG stream_number, std::unique_ptr<Av
         std::int64_t{width} * height > kMaxPixels || video->time_base.num <= 0 || video->time_base.den <= 0) {
         return AVIERR_BADFORMAT;
     }
-
-    const HRESULT loaded = stream->LoadStoredFrames();
-    if (loaded != AVIERR_OK) return loaded;
-
     AVISTREAMINFO& info = stream->m_info;
     info.fccType = streamtypeVIDEO;
     info.fccHandler = codec->codec_tag;
     info.dwScale = static_cast<DWORD>(video->time_base.num);
     info.dwRate = static_cast<DWORD>(video->time_base.den);
     info.dwStart = 0;
-    info.dwLength = static_cast<DWORD>(stream->m_stored.back().timestamp - stream->m_stored.front().timestamp + 1);
     info.dwQuality = 0xFFFFFFFFu;
     info.rcFrame = RECT{0, 0, width, height};
     if (const AVDictionaryEntry* title = av_dict_get(video->metadata, "title", nullptr, 0)) {
@@ -83,6 +78,11 @@ HRESULT AviStream::Open(const char* path, LONG stream_number, std::unique_ptr<Av
         while (n > 0 && (static_cast<unsigned char>(title->value[n]) & 0xC0) == 0x80) --n;
         std::memcpy(info.szName, title->value, n);
     }
+
+    // Reading the frames may reopen the demuxer: nothing of the old context is used after.
+    const HRESULT loaded = stream->LoadStoredFrames();
+    if (loaded != AVIERR_OK) return loaded;
+    info.dwLength = static_cast<DWORD>(stream->m_stored.back().timestamp - stream->m_stored.front().timestamp + 1);
     *out = std::move(stream);
     return AVIERR_OK;
 }
