@@ -16,6 +16,7 @@
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/vfw/tests/AviClips.h"
 #include "scene/CFxAviTexture.h"
@@ -294,6 +295,17 @@ TEST_F(ImageFileTest, PictureFromFileIsCopiedIntoItsTexture) {
     EXPECT_EQ(missing->Load("./missing.bmp", 0), 0);
     EXPECT_EQ(m_client.GetError(), FX_ERR_BITMAP_LOAD);
     EXPECT_EQ(missing->Notify(FX_EVENT_STAGE_READY, &ready), 0);  // nothing to make a texture from
+}
+
+TEST_F(TextureTest, PictureFromTheCommonLibrarysResources) {
+    // Bitmap 370 is not the test program's own: the common library's is used.
+    Owned<CFxImageTexture> image(new CFxImageTexture);
+    ASSERT_EQ(image->Load(MAKEINTRESOURCE(370), 0), 1);
+    EXPECT_GT(image->GetWidth(), 0);
+    EXPECT_FLOAT_EQ(image->GetAspect(), static_cast<float>(image->GetWidth()) / image->GetHeight());
+    Owned<CFxImageTexture> missing(new CFxImageTexture);
+    EXPECT_EQ(missing->Load(MAKEINTRESOURCE(9999), 0), 0);
+    EXPECT_EQ(m_client.GetError(), FX_ERR_BITMAP_LOAD);
 }
 
 // ---- pictures from object files ----
