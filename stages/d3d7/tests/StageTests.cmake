@@ -28,3 +28,23 @@ zn_test(StageExportsTest MODULE stage
   DEPENDS zn_hwstage_library zn_stage_stub_effect)
 target_compile_definitions(StageExportsTest PRIVATE
   ZN_STAGE_STUB_EFFECT="$<TARGET_FILE:zn_stage_stub_effect>")
+
+# The end-to-end test plug-in: scene nodes and the effect framework, built beside the
+# tests (never into the installation folder).
+set(ZN_FXCORE_DIR ${PROJECT_SOURCE_DIR}/fxcore)
+zn_fx_version_script(${CMAKE_CURRENT_BINARY_DIR}/StageTestEffect.exports FxUniversal)
+zn_deliverable(zn_stage_test_effect KIND plugin OUTPUT_NAME StageTestEffect
+  SOURCES tests/StageTestEffect.cpp
+  LINK zn_scene zn_fxcore zn_runtime
+  EXPORTS ${CMAKE_CURRENT_BINARY_DIR}/StageTestEffect.exports
+  RESOURCES tests/StageTestEffect.rc)
+set_target_properties(zn_stage_test_effect PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  BUILD_RPATH ${ZN_DIST_DIR})
+
+zn_test(StageEndToEndTest MODULE stage
+  SOURCES tests/StageEndToEndTest.cpp
+  LINK fxcore_host_harness zn_runtime
+  DEPENDS zn_stage_test_effect zn_hwstage_library zn_orvanta)
+target_compile_definitions(StageEndToEndTest PRIVATE
+  ZN_STAGE_TEST_EFFECT="$<TARGET_FILE:zn_stage_test_effect>")
