@@ -172,10 +172,9 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
     effect->Unprepare();
     host.Release(effect);
     host.Unload();
-    if (stage_module) {
-        host.SetStage(nullptr);
-        FreeLibrary(stage_module);
-    }
+    // The stage library stays loaded to the end of the process, so that leak reports of
+    // the GL driver it loaded can still be told apart by their library names.
+    host.SetStage(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StageEndToEndTest,

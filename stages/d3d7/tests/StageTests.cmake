@@ -44,7 +44,7 @@ set_target_properties(zn_stage_test_effect PROPERTIES
 
 zn_test(StageEndToEndTest MODULE stage
   SOURCES tests/StageEndToEndTest.cpp
-  LINK fxcore_host_harness zn_runtime
+  LINK fxcore_host_harness zn_fxcore zn_runtime
   DEPENDS zn_stage_test_effect zn_hwstage_library zn_orvanta)
 target_compile_definitions(StageEndToEndTest PRIVATE
   ZN_STAGE_TEST_EFFECT="$<TARGET_FILE:zn_stage_test_effect>")
