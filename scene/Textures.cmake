@@ -22,8 +22,15 @@ if(BUILD_TESTING AND TARGET fxcore_host_harness)
     DEPENDS zn_orvanta)
 endif()
 
+# Object-library fixture files shared by the scene and stage tests.
+if(BUILD_TESTING)
+  add_library(zn_scene_object_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/testing/ObjectLibraryFixture.cpp)
+  target_include_directories(zn_scene_object_fixture PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(zn_scene_object_fixture PUBLIC zn_tagwriter zn_scene)
+endif()
+
 if(BUILD_TESTING AND TARGET fxcore_recording_stage)
   zn_test(SceneObjectTest MODULE scene
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ObjectLoaderTest.cpp
-    LINK zn_scene zn_fxcore zn_runtime fxcore_recording_stage zn_tagwriter)
+    LINK zn_scene_object_fixture zn_scene zn_fxcore zn_runtime fxcore_recording_stage zn_tagwriter)
 endif()

@@ -20,6 +20,7 @@
 #include "scene/FxObjectTags.h"
 #include "scene/FxTrackLoader.h"
 #include "scene/FxKeys.h"
+#include "scene/testing/ObjectLibraryFixture.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 namespace {
@@ -33,119 +34,7 @@ public:
     int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
 };
 
-std::uint32_t Bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-template <typename T>
-std::string Bytes(const std::vector<T>& values) {
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-constexpr DWORD Id(WORD type, WORD index) { return FxMakeTagId(type, index); }
-
-constexpr DWORD kTop = Id(FX_TAG_GROUP, 1), kNested = Id(FX_TAG_GROUP, 2);
-constexpr DWORD kObject1 = Id(FX_TAG_OBJECT, 1), kObject2 = Id(FX_TAG_OBJECT, 2), kObject3 = Id(FX_TAG_OBJECT, 3);
-constexpr DWORD kMesh1 = Id(FX_TAG_MESH, 1), kMesh2 = Id(FX_TAG_MESH, 2), kMesh3 = Id(FX_TAG_MESH, 3);
-constexpr DWORD kMaterial = Id(FX_TAG_MATERIAL, 1), kPlainMaterial = Id(FX_TAG_MATERIAL, 2),
-                kNoTransformMaterial = Id(FX_TAG_MATERIAL, 3);
-constexpr DWORD kColors = Id(FX_TAG_COLORS, 1), kImage = Id(FX_TAG_IMAGE, 1);
-constexpr DWORD kTurn = Id(FX_TAG_TEXTRANSFORM, 1), kNone = Id(FX_TAG_TEXTRANSFORM, 2);
-constexpr DWORD kLightNode = Id(FX_TAG_LIGHTNODE, 1);
-constexpr DWORD kUnknown = Id(0x8006, 1);
-
-enum class Damage {
-    None,
-    IndexPastVertices,
-    ShortMesh,
-    ShortSplineTrack,
-    ShortColors,
-    ImageTooLarge,
-    TooManyPairs,
-    IndicesNotTriangles,
-};
-
-// Mesh data: vertices (position, normal, pairs (u, v)), then indices.
-std::string Mesh(int vertex_count, int pairs, const std::vector<std::uint16_t>& indices) {
-    std::vector<float> vertices;
-    for (int v = 0; v < vertex_count; ++v) {
-        vertices.insert(vertices.end(), {float(v), float(v % 2), 0.0f, 0.0f, 0.0f, -1.0f});
-        for (int p = 0; p < pairs; ++p)
-            vertices.insert(vertices.end(), {float(v % 2), float(v / 2)});
-    }
-    return Bytes(vertices) + Bytes(indices);
-}
-
-// The object library of the tests:
-//   top group: position (1, 2, 3), opacity 0 -> 1, object 1, object 2, nested group, light
-//   node, an unknown container and an object information tag;
-//   object 1: quad mesh with one pair, the textured material (colours, 2 x 2 picture,
-//   rotating transform whose angle is the constant 0.5), slerp rotation;
-//   object 2: triangle without pairs, the same material;
-//   nested group: spline scale, object 3 (material whose transform is "none"), and
-//   object 3 again under a material naming the same "none" transform.
-zn::tagwriter::TagFileWriter Library(Damage damage = Damage::None) {
-    zn::tagwriter::TagFileWriter w;
-    w.AddTag(Id(FX_TAG_POSITION, 1), "", {FX_TRACK_CONSTANT, Bits(1), Bits(2), Bits(3)});
-    w.AddTag(Id(FX_TAG_OPACITY, 1), Bytes(std::vector<FxFloatKey>{{0.0f, 0.0f}, {1.0f, 1.0f}}), {FX_TRACK_LINEAR, 2});
-    w.AddTag(Id(FX_TAG_OBJECT_INFO, 1), std::string(24, '\0'), {1, 0});
-    w.AddContainer(kUnknown, {});
-
-    const std::vector<std::uint16_t> quad = {0, 1, 2, 2, 1, 3};
-    std::string mesh1 = Mesh(4, 1, quad);
-    std::uint32_t mesh1_pairs = 1, mesh1_indices = 6;
-    if (damage == Damage::ShortMesh)
-        mesh1.resize(mesh1.size() - 2);
-    if (damage == Damage::TooManyPairs)
-        mesh1_pairs = 9;
-    if (damage == Damage::IndicesNotTriangles)
-        mesh1_indices = 5;
-    w.AddTag(kMesh1, mesh1, {4, mesh1_indices, mesh1_pairs});
-    w.AddTag(Id(FX_TAG_ROTATION, 1),
-             Bytes(std::vector<FxQuatKey>{{0, 0, 0, 1, 0.0f}, {0, 0, 0.70710677f, 0.70710677f, 1.0f}}),
-             {FX_TRACK_SLERP, 2});
-    w.AddContainer(kObject1, {kMesh1, Id(FX_TAG_ROTATION, 1), kMaterial});
-
-    w.AddTag(kMesh2, Mesh(3, 0, {0, 1, damage == Damage::IndexPastVertices ? std::uint16_t{3} : std::uint16_t{2}}),
-             {3, 3, 0});
-    w.AddContainer(kObject2, {kMesh2, kMaterial});
-
-    std::vector<float> colours(17, 0.5f);
-    colours[16] = 20.0f;
-    std::string colour_bytes = Bytes(colours);
-    if (damage == Damage::ShortColors)
-        colour_bytes.resize(60);
-    w.AddTag(kColors, colour_bytes);
-    const std::vector<std::uint32_t> pixels = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
-    w.AddTag(kImage, Bytes(pixels), {damage == Damage::ImageTooLarge ? 5000u : 2u, 2, 0});
-    w.AddTag(kFxTexParamTrackId, "", {FX_TRACK_CONSTANT, Bits(0.5f)});
-    w.AddContainer(kTurn, {kFxTexParamTrackId}, {0, 1});
-    w.AddContainer(kMaterial, {kColors, kImage, kTurn});
-
-    w.AddContainer(kNone, {}, {0, 2});
-    w.AddContainer(kPlainMaterial, {kNone});
-    w.AddContainer(kNoTransformMaterial, {kNone});
-    w.AddTag(kMesh3, Mesh(3, 0, {0, 1, 2}), {3, 3, 0});
-    w.AddContainer(kObject3, {kMesh3, kPlainMaterial});
-    w.AddContainer(Id(FX_TAG_OBJECT, 4), {kMesh3, kNoTransformMaterial});
-    // Spline: two keys and the four coefficient arrays (one float per key each).
-    std::string spline = Bytes(std::vector<FxFloatSplineKey>{{1, 0, 0, 0}, {2, 1, 0, 0}}) +
-                         Bytes(std::vector<float>{1, 2, 1, 2, 0, 0, 0, 0});
-    if (damage == Damage::ShortSplineTrack)
-        spline.resize(spline.size() - 4);
-    w.AddTag(Id(FX_TAG_SCALE, 1), spline, {FX_TRACK_SPLINE, 2});
-    w.AddContainer(kNested, {Id(FX_TAG_SCALE, 1), kObject3, Id(FX_TAG_OBJECT, 4)});
-
-    w.AddTag(Id(FX_TAG_LIGHT, 1), "", {FX_LIGHT_SPOT, 10, 20, 1});
-    w.AddTag(Id(FX_TAG_LIGHT_COLOR, 1), "", {FX_TRACK_CONSTANT, Bits(1), Bits(0.5f), Bits(0.25f)});
-    w.AddContainer(kLightNode, {Id(FX_TAG_LIGHT, 1), Id(FX_TAG_LIGHT_COLOR, 1)});
-
-    w.AddContainer(kTop, {Id(FX_TAG_POSITION, 1), Id(FX_TAG_OPACITY, 1), kObject1, kObject2, kNested, kLightNode,
-                          kUnknown, Id(FX_TAG_OBJECT_INFO, 1)});
-    return w;
-}
+using namespace zn::scene::testing;
 
 class ObjectLoaderTest : public ::testing::Test {
 protected:
