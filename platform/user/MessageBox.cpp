@@ -2,6 +2,7 @@
 // of its type; the result is the id of the pressed button.
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/res/DialogTemplate.h"
@@ -100,6 +101,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     BoxInfo info{type, ButtonsOf(type), 0};
     size_t def = ((type & MB_DEFMASK) >> 8);
     info.def_id = info.buttons[std::min(def, info.buttons.size() - 1)].id;
+
+    // Without a screen nobody can answer the box, and a modal loop would wait forever:
+    // tell the person reading the log and take the default button. Tests that answer
+    // boxes queue a dialog script first.
+    if (!zn::user::HasDisplay() && zn::user::PendingDialogScripts() == 0) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        return info.def_id;
+    }
 
     // Layout in dialog units of a 9-point font (about 6 x 13 pixels per 4 x 8 units).
     SIZE text_px = MeasureText(text ? text : "", 420);

@@ -49,6 +49,12 @@ TEST(MessageBoxTest, ButtonSetsIconsAndResults) {
     }
 }
 
+TEST(MessageBoxTest, UnansweredHeadlessBoxTakesItsDefaultButton) {
+    ASSERT_FALSE(zn::user::HasDisplay());
+    EXPECT_EQ(MessageBox(nullptr, "无人应答", "标题", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "无人应答", "标题", MB_YESNO), IDYES);
+}
+
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
