@@ -1,0 +1,21 @@
+#pragma once
+
+// Lays a rich-text document out in lines at a width and draws it with the drawing layer.
+
+#include "platform/base/WinTypes.h"
+#include "platform/richedit/RtfDocument.h"
+
+namespace zn::richedit {
+
+struct LayoutTarget {
+    RECT rect{};           // pixels before zoom: the text wraps at its width
+    LONG page_height = 0;  // pixels before zoom: lines below it are not drawn
+    double zoom = 1.0;     // device pixels per layout pixel
+    bool draw = true;
+};
+
+// Returns the index of the first character that did not fit on the page (the character
+// count when everything fitted).
+LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& target);
+
+}  // namespace zn::richedit
