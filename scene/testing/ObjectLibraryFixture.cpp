@@ -79,14 +79,15 @@ zn::tagwriter::TagFileWriter Library(Damage damage) {
 
 namespace {
 
-// A quad over x0..x1, y0..y1 at depth 0.5 facing -z; one pair with v = 0 at the top.
+// A quad over x0..x1, y0..y1 at depth 0.5 facing -z; one pair, v running up the picture
+// as in object files (v = 1 at the picture's top row).
 std::string FlatQuad(const float (&rect)[4]) {
     const float x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
     const std::vector<float> vertices = {
-        x0, y1, 0.5f, 0, 0, -1, 0, 0,  //
-        x1, y1, 0.5f, 0, 0, -1, 1, 0,  //
-        x0, y0, 0.5f, 0, 0, -1, 0, 1,  //
-        x1, y0, 0.5f, 0, 0, -1, 1, 1,
+        x0, y1, 0.5f, 0, 0, -1, 0, 1,  //
+        x1, y1, 0.5f, 0, 0, -1, 1, 1,  //
+        x0, y0, 0.5f, 0, 0, -1, 0, 0,  //
+        x1, y0, 0.5f, 0, 0, -1, 1, 0,
     };
     return Bytes(vertices) + Bytes(std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3});
 }

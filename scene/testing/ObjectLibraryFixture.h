@@ -66,8 +66,8 @@ zn::tagwriter::TagFileWriter Library(Damage damage = Damage::None);
 // The flat library (group kTop): every colour is emissive, so with identity view and
 // projection and no ambient light the picture follows from these numbers alone.
 //   top group: constant position kFlatOffset;
-//   object 1: quad kFlatPictureQuad (x0, y0, x1, y1 at depth 0.5, u, v 0..1 from the
-//   top-left corner) with an 8 x 8 picture of four 4 x 4 quarters (kFlatQuarters: top-left,
+//   object 1: quad kFlatPictureQuad (x0, y0, x1, y1 at depth 0.5; u, v 0..1 from the
+//   bottom-left corner, the object files' convention) with an 8 x 8 picture of four 4 x 4 quarters (kFlatQuarters: top-left,
 //   top-right, bottom-left, bottom-right) under white emissive colours;
 //   object 2: quad kFlatPlainQuad, no picture, emissive kFlatPlainColour.
 inline constexpr float kFlatOffset[3] = {0.125f, 0.25f, 0.0f};

@@ -48,3 +48,8 @@ zn_test(StageEndToEndTest MODULE stage
   DEPENDS zn_stage_test_effect zn_hwstage_library zn_orvanta)
 target_compile_definitions(StageEndToEndTest PRIVATE
   ZN_STAGE_TEST_EFFECT="$<TARGET_FILE:zn_stage_test_effect>")
+
+# The scene's object-library fixture loaded and drawn through the stage.
+zn_test(StageObjectSceneTest MODULE stage
+  SOURCES tests/StageObjectSceneTest.cpp tests/StageFixture.cpp tests/StageRenderKit.cpp
+  LINK zn_scene_object_fixture zn_scene zn_fxcore zn_runtime zn_hwstage)
