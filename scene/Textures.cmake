@@ -22,12 +22,11 @@ if(BUILD_TESTING AND TARGET fxcore_host_harness)
     DEPENDS zn_orvanta)
 endif()
 
-# Object-library fixture files shared by the scene and stage tests.
-if(BUILD_TESTING)
-  add_library(zn_scene_object_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/testing/ObjectLibraryFixture.cpp)
-  target_include_directories(zn_scene_object_fixture PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(zn_scene_object_fixture PUBLIC zn_tagwriter zn_scene)
-endif()
+# Object-library fixture files shared by the scene and stage tests (the stage tests are
+# declared whatever BUILD_TESTING says).
+add_library(zn_scene_object_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/testing/ObjectLibraryFixture.cpp)
+target_include_directories(zn_scene_object_fixture PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zn_scene_object_fixture PUBLIC zn_tagwriter zn_scene)
 
 if(BUILD_TESTING AND TARGET fxcore_recording_stage)
   zn_test(SceneObjectTest MODULE scene
