@@ -135,8 +135,9 @@ int _KELGetSystemMetricsEx(int index, KELSTYLE /*style*/) { return GetSystemMetr
 
 int _KELGetFrameSizeEx(int /*index*/, KELSTYLE /*style*/) { return 0; }
 
-// FIXME: DrawFrameControl once the window system declares it; until then nothing is drawn.
-BOOL _KELDrawFrameControl(HDC /*dc*/, RECT* /*rect*/, UINT /*type*/, UINT /*state*/) { return FALSE; }
+BOOL _KELDrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
+    return DrawFrameControl(dc, rect, type, state);
+}
 
 BOOL _KELDraw3DFrame(HDC /*dc*/, RECT* /*rect*/, UINT /*flags*/, KELSTYLE /*style*/) { return 0; }
 

@@ -102,6 +102,24 @@ TEST_F(KelToolkitTest, AfterUnbindingEveryCallReachesItsFallback) {
     EXPECT_EQ(KELDrawBitmap(nullptr, nullptr, 0, 0, 0, 0), 0);
     EXPECT_EQ(KELDrawIcon(nullptr, nullptr, 0, 0, 0, 0), 0);
     EXPECT_EQ(KELFrameSizeEx(0, 0), 0);
+
+    // Frame controls are drawn by the window system.
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 16;
+    bmi.bmiHeader.biHeight = -16;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old_surface = SelectObject(dc, surface);
+    RECT arrow = {0, 0, 16, 16};
+    EXPECT_TRUE(KELDrawFrameControl(dc, &arrow, DFC_SCROLL, DFCS_SCROLLUP));
+    EXPECT_EQ(GetPixel(dc, 8, 8), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(GetPixel(dc, 1, 8), GetSysColor(COLOR_BTNHIGHLIGHT));
+    SelectObject(dc, old_surface);
+    DeleteObject(surface);
+    DeleteDC(dc);
     EXPECT_EQ(_KELPatchDialog(nullptr), 0);
     _KELSetStyleOverride(0);
     EXPECT_EQ(_KELTintBitmap(nullptr, 0), nullptr);

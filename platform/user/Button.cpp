@@ -119,15 +119,13 @@ void Paint(HWND hwnd, HDC dc) {
     }
     bool push_look = IsPush(type) || ((style & BS_PUSHLIKE) && (IsCheck(type) || IsRadio(type)));
     if (push_look) {
-        Fill(dc, r, COLOR_BTNFACE);
         RECT frame = r;
         if (type == BS_DEFPUSHBUTTON) {
             FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
             frame = {frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
         }
         bool down = s.pushed || (!IsPush(type) && (s.check & BST_CHECKED));
-        RECT edge = frame;
-        DrawEdge(dc, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        DrawButtonFace(dc, frame, down);
         RECT content{frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3};
         if (down) content = {content.left + 1, content.top + 1, content.right + 1, content.bottom + 1};
         if ((style & (BS_ICON | BS_BITMAP)) && (s.icon || s.bitmap)) {

@@ -90,4 +90,44 @@ void DrawCheckMark(HDC dc, const RECT& box, bool radio, UINT state, bool enabled
     }
 }
 
+void DrawButtonFace(HDC dc, const RECT& r, bool down) {
+    Fill(dc, r, COLOR_BTNFACE);
+    RECT edge = r;
+    DrawEdge(dc, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+}
+
+void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool enabled, bool pushed) {
+    DrawButtonFace(dc, box, pushed);
+    int shift = pushed ? 1 : 0;
+    int cx = (box.left + box.right) / 2 + shift, cy = (box.top + box.bottom) / 2 + shift;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < 4; ++i) {
+        int d = forward ? 1 - i : i - 2;  // the tip points the way the arrow scrolls
+        if (vertical) {
+            MoveToEx(dc, cx - i, cy + d, nullptr);
+            LineTo(dc, cx + i + 1, cy + d);
+        } else {
+            MoveToEx(dc, cx + d, cy - i, nullptr);
+            LineTo(dc, cx + d, cy + i + 1);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void DrawCloseBox(HDC dc, const RECT& box, bool enabled, bool pushed) {
+    DrawButtonFace(dc, box, pushed);
+    RECT b = box;
+    if (pushed) b = {b.left + 1, b.top + 1, b.right + 1, b.bottom + 1};
+    HPEN pen = CreatePen(PS_SOLID, 2, enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    MoveToEx(dc, b.left + 4, b.top + 4, nullptr);
+    LineTo(dc, b.right - 5, b.bottom - 5);
+    MoveToEx(dc, b.right - 5, b.top + 4, nullptr);
+    LineTo(dc, b.left + 4, b.bottom - 5);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+}
+
 }  // namespace zn::user

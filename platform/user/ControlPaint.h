@@ -25,5 +25,11 @@ void Fill(HDC dc, const RECT& r, int sys_color);
 void DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
 // The 13x13 box of a check box or the circle of a radio button.
 void DrawCheckMark(HDC dc, const RECT& box, bool radio, UINT state, bool enabled, bool pushed);
+// The face and 3-D edge of a push button, sunken while down.
+void DrawButtonFace(HDC dc, const RECT& r, bool down);
+// A scroll bar arrow button; forward points down or right.
+void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool enabled, bool pushed);
+// The close box of a caption.
+void DrawCloseBox(HDC dc, const RECT& box, bool enabled, bool pushed);
 
 }  // namespace zn::user

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/user/ControlPaint.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
@@ -219,17 +220,7 @@ void DrawDefaultFrame(HWND hwnd) {
         if (style & WS_SYSMENU) {
             int side = caption - 5;
             RECT box{bar.right - side - 2, bar.top + 2, bar.right - 2, bar.top + 2 + side};
-            FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
-            RECT edge = box;
-            DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-            HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-            HGDIOBJ old_pen = SelectObject(dc, pen);
-            MoveToEx(dc, box.left + 4, box.top + 4, nullptr);
-            LineTo(dc, box.right - 5, box.bottom - 5);
-            MoveToEx(dc, box.right - 5, box.top + 4, nullptr);
-            LineTo(dc, box.left + 4, box.bottom - 5);
-            SelectObject(dc, old_pen);
-            DeleteObject(pen);
+            DrawCloseBox(dc, box, true, false);
         }
         r.top += caption;
     }

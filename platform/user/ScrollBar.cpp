@@ -87,27 +87,6 @@ void Notify(HWND hwnd, int code, int pos = 0) {
                 MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void DrawArrow(HDC dc, RECT box, bool vertical, bool forward, bool enabled) {
-    Fill(dc, box, COLOR_BTNFACE);
-    RECT e = box;
-    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
-    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int i = 0; i < 4; ++i) {
-        int d = forward ? 1 - i : i - 2;  // the tip points the way the arrow scrolls
-        if (vertical) {
-            MoveToEx(dc, cx - i, cy + d, nullptr);
-            LineTo(dc, cx + i + 1, cy + d);
-        } else {
-            MoveToEx(dc, cx + d, cy - i, nullptr);
-            LineTo(dc, cx + d, cy + i + 1);
-        }
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void Paint(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ScrollBarState>(hwnd);
     RECT r;
@@ -118,8 +97,8 @@ void Paint(HWND hwnd, HDC dc) {
     int pos = s->pressed == Part::kThumb ? s->data.track : s->data.pos;
     Layout l = Measure(hwnd, s->data, pos);
     auto span = [&](int a, int b) { return vert ? RECT{0, a, r.right, b} : RECT{a, 0, b, r.bottom}; };
-    DrawArrow(dc, span(0, l.arrow), vert, false, enabled);
-    DrawArrow(dc, span(l.length - l.arrow, l.length), vert, true, enabled);
+    DrawScrollArrow(dc, span(0, l.arrow), vert, false, enabled, false);
+    DrawScrollArrow(dc, span(l.length - l.arrow, l.length), vert, true, enabled, false);
     if (enabled && l.thumb_size > 0) {
         RECT thumb = span(l.thumb_start, l.thumb_start + l.thumb_size);
         Fill(dc, thumb, COLOR_BTNFACE);

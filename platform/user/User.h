@@ -126,6 +126,9 @@ BOOL MessageBeep(UINT type);
 // are painted after their parent.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A push button, check box or radio button, a scroll arrow or a caption close box drawn
+// like the system's own; FALSE for other kinds (menus, the other caption boxes).
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 // GetDC and ReleaseDC are platform/gdi's; a window DC (frame included) ends with ReleaseDC.
 HDC GetWindowDC(HWND hwnd);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
