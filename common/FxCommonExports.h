@@ -65,4 +65,13 @@ ZN_COMMON_EXPORT DWORD ZTGetSysColor(int index);
 ZN_COMMON_EXPORT DWORD ZTGetColor(int index);
 ZN_COMMON_EXPORT int ZTMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// Rich text. Get: the control's content as RTF, at most size - 1 bytes and a NUL; the
+// length, 0 when it did not fit or the stream failed. Set: replaces the content with the
+// RTF text (the stream-in result; 0 and the content kept when the text is refused).
+// Render: an FxTextRecord drawn into a new 32-bit bottom-up DIB section of width x
+// height that the caller deletes; NULL on failure.
+ZN_COMMON_EXPORT int FXSGetRichText(HWND window, char* buffer, int size);
+ZN_COMMON_EXPORT LRESULT FXSSetRichText(HWND window, const char* rtf);
+ZN_COMMON_EXPORT HBITMAP FXSRenderText(const void* record, int width, int height);
+
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "common/FxImageLoader.h"
 #include "common/FxIntercom.h"
+#include "common/FxRichText.h"
 #include "common/FxSharedData.h"
 #include "common/FxStageBinding.h"
 #include "common/FxTvFormats.h"
@@ -23,10 +24,12 @@ public:
         zn::common::InitIntercom();
         zn::common::FxsReadTvFormats();
         zn::common::FxsInitImageLibrary();
+        zn::common::InitTextRender();
         zn::common::CountAttach(+1);
     }
 
     ~CFxCommonLibrary() {
+        zn::common::ReleaseTextRender();
         zn::common::FxsReleaseImageLibrary();
         zn::common::FxsUnloadStage();
         zn::common::FxsFreeTvFormats();

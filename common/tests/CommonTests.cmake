@@ -12,7 +12,7 @@ set(common_test_defs COMMON_STUB_INSTALL="${common_test_install}")
 
 zn_test(CommonLibraryTest MODULE common
   SOURCES tests/CommonLibraryTest.cpp tests/ImageLoadingTest.cpp tests/TvFormatsTest.cpp tests/CommonTestSupport.cpp
-    FxTvFormats.cpp
+    tests/RichTextTest.cpp FxTvFormats.cpp FxRichText.cpp
   LINK zn_fxcore zn_runtime
   DEPENDS zn_orvanta)
 target_compile_definitions(CommonLibraryTest PRIVATE ${common_test_defs})
