@@ -31,7 +31,7 @@ public:
     ~CFxCommonLibrary() {
         zn::common::ReleaseTextRender();
         zn::common::FxsReleaseImageLibrary();
-        zn::common::FxsUnloadStage();
+        zn::common::FxsUnloadStage(/*at_detach=*/true);
         zn::common::FxsFreeTvFormats();
         zn::common::ReleaseIntercom();
         zn::common::CountAttach(-1);
