@@ -54,7 +54,7 @@ function(zn_deliverable target)
     OUTPUT_NAME ${ARG_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${outdir}
     RUNTIME_OUTPUT_DIRECTORY ${outdir}
-    BUILD_RPATH "${rpath}"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "${rpath}"
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
