@@ -5,6 +5,7 @@
 
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxTrace.h"
+#include "stages/d3d7/FxDepthFormat.h"
 #include "stages/d3d7/FxStageGuard.h"
 
 namespace {
@@ -29,25 +30,6 @@ bool TargetHoldsFrame(std::uint32_t device_flags, std::uint32_t width, std::uint
     const bool supersampled = mode == FX_STAGE_MODE_FULL && (device_flags & kFxStageSupersample) &&
                               !(device_flags & FX_STAGE_DEV_HWAA);
     return !supersampled || (width <= 1024 && height <= 768);
-}
-
-struct DepthSearch {
-    DWORD wanted_index;
-    DWORD index = 0;
-    bool found = false;
-    DDPIXELFORMAT format{};
-};
-
-HRESULT FindDepthFormat(DDPIXELFORMAT* format, void* context) {
-    auto* search = static_cast<DepthSearch*>(context);
-    if (!format || format->dwFlags != DDPF_ZBUFFER)
-        return D3DENUMRET_OK;
-    if (search->index++ == search->wanted_index) {
-        search->format = *format;
-        search->found = true;
-        return D3DENUMRET_CANCEL;
-    }
-    return D3DENUMRET_OK;
 }
 
 }  // namespace
@@ -296,9 +278,8 @@ int CFxD3D7BaseStage::CreateSurfacesAndDevice(const GUID& device_guid) {
 
 int CFxD3D7BaseStage::CreateDepthBuffer(const GUID& device_guid, DWORD memory_caps) {
     for (DWORD k = 0;; ++k) {
-        DepthSearch search{k};
-        m_d3d->EnumZBufferFormats(device_guid, &FindDepthFormat, &search);
-        if (!search.found)
+        DDPIXELFORMAT depth_format{};
+        if (!FxFindDepthFormat(m_d3d, device_guid, k, &depth_format))
             return kFxStageInitFailed;
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -306,7 +287,7 @@ int CFxD3D7BaseStage::CreateDepthBuffer(const GUID& device_guid, DWORD memory_ca
         desc.dwWidth = m_target_size.width;
         desc.dwHeight = m_target_size.height;
         desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | memory_caps;
-        desc.ddpfPixelFormat = search.format;
+        desc.ddpfPixelFormat = depth_format;
         if (FAILED(m_ddraw->CreateSurface(&desc, &m_depth, nullptr)) || !m_depth)
             return kFxStageInitFailed;
         if (SUCCEEDED(m_target->AddAttachedSurface(m_depth))) {

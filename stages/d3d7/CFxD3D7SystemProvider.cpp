@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "stages/d3d7/FxDepthFormat.h"
+
 namespace {
 
 struct EnumeratedDriver {
@@ -28,26 +30,6 @@ HRESULT CollectDevice(char* description, char* name, D3DDEVICEDESC7* desc, void*
     auto* devices = static_cast<std::vector<FxStageDeviceInfo>*>(context);
     if (desc)
         devices->push_back({name ? name : "", description ? description : "", *desc});
-    return D3DENUMRET_OK;
-}
-
-struct DepthSearch {
-    DWORD wanted_index;
-    DWORD index = 0;
-    bool found = false;
-    DDPIXELFORMAT format{};
-};
-
-// The k-th depth format whose flags are exactly the depth-buffer flag.
-HRESULT FindDepthFormat(DDPIXELFORMAT* format, void* context) {
-    auto* search = static_cast<DepthSearch*>(context);
-    if (!format || format->dwFlags != DDPF_ZBUFFER)
-        return D3DENUMRET_OK;
-    if (search->index++ == search->wanted_index) {
-        search->format = *format;
-        search->found = true;
-        return D3DENUMRET_CANCEL;
-    }
     return D3DENUMRET_OK;
 }
 
@@ -85,9 +67,8 @@ const char* RunCreationTest(IDirectDraw7* ddraw, IDirect3D7* d3d, const D3DDEVIC
             result = "Device Rejected-> can't create 32 Bit D3D Device\n";
     } else {
         for (DWORD k = 0;; ++k) {
-            DepthSearch search{k};
-            d3d->EnumZBufferFormats(desc.deviceGUID, &FindDepthFormat, &search);
-            if (!search.found) {
+            DDPIXELFORMAT depth_format{};
+            if (!FxFindDepthFormat(d3d, desc.deviceGUID, k, &depth_format)) {
                 result = "Device Rejected-> no valid ZBuffer\n";
                 break;
             }
@@ -97,7 +78,7 @@ const char* RunCreationTest(IDirectDraw7* ddraw, IDirect3D7* d3d, const D3DDEVIC
             depth_desc.dwWidth = 320;
             depth_desc.dwHeight = 240;
             depth_desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | memory;
-            depth_desc.ddpfPixelFormat = search.format;
+            depth_desc.ddpfPixelFormat = depth_format;
             IDirectDrawSurface7* depth = nullptr;
             if (FAILED(ddraw->CreateSurface(&depth_desc, &depth, nullptr)) || !depth) {
                 result = "Device Rejected-> can't create ZBuffer Surface\n";
