@@ -81,22 +81,22 @@ Result<std::shared_ptr<EglDisplay>> Open(const PlatformChoice& choice) {
 }  // namespace
 
 Result<std::shared_ptr<EglDisplay>> EglDisplay::Acquire() {
-    // Opened once and kept for the life of the process: terminating a display that
-    // another thread is about to initialise again would pull it from under that thread,
-    // and EGL tears displays down at exit itself.
+    // Opened once and never terminated: terminating a display that another thread is
+    // about to initialise again would pull it from under that thread, and EGL tears
+    // displays down at exit itself. Only our record goes when the library unloads.
     static std::mutex mutex;
-    static std::shared_ptr<EglDisplay>* display = nullptr;
+    static std::shared_ptr<EglDisplay> display;
     std::lock_guard lock(mutex);
     if (display)
-        return *display;
+        return display;
     const PlatformChoice choice = ChoosePlatform();
     auto opened = Open(choice);
     if (!opened && choice.platform == EglPlatform::Device)
         opened = Open({EglPlatform::Surfaceless, EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY});
     if (!opened)
         return opened.Err();
-    display = new std::shared_ptr<EglDisplay>(opened.Value());
-    return *display;
+    display = opened.Value();
+    return display;
 }
 
 }  // namespace zn::d3d7
