@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/d3d7/DeviceProfile.h"
@@ -595,12 +596,51 @@ void Device::ApplyTransforms() {
     glLoadMatrixf(&model_view.m[0][0]);
 }
 
-int Device::ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
-                               std::size_t texcoord_offset) {
+int Device::ActiveStages() const {
     const int units = std::min<int>(m_context->TextureUnits(), kD3DMaxTextureStages);
     int active = 0;
     while (active < units && m_stage_states[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
         ++active;
+    return active;
+}
+
+void Device::RefreshSampledTextures(int active, DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
+                                    std::size_t texcoord_offset, std::size_t count) {
+    for (int i = 0; i < active; ++i) {
+        Surface* texture = m_textures[i];
+        if (!texture)
+            continue;
+        const DWORD* ts = m_stage_states[i];
+        // A stage without coordinates of its own reads at (0, 0).
+        CoordinateBounds bounds{0, 0, 0, 0};
+        const DWORD set = ts[D3DTSS_TEXCOORDINDEX];
+        if (set < texture_sets) {
+            bounds = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+            bool finite = true;
+            const std::uint8_t* coordinates = vertices + texcoord_offset + 8 * set;
+            for (std::size_t v = 0; v < count; ++v, coordinates += stride) {
+                float uv[2];
+                std::memcpy(uv, coordinates, sizeof(uv));
+                finite = finite && std::isfinite(uv[0]) && std::isfinite(uv[1]);
+                bounds.u_min = std::min(bounds.u_min, uv[0]);
+                bounds.u_max = std::max(bounds.u_max, uv[0]);
+                bounds.v_min = std::min(bounds.v_min, uv[1]);
+                bounds.v_max = std::max(bounds.v_max, uv[1]);
+            }
+            if (!finite)
+                bounds.u_min = bounds.v_min = NAN;
+        }
+        const bool transformed = ts[D3DTSS_TEXTURETRANSFORMFLAGS] == D3DTTFF_COUNT2;
+        texture->Refresh(TexelFootprint(bounds, transformed ? &m_texture_matrices[i] : nullptr,
+                                        ts[D3DTSS_ADDRESSU], ts[D3DTSS_ADDRESSV], texture->Width(),
+                                        texture->Height()));
+    }
+}
+
+int Device::ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
+                               std::size_t texcoord_offset) {
+    const int units = std::min<int>(m_context->TextureUnits(), kD3DMaxTextureStages);
+    const int active = ActiveStages();
     GLfloat factor[4];
     ColourFromArgb(m_render_states[D3DRENDERSTATE_TEXTUREFACTOR], factor);
     for (int i = 0; i < units; ++i) {
@@ -707,6 +747,7 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         const std::size_t stride = 12 + normal_size + 8 * texture_sets;
         ApplyRasterState();
         ApplyTransforms();
+        RefreshSampledTextures(ActiveStages(), texture_sets, data, stride, 12 + normal_size, vertex_count);
         ApplyTextureStages(texture_sets, data, stride, 12 + normal_size);
         ApplyColours(fvf, data, stride, vertex_count);
         glDisableClientState(GL_NORMAL_ARRAY);

@@ -66,6 +66,10 @@ private:
     bool BindFramebuffer();
     void ApplyRasterState();
     void ApplyTransforms();
+    // Stages from 0 up to the first whose colour operation is DISABLE.
+    int ActiveStages() const;
+    void RefreshSampledTextures(int active, DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
+                                std::size_t texcoord_offset, std::size_t count);
     int ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
                            std::size_t texcoord_offset);
     void ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t stride, std::size_t count);

@@ -40,34 +40,32 @@ bool HasEightBitChannels() {
     return true;
 }
 
-// Zero texels to compare with: memcmp against a block that stays in the cache reads the
-// texels in one stream, at the speed of a copy's read half.
-constexpr size_t kZeroTexels = 1024;
-const std::uint32_t kZeros[kZeroTexels] = {};
-
-bool AllZero(const std::uint32_t* texels, size_t count) {
-    while (count > 0) {
-        const size_t n = std::min(count, kZeroTexels);
-        if (std::memcmp(texels, kZeros, n * 4) != 0)
-            return false;
-        texels += n;
-        count -= n;
-    }
-    return true;
+// A texture's rows are a cache line longer than its texels: with a pitch that is a
+// multiple of 4 KiB, like that of the GL copy of a power-of-two texture, every load of an
+// upload would alias a store at the same 4 KiB offset and stall.
+DWORD PitchFor(bool texture, DWORD width) {
+    return width * 4 + (texture ? 64 : 0);
 }
 
-// Widens [*first, *last) to cover the non-zero texels of row[begin, end).
-void WidenToNonZero(const std::uint32_t* row, size_t begin, size_t end, size_t* first, size_t* last) {
-    if (AllZero(row + begin, end - begin))
+// Copies `height` rows of `bytes` bytes between buffers of different pitches.
+void CopyRows(std::uint8_t* to, std::size_t to_pitch, const std::uint8_t* from, std::size_t from_pitch,
+              std::size_t bytes, std::size_t height) {
+    for (std::size_t y = 0; y < height; ++y)
+        std::memcpy(to + y * to_pitch, from + y * from_pitch, bytes);
+}
+
+// Enough for a draw's stages and a few meshes that each show part of a texture.
+constexpr std::size_t kMaxParts = 8;
+
+// Adds `part` to a short list of texel rectangles, dropping those it covers, and the
+// oldest when the list is full.
+void AddPart(std::vector<TexelRect>& parts, const TexelRect& part) {
+    if (std::any_of(parts.begin(), parts.end(), [&](const TexelRect& p) { return p.Contains(part); }))
         return;
-    size_t x0 = begin;
-    while (row[x0] == 0)
-        ++x0;
-    size_t x1 = end;
-    while (row[x1 - 1] == 0)
-        --x1;
-    *first = std::min(*first, x0);
-    *last = std::max(*last, x1);
+    std::erase_if(parts, [&](const TexelRect& p) { return part.Contains(p); });
+    if (parts.size() == kMaxParts)
+        parts.erase(parts.begin());
+    parts.push_back(part);
 }
 
 }  // namespace
@@ -146,7 +144,11 @@ Surface::Surface(std::shared_ptr<GlContext> context, Kind kind, const DDSURFACED
       m_height(desc.dwHeight),
       m_caps(desc.ddsCaps),
       m_has_alpha(alpha),
-      m_pixels(static_cast<size_t>(desc.dwWidth) * desc.dwHeight * 4) {
+      m_pitch(PitchFor(kind == Kind::Texture, desc.dwWidth)),
+      m_pixels(static_cast<size_t>(m_pitch) * desc.dwHeight) {
+    // Memory and GL both start all zero.
+    if (kind == Kind::Texture)
+        m_fresh.push_back({0, 0, m_width, m_height});
     if (kind == Kind::SystemMemory)
         m_caps.dwCaps = (m_caps.dwCaps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
     else
@@ -247,7 +249,7 @@ HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
     desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
     desc->dwWidth = m_width;
     desc->dwHeight = m_height;
-    desc->lPitch = static_cast<LONG>(m_width * 4);
+    desc->lPitch = static_cast<LONG>(m_pitch);
     desc->ddpfPixelFormat = m_kind == Kind::Depth ? DepthFormat() : ColourFormat(m_has_alpha);
     desc->ddsCaps = m_caps;
     return DD_OK;
@@ -256,7 +258,7 @@ HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 void Surface::ReadBack() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_read_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(m_pitch / 4));
     const GLsizei width = static_cast<GLsizei>(m_width);
     const GLsizei height = static_cast<GLsizei>(m_height);
     if (m_kind == Kind::Depth) {
@@ -270,56 +272,71 @@ void Surface::ReadBack() {
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
     }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Surface::Upload() {
-    auto* now = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-    const size_t width = m_width;
-    const size_t height = m_height;
-    // A texture's GL copy changes only here, and starts all zero. The stage writes a
-    // frame into the top-left part of a larger power-of-two texture, so only the bounds
-    // of what ever became non-zero (m_live) are sent: the rest must still be zero, which
-    // one read of it shows (far cheaper than a comparison with a copy, or than sending
-    // it). The bounds only grow, so GL inside them always matches the last upload.
-    Rect send{0, 0, width, height};
-    if (m_kind == Kind::Texture) {
-        Rect& live = m_live;
-        const bool empty = live.left >= live.right;
-        size_t left = empty ? width : live.left, right = empty ? 0 : live.right;
-        size_t top = empty ? height : live.top, bottom = empty ? 0 : live.bottom;
-        for (size_t y = 0; y < height; ++y) {
-            const std::uint32_t* row = now + y * width;
-            size_t first = width, last = 0;
-            if (y >= live.top && y < live.bottom) {
-                WidenToNonZero(row, 0, live.left, &first, &last);
-                WidenToNonZero(row, live.right, width, &first, &last);
-            } else {
-                WidenToNonZero(row, 0, width, &first, &last);
-            }
-            if (first < last) {
-                left = std::min(left, first);
-                right = std::max(right, last);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-        if (left >= right || top >= bottom)
-            return;
-        live = {left, top, right, bottom};
-        send = live;
-    } else if (AlphaHeldAtOne()) {
-        for (size_t i = 0, n = width * height; i < n; ++i)
-            now[i] |= 0xFF000000u;
-    }
+void Surface::Upload(const TexelRect& texels) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_pixels.data());
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(send.left), static_cast<GLint>(send.top),
-                    static_cast<GLsizei>(send.right - send.left), static_cast<GLsizei>(send.bottom - send.top), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, now + send.top * width + send.left);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(m_pitch / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(texels.left), static_cast<GLint>(texels.top),
+                    static_cast<GLsizei>(texels.right - texels.left), static_cast<GLsizei>(texels.bottom - texels.top),
+                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels + texels.top * (m_pitch / 4) + texels.left);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Surface::Refresh(const TexelRects& texels) {
+    if (m_kind != Kind::Texture)
+        return;
+    for (int i = 0; i < texels.count; ++i) {
+        const TexelRect& r = texels.rects[i];
+        const TexelRect wanted{r.left, r.top, std::min<size_t>(r.right, m_width), std::min<size_t>(r.bottom, m_height)};
+        if (wanted.Empty())
+            continue;
+        AddPart(m_sampled, wanted);
+        if (std::any_of(m_fresh.begin(), m_fresh.end(), [&](const TexelRect& fresh) { return fresh.Contains(wanted); }))
+            continue;
+        Upload(wanted);
+        AddPart(m_fresh, wanted);
+    }
+}
+
+HRESULT Surface::Written() {
+    if (m_kind == Kind::Texture) {
+        // What draws sampled since the last write is sent now, as video changes in the
+        // same place every frame: sent at the draw, after the frame's Clear, it can make
+        // the renderer finish the Clear on its own first.
+        m_fresh.clear();
+        if (m_sampled.empty())
+            return DD_OK;
+        std::vector<TexelRect> sampled;
+        sampled.swap(m_sampled);
+        GlContext::Scope scope(*m_context);
+        if (!scope.Ok())
+            return DD_OK;  // the draws send them
+        for (const TexelRect& part : sampled) {
+            Upload(part);
+            m_fresh.push_back(part);
+        }
+        if (glGetError() != GL_NO_ERROR)
+            m_fresh.clear();
+        return DD_OK;
+    }
+    if (!m_texture)
+        return DD_OK;
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return DDERR_GENERIC;
+    if (AlphaHeldAtOne()) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+        for (size_t i = 0, n = m_pixels.size() / 4; i < n; ++i)
+            pixels[i] |= 0xFF000000u;
+    }
+    Upload({0, 0, m_width, m_height});
+    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
 }
 
 HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
@@ -352,15 +369,7 @@ HRESULT Surface::Unlock(RECT*) {
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
-    if (m_texture && !(m_lock_flags & DDLOCK_READONLY)) {
-        GlContext::Scope scope(*m_context);
-        if (!scope.Ok())
-            return DDERR_GENERIC;
-        Upload();
-        if (glGetError() != GL_NO_ERROR)
-            return DDERR_GENERIC;
-    }
-    return DD_OK;
+    return (m_lock_flags & DDLOCK_READONLY) ? DD_OK : Written();
 }
 
 HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD, DDBLTFX*) {
@@ -373,17 +382,16 @@ HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_
         return DDERR_INVALIDPARAMS;
     if (m_locked || from->m_locked || m_dc || from->m_dc)
         return DDERR_SURFACEBUSY;
-    GlContext::Scope scope(*m_context);
-    if (!scope.Ok())
-        return DDERR_GENERIC;
-    if (from->m_kind == Kind::RenderTarget)
+    if (from->m_kind == Kind::RenderTarget) {
+        GlContext::Scope scope(*m_context);
+        if (!scope.Ok())
+            return DDERR_GENERIC;
         from->ReadBack();
-    m_pixels = from->m_pixels;
-    if (!m_texture && from->m_kind != Kind::RenderTarget)
-        return DD_OK;
-    if (m_texture)
-        Upload();
-    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
+        if (glGetError() != GL_NO_ERROR)
+            return DDERR_GENERIC;
+    }
+    CopyRows(m_pixels.data(), m_pitch, from->m_pixels.data(), from->m_pitch, m_width * 4, m_height);
+    return Written();
 }
 
 HRESULT Surface::AddAttachedSurface(IDirectDrawSurface7* depth) {
@@ -439,7 +447,7 @@ HRESULT Surface::GetDC(HDC* dc) {
         DeleteObject(bitmap);
         return DDERR_CANTCREATEDC;
     }
-    std::memcpy(bits, m_pixels.data(), m_pixels.size());
+    CopyRows(static_cast<std::uint8_t*>(bits), m_width * 4, m_pixels.data(), m_pitch, m_width * 4, m_height);
     m_dc_previous = SelectObject(memory_dc, bitmap);
     m_dc = memory_dc;
     m_dc_bitmap = bitmap;
@@ -451,20 +459,15 @@ HRESULT Surface::GetDC(HDC* dc) {
 HRESULT Surface::ReleaseDC(HDC dc) {
     if (!m_dc || dc != m_dc)
         return DDERR_INVALIDPARAMS;
-    std::memcpy(m_pixels.data(), m_dc_bits, m_pixels.size());
+    CopyRows(m_pixels.data(), m_pitch, static_cast<const std::uint8_t*>(m_dc_bits), m_width * 4, m_width * 4,
+             m_height);
     SelectObject(m_dc, m_dc_previous);
     DeleteDC(m_dc);
     DeleteObject(m_dc_bitmap);
     m_dc = nullptr;
     m_dc_bitmap = nullptr;
     m_dc_bits = nullptr;
-    if (!m_texture)
-        return DD_OK;
-    GlContext::Scope scope(*m_context);
-    if (!scope.Ok())
-        return DDERR_GENERIC;
-    Upload();
-    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
+    return Written();
 }
 
 }  // namespace zn::d3d7

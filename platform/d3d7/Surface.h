@@ -7,6 +7,7 @@
 
 #include "platform/d3d7/GlContext.h"
 #include "platform/d3d7/Interfaces.h"
+#include "platform/d3d7/TexelFootprint.h"
 
 namespace zn::d3d7 {
 
@@ -15,9 +16,11 @@ using GlName = unsigned int;
 
 // One DirectDraw surface. Colour surfaces keep their pixels in memory (32 bits, row 0
 // at the top); those the device uses (textures in video memory, 3D render targets) also
-// have a GL texture. Rendering is done upside down in GL (see Device), so GL row 0 is
-// the top row too and no transfer flips rows. A depth buffer is a GL renderbuffer of 24
-// bits that reads back as 32-bit words with the depth in the top 24 bits.
+// have a GL texture. A texture's memory is the truth: what is written into it reaches GL
+// only where draws sample it (Refresh). Rendering is done upside down in GL (see
+// Device), so GL row 0 is the top row too and no transfer flips rows. A depth buffer is
+// a GL renderbuffer of 24 bits that reads back as 32-bit words with the depth in the
+// top 24 bits.
 class Surface final : public IDirectDrawSurface7 {
 public:
     enum class Kind { SystemMemory, Texture, RenderTarget, Depth };
@@ -50,6 +53,9 @@ public:
     GlName GlTexture() const { return m_texture; }
     GlName GlRenderbuffer() const { return m_renderbuffer; }
     Surface* AttachedDepth() const { return m_depth; }
+    // Brings the GL copy of a texture up to date over `texels` before a draw samples
+    // them. Runs with the context current.
+    void Refresh(const TexelRects& texels);
 
     // The 32-bit X8R8G8B8 and A8R8G8B8 formats of every colour surface, and the depth format.
     static DDPIXELFORMAT ColourFormat(bool alpha);
@@ -61,7 +67,10 @@ private:
     bool CreateGlObjects();
     // Both run with the context current.
     void ReadBack();
-    void Upload();
+    void Upload(const TexelRect& texels);
+    // After the memory changed: a render target sends it at once (the device draws into
+    // the GL copy), a texture what draws sampled lately, and the rest when sampled.
+    HRESULT Written();
 
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<GlContext> m_context;
@@ -70,13 +79,12 @@ private:
     DWORD m_height;
     DDSCAPS2 m_caps;
     bool m_has_alpha;
+    DWORD m_pitch;  // bytes from one row of m_pixels to the next
     std::vector<std::uint8_t> m_pixels;
-    // Texels [left, right) x [top, bottom), in a texture outside which every texel has
-    // always been zero (empty at first).
-    struct Rect {
-        std::size_t left, top, right, bottom;
-    };
-    Rect m_live{0, 0, 0, 0};
+    // Parts of a texture whose GL copy matches the memory, and parts draws sampled since
+    // the last write; most recent last.
+    std::vector<TexelRect> m_fresh;
+    std::vector<TexelRect> m_sampled;
     GlName m_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;

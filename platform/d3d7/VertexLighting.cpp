@@ -28,8 +28,10 @@ Rgb Unpack(D3DCOLOR c) {
             static_cast<float>(c & 0xFF) / 255.0f};
 }
 
+// Rounds half up; the clamp makes the value non-negative, so truncation after adding a
+// half is the rounding (and far cheaper than lround).
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // A light moved into camera space once per draw.
@@ -69,7 +71,9 @@ void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         D3DVECTOR n = TransformDirection({data[3], data[4], data[5]}, normal_matrix);
         if (setup.normalize)
             n = Normalized(n);
-        const D3DVECTOR to_eye = setup.local_viewer ? Normalized({-p.x, -p.y, -p.z}) : D3DVECTOR{0.0f, 0.0f, -1.0f};
+        const D3DVECTOR to_eye = !setup.specular       ? D3DVECTOR{}
+                                 : setup.local_viewer ? Normalized({-p.x, -p.y, -p.z})
+                                                      : D3DVECTOR{0.0f, 0.0f, -1.0f};
 
         Rgb d{m.emissive.r + global_ambient.r * m.ambient.r, m.emissive.g + global_ambient.g * m.ambient.g,
               m.emissive.b + global_ambient.b * m.ambient.b};

@@ -174,8 +174,8 @@ TEST_F(D3D7Render, AddressModesAndTextureTransform) {
     }
 }
 
-// A lock that changes part of a texture sends only that part to GL; what is drawn
-// afterwards is the whole new content (changed texels, and the unchanged ones kept).
+// After a lock that changes part of a texture, what is drawn is the whole new content
+// (changed texels, and the unchanged ones kept).
 TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
     IDirectDrawSurface7* texture = MakeTexture(4, 4, false, Checker);
     m_device->SetTexture(0, texture);
@@ -209,9 +209,8 @@ TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
     }
 }
 
-// A texture starts all zero and is sent to GL only around what became non-zero; writes
-// anywhere later (beside, below or above that part, back to zero, at the far corner)
-// still show in what is drawn.
+// Writes anywhere in a texture (beside, below or above what was written before, back to
+// zero, at the far corner) show in what is drawn.
 TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
@@ -256,6 +255,72 @@ TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
             for (DWORD x = 0; x < 8; ++x)
                 EXPECT_EQ(Pixel(pixels, x, y), model[y][x]) << "round " << round << " at " << x << "," << y;
     }
+}
+
+// A texture reaches GL where each draw samples it: two draws showing different parts of
+// one texture, a part reached through the texture matrix, and a lock between two draws of
+// one scene, each show the content the texture held when they were drawn.
+TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = 64;
+    desc.dwHeight = 16;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    IDirectDrawSurface7* texture = nullptr;
+    ASSERT_EQ(m_ddraw->CreateSurface(&desc, &texture, nullptr), DD_OK);
+    m_textures.push_back(texture);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    auto texel = [](int round, DWORD x, DWORD y) -> std::uint32_t {
+        return ((static_cast<std::uint32_t>(round + 1) * 0x3F0000u) ^ ((y * 64 + x) * 0x010307u)) & 0xFFFFFF;
+    };
+    auto fill = [&](int round) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof(locked);
+        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 64; ++x)
+                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(round, x, y);
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+    };
+    // Pixels 0..7 show texels 0..7 of their row (32..39 with the matrix), pixels 8..15
+    // texels 48..55.
+    const auto left = Quad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0.0f, 0.0f, 8.0f / 64, 1.0f);
+    const auto right = Quad(7.5f, -0.5f, 15.5f, 15.5f, 0.5f, 48.0f / 64, 0.0f, 56.0f / 64, 1.0f);
+    auto draw = [&](const std::vector<Vertex>& quad) {
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, const_cast<Vertex*>(quad.data()),
+                                          static_cast<DWORD>(quad.size()), 0),
+                  D3D_OK);
+    };
+    D3DMATRIX shift = Identity();
+    shift.m[2][0] = 0.5f;
+    m_device->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &shift);
+
+    fill(0);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    draw(left);
+    draw(right);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    auto pixels = ReadTarget();
+    for (DWORD y = 0; y < 16; ++y)
+        for (DWORD x = 0; x < 16; ++x)
+            EXPECT_EQ(Pixel(pixels, x, y), texel(0, x < 8 ? x : x + 40, y)) << "first frame at " << x << "," << y;
+
+    fill(1);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    draw(left);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    fill(2);
+    draw(right);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    pixels = ReadTarget();
+    for (DWORD y = 0; y < 16; ++y)
+        for (DWORD x = 0; x < 16; ++x)
+            EXPECT_EQ(Pixel(pixels, x, y), x < 8 ? texel(1, x + 32, y) : texel(2, x + 40, y))
+                << "second frame at " << x << "," << y;
 }
 
 // A render target without alpha reads back with its X byte at 0xFF, whatever alpha was
