@@ -212,14 +212,8 @@ TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
 // Writes anywhere in a texture (beside, below or above what was written before, back to
 // zero, at the far corner) show in what is drawn.
 TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = desc.dwHeight = 8;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-    IDirectDrawSurface7* texture = nullptr;
-    ASSERT_EQ(m_ddraw->CreateSurface(&desc, &texture, nullptr), DD_OK);
-    m_textures.push_back(texture);
+    IDirectDrawSurface7* texture = MakeBlankTexture(8, 8);
+    ASSERT_NE(texture, nullptr);
     m_device->SetTexture(0, texture);
     SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
              D3DTA_CURRENT);
@@ -261,15 +255,8 @@ TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
 // one texture, a part reached through the texture matrix, and a lock between two draws of
 // one scene, each show the content the texture held when they were drawn.
 TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = 64;
-    desc.dwHeight = 16;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-    IDirectDrawSurface7* texture = nullptr;
-    ASSERT_EQ(m_ddraw->CreateSurface(&desc, &texture, nullptr), DD_OK);
-    m_textures.push_back(texture);
+    IDirectDrawSurface7* texture = MakeBlankTexture(64, 16);
+    ASSERT_NE(texture, nullptr);
     m_device->SetTexture(0, texture);
     SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
              D3DTA_CURRENT);

@@ -91,6 +91,20 @@ IDirectDrawSurface7* RenderFixture::MakeTexture(DWORD width, DWORD height, bool 
     return texture;
 }
 
+IDirectDrawSurface7* RenderFixture::MakeBlankTexture(DWORD width, DWORD height) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = width;
+    desc.dwHeight = height;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    IDirectDrawSurface7* texture = nullptr;
+    EXPECT_EQ(m_ddraw->CreateSurface(&desc, &texture, nullptr), DD_OK);
+    if (texture)
+        m_textures.push_back(texture);
+    return texture;
+}
+
 std::vector<std::uint32_t> RenderFixture::ReadTarget() {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);

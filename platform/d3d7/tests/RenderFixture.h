@@ -37,6 +37,8 @@ protected:
     // A video-memory texture filled through a system-memory copy and Blt.
     IDirectDrawSurface7* MakeTexture(DWORD width, DWORD height, bool alpha,
                                      const std::function<std::uint32_t(DWORD x, DWORD y)>& texel);
+    // A video-memory texture of the default format, all zero, filled by locking it.
+    IDirectDrawSurface7* MakeBlankTexture(DWORD width, DWORD height);
     // The target's pixels, row 0 first, colour bytes only (the X byte masked off).
     std::vector<std::uint32_t> ReadTarget();
     std::uint32_t Pixel(const std::vector<std::uint32_t>& pixels, DWORD x, DWORD y) const {
