@@ -637,10 +637,9 @@ void Device::RefreshSampledTextures(int active, DWORD texture_sets, const std::u
     }
 }
 
-int Device::ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
-                               std::size_t texcoord_offset) {
+void Device::ApplyTextureStages(int active, DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
+                                std::size_t texcoord_offset) {
     const int units = std::min<int>(m_context->TextureUnits(), kD3DMaxTextureStages);
-    const int active = ActiveStages();
     GLfloat factor[4];
     ColourFromArgb(m_render_states[D3DRENDERSTATE_TEXTUREFACTOR], factor);
     for (int i = 0; i < units; ++i) {
@@ -689,7 +688,6 @@ int Device::ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices,
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);
-    return active;
 }
 
 void Device::ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t stride, std::size_t count) {
@@ -747,8 +745,9 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         const std::size_t stride = 12 + normal_size + 8 * texture_sets;
         ApplyRasterState();
         ApplyTransforms();
-        RefreshSampledTextures(ActiveStages(), texture_sets, data, stride, 12 + normal_size, vertex_count);
-        ApplyTextureStages(texture_sets, data, stride, 12 + normal_size);
+        const int active = ActiveStages();
+        RefreshSampledTextures(active, texture_sets, data, stride, 12 + normal_size, vertex_count);
+        ApplyTextureStages(active, texture_sets, data, stride, 12 + normal_size);
         ApplyColours(fvf, data, stride, vertex_count);
         glDisableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);

@@ -70,8 +70,8 @@ private:
     int ActiveStages() const;
     void RefreshSampledTextures(int active, DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
                                 std::size_t texcoord_offset, std::size_t count);
-    int ApplyTextureStages(DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
-                           std::size_t texcoord_offset);
+    void ApplyTextureStages(int active, DWORD texture_sets, const std::uint8_t* vertices, std::size_t stride,
+                            std::size_t texcoord_offset);
     void ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t stride, std::size_t count);
     HRESULT Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* indices, DWORD index_count);
 
