@@ -21,14 +21,13 @@ ATOM Register(const WNDCLASSEX& wc) {
     if (!wc.lpszClassName || !wc.lpfnWndProc || wc.cbClsExtra < 0 || wc.cbWndExtra < 0) return 0;
     if (IsAtom(wc.lpszClassName) || !*wc.lpszClassName) return 0;
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ws.EnsureSystemClasses();
-    for (auto& c : ws.classes) {
+    for (auto& c : ws.Classes()) {
         if (!c->system && c->instance == wc.hInstance && EqualNoCase(c->name, wc.lpszClassName)) return 0;
     }
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
-    c->atom = ws.next_atom++;
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
     c->cls_extra = wc.cbClsExtra;
@@ -40,10 +39,7 @@ ATOM Register(const WNDCLASSEX& wc) {
     c->background = wc.hbrBackground;
     c->menu_name = wc.lpszMenuName;
     c->extra.assign(static_cast<size_t>(wc.cbClsExtra), 0);
-    ATOM atom = c->atom;
-    // Newest first, so that a module's own class wins over an older one of the same name.
-    ws.classes.insert(ws.classes.begin(), std::move(c));
-    return atom;
+    return ws.AddClass(std::move(c));
 }
 
 void Fill(const WindowClass& c, WNDCLASSEX* out) {
@@ -75,18 +71,14 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) { return wc ? Register(*wc) : 0; }
 
 BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     std::string key = ClassKey(class_name);
-    for (auto it = ws.classes.begin(); it != ws.classes.end(); ++it) {
-        auto& c = *it;
+    for (auto& c : ws.Classes()) {
         if (c->system) continue;
         bool match = key[0] == '#' ? ("#" + std::to_string(c->atom)) == key : EqualNoCase(c->name, key);
         if (!match || c->instance != instance) continue;
-        for (auto& [h, w] : ws.windows) {
-            if (w->cls == c) return FALSE;  // still in use, as on Windows
-        }
-        ws.classes.erase(it);
-        return TRUE;
+        // A class still in use stays, as on Windows.
+        return ws.RemoveClass(c.get()) ? TRUE : FALSE;
     }
     return FALSE;
 }
@@ -94,7 +86,7 @@ BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance) {
 BOOL GetClassInfoEx(HINSTANCE instance, LPCSTR class_name, WNDCLASSEX* out) {
     if (!out) return FALSE;
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     auto c = ws.FindClass(ClassKey(class_name), instance);
     if (!c) return FALSE;
     Fill(*c, out);
@@ -116,7 +108,7 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, WNDCLASS* out) {
 
 int GetClassName(HWND hwnd, LPSTR buf, int size) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w || !buf || size <= 0) return 0;
     size_t n = std::min(w->cls->name.size(), static_cast<size_t>(size - 1));
@@ -127,7 +119,7 @@ int GetClassName(HWND hwnd, LPSTR buf, int size) {
 
 LONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return 0;
     WindowClass& c = *w->cls;
@@ -151,7 +143,7 @@ LONG_PTR GetClassLongPtr(HWND hwnd, int index) {
 
 LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return 0;
     WindowClass& c = *w->cls;
@@ -176,14 +168,10 @@ LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value) { return SetClassLon
 UINT RegisterWindowMessage(LPCSTR name) {
     if (!name || !*name) return 0;
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     std::string key = name;
     for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto it = ws.registered_messages.find(key);
-    if (it != ws.registered_messages.end()) return it->second;
-    UINT id = 0xC000 + static_cast<UINT>(ws.registered_messages.size());
-    ws.registered_messages[key] = id;
-    return id;
+    return ws.MessageNumber(key);
 }
 
 }  // extern "C"

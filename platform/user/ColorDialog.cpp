@@ -163,13 +163,13 @@ extern "C" {
 
 BOOL ChooseColor(CHOOSECOLOR* cc) {
     auto& ws = WindowSystem::Get();
-    ws.last_common_dialog_error = 0;
+    ws.SetCommonDialogError(0);
     if (!cc || cc->lStructSize < sizeof(CHOOSECOLOR)) {
-        ws.last_common_dialog_error = CDERR_STRUCTSIZE;
+        ws.SetCommonDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
     if (!cc->lpCustColors) {
-        ws.last_common_dialog_error = CDERR_INITIALIZATION;
+        ws.SetCommonDialogError(CDERR_INITIALIZATION);
         return FALSE;
     }
     ColorDialog d;

@@ -15,7 +15,7 @@ WindowSystem& Ws() { return WindowSystem::Get(); }
 LRESULT GetText(HWND hwnd, WPARAM size, LPSTR buf) {
     if (!buf || size == 0) return 0;
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) {
         buf[0] = 0;
@@ -31,7 +31,7 @@ bool SetText(HWND hwnd, LPCSTR text) {
     bool caption;
     {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return false;
         w->text = text ? text : "";
@@ -74,7 +74,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
         if (cs && cs->lpszName && (reinterpret_cast<ULONG_PTR>(cs->lpszName) >> 16) != 0) {
             auto& ws = Ws();
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             if (Window* w = ws.Find(hwnd)) w->text = cs->lpszName;
         }
         return TRUE;
@@ -98,7 +98,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETTEXT: return GetText(hwnd, wparam, reinterpret_cast<LPSTR>(lparam));
     case WM_GETTEXTLENGTH: {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
@@ -167,8 +167,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
         case SC_CONTEXTHELP: {
             auto& ws = Ws();
-            Lock lock(ws.mutex);
-            ws.context_help = true;
+            Lock lock(ws.Mutex());
+            ws.ArmContextHelp();
             return 0;
         }
         default: return 0;
@@ -200,7 +200,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_SETICON: {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return 0;
         HICON& slot = wparam ? w->icon_big : w->icon_small;
@@ -210,7 +210,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_GETICON: {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return 0;
         return reinterpret_cast<LRESULT>(wparam ? w->icon_big : w->icon_small);

@@ -6,6 +6,7 @@
 
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -92,7 +93,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
         return nullptr;
     }
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(dlg);
         if (!w) {
             if (font) DeleteObject(font);
@@ -136,7 +137,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
     }
     bool ended;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         DialogData* d = DataOf(dlg, lock);
         ended = d && d->ended;
     }
@@ -147,7 +148,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
 INT_PTR RunModal(HWND dlg, HWND owner) {
     auto& ws = Ws();
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DialogData* d = DataOf(dlg, lock);
         if (!d) return -1;
         if (owner && !d->ended && IsWindowEnabled(owner)) {
@@ -156,10 +157,10 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
             EnableWindow(owner, FALSE);
         }
     }
-    DialogScript script = TakeDialogScript();
+    DialogScript script = TestHooks::Get().TakeDialogScript();
     bool ended;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DialogData* d = DataOf(dlg, lock);
         ended = !d || d->ended;
     }
@@ -169,7 +170,7 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
     }
     for (;;) {
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             DialogData* d = DataOf(dlg, lock);
             if (!d || d->ended) break;
         }
@@ -193,7 +194,7 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
     INT_PTR result = 0;
     HWND disabled = nullptr;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (DialogData* d = DataOf(dlg, lock)) {
             result = d->result;
             disabled = d->disabled_owner;
@@ -240,7 +241,7 @@ LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (LOWORD(wparam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(dlg, focus)) {
-                Lock lock(ws.mutex);
+                Lock lock(ws.Mutex());
                 if (DialogData* d = DataOf(dlg, lock)) d->saved_focus = focus;
             }
             return 0;
@@ -249,7 +250,7 @@ LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS: {
         HWND target = nullptr;
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             if (DialogData* d = DataOf(dlg, lock)) target = d->saved_focus;
         }
         if (!target || !IsChild(dlg, target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
@@ -271,7 +272,7 @@ LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     case DM_GETDEFID: {
         int id = 0;
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             if (DialogData* d = DataOf(dlg, lock)) id = d->def_id;
         }
         if (id) return MAKELONG(static_cast<WORD>(id), DC_HASDEFID);
@@ -285,7 +286,7 @@ LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     case DM_SETDEFID: {
         int old = DefaultId(dlg);
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             if (DialogData* d = DataOf(dlg, lock)) d->def_id = static_cast<int>(wparam);
         }
         if (old && old != static_cast<int>(wparam)) SetDefaultButtonLook(dlg, old, false);
@@ -314,12 +315,12 @@ LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_GETFONT: {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DialogData* d = DataOf(dlg, lock);
         return d ? reinterpret_cast<LRESULT>(d->font) : 0;
     }
     case WM_SETFONT: {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (DialogData* d = DataOf(dlg, lock)) {
             if (d->own_font && d->font && d->font != reinterpret_cast<HFONT>(wparam)) {
                 // The font the dialog made stays alive until the dialog ends; keep owning it.
@@ -341,36 +342,15 @@ void RegisterDialogClasses() {
     RegisterSystemClass(WC_DIALOG, DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, nullptr, nullptr, DLGWINDOWEXTRA);
 }
 
-DialogScript TakeDialogScript() {
-    auto& ws = Ws();
-    Lock lock(ws.mutex);
-    if (ws.scripts.empty()) return nullptr;
-    DialogScript s = std::move(ws.scripts.front());
-    ws.scripts.pop_front();
-    return s;
-}
+void SetDialogScript(DialogScript script) { TestHooks::Get().AddDialogScript(std::move(script)); }
 
-void SetDialogScript(DialogScript script) {
-    auto& ws = Ws();
-    Lock lock(ws.mutex);
-    ws.scripts.push_back(std::move(script));
-}
+void ClearDialogScripts() { TestHooks::Get().ClearDialogScripts(); }
 
-void ClearDialogScripts() {
-    auto& ws = Ws();
-    Lock lock(ws.mutex);
-    ws.scripts.clear();
-}
-
-size_t PendingDialogScripts() {
-    auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return ws.scripts.size();
-}
+size_t PendingDialogScripts() { return TestHooks::Get().PendingDialogScripts(); }
 
 bool IsDialogWindow(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return w && w->dialog;
 }
@@ -457,7 +437,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     HWND owner = nullptr;
     bool modal;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DialogData* d = DataOf(dialog, lock);
         if (!d) return FALSE;
         d->ended = true;
@@ -482,7 +462,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
     SIZE u;
     {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DialogData* d = DataOf(dialog, lock);
         if (!d) return FALSE;
         u = d->base_units;

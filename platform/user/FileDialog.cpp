@@ -138,7 +138,7 @@ bool Finish(HWND dlg, FileDialog* d) {
     }
     std::string full = path.lexically_normal().string();
     if (full.size() + 1 > ofn->nMaxFile) {
-        WindowSystem::Get().last_common_dialog_error = FNERR_BUFFERTOOSMALL;
+        WindowSystem::Get().SetCommonDialogError(FNERR_BUFFERTOOSMALL);
         MessageBox(dlg, "文件名太长。", ofn->lpstrTitle ? ofn->lpstrTitle : "打开", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -231,13 +231,13 @@ extern "C" {
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) {
     auto& ws = WindowSystem::Get();
-    ws.last_common_dialog_error = 0;
+    ws.SetCommonDialogError(0);
     if (!ofn || ofn->lStructSize < sizeof(OPENFILENAME)) {
-        ws.last_common_dialog_error = CDERR_STRUCTSIZE;
+        ws.SetCommonDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
     if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
-        ws.last_common_dialog_error = CDERR_INITIALIZATION;
+        ws.SetCommonDialogError(CDERR_INITIALIZATION);
         return FALSE;
     }
     FileDialog d;
@@ -259,6 +259,6 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     return r == IDOK ? TRUE : FALSE;
 }
 
-DWORD CommDlgExtendedError() { return WindowSystem::Get().last_common_dialog_error; }
+DWORD CommDlgExtendedError() { return WindowSystem::Get().CommonDialogError(); }
 
 }  // extern "C"

@@ -16,7 +16,7 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 HWND ChildAt(HWND parent, POINT screen) {
     std::vector<HWND> children;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(parent);
         if (!w) return parent;
         children = w->children;
@@ -30,7 +30,7 @@ HWND ChildAt(HWND parent, POINT screen) {
         RECT r;
         bool visible, enabled;
         {
-            Lock lock(Ws().mutex);
+            Lock lock(Ws().Mutex());
             Window* cw = Ws().Find(c);
             if (!cw) continue;
             r = cw->rect;
@@ -60,10 +60,10 @@ HWND SetFocus(HWND hwnd) {
     }
     HWND old;
     {
-        Lock lock(ws.mutex);
-        old = ws.focus;
+        Lock lock(ws.Mutex());
+        old = ws.FocusHwnd();
         if (old == hwnd) return old;
-        ws.focus = hwnd;
+        ws.SetFocusHwnd(hwnd);
     }
     if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && GetFocus() == hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -72,8 +72,8 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return ws.Find(ws.focus) ? ws.focus : nullptr;
+    Lock lock(ws.Mutex());
+    return ws.Find(ws.FocusHwnd()) ? ws.FocusHwnd() : nullptr;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
@@ -81,14 +81,12 @@ HWND SetActiveWindow(HWND hwnd) {
     if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
     HWND old;
     {
-        Lock lock(ws.mutex);
-        old = ws.Find(ws.active) ? ws.active : nullptr;
+        Lock lock(ws.Mutex());
+        old = ws.Find(ws.ActiveHwnd()) ? ws.ActiveHwnd() : nullptr;
         if (old == hwnd) return old;
-        ws.active = hwnd;
+        ws.SetActiveHwnd(hwnd);
         if (hwnd) {
-            auto& t = ws.top_levels;
-            t.erase(std::remove(t.begin(), t.end(), hwnd), t.end());
-            t.insert(t.begin(), hwnd);
+            ws.BringToTop(hwnd);
         }
     }
     if (old) {
@@ -110,8 +108,8 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return ws.Find(ws.active) ? ws.active : nullptr;
+    Lock lock(ws.Mutex());
+    return ws.Find(ws.ActiveHwnd()) ? ws.ActiveHwnd() : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -126,10 +124,10 @@ HWND SetCapture(HWND hwnd) {
     auto& ws = Ws();
     HWND old;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (hwnd && !ws.Find(hwnd)) return nullptr;
-        old = ws.Find(ws.capture) ? ws.capture : nullptr;
-        ws.capture = hwnd;
+        old = ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
+        ws.SetCaptureHwnd(hwnd);
     }
     if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -139,9 +137,9 @@ BOOL ReleaseCapture() {
     auto& ws = Ws();
     HWND old;
     {
-        Lock lock(ws.mutex);
-        old = ws.Find(ws.capture) ? ws.capture : nullptr;
-        ws.capture = nullptr;
+        Lock lock(ws.Mutex());
+        old = ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
+        ws.SetCaptureHwnd(nullptr);
     }
     if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
@@ -149,57 +147,56 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return ws.Find(ws.capture) ? ws.capture : nullptr;
+    Lock lock(ws.Mutex());
+    return ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
 }
 
 short GetKeyState(int vk) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    BYTE k = ws.keys[vk & 0xFF];
+    Lock lock(ws.Mutex());
+    BYTE k = ws.QueueKey(vk);
     return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
 short GetAsyncKeyState(int vk) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return static_cast<short>((ws.async_keys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
+    Lock lock(ws.Mutex());
+    return static_cast<short>((ws.AsyncKey(vk) & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetCursorPos(POINT* pt) {
     if (!pt) return FALSE;
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    *pt = ws.cursor;
+    Lock lock(ws.Mutex());
+    *pt = ws.Cursor();
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    ws.cursor = {x, y};
+    Lock lock(ws.Mutex());
+    ws.MoveCursor({x, y});
     return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    HCURSOR old = ws.cursor_shape;
-    ws.cursor_shape = cursor;
+    Lock lock(ws.Mutex());
+    HCURSOR old = ws.CursorShape();
+    ws.SetCursorShape(cursor);
     return old;
 }
 
 HCURSOR GetCursor() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    return ws.cursor_shape;
+    Lock lock(ws.Mutex());
+    return ws.CursorShape();
 }
 
 int ShowCursor(BOOL show) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    ws.cursor_count += show ? 1 : -1;
-    return ws.cursor_count;
+    Lock lock(ws.Mutex());
+    return ws.ChangeCursorCount(show ? 1 : -1);
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
@@ -207,8 +204,8 @@ BOOL MessageBeep(UINT) { return TRUE; }
 HWND WindowFromPoint(POINT pt) {
     std::vector<HWND> tops;
     {
-        Lock lock(Ws().mutex);
-        tops = Ws().top_levels;
+        Lock lock(Ws().Mutex());
+        tops = Ws().TopLevels();
     }
     for (HWND t : tops) {
         RECT r;
@@ -220,7 +217,7 @@ HWND WindowFromPoint(POINT pt) {
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(parent);
     if (!w) return nullptr;
     RECT pc{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};

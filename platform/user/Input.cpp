@@ -44,18 +44,18 @@ void PostKey(UINT message, int vk, bool up) {
     DWORD now;
     POINT cursor;
     {
-        Lock lock(ws.mutex);
-        BYTE& k = ws.async_keys[vk & 0xFF];
+        Lock lock(ws.Mutex());
+        BYTE& k = ws.AsyncKey(vk);
         was_down = (k & 0x80) != 0;
         if (up) {
             k &= static_cast<BYTE>(~0x80);
         } else {
             k |= 0x80;
         }
-        alt = (ws.async_keys[VK_MENU] & 0x80) != 0;
-        control = (ws.async_keys[VK_CONTROL] & 0x80) != 0;
+        alt = (ws.AsyncKey(VK_MENU) & 0x80) != 0;
+        control = (ws.AsyncKey(VK_CONTROL) & 0x80) != 0;
         now = ws.Now();
-        cursor = ws.cursor;
+        cursor = ws.Cursor();
     }
     if (message == 0) {
         bool sys = (alt && !control) || vk == VK_MENU || (vk == VK_MENU && up);
@@ -69,13 +69,13 @@ void PostMouse(UINT message, POINT pt) {
     auto& ws = Ws();
     DWORD now;
     {
-        Lock lock(ws.mutex);
-        ws.cursor = pt;
+        Lock lock(ws.Mutex());
+        ws.MoveCursor(pt);
         now = ws.Now();
-        if (message == WM_LBUTTONDOWN) ws.async_keys[VK_LBUTTON] |= 0x80;
-        if (message == WM_LBUTTONUP) ws.async_keys[VK_LBUTTON] &= 0x7F;
-        if (message == WM_RBUTTONDOWN) ws.async_keys[VK_RBUTTON] |= 0x80;
-        if (message == WM_RBUTTONUP) ws.async_keys[VK_RBUTTON] &= 0x7F;
+        if (message == WM_LBUTTONDOWN) ws.AsyncKey(VK_LBUTTON) |= 0x80;
+        if (message == WM_LBUTTONUP) ws.AsyncKey(VK_LBUTTON) &= 0x7F;
+        if (message == WM_RBUTTONDOWN) ws.AsyncKey(VK_RBUTTON) |= 0x80;
+        if (message == WM_RBUTTONUP) ws.AsyncKey(VK_RBUTTON) &= 0x7F;
     }
     PostInput(MouseThread(pt), MSG{nullptr, message, 0, 0, now, pt});
 }
@@ -126,9 +126,8 @@ bool ResolveInput(MSG& m) {
     if (IsButtonDown(m.message)) {
         bool help;
         {
-            Lock lock(ws.mutex);
-            help = ws.context_help;
-            ws.context_help = false;
+            Lock lock(ws.Mutex());
+            help = ws.TakeContextHelp();
         }
         if (help) {
             HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(target), target, 0, pt};
@@ -152,20 +151,17 @@ bool ResolveInput(MSG& m) {
     if (IsButtonDown(m.message)) {
         bool dbl = false;
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             Window* w = ws.Find(target);
             bool wants = w && (w->cls->style & CS_DBLCLKS);
-            if (wants && ws.last_click_hwnd == target && ws.last_click_msg == m.message &&
-                m.time - ws.last_click_time <= GetDoubleClickTime() &&
-                std::abs(pt.x - ws.last_click_pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                std::abs(pt.y - ws.last_click_pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+            const ClickRecord& last = ws.LastClick();
+            if (wants && last.hwnd == target && last.msg == m.message && m.time - last.time <= GetDoubleClickTime() &&
+                std::abs(pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                std::abs(pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
                 dbl = true;
-                ws.last_click_hwnd = nullptr;
+                ws.SetLastClick({});
             } else {
-                ws.last_click_hwnd = target;
-                ws.last_click_msg = m.message;
-                ws.last_click_time = m.time;
-                ws.last_click_pt = pt;
+                ws.SetLastClick({target, m.message, m.time, pt});
             }
         }
         if (dbl) m.message += 2;  // ...BUTTONDOWN -> ...BUTTONDBLCLK
@@ -211,9 +207,9 @@ void InjectText(const std::string& utf8) {
         DWORD now;
         POINT cursor;
         {
-            Lock lock(ws.mutex);
+            Lock lock(ws.Mutex());
             now = ws.Now();
-            cursor = ws.cursor;
+            cursor = ws.Cursor();
         }
         PostInput(KeyboardThread(), MSG{nullptr, WM_CHAR, cp, 1, now, cursor});
     }
@@ -288,9 +284,9 @@ void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8) {
     DWORD now;
     POINT cursor;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         now = ws.Now();
-        cursor = ws.cursor;
+        cursor = ws.Cursor();
     }
     PostInput(ThreadOf(dialog), MSG{dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE, now, cursor});
     InjectText(utf8);

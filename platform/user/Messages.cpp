@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/user/User.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -19,13 +20,13 @@ struct QueueGuard {
     ~QueueGuard() {
         if (!thread) return;
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (ThreadQueue* q = ws.FindQueue(thread)) {
             for (auto& cs : q->sent) {
                 cs->abandoned = true;
                 if (ThreadQueue* s = ws.FindQueue(cs->from)) s->wake.notify_all();
             }
-            ws.queues.erase(thread);
+            ws.DropQueue(thread);
         }
     }
 };
@@ -89,7 +90,7 @@ HWND FindWindowToPaint(DWORD thread, HWND filter) {
         }
         return nullptr;
     };
-    std::vector<HWND> tops(ws.top_levels.rbegin(), ws.top_levels.rend());
+    std::vector<HWND> tops(ws.TopLevels().rbegin(), ws.TopLevels().rend());
     for (HWND t : tops) {
         if (HWND found = walk(t)) return found;
     }
@@ -99,7 +100,7 @@ HWND FindWindowToPaint(DWORD thread, HWND filter) {
 void UpdateKeyState(const MSG& m) {
     auto& ws = Ws();
     auto press = [&](int vk, bool down) {
-        BYTE& k = ws.keys[vk & 0xFF];
+        BYTE& k = ws.QueueKey(vk);
         if (down) {
             if (!(k & 0x80)) k ^= 1;
             k |= 0x80;
@@ -159,20 +160,20 @@ bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, Lock& lock
     }
     DWORD now = ws.Now();
     if (q.quit) {
-        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0, now, ws.cursor};
+        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0, now, ws.Cursor()};
         if (remove) q.quit = false;
         return true;
     }
     if (InRange(WM_PAINT, min, max)) {
         if (HWND h = FindWindowToPaint(q.thread, filter == reinterpret_cast<HWND>(-1) ? nullptr : filter)) {
-            *out = MSG{h, WM_PAINT, 0, 0, now, ws.cursor};
+            *out = MSG{h, WM_PAINT, 0, 0, now, ws.Cursor()};
             return true;
         }
     }
     if (InRange(WM_TIMER, min, max)) {
         for (auto& t : q.timers) {
             if (!Due(now, t.due)) continue;
-            MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, ws.cursor};
+            MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, ws.Cursor()};
             if (!Matches(m, filter, min, max)) continue;
             *out = m;
             if (remove) t.due = now + t.period;
@@ -188,14 +189,14 @@ void Wait(Lock& lock) {
     if (!q.sent.empty()) return;
     bool timed = false;
     DWORD wait_ms = 0;
-    if (!ws.manual_clock && !q.timers.empty()) {
+    if (!TestHooks::Get().ClockIsManual() && !q.timers.empty()) {
         DWORD now = ws.Now();
         int32_t best = INT32_MAX;
         for (auto& t : q.timers) best = std::min(best, static_cast<int32_t>(t.due - now));
         timed = true;
         wait_ms = best < 0 ? 0 : static_cast<DWORD>(best);
     }
-    if (ws.backend->HasDisplay()) {
+    if (ws.GetBackend().HasDisplay()) {
         // Device input arrives by polling the back end.
         wait_ms = timed ? std::min<DWORD>(wait_ms, 10) : 10;
         timed = true;
@@ -210,7 +211,7 @@ void Wait(Lock& lock) {
 void AfterRemove(const MSG& m) {
     auto& ws = Ws();
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         MyQueue().last = m;
     }
     bool button_down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
@@ -224,9 +225,9 @@ void AfterRemove(const MSG& m) {
 
 std::vector<std::shared_ptr<Hook>> HooksFor(int kind, DWORD thread) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     std::vector<std::shared_ptr<Hook>> list;
-    for (auto& h : ws.hooks) {
+    for (auto& h : ws.Hooks()) {
         if (h->kind == kind && !h->removed && (h->thread == 0 || h->thread == thread)) list.push_back(h);
     }
     return list;
@@ -244,7 +245,7 @@ namespace zn::user {
 
 void PostInput(DWORD thread, const MSG& msg) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ThreadQueue& q = ws.Queue(thread);
     q.input.push_back(msg);
     q.wake.notify_all();
@@ -261,7 +262,7 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return 0;
     WNDPROC proc = w->proc;
@@ -276,7 +277,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     ThreadQueue* target = ws.FindQueue(owner);
     if (!target) return 0;
     auto cs = std::make_shared<CrossSend>();
-    cs->msg = MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.cursor};
+    cs->msg = MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()};
     cs->from = me;
     cs->proc = proc;
     target->sent.push_back(cs);
@@ -293,13 +294,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 BOOL InSendMessage() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     return MyQueue().send_depth > 0;
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     DWORD thread;
     if (!hwnd) {
         thread = CurrentThread();
@@ -309,24 +310,24 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         thread = w->thread;
     }
     ThreadQueue& q = ws.Queue(thread);
-    q.posted.push_back(MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.cursor});
+    q.posted.push_back(MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()});
     q.wake.notify_all();
     return TRUE;
 }
 
 BOOL PostThreadMessage(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ThreadQueue* q = ws.FindQueue(thread_id);
     if (!q) return FALSE;
-    q->posted.push_back(MSG{nullptr, msg, wparam, lparam, ws.Now(), ws.cursor});
+    q->posted.push_back(MSG{nullptr, msg, wparam, lparam, ws.Now(), ws.Cursor()});
     q->wake.notify_all();
     return TRUE;
 }
 
 void PostQuitMessage(int exit_code) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ThreadQueue& q = MyQueue();
     q.quit = true;
     q.quit_code = exit_code;
@@ -337,8 +338,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     if (!msg) return -1;
     auto& ws = Ws();
     for (;;) {
-        ws.backend->PollInput();
-        Lock lock(ws.mutex);
+        ws.GetBackend().PollInput();
+        Lock lock(ws.Mutex());
         bool input = false;
         if (Retrieve(msg, hwnd, filter_min, filter_max, true, lock, &input)) {
             lock.unlock();
@@ -354,10 +355,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     if (!msg) return FALSE;
     auto& ws = Ws();
-    ws.backend->PollInput();
+    ws.GetBackend().PollInput();
     bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         bool input = false;
         if (!Retrieve(msg, hwnd, filter_min, filter_max, removing, lock, &input)) return FALSE;
         lock.unlock();
@@ -371,7 +372,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
 
 BOOL WaitMessage() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     MSG m;
     bool input = false;
     if (Retrieve(&m, nullptr, 0, 0, false, lock, &input)) return TRUE;
@@ -381,7 +382,7 @@ BOOL WaitMessage() {
 
 DWORD GetQueueStatus(UINT) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ThreadQueue& q = MyQueue();
     return static_cast<DWORD>(q.posted.size() + q.input.size());
 }
@@ -421,7 +422,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!ch) return FALSE;
     UINT char_msg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(msg->hwnd);
     if (!w) return FALSE;
     ThreadQueue& q = ws.Queue(w->thread);
@@ -440,7 +441,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     auto& ws = Ws();
     WNDPROC proc;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(msg->hwnd);
         if (!w || w->thread != CurrentThread()) return 0;
         proc = w->proc;
@@ -455,13 +456,13 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 DWORD GetMessageTime() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     return MyQueue().last.time;
 }
 
 DWORD GetMessagePos() {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     POINT p = MyQueue().last.pt;
     return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
@@ -470,40 +471,31 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
     // Only message hooks are part of this window system.
     if (id != WH_GETMESSAGE || !proc) return nullptr;
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     auto h = std::make_shared<Hook>();
-    ws.next_hook += 4;
-    h->handle = reinterpret_cast<HHOOK>(ws.next_hook);
     h->kind = id;
     h->proc = proc;
     h->thread = thread_id;
-    ws.hooks.insert(ws.hooks.begin(), h);
-    return h->handle;
+    return ws.AddHook(std::move(h));
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    for (auto it = ws.hooks.begin(); it != ws.hooks.end(); ++it) {
-        if ((*it)->handle == hook) {
-            (*it)->removed = true;
-            ws.hooks.erase(it);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    Lock lock(ws.Mutex());
+    return ws.RemoveHook(hook) ? TRUE : FALSE;
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
     std::shared_ptr<Hook> next;
     {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         DWORD me = CurrentThread();
-        auto it = std::find_if(ws.hooks.begin(), ws.hooks.end(), [&](auto& h) { return h->handle == hook; });
-        if (it == ws.hooks.end()) return 0;
+        const auto& hooks = ws.Hooks();
+        auto it = std::find_if(hooks.begin(), hooks.end(), [&](auto& h) { return h->handle == hook; });
+        if (it == hooks.end()) return 0;
         int kind = (*it)->kind;
-        for (++it; it != ws.hooks.end(); ++it) {
+        for (++it; it != hooks.end(); ++it) {
             auto& h = *it;
             if (h->kind == kind && !h->removed && (h->thread == 0 || h->thread == me)) {
                 next = h;
@@ -516,7 +508,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     DWORD thread = CurrentThread();
     if (hwnd) {
         Window* w = ws.Find(hwnd);
@@ -540,7 +532,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     ThreadQueue& q = MyQueue();
     auto& t = q.timers;
     auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });

@@ -38,12 +38,12 @@ int GetSystemMetrics(int index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN: {
         auto& ws = WindowSystem::Get();
-        return ws.backend->ScreenSize().cx;
+        return ws.GetBackend().ScreenSize().cx;
     }
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN: {
         auto& ws = WindowSystem::Get();
-        return ws.backend->ScreenSize().cy;
+        return ws.GetBackend().ScreenSize().cy;
     }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:

@@ -91,20 +91,20 @@ public:
     bool Surface(HWND window, zn::gdi::WindowSurface& surface) override {
         if (!window) return false;
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(window);
         return w && Describe(w, false, surface);
     }
     void DrawingDone(HWND window) override {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(window);
         if (!w) return;
         Window* top = TopLevelOf(w);
         HWND top_hwnd = top->hwnd;
         RECT all{0, 0, top->surface_size.cx, top->surface_size.cy};
         lock.unlock();
-        ws.backend->SurfaceChanged(top_hwnd, all);
+        ws.GetBackend().SurfaceChanged(top_hwnd, all);
     }
     COLORREF SysColor(int index) override { return GetSysColor(index); }
 };
@@ -145,14 +145,14 @@ void PaintNow(HWND hwnd) {
     bool needs;
     std::vector<HWND> children;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w || !(w->style & WS_VISIBLE)) return;
         needs = w->needs_paint || w->needs_frame || w->internal_paint;
     }
     if (needs) {
         SendMessage(hwnd, WM_PAINT, 0, 0);
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         if (Window* w = Ws().Find(hwnd)) {
             // A procedure that does not validate would be asked forever.
             w->needs_paint = w->needs_frame = w->internal_paint = false;
@@ -160,7 +160,7 @@ void PaintNow(HWND hwnd) {
         }
     }
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w) return;
         children = w->children;
@@ -174,7 +174,7 @@ void DrawDefaultFrame(HWND hwnd) {
     RECT wr, client;
     bool active;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w) return;
         style = w->style;
@@ -182,7 +182,7 @@ void DrawDefaultFrame(HWND hwnd) {
         text = w->text;
         wr = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
         client = w->client;
-        active = Ws().active == hwnd;
+        active = Ws().ActiveHwnd() == hwnd;
     }
     RECT in = FrameInsets(style, exstyle);
     if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
@@ -271,7 +271,7 @@ HDC GetWindowDC(HWND hwnd) {
     auto& ws = Ws();
     zn::gdi::WindowSurface s;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w || !Describe(w, true, s)) return nullptr;
     }
@@ -283,7 +283,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     auto& ws = Ws();
     bool frame;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return nullptr;
         frame = w->needs_frame;
@@ -295,7 +295,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     zn::gdi::WindowSurface s;
     bool have_surface;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return nullptr;
         update = w->update;
@@ -324,12 +324,12 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     if (!hwnd) {
-        for (HWND t : ws.top_levels) {
+        for (HWND t : ws.TopLevels()) {
             if (Window* w = ws.Find(t)) Invalidate(w, nullptr, erase, true, true);
         }
-        for (auto& [id, q] : ws.queues) q->wake.notify_all();
+        ws.WakeQueues();
         return TRUE;
     }
     Window* w = ws.Find(hwnd);
@@ -341,7 +341,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 
 BOOL ValidateRect(HWND hwnd, const RECT*) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
     w->update = {};
@@ -352,7 +352,7 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
     if (rect) *rect = w->update;
@@ -368,7 +368,7 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     auto& ws = Ws();
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
         bool all = (flags & RDW_ALLCHILDREN) != 0;

@@ -249,7 +249,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     int pos;
     {
-        Lock lock(WindowSystem::Get().mutex);
+        Lock lock(WindowSystem::Get().Mutex());
         ScrollData* d = WindowBar(hwnd, bar, lock);
         if (!d) return 0;
         Apply(*d, *info);
@@ -262,7 +262,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     if (!info) return FALSE;
     if (bar == SB_CTL) return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) != 0;
-    Lock lock(WindowSystem::Get().mutex);
+    Lock lock(WindowSystem::Get().Mutex());
     ScrollData* d = WindowBar(hwnd, bar, lock);
     if (!d) return FALSE;
     FillInfo(*d, info);

@@ -1,11 +1,11 @@
 #include "platform/user/WindowSystem.h"
 
-#include <chrono>
 #include <cstring>
 #include <strings.h>
 
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Thread.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/User.h"
 
 namespace zn::user {
@@ -16,11 +16,11 @@ WindowSystem& WindowSystem::Get() {
     return *instance;
 }
 
-WindowSystem::WindowSystem() : backend(CreateBackend()) { InstallSurfaceSource(); }
+WindowSystem::WindowSystem() : m_backend(CreateBackend()) { InstallSurfaceSource(); }
 
 Window* WindowSystem::Find(HWND hwnd) {
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.get();
 }
 
 HWND WindowSystem::NewHandle() {
@@ -28,11 +28,42 @@ HWND WindowSystem::NewHandle() {
     return reinterpret_cast<HWND>(m_next_handle);
 }
 
+void WindowSystem::Insert(std::unique_ptr<Window> w) {
+    HWND hwnd = w->hwnd;
+    if (!w->parent) m_top_levels.insert(m_top_levels.begin(), hwnd);
+    m_windows[hwnd] = std::move(w);
+}
+
+std::unique_ptr<Window> WindowSystem::Remove(HWND hwnd) {
+    if (m_focus == hwnd) m_focus = nullptr;
+    if (m_active == hwnd) m_active = nullptr;
+    if (m_capture == hwnd) m_capture = nullptr;
+    for (auto& [h, other] : m_windows) {
+        if (other->owner == hwnd) other->owner = nullptr;
+    }
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end()) return nullptr;
+    std::unique_ptr<Window> w = std::move(it->second);
+    m_windows.erase(it);
+    return w;
+}
+
+void WindowSystem::BringToTop(HWND top_level) {
+    std::erase(m_top_levels, top_level);
+    m_top_levels.insert(m_top_levels.begin(), top_level);
+}
+
+std::vector<HWND>* WindowSystem::SiblingsOf(const Window& w) {
+    if (!(w.style & WS_CHILD) || !w.parent) return &m_top_levels;
+    Window* p = Find(w.parent);
+    return p ? &p->children : nullptr;
+}
+
 std::shared_ptr<WindowClass> WindowSystem::FindClass(const std::string& name, HINSTANCE instance) {
     EnsureSystemClasses();
     std::shared_ptr<WindowClass> global, system, any;
     bool by_atom = name.size() > 1 && name[0] == '#' && name != WC_DIALOG;
-    for (auto& c : classes) {
+    for (auto& c : m_classes) {
         bool match = by_atom ? (std::to_string(c->atom) == name.substr(1)) : EqualNoCase(c->name, name);
         if (!match) continue;
         if (!c->system && c->instance == instance) return c;
@@ -65,21 +96,46 @@ void WindowSystem::EnsureSystemClasses() {
 
 void RegisterSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,
                          int wnd_extra) {
-    auto& ws = WindowSystem::Get();
     auto c = std::make_shared<WindowClass>();
     c->name = name;
-    c->atom = ws.next_atom++;
     c->style = style | CS_GLOBALCLASS;
     c->proc = proc;
     c->wnd_extra = wnd_extra;
     c->cursor = cursor;
     c->background = background;
     c->system = true;
-    ws.classes.push_back(std::move(c));
+    WindowSystem::Get().AddClass(std::move(c));
+}
+
+ATOM WindowSystem::AddClass(std::shared_ptr<WindowClass> cls) {
+    cls->atom = m_next_atom++;
+    ATOM atom = cls->atom;
+    if (cls->system) {
+        m_classes.push_back(std::move(cls));
+    } else {
+        m_classes.insert(m_classes.begin(), std::move(cls));
+    }
+    return atom;
+}
+
+bool WindowSystem::RemoveClass(const WindowClass* cls) {
+    for (auto& [h, w] : m_windows) {
+        if (w->cls.get() == cls) return false;
+    }
+    std::erase_if(m_classes, [&](const auto& c) { return c.get() == cls; });
+    return true;
+}
+
+UINT WindowSystem::MessageNumber(const std::string& name) {
+    auto it = m_registered_messages.find(name);
+    if (it != m_registered_messages.end()) return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(m_registered_messages.size());
+    m_registered_messages[name] = id;
+    return id;
 }
 
 ThreadQueue& WindowSystem::Queue(DWORD thread) {
-    auto& slot = queues[thread];
+    auto& slot = m_queues[thread];
     if (!slot) {
         slot = std::make_unique<ThreadQueue>();
         slot->thread = thread;
@@ -88,15 +144,37 @@ ThreadQueue& WindowSystem::Queue(DWORD thread) {
 }
 
 ThreadQueue* WindowSystem::FindQueue(DWORD thread) {
-    auto it = queues.find(thread);
-    return it == queues.end() ? nullptr : it->second.get();
+    auto it = m_queues.find(thread);
+    return it == m_queues.end() ? nullptr : it->second.get();
 }
 
-DWORD WindowSystem::Now() {
-    if (manual_clock) return manual_now;
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+void WindowSystem::DropQueue(DWORD thread) { m_queues.erase(thread); }
+
+void WindowSystem::WakeQueues() {
+    for (auto& [id, q] : m_queues) q->wake.notify_all();
 }
+
+// Hook handles are spaced apart so that a stale one is never mistaken for a live one.
+HHOOK WindowSystem::AddHook(std::shared_ptr<Hook> hook) {
+    m_next_hook += 4;
+    hook->handle = reinterpret_cast<HHOOK>(m_next_hook);
+    HHOOK handle = hook->handle;
+    m_hooks.insert(m_hooks.begin(), std::move(hook));
+    return handle;
+}
+
+bool WindowSystem::RemoveHook(HHOOK hook) {
+    for (auto it = m_hooks.begin(); it != m_hooks.end(); ++it) {
+        if ((*it)->handle == hook) {
+            (*it)->removed = true;
+            m_hooks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+DWORD WindowSystem::Now() const { return TestHooks::Get().Now(); }
 
 DWORD CurrentThread() { return ::GetCurrentThreadId(); }
 
@@ -132,58 +210,35 @@ POINT ClientOriginOnScreen(Window* w) {
 
 void WakeThread(DWORD thread) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     if (ThreadQueue* q = ws.FindQueue(thread)) q->wake.notify_all();
 }
 
 void WakeAll() {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
-    for (auto& [id, q] : ws.queues) q->wake.notify_all();
+    Lock lock(ws.Mutex());
+    ws.WakeQueues();
 }
 
+// Waiting threads wake to see timers that fall due on the new time.
 void SetTestClock(DWORD ms) {
-    auto& ws = WindowSystem::Get();
-    {
-        Lock lock(ws.mutex);
-        ws.manual_clock = true;
-        ws.manual_now = ms;
-    }
+    TestHooks::Get().SetClock(ms);
     WakeAll();
 }
 
 void AdvanceTestClock(DWORD ms) {
-    auto& ws = WindowSystem::Get();
-    {
-        Lock lock(ws.mutex);
-        if (!ws.manual_clock) {
-            ws.manual_now = ws.Now();
-            ws.manual_clock = true;
-        }
-        ws.manual_now += ms;
-    }
+    TestHooks::Get().AdvanceClock(ms);
     WakeAll();
 }
 
 void UseRealClock() {
-    auto& ws = WindowSystem::Get();
-    {
-        Lock lock(ws.mutex);
-        ws.manual_clock = false;
-    }
+    TestHooks::Get().UseRealClock();
     WakeAll();
 }
 
-DWORD ClockNow() {
-    auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
-    return ws.Now();
-}
+DWORD ClockNow() { return TestHooks::Get().Now(); }
 
-bool HasDisplay() {
-    auto& ws = WindowSystem::Get();
-    return ws.backend->HasDisplay();
-}
+bool HasDisplay() { return WindowSystem::Get().GetBackend().HasDisplay(); }
 
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);

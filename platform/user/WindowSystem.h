@@ -14,10 +14,10 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/user/Backend.h"
-#include "platform/user/UserTest.h"
 #include "platform/user/UserTypes.h"
 
 namespace zn::user {
@@ -146,67 +146,118 @@ struct ThreadQueue {
     std::condition_variable_any wake;
 };
 
+// The last button press, for telling a double click from two single ones.
+struct ClickRecord {
+    HWND hwnd = nullptr;
+    UINT msg = 0;
+    DWORD time = 0;
+    POINT pt{};
+};
+
 class WindowSystem {
 public:
     static WindowSystem& Get();
 
-    std::recursive_mutex mutex;
+    std::recursive_mutex& Mutex() { return m_mutex; }
 
-    // Windows.
+    // Windows. Every accessor below is called under Mutex().
     Window* Find(HWND hwnd);
     HWND NewHandle();
-    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> top_levels;  // z-order, top first
+    // Takes a new window into the system; a top-level one goes to the top of the z-order
+    // (a child is linked by its parent).
+    void Insert(std::unique_ptr<Window> w);
+    // Takes a window out: focus, activation and capture forget it, the windows it owned
+    // lose their owner. The record is returned so that it can be freed without the lock.
+    std::unique_ptr<Window> Remove(HWND hwnd);
+    template <typename F>
+    void ForEachWindow(F&& f) {
+        for (auto& [hwnd, w] : m_windows) f(*w);
+    }
+    // Top-level windows in z-order, top first.
+    const std::vector<HWND>& TopLevels() const { return m_top_levels; }
+    void BringToTop(HWND top_level);
+    // The z-order list a window is in: its parent's children or the top-level windows
+    // (null for a child whose parent is gone).
+    std::vector<HWND>* SiblingsOf(const Window& w);
 
     // Classes.
-    std::vector<std::shared_ptr<WindowClass>> classes;
-    ATOM next_atom = 0xC000;
     std::shared_ptr<WindowClass> FindClass(const std::string& name, HINSTANCE instance);
     void EnsureSystemClasses();
+    const std::vector<std::shared_ptr<WindowClass>>& Classes() const { return m_classes; }
+    // Gives the class its atom and registers it: a module's class before older ones of
+    // the same name, the system's own classes last.
+    ATOM AddClass(std::shared_ptr<WindowClass> cls);
+    // False while a window of the class exists.
+    bool RemoveClass(const WindowClass* cls);
+    // The message number of a registered message name (case folded by the caller).
+    UINT MessageNumber(const std::string& name);
 
     // Threads.
     ThreadQueue& Queue(DWORD thread);
     ThreadQueue* FindQueue(DWORD thread);
-    std::map<DWORD, std::unique_ptr<ThreadQueue>> queues;
+    void DropQueue(DWORD thread);
+    void WakeQueues();
 
     // Input state.
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    HWND capture = nullptr;
-    POINT cursor{0, 0};
-    HCURSOR cursor_shape = nullptr;
-    BYTE keys[256]{};        // bit 0x80 down, bit 1 toggled; as retrieved from the queue
-    BYTE async_keys[256]{};  // as injected
-    int cursor_count = 0;
-    HWND last_click_hwnd = nullptr;
-    UINT last_click_msg = 0;
-    DWORD last_click_time = 0;
-    POINT last_click_pt{};
-
-    // Clock.
-    bool manual_clock = false;
-    DWORD manual_now = 0;
-    DWORD Now();
-
-    // Modal dialog scripts, oldest first.
-    std::deque<DialogScript> scripts;
+    HWND FocusHwnd() const { return m_focus; }
+    void SetFocusHwnd(HWND hwnd) { m_focus = hwnd; }
+    HWND ActiveHwnd() const { return m_active; }
+    void SetActiveHwnd(HWND hwnd) { m_active = hwnd; }
+    HWND CaptureHwnd() const { return m_capture; }
+    void SetCaptureHwnd(HWND hwnd) { m_capture = hwnd; }
+    POINT Cursor() const { return m_cursor; }
+    void MoveCursor(POINT pt) { m_cursor = pt; }
+    HCURSOR CursorShape() const { return m_cursor_shape; }
+    void SetCursorShape(HCURSOR shape) { m_cursor_shape = shape; }
+    int ChangeCursorCount(int delta) { return m_cursor_count += delta; }
+    // Key state: bit 0x80 down, bit 1 toggled. The queue state is as messages were
+    // retrieved, the asynchronous one as input was injected.
+    BYTE& QueueKey(int vk) { return m_keys[vk & 0xFF]; }
+    BYTE& AsyncKey(int vk) { return m_async_keys[vk & 0xFF]; }
+    const ClickRecord& LastClick() const { return m_last_click; }
+    void SetLastClick(const ClickRecord& click) { m_last_click = click; }
     // After SC_CONTEXTHELP the next click asks the clicked control for help.
-    bool context_help = false;
+    void ArmContextHelp() { m_context_help = true; }
+    bool TakeContextHelp() { return std::exchange(m_context_help, false); }
 
     // Hooks of every thread, newest first.
-    std::vector<std::shared_ptr<Hook>> hooks;
-    uintptr_t next_hook = 0x100;
+    const std::vector<std::shared_ptr<Hook>>& Hooks() const { return m_hooks; }
+    HHOOK AddHook(std::shared_ptr<Hook> hook);
+    bool RemoveHook(HHOOK hook);
 
-    // Registered message names.
-    std::map<std::string, UINT> registered_messages;
+    // The window system's clock (the test clock when a test set one).
+    DWORD Now() const;
 
-    std::unique_ptr<Backend> backend;
-    DWORD last_common_dialog_error = 0;
+    Backend& GetBackend() { return *m_backend; }
+    DWORD CommonDialogError() const { return m_common_dialog_error; }
+    void SetCommonDialogError(DWORD code) { m_common_dialog_error = code; }
 
 private:
     WindowSystem();
+
+    std::recursive_mutex m_mutex;
+    std::unordered_map<HWND, std::unique_ptr<Window>> m_windows;
+    std::vector<HWND> m_top_levels;
     uintptr_t m_next_handle = 0x10000;
+    std::vector<std::shared_ptr<WindowClass>> m_classes;
+    ATOM m_next_atom = 0xC000;
     bool m_system_classes = false;
+    std::map<std::string, UINT> m_registered_messages;
+    std::map<DWORD, std::unique_ptr<ThreadQueue>> m_queues;
+    HWND m_focus = nullptr;
+    HWND m_active = nullptr;
+    HWND m_capture = nullptr;
+    POINT m_cursor{0, 0};
+    HCURSOR m_cursor_shape = nullptr;
+    int m_cursor_count = 0;
+    BYTE m_keys[256]{};
+    BYTE m_async_keys[256]{};
+    ClickRecord m_last_click;
+    bool m_context_help = false;
+    std::vector<std::shared_ptr<Hook>> m_hooks;
+    uintptr_t m_next_hook = 0x100;
+    std::unique_ptr<Backend> m_backend;
+    DWORD m_common_dialog_error = 0;
 };
 
 using Lock = std::unique_lock<std::recursive_mutex>;
@@ -253,7 +304,7 @@ void RegisterKelClasses();
 template <typename T>
 T* ControlOf(HWND hwnd) {
     auto& ws = WindowSystem::Get();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
     if (!w->control) w->control = std::make_unique<T>();
@@ -279,8 +330,6 @@ inline bool IsNavigationKey(WPARAM key) {
 void NotifyParent(HWND control, WORD code);
 // Sends WM_NOTIFY with a bare NMHDR to the parent; returns the answer.
 LRESULT NotifyParentNm(HWND control, UINT code);
-// Takes the oldest waiting modal script (empty when none).
-DialogScript TakeDialogScript();
 // Moves the focus inside a dialog as the dialog manager does (edits get their text
 // selected, push buttons show as default while focused).
 void DialogSetFocus(HWND dialog, HWND control);

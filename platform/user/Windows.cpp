@@ -17,20 +17,14 @@ namespace {
 WindowSystem& Ws() { return WindowSystem::Get(); }
 
 void Unlink(Window* w) {
-    auto& ws = Ws();
-    auto erase = [&](std::vector<HWND>& list) { list.erase(std::remove(list.begin(), list.end(), w->hwnd), list.end()); };
-    if ((w->style & WS_CHILD) && w->parent) {
-        if (Window* p = ws.Find(w->parent)) erase(p->children);
-    } else {
-        erase(ws.top_levels);
-    }
+    if (std::vector<HWND>* list = Ws().SiblingsOf(*w)) std::erase(*list, w->hwnd);
 }
 
 // Recomputes the client rectangle through WM_NCCALCSIZE.
 void CalcClient(HWND hwnd) {
     RECT r;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w) return;
         r = w->rect;
@@ -39,7 +33,7 @@ void CalcClient(HWND hwnd) {
     NCCALCSIZE_PARAMS params{};
     std::memcpy(params.rgrc, rects, sizeof(rects));
     SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&params.rgrc[0]));
-    Lock lock(Ws().mutex);
+    Lock lock(Ws().Mutex());
     Window* w = Ws().Find(hwnd);
     if (!w) return;
     RECT c = params.rgrc[0];
@@ -54,7 +48,7 @@ void SendParentNotify(HWND hwnd, UINT event) {
     HWND parent;
     LONG_PTR id;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w || !(w->style & WS_CHILD) || (w->exstyle & WS_EX_NOPARENTNOTIFY)) return;
         parent = w->parent;
@@ -64,7 +58,7 @@ void SendParentNotify(HWND hwnd, UINT event) {
     while (parent) {
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(event), static_cast<WORD>(id)),
                     reinterpret_cast<LPARAM>(hwnd));
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* p = Ws().Find(parent);
         if (!p || !(p->style & WS_CHILD) || (p->exstyle & WS_EX_NOPARENTNOTIFY)) break;
         parent = p->parent;
@@ -86,12 +80,12 @@ void SendDestroy(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         if (Window* w = Ws().Find(hwnd)) children = w->children;
     }
     for (HWND c : children) {
         {
-            Lock lock(Ws().mutex);
+            Lock lock(Ws().Mutex());
             Window* cw = Ws().Find(c);
             if (!cw || cw->destroying) continue;
             cw->destroying = true;
@@ -105,7 +99,7 @@ void FreeWindow(HWND hwnd);
 void SendNcDestroy(HWND hwnd) {
     std::vector<HWND> children;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         if (Window* w = Ws().Find(hwnd)) children = w->children;
     }
     for (HWND c : children) SendNcDestroy(c);
@@ -117,7 +111,7 @@ void FreeWindow(HWND hwnd) {
     auto& ws = Ws();
     std::unique_ptr<Window> dead;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return;
         Unlink(w);
@@ -130,16 +124,7 @@ void FreeWindow(HWND hwnd) {
             drop(q->posted);
             drop(q->input);
         }
-        if (ws.focus == hwnd) ws.focus = nullptr;
-        if (ws.active == hwnd) ws.active = nullptr;
-        if (ws.capture == hwnd) ws.capture = nullptr;
-        // Top-level windows owned by this one lose their owner.
-        for (auto& [h, other] : ws.windows) {
-            if (other->owner == hwnd) other->owner = nullptr;
-        }
-        auto it = ws.windows.find(hwnd);
-        dead = std::move(it->second);
-        ws.windows.erase(it);
+        dead = ws.Remove(hwnd);
     }
     // The control state may hold drawing objects; free it without the lock.
     dead.reset();
@@ -147,13 +132,13 @@ void FreeWindow(HWND hwnd) {
 
 HWND NextTopLevelToActivate(HWND leaving) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(leaving);
     if (w && w->owner) {
         Window* o = ws.Find(w->owner);
         if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return w->owner;
     }
-    for (HWND h : ws.top_levels) {
+    for (HWND h : ws.TopLevels()) {
         Window* t = ws.Find(h);
         if (h != leaving && t && !t->destroying && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED)) return h;
     }
@@ -187,7 +172,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     auto& ws = Ws();
     HWND hwnd;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         std::string key;
         if (!class_name) return nullptr;
         if ((reinterpret_cast<ULONG_PTR>(class_name) >> 16) == 0) {
@@ -235,12 +220,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
         w->client = {in.left, in.top, std::max(in.left, w->rect.right - w->rect.left - in.right),
                      std::max(in.top, w->rect.bottom - w->rect.top - in.bottom)};
         hwnd = w->hwnd;
-        if (w->parent) {
-            pw->children.push_back(hwnd);
-        } else {
-            ws.top_levels.insert(ws.top_levels.begin(), hwnd);
-        }
-        ws.windows[hwnd] = std::move(w);
+        if (w->parent) pw->children.push_back(hwnd);
+        ws.Insert(std::move(w));
         ws.Queue(CurrentThread());
     }
 
@@ -254,7 +235,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
         return nullptr;
     }
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (Window* w = ws.Find(hwnd)) w->created = true;
     }
     CalcClient(hwnd);
@@ -268,7 +249,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
     {
         POINT origin{0, 0};
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (Window* w = ws.Find(hwnd)) origin = {w->rect.left + w->client.left, w->rect.top + w->client.top};
         lock.unlock();
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
@@ -285,38 +266,38 @@ BOOL DestroyWindow(HWND hwnd) {
     bool child;
     bool visible;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w || w->destroying || w->thread != CurrentThread()) return FALSE;
         w->destroying = true;
         child = (w->style & WS_CHILD) != 0;
         visible = (w->style & WS_VISIBLE) != 0;
-        for (auto& [h, other] : ws.windows) {
-            if (other->owner == hwnd && !other->destroying) owned.push_back(h);
-        }
+        ws.ForEachWindow([&](const Window& other) {
+            if (other.owner == hwnd && !other.destroying) owned.push_back(other.hwnd);
+        });
     }
     for (HWND h : owned) DestroyWindow(h);
     if (child) SendParentNotify(hwnd, WM_DESTROY);
 
     if (visible) {
         // Uncover what the window hid.
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         if (Window* w = ws.Find(hwnd)) {
             w->style &= ~WS_VISIBLE;
             RECT r = w->rect;
             HWND parent = w->parent;
             lock.unlock();
             if (child && parent) InvalidateRect(parent, &r, TRUE);
-            ws.backend->TopLevelChanged(hwnd, false, r);
+            ws.GetBackend().TopLevelChanged(hwnd, false, r);
         }
     }
 
     HWND focus, capture, active;
     {
-        Lock lock(ws.mutex);
-        focus = ws.focus;
-        capture = ws.capture;
-        active = ws.active;
+        Lock lock(ws.Mutex());
+        focus = ws.FocusHwnd();
+        capture = ws.CaptureHwnd();
+        active = ws.ActiveHwnd();
     }
     if (capture && IsSelfOrDescendant(hwnd, capture)) ReleaseCapture();
     if (!child && active == hwnd) {
@@ -328,8 +309,8 @@ BOOL DestroyWindow(HWND hwnd) {
         }
     }
     {
-        Lock lock(ws.mutex);
-        focus = ws.focus;
+        Lock lock(ws.Mutex());
+        focus = ws.FocusHwnd();
     }
     if (focus && IsSelfOrDescendant(hwnd, focus)) SetFocus(nullptr);
 
@@ -340,13 +321,13 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     return ws.Find(hwnd) != nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     while (w && (w->style & WS_CHILD) && w->parent) {
         if (w->parent == parent) return TRUE;
@@ -357,7 +338,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 HWND GetParent(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
     if (w->style & WS_CHILD) return w->parent;
@@ -367,7 +348,7 @@ HWND GetParent(HWND hwnd) {
 
 HWND SetParent(HWND hwnd, HWND new_parent) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
     Window* np = new_parent ? ws.Find(new_parent) : nullptr;
@@ -383,24 +364,20 @@ HWND SetParent(HWND hwnd, HWND new_parent) {
     } else {
         w->style &= ~WS_CHILD;
         w->parent = nullptr;
-        ws.top_levels.insert(ws.top_levels.begin(), hwnd);
+        ws.BringToTop(hwnd);
     }
     return old;
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
     if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (cmd == GW_OWNER) return (w->style & WS_CHILD) ? nullptr : w->owner;
-    const std::vector<HWND>* list = &ws.top_levels;
-    if ((w->style & WS_CHILD) && w->parent) {
-        Window* p = ws.Find(w->parent);
-        if (!p) return nullptr;
-        list = &p->children;
-    }
+    const std::vector<HWND>* list = ws.SiblingsOf(*w);
+    if (!list) return nullptr;
     auto it = std::find(list->begin(), list->end(), hwnd);
     if (it == list->end()) return nullptr;
     switch (cmd) {
@@ -414,7 +391,7 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
     if (flags == GA_PARENT) return (w->style & WS_CHILD) ? w->parent : GetDesktopWindow();
@@ -431,8 +408,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 
 HWND GetTopWindow(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    if (!hwnd) return ws.top_levels.empty() ? nullptr : ws.top_levels.front();
+    Lock lock(ws.Mutex());
+    if (!hwnd) return ws.TopLevels().empty() ? nullptr : ws.TopLevels().front();
     return GetWindow(hwnd, GW_CHILD);
 }
 
@@ -443,8 +420,8 @@ HWND GetDesktopWindow() {
 
 HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
-    for (HWND h : ws.top_levels) {
+    Lock lock(ws.Mutex());
+    for (HWND h : ws.TopLevels()) {
         Window* w = ws.Find(h);
         if (!w || w->destroying) continue;
         if (class_name && !EqualNoCase(w->cls->name, class_name)) continue;
@@ -459,7 +436,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
     std::vector<HWND> all;
     {
         auto& ws = Ws();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         std::function<void(HWND)> walk = [&](HWND h) {
             Window* w = ws.Find(h);
             if (!w) return;
@@ -469,7 +446,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
             }
         };
         if (!parent) {
-            for (HWND h : ws.top_levels) all.push_back(h);
+            for (HWND h : ws.TopLevels()) all.push_back(h);
         } else {
             walk(parent);
         }
@@ -485,8 +462,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
     if (!proc) return FALSE;
     std::vector<HWND> all;
     {
-        Lock lock(Ws().mutex);
-        all = Ws().top_levels;
+        Lock lock(Ws().Mutex());
+        all = Ws().TopLevels();
     }
     for (HWND h : all) {
         if (IsWindow(h) && !proc(h, lparam)) break;
@@ -498,8 +475,8 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
     if (!proc) return FALSE;
     std::vector<HWND> all;
     {
-        Lock lock(Ws().mutex);
-        for (HWND h : Ws().top_levels) {
+        Lock lock(Ws().Mutex());
+        for (HWND h : Ws().TopLevels()) {
             if (Ws().Find(h)->thread == thread_id) all.push_back(h);
         }
     }
@@ -511,7 +488,7 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return 0;
     if (process_id) *process_id = static_cast<DWORD>(getpid());
@@ -520,7 +497,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     LONG_PTR v = 0;
     if (w) Get(w, index, &v);
@@ -529,7 +506,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     LONG_PTR old = 0;
     if (!w || !Get(w, index, &old)) return 0;
@@ -576,7 +553,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     auto& ws = Ws();
     bool was_disabled;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
         was_disabled = (w->style & WS_DISABLED) != 0;
@@ -600,7 +577,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
@@ -610,7 +587,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     bool was_visible;
     bool child;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
         was_visible = (w->style & WS_VISIBLE) != 0;
@@ -638,7 +615,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 
 BOOL IsWindowVisible(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     while (w) {
         if (!(w->style & WS_VISIBLE)) return FALSE;
@@ -653,9 +630,9 @@ BOOL IsZoomed(HWND) { return FALSE; }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     if (hwnd == GetDesktopWindow() && rect) {
-        SIZE s = ws.backend->ScreenSize();
+        SIZE s = ws.GetBackend().ScreenSize();
         *rect = {0, 0, s.cx, s.cy};
         return TRUE;
     }
@@ -670,9 +647,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     if (hwnd == GetDesktopWindow() && rect) {
-        SIZE s = ws.backend->ScreenSize();
+        SIZE s = ws.GetBackend().ScreenSize();
         *rect = {0, 0, s.cx, s.cy};
         return TRUE;
     }
@@ -684,7 +661,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w || !pt) return FALSE;
     POINT org = ClientOriginOnScreen(w);
@@ -695,7 +672,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
 
 BOOL ScreenToClient(HWND hwnd, POINT* pt) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w || !pt) return FALSE;
     POINT org = ClientOriginOnScreen(w);
@@ -706,7 +683,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     POINT a{0, 0}, b{0, 0};
     if (from && from != GetDesktopWindow()) {
         Window* w = ws.Find(from);
@@ -730,7 +707,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     auto& ws = Ws();
     WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
         if (flags & SWP_NOMOVE) {
@@ -747,7 +724,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     HWND parent;
     bool child, visible_before, visible_after;
     {
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
         old_rect = w->rect;
@@ -759,12 +736,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
         visible_after = (w->style & WS_VISIBLE) != 0;
         if (!(pos.flags & SWP_NOZORDER)) {
-            std::vector<HWND>* list = &ws.top_levels;
-            if (child) {
-                Window* p = ws.Find(parent);
-                list = p ? &p->children : nullptr;
-            }
-            if (list) {
+            if (std::vector<HWND>* list = ws.SiblingsOf(*w)) {
                 list->erase(std::remove(list->begin(), list->end(), hwnd), list->end());
                 HWND after = pos.hwndInsertAfter;
                 if (after == HWND_BOTTOM) {
@@ -791,7 +763,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if (!child) {
         RECT r;
         GetWindowRect(hwnd, &r);
-        ws.backend->TopLevelChanged(hwnd, visible_after, r);
+        ws.GetBackend().TopLevelChanged(hwnd, visible_after, r);
         if (visible_after && !(flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
     }
     return TRUE;
@@ -806,7 +778,7 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 
 HWND GetDlgItem(HWND dialog, int id) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(dialog);
     if (!w) return nullptr;
     for (HWND c : w->children) {
@@ -818,7 +790,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 
 int GetDlgCtrlID(HWND hwnd) {
     auto& ws = Ws();
-    Lock lock(ws.mutex);
+    Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return (w && (w->style & WS_CHILD)) ? static_cast<int>(w->id) : 0;
 }
