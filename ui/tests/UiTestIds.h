@@ -1,0 +1,16 @@
+// Ids shared by the test templates and the tests.
+#pragma once
+
+#define IDD_TEST_OLDER 110
+#define IDD_TEST_NEWER 111
+#define IDD_TEST_ROWS 112
+#define IDD_TEST_PAGE 113
+
+#define IDC_TEST_NAME 201
+#define IDC_TEST_NOTE 202
+#define IDC_TEST_CHECK 203
+#define IDC_TEST_APPLY 204
+#define IDC_TEST_ROW1 211
+#define IDC_TEST_ROW2 212
+#define IDC_TEST_ROW3 213
+#define IDC_TEST_INNER 214
