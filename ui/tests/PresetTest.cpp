@@ -179,17 +179,17 @@ TEST_F(PresetTest, HostileLinesStayInsideTheirFields) {
     Persist(FX_PERSIST_LOAD);
     const Settings& s = *m_settings;
     ExpectGuards(s);
-    EXPECT_EQ(s.enter_value, 0xFFFF);
+    EXPECT_EQ(+s.enter_value, 0xFFFF);  // unary + copies the packed field
     // Texts are cut inside their field at a character boundary and terminated.
     EXPECT_EQ(std::string(s.name), long_text.substr(0, 9));
     EXPECT_EQ(std::string(s.tail), "abcde");
     EXPECT_EQ(std::memcmp(s.position, before.position, sizeof s.position), 0) << "words that are no numbers";
-    EXPECT_EQ(s.inner, before.inner);
+    EXPECT_EQ(+s.inner, +before.inner);
     const std::uint8_t flags[5] = {1, 2, 3, 4, 5};
     EXPECT_EQ(std::memcmp(s.flags, flags, 5), 0);
-    EXPECT_EQ(s.star[0], 7.0f);
-    EXPECT_EQ(s.star[1], 8.0f);
-    EXPECT_EQ(s.unsaved, before.unsaved);
+    EXPECT_EQ(+s.star[0], 7.0f);
+    EXPECT_EQ(+s.star[1], 8.0f);
+    EXPECT_EQ(+s.unsaved, +before.unsaved);
 }
 
 TEST(ParamKeyTest, KeysAreCutAtTwentyBytesOnACharacterBoundary) {
