@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fxcore/FxEffectRecords.h"
+#include "fxcore/FxTexCoordRect.h"
 #include "runtime/Zrl.h"
-#include "scene/FxTexCoordRect.h"
 #include "stages/d3d7/CFxD3D7DeviceList.h"
 #include "stages/d3d7/CFxD3D7Stage.h"
 #include "stages/d3d7/CFxD3D7SystemProvider.h"

@@ -7,6 +7,9 @@
 #   Presets/ Effects/ Help/ Artwork/Objects/               data
 
 set(ZN_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+# Libraries that only tests load (fake common library, test plug-ins): never part of
+# the installation folder.
+set(ZN_TEST_LIBRARY_DIR ${CMAKE_BINARY_DIR}/testlibs)
 set(ZN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # zn_module(<name> SOURCES ... [LINK ...])
@@ -67,8 +70,12 @@ endfunction()
 
 # zn_test(<name> MODULE <label> SOURCES ... [LINK ...] [DEPENDS <targets>])
 # One test program, run by CTest with the module's label. The shared test main gives
-# every test program its own registry folder and the headless window system.
+# every test program its own registry folder and the headless window system. Declares
+# nothing when BUILD_TESTING is off.
 function(zn_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "MODULE" "SOURCES;LINK;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} zn_testing zplatform GTest::gtest GTest::gmock Threads::Threads)
@@ -90,9 +97,25 @@ function(zn_dist_layout)
       ${ZN_DIST_DIR}/Effects ${ZN_DIST_DIR}/Help ${ZN_DIST_DIR}/Artwork/Objects)
 endfunction()
 
-include(${ZN_CMAKE_DIR}/Resources.cmake OPTIONAL)
-if(NOT COMMAND zn_target_resources)
-  function(zn_target_resources target script)
-    message(FATAL_ERROR "resource scripts need tools/rescomp (cmake/Resources.cmake)")
-  endfunction()
-endif()
+# Fails every build in which a module includes a header of a module it may not use
+# (cmake/CheckLayers.cmake holds the table); the test proves that the check catches
+# such includes in a small tree of its own.
+function(zn_check_layers)
+  add_custom_target(zn_check_layers ALL
+    COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${PROJECT_SOURCE_DIR} -P ${ZN_CMAKE_DIR}/CheckLayers.cmake
+    COMMENT "Checking which modules include which"
+    VERBATIM)
+  if(BUILD_TESTING)
+    set(regex "platform/base/Base.h includes platform/kernel/Kernel.h.*")
+    string(APPEND regex "fxcore/Lower.h includes scene/Higher.h.*")
+    string(APPEND regex "stages/d3d7/Stage.cpp includes scene/Higher.h")
+    add_test(NAME LayerCheckTest
+      COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${ZN_CMAKE_DIR}/tests/layers -P ${ZN_CMAKE_DIR}/CheckLayers.cmake)
+    set_tests_properties(LayerCheckTest PROPERTIES
+      LABELS build
+      PASS_REGULAR_EXPRESSION "${regex}"
+      FAIL_REGULAR_EXPRESSION "Higher.h includes|tests/StageTest.cpp includes")
+  endif()
+endfunction()
+
+include(${ZN_CMAKE_DIR}/Resources.cmake)

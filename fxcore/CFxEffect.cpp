@@ -14,7 +14,7 @@ constexpr std::uint32_t kEffectOptionMask = kFxOptionMaskReset & ~0x10u;
 
 CFxEffect::CFxEffect() : m_controller(this) {}
 
-void CFxEffect::AttachDriver(CFxSceneBase* driver) {
+void CFxEffect::AttachDriver(CFxEffectDriver* driver) {
     m_controller.SetOptionMask(kEffectOptionMask);
     m_controller.SetRenderDriver(driver);
 }

@@ -60,12 +60,12 @@ protected:
 
     // Links controller and driver once the driver exists, and parts them before the
     // driver is destroyed.
-    void AttachDriver(CFxSceneBase* driver);
+    void AttachDriver(CFxEffectDriver* driver);
     void DetachDriver();
 
 private:
     std::uint32_t PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, bool reopen);
-    CFxSceneBase* RenderDriver() { return m_controller.GetRenderDriver(); }
+    CFxEffectDriver* RenderDriver() { return m_controller.GetRenderDriver(); }
 
     CFxEffectController m_controller;
     const FxDialogRequest* m_request = nullptr;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "fxcore/CFxEffectControllerBase.h"
-#include "fxcore/CFxSceneBase.h"
+#include "fxcore/CFxEffectDriver.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/FxSettingsView.h"
@@ -54,7 +54,7 @@ public:
     CFxEffectController(const CFxEffectController&) = delete;
     CFxEffectController& operator=(const CFxEffectController&) = delete;
 
-    void SetRenderDriver(CFxSceneBase* driver) override { m_driver = driver; }
+    void SetRenderDriver(CFxEffectDriver* driver) override { m_driver = driver; }
     int HasHostCallback() override;
     std::uint32_t BeginPreview(FxFrameDesc* output, FxSettingsBlock* block, float duration,
                                int use_host_frames) override;
@@ -99,7 +99,7 @@ public:
     // of the wrong size).
     std::uint32_t SettingsFlags(const FxSettingsBlock* block);
 
-    CFxSceneBase* GetRenderDriver() const { return m_driver; }
+    CFxEffectDriver* GetRenderDriver() const { return m_driver; }
     std::uint32_t GetOptionMask() const { return m_option_mask; }
     void SetOptionMask(std::uint32_t mask) { m_option_mask = mask; }
     std::uint32_t GetOptions() const { return m_options; }
@@ -119,7 +119,7 @@ private:
     void FreePreviewSources();
 
     CFxEffect* m_owner;
-    CFxSceneBase* m_driver = nullptr;
+    CFxEffectDriver* m_driver = nullptr;
     std::uint32_t m_update_id = 0;
     std::uint32_t m_option_mask = kFxOptionMaskReset;
     std::uint32_t m_options = FX_CTRL_CHECKSUM;

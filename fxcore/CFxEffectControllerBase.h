@@ -7,14 +7,14 @@
 
 #include "runtime/FxFrameDesc.h"
 
-class CFxSceneBase;
+class CFxEffectDriver;
 struct FxSettingsBlock;
 
 class CFxEffectControllerBase {
 public:
     virtual ~CFxEffectControllerBase() = default;
 
-    virtual void SetRenderDriver(CFxSceneBase* driver) = 0;
+    virtual void SetRenderDriver(CFxEffectDriver* driver) = 0;
     // Non-zero when previews can ask the host for source frames.
     virtual int HasHostCallback() { return 1; }
     // Opens the effect for previews into output (RGB32); 0 or an FX_ERR code.

@@ -1,21 +1,16 @@
-# The effect object and its entry point, the controller and settings block, the render
-# driver.
+# The effect object and its entry point, the controller and settings block.
 set(FXCORE_EFFECT_SOURCES
-  CFxSceneBase.cpp
-  CFxRenderDriver.cpp
   CFxEffectController.cpp
   CFxEffect.cpp
   CFxPluginModule.cpp
 )
-
-set(ZN_FXCORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # zn_fx_version_script(<output file> [names...])
 # Writes the version script of a deliverable that carries the effect framework: the
 # KEL names every such deliverable exports, plus the given names (FxUniversal for a
 # plug-in); everything else stays local.
 function(zn_fx_version_script output)
-  file(STRINGS ${ZN_FXCORE_DIR}/KelExports.txt kel_names REGEX "^[A-Za-z_]")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/fxcore/KelExports.txt kel_names REGEX "^[A-Za-z_]")
   set(text "{\n  global:\n")
   foreach(name IN LISTS kel_names ARGN)
     string(APPEND text "    ${name};\n")

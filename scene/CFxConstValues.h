@@ -2,8 +2,8 @@
 
 // Constant and computed value sources.
 
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
 
 class CFxConstFloat : public CFxFloatValue {
 public:

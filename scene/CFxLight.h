@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
 
 class CFxD3D7Light;
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxMaterialColors.h"
 #include "scene/CFxTexTransform.h"
 #include "scene/CFxTexture.h"
-#include "scene/FxElementRef.h"
 
 struct FxTextureInfo {
     std::uint32_t translucent;

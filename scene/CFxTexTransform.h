@@ -3,9 +3,9 @@
 // Texture-coordinate transforms: map one rectangle to another at t. A transform may hold
 // an inner transform that is applied before it.
 
+#include "fxcore/FxElementRef.h"
+#include "fxcore/FxTexCoordRect.h"
 #include "scene/CFxSceneElement.h"
-#include "scene/FxElementRef.h"
-#include "scene/FxTexCoordRect.h"
 
 class CFxTexTransform : public CFxSceneElement {
 public:

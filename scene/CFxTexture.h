@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "fxcore/FxTexCoordRect.h"
 #include "scene/CFxSceneElement.h"
 #include "scene/FxDrawContext.h"
-#include "scene/FxTexCoordRect.h"
 
 struct FxStageTexture;
 

@@ -6,9 +6,9 @@
 // A node's matrix is scale, then rotation about x, y and z, then translation; its world
 // matrix is its own times its parent's.
 
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxValue.h"
 #include "scene/FxDrawContext.h"
-#include "scene/FxElementRef.h"
 
 class CFxTransformNode : public CFxSceneElement {
 public:

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "fxcore/CFxRenderDriver.h"
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "scene/CFxRenderDriver.h"
 #include "scene/FxSceneError.h"
 
 CFxVideoTexture::CFxVideoTexture(CFxRenderDriver* driver, FxFrameSize frame_size, std::uint16_t bits_per_pixel,

@@ -12,8 +12,8 @@
 
 namespace zn::testing {
 
-std::filesystem::path FakeCommonLibraryPath() { return std::filesystem::path(FXCORE_TESTING_DIR) / "FakeCommon.so"; }
-std::filesystem::path TestEffectPluginPath() { return std::filesystem::path(FXCORE_TESTING_DIR) / "TestEffect.so"; }
+std::filesystem::path FakeCommonLibraryPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "FakeCommon.so"; }
+std::filesystem::path TestEffectPluginPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "TestEffect.so"; }
 
 OwnedFrame::OwnedFrame(int width, int height, int format, bool bottom_up) {
     const int bits = FxFrameDesc::BitsPerPixel(format);

@@ -1,7 +1,7 @@
-# Tests of the effect object, controller, settings block and render driver, through
-# the test effect plug-in and the host harness.
+# Tests of the effect object, controller and settings block, through the host harness
+# and the test effect plug-in (scene/tests/SceneTests.cmake).
 include(testing/CMakeLists.txt)
 
 zn_test(FxEffectTest MODULE fxcore
-  SOURCES tests/FxEffectTest.cpp tests/FxRenderDriverTest.cpp
+  SOURCES tests/FxEffectTest.cpp
   LINK fxcore_host_harness zn_fxcore zn_runtime)

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "fxcore/CFxRenderDriver.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/CFxTagStream.h"
 #include "fxcore/FxCommonClient.h"
@@ -22,6 +21,7 @@
 #include "scene/CFxAviTexture.h"
 #include "scene/CFxImageTexture.h"
 #include "scene/CFxMemoryImageTexture.h"
+#include "scene/CFxRenderDriver.h"
 #include "scene/CFxVideoTexture.h"
 #include "scene/FxColorKey.h"
 #include "scene/FxObjectTags.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxRotationTracks.h"
 #include "scene/CFxSplineTrack.h"
 #include "scene/CFxTrack.h"
-#include "scene/FxElementRef.h"
 
 namespace {
 

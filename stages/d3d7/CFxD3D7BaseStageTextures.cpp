@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fxcore/FxTexCoordRect.h"
 #include "platform/gdi/Gdi.h"
 #include "runtime/FxTexConverterSet.h"
 #include "runtime/Zrl.h"
-#include "scene/FxTexCoordRect.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
 #include "stages/d3d7/FxStageGuard.h"
 

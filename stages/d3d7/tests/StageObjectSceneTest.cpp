@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "fxcore/FxElementRef.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxTagGroup.h"
 #include "scene/FxDrawContext.h"
-#include "scene/FxElementRef.h"
 #include "scene/FxMath.h"
 #include "scene/testing/ObjectLibraryFixture.h"
 #include "stages/d3d7/tests/StageFixture.h"

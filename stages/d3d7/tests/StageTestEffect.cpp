@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fxcore/CFxRenderDriver.h"
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxUniversal.h"
 #include "scene/CFxConstValues.h"
@@ -12,6 +11,7 @@
 #include "scene/CFxMaterial.h"
 #include "scene/CFxMaterialColors.h"
 #include "scene/CFxMeshNode.h"
+#include "scene/CFxRenderDriver.h"
 #include "scene/CFxTexture.h"
 #include "stages/d3d7/tests/StageTestEffect.h"
 

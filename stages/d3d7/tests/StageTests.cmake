@@ -31,7 +31,6 @@ target_compile_definitions(StageExportsTest PRIVATE
 
 # The end-to-end test plug-in: scene nodes and the effect framework, built beside the
 # tests (never into the installation folder).
-set(ZN_FXCORE_DIR ${PROJECT_SOURCE_DIR}/fxcore)
 zn_fx_version_script(${CMAKE_CURRENT_BINARY_DIR}/StageTestEffect.exports FxUniversal)
 zn_deliverable(zn_stage_test_effect KIND plugin OUTPUT_NAME StageTestEffect
   SOURCES tests/StageTestEffect.cpp

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fxcore/FxTexCoordRect.h"
 #include "platform/gdi/Gdi.h"
-#include "scene/FxTexCoordRect.h"
 #include "stages/d3d7/tests/StageFixture.h"
 
 namespace zn::stage::testing {

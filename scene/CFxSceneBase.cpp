@@ -1,4 +1,4 @@
-#include "fxcore/CFxSceneBase.h"
+#include "scene/CFxSceneBase.h"
 
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// The texture coordinates of a picture's four corners, what a texture's Select and a
-// texture transform's Map produce and a mesh's MapTexCoords consumes.
+// The texture coordinates of a picture's four corners: what the stage's texture
+// operations report, a texture's Select and a texture transform's Map produce and a
+// mesh's MapTexCoords consumes.
 
 #include <cstring>
 

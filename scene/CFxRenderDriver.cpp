@@ -1,4 +1,4 @@
-#include "fxcore/CFxRenderDriver.h"
+#include "scene/CFxRenderDriver.h"
 
 #include <cmath>
 

@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
-#include "fxcore/CFxProjectionElement.h"
-#include "fxcore/CFxSceneBase.h"
 #include "platform/base/WinTypes.h"
 #include "scene/CFxCameraNode.h"
+#include "scene/CFxProjectionElement.h"
+#include "scene/CFxSceneBase.h"
 #include "scene/CFxTransformNode.h"
 #include "scene/CFxValue.h"
 #include "scene/FxDrawContext.h"

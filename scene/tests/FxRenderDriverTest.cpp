@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "fxcore/CFxRenderDriver.h"
 #include "fxcore/tests/FxEffectFixture.h"
 #include "platform/kernel/Kernel.h"
+#include "scene/CFxRenderDriver.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A member slot that holds one scene element: assigning goes through FxAssignRef (the
-// new element gains a reference, the old one loses its own) and the destructor releases.
+// A member slot that holds one counted object (fxcore/FxRef.h), such as a scene element:
+// assigning goes through FxAssignRef (the new object gains a reference, the old one
+// loses its own) and the destructor releases.
 
 #include "fxcore/FxRef.h"
 

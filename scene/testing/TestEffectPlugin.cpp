@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fxcore/CFxRenderDriver.h"
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxUniversal.h"
 #include "fxcore/testing/FxTestEffect.h"
 #include "scene/CFxConstValues.h"
+#include "scene/CFxRenderDriver.h"
 
 namespace {
 

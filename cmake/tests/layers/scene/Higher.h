@@ -1,0 +1,4 @@
+#pragma once
+
+#include "fxcore/Lower.h"
+#include "platform/base/Base.h"

@@ -1,0 +1,2 @@
+#include "fxcore/Lower.h"
+#include "scene/Higher.h"
