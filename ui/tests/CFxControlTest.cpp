@@ -41,8 +41,10 @@ public:
         Note(m_id, "init");
         return m_config.init_result;
     }
-    LRESULT OnCommand(FxSettingsView*, HWND, WPARAM, LPARAM) override {
+    // A click tells the owner, as a kind does after writing its field.
+    LRESULT OnCommand(FxSettingsView* view, HWND dialog, WPARAM, LPARAM) override {
         Note(m_id, "command");
+        NotifyOwner(view, dialog, 0);
         return m_config.command_result;
     }
     LRESULT OnNotify(FxSettingsView*, HWND, WPARAM, NMHDR* header) override {
@@ -144,7 +146,14 @@ TEST_F(CFxControlTest, Routing) {
     const std::vector<SpyConfig> plain = {{kA}, {kB}, {kC}};
     const Case cases[] = {
         {"an id match runs OnCommand and stops the chain", plain, none, WM_COMMAND, MAKEWPARAM(kB, BN_CLICKED), zero,
-         5, {"202 command"}},
+         5, {"202 command", "owner 1 273 3004/0 0"}},
+        {"3008 puts the partner into the notification once",
+         plain,
+         [this] {
+             Send(WM_COMMAND, FX_CMD_PARTNER, 77);
+             Send(WM_COMMAND, FX_CMD_PARTNER, 88);
+         },
+         WM_COMMAND, kC, zero, 5, {"203 command", "owner 1 273 3004/77 0"}},
         {"3004 reaches every control", plain, none, WM_COMMAND, FX_CMD_CHANGED, zero, 0,
          {"201 changed", "202 changed", "203 changed"}},
         {"an OnChanged of 1 stops 3004", {{kA}, {.id = kB, .changed_result = 1}, {kC}}, none, WM_COMMAND,
@@ -190,7 +199,7 @@ TEST_F(CFxControlTest, Routing) {
         {"a page hidden refreshes nothing", {{kA}, {.id = kB, .refresh_on_show = 1}}, none, WM_SHOWWINDOW, 0, zero, 0,
          {}},
         {"an id inside the framework's commands takes them for its own", {{kA}, {FX_CMD_CHANGED}, {kC}}, none,
-         WM_COMMAND, FX_CMD_CHANGED, zero, 5, {"201 changed", "3004 command"}},
+         WM_COMMAND, FX_CMD_CHANGED, zero, 5, {"201 changed", "3004 command", "owner 1 273 3004/0 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,23 +230,6 @@ TEST_F(CFxControlTest, EnableFollowsConditionAndPageOnTheWindow) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m_dialog, kB)));
 }
 
-TEST_F(CFxControlTest, PartnerJoinsTheNotificationOnceAndReachesTheOwner) {
-    Build({{kA}});
-    Spy* spy = At(0);
-    Log().clear();
-    EXPECT_EQ(spy->NotifyOwner(&m_view, m_dialog, 11), 3);
-    Send(WM_COMMAND, FX_CMD_PARTNER, 77);
-    EXPECT_EQ(spy->GetDecl().notify_code, MAKELONG(FX_CMD_CHANGED, 77));
-    Send(WM_COMMAND, FX_CMD_PARTNER, 88);
-    EXPECT_EQ(spy->GetDecl().notify_code, MAKELONG(FX_CMD_CHANGED, 77));
-    EXPECT_EQ(spy->NotifyOwner(&m_view, m_dialog, 12), 3);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"owner 1 273 3004/0 11", "owner 1 273 3004/77 12"}));
-
-    // Without an owner nothing is told.
-    Spy lone({kA}, nullptr);
-    EXPECT_EQ(lone.NotifyOwner(&m_view, m_dialog, 1), 0);
-}
-
 TEST_F(CFxControlTest, WithoutWindowsEveryCallFailsQuietly) {
     Build({{.id = kA, .conditional = true}, {kB}, {0}});
     m_view.flags = FX_VIEW_NO_DIALOG;
@@ -250,6 +242,10 @@ TEST_F(CFxControlTest, WithoutWindowsEveryCallFailsQuietly) {
     // Without settings the conditions are left as they are.
     m_view.base = nullptr;
     Send(WM_COMMAND, FX_CMD_CHANGED);
+    EXPECT_EQ(At(0)->IsEnabled(), 0u);
+    // Without an owner nothing is told.
+    Spy lone({kA}, nullptr);
+    EXPECT_EQ(lone.NotifyOwner(&m_view, nullptr, 1), 0);
 }
 
 TEST_F(CFxControlTest, ChainDeletesItselfFromTheHead) {
