@@ -4,11 +4,6 @@
 
 #include "fxcore/FxPaths.h"
 
-CFxCondition::~CFxCondition() {
-    FxReleaseRef(m_alternative);
-    FxReleaseRef(m_next);
-}
-
 int CFxCondition::Evaluate(FxSettingsView* view) {
     int result = Test(view) ? 1 : 0;
     if (m_alternative)
@@ -19,12 +14,12 @@ int CFxCondition::Evaluate(FxSettingsView* view) {
 }
 
 CFxCondition* CFxCondition::SetAlternative(CFxCondition* alternative) {
-    m_alternative = FxAssignRef(m_alternative, alternative);
+    m_alternative.Assign(alternative);
     return this;
 }
 
 CFxCondition* CFxCondition::SetNext(CFxCondition* next) {
-    m_next = FxAssignRef(m_next, next);
+    m_next.Assign(next);
     return this;
 }
 

@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
+#include "fxcore/FxElementRef.h"
 #include "fxcore/FxRef.h"
 #include "fxcore/FxSettingsView.h"
 
 class CFxCondition : public CFxRefObject {
 public:
     CFxCondition() = default;
-    // Releases both links.
-    ~CFxCondition() override;
     CFxCondition(const CFxCondition&) = delete;
     CFxCondition& operator=(const CFxCondition&) = delete;
 
@@ -29,8 +28,8 @@ public:
     CFxCondition* SetNext(CFxCondition* next);
 
 protected:
-    CFxCondition* m_alternative = nullptr;
-    CFxCondition* m_next = nullptr;
+    FxElementRef<CFxCondition> m_alternative;
+    FxElementRef<CFxCondition> m_next;
 };
 
 enum FX_COND : std::uint32_t {

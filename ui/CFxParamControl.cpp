@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fxcore/FxFileAccess.h"
-#include "ui/CFxCondition.h"
 #include "ui/CFxPageBase.h"
 
 CFxParamControl::CFxParamControl(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset)
@@ -13,13 +12,14 @@ CFxParamControl::CFxParamControl(const char* key, CFxPageBase* owner, WORD id, s
     InitDecl(key, owner, offset);
 }
 
-CFxParamControl::~CFxParamControl() { FxReleaseRef(m_decl.condition); }
-
 void CFxParamControl::InitDecl(const char* key, CFxPageBase* owner, std::uint32_t offset) {
-    FxReleaseRef(m_decl.condition);
-    m_decl = FxParamDecl{};
     m_decl.offset = offset;
     m_decl.owner = owner;
+    m_decl.notify_message = WM_COMMAND;
+    m_decl.notify_code = FX_CMD_CHANGED;
+    m_decl.refresh_on_show = 0;
+    m_decl.condition.Reset();
+    m_decl.enabled = 1;
     m_control_window = nullptr;
     if (key)
         FxCopyTextCut(m_decl.key, sizeof m_decl.key, key, strnlen(key, FxParamDecl::kKeySize + 4));
@@ -28,7 +28,7 @@ void CFxParamControl::InitDecl(const char* key, CFxPageBase* owner, std::uint32_
 }
 
 void CFxParamControl::SetCondition(CFxCondition* condition) {
-    m_decl.condition = FxAssignRef(m_decl.condition, condition);
+    m_decl.condition.Assign(condition);
 }
 
 BYTE* CFxParamControl::FieldOf(FxSettingsView* view) const {

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "fxcore/CFxIniFile.h"
+#include "fxcore/FxElementRef.h"
+#include "ui/CFxCondition.h"
 #include "ui/CFxControl.h"
 
-class CFxCondition;
 class CFxPageBase;
 
 // The declaration part every parameter control carries.
@@ -19,7 +20,7 @@ struct FxParamDecl {
     UINT notify_message = WM_COMMAND;
     DWORD notify_code = FX_CMD_CHANGED;  // the high word may carry a partner id
     UINT refresh_on_show = 0;       // 1: Refresh whenever the page is shown
-    CFxCondition* condition = nullptr;  // referenced; null: always enabled
+    FxElementRef<CFxCondition> condition;  // null: always enabled
     UINT enabled = 1;               // the condition's last result
     // UTF-8, at most kKeySize bytes. Empty: the control takes no part in presets.
     char key[21] = {};
@@ -32,7 +33,6 @@ public:
     // key: copied (cut at kKeySize bytes without splitting a character); null becomes
     // "Value_%04hX" of the id, "" keeps the control out of presets.
     CFxParamControl(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset);
-    ~CFxParamControl() override;
 
     // Before the control routing: WM_APP (FX_MSG_PERSIST) loads (wParam 0) or saves (1)
     // the field through the CFxIniFile in lParam; WM_INITDIALOG, FX_CMD_CHANGED and

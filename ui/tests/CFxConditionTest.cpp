@@ -23,11 +23,7 @@ constexpr std::uint32_t kNumber = offsetof(Settings, number);
 constexpr std::uint32_t kFile = offsetof(Settings, file);
 
 // Holds one reference for the test, as a control would.
-struct Ref {
-    explicit Ref(CFxCondition* c) : condition(FxAssignRef<CFxCondition>(nullptr, c)) {}
-    ~Ref() { FxReleaseRef(condition); }
-    CFxCondition* condition;
-};
+using Ref = FxElementRef<CFxCondition>;
 
 // A condition whose result the test sets.
 struct Fixed : CFxCondition {
@@ -100,7 +96,7 @@ TEST(CFxConditionTest, TruthTable) {
         FxSettingsView view;
         view.base = reinterpret_cast<std::uint8_t*>(&s);
         Ref ref(c.make());
-        EXPECT_EQ(ref.condition->Evaluate(&view), c.expected);
+        EXPECT_EQ(ref->Evaluate(&view), c.expected);
     }
 }
 
@@ -120,7 +116,7 @@ TEST(CFxConditionTest, SharedConditionLivesWhileReferenced) {
         }
         EXPECT_EQ(alive, 1);
         // Replacing a link releases the old one.
-        first.condition->SetAlternative(nullptr);
+        first->SetAlternative(nullptr);
     }
     EXPECT_EQ(alive, 0);
 }
