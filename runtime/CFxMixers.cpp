@@ -1,8 +1,6 @@
 #include "runtime/CFxMixers.h"
 
-#include <system_error>
-#include <thread>
-
+#include "platform/kernel/WorkerPool.h"
 #include "runtime/Zrl.h"
 
 namespace zn::runtime {
@@ -25,28 +23,46 @@ MixJob JobOf(const FxFrameSet* f, const std::uint8_t* matte, int matte_stride, i
     return j;
 }
 
-// The first height / 2 rows on a new thread, the rest on the caller's; the caller waits
-// for the worker without a time limit. A worker that cannot start leaves all rows to
-// the caller.
-void RunTwoThreads(MixBody body, const MixJob& job) {
-    const int first = job.height / 2;
-    const MixJob top = job.Rows(0, first);
-    const MixJob bottom = job.Rows(first, job.height - first);
-    std::thread worker;
-    try {
-        worker = std::thread(body, top);
-    } catch (const std::system_error&) {
+// Below this many pixels a frame costs less than handing bands to other threads.
+constexpr long kPooledMinPixels = 32 * 1024;
+// Pixels per band: small enough that late workers still find bands, large enough that
+// claiming stays cheap.
+constexpr long kBandPixels = 16 * 1024;
+constexpr int kMaxBands = 128;
+
+struct BandedJob {
+    MixBody body;
+    MixJob job;
+    int rows_per_band;
+};
+
+void RunBand(void* context, int index) {
+    const auto* b = static_cast<const BandedJob*>(context);
+    const int first = index * b->rows_per_band;
+    const int rows = b->job.height - first < b->rows_per_band ? b->job.height - first : b->rows_per_band;
+    b->body(b->job.Rows(first, rows));
+}
+
+// Bands of rows on the process's worker pool, the caller taking its share. Which rows a
+// band holds changes no result: every body works row by row.
+void RunPooled(MixBody body, const MixJob& job) {
+    const long pixels = static_cast<long>(job.width) * job.height;
+    if (ZrlProcessorCount <= 1 || job.height < 2 || pixels < kPooledMinPixels) {
         body(job);
         return;
     }
-    body(bottom);
-    worker.join();
+    long bands = pixels / kBandPixels;
+    bands = bands > kMaxBands ? kMaxBands : bands;
+    bands = bands > job.height ? job.height : bands;
+    const int rows_per_band = static_cast<int>((job.height + bands - 1) / bands);
+    BandedJob banded{body, job, rows_per_band};
+    zn::kernel::RunBands(&RunBand, &banded, (job.height + rows_per_band - 1) / rows_per_band, ZrlProcessorCount);
 }
 
 template <MixThreads kThreads>
 void Run(MixBody body, const MixJob& job) {
-    if constexpr (kThreads == MixThreads::kTwo) {
-        RunTwoThreads(body, job);
+    if constexpr (kThreads == MixThreads::kPool) {
+        RunPooled(body, job);
     } else {
         body(job);
     }
@@ -83,21 +99,21 @@ void MixerImpl<kBodies, kThreads>::EdgeMixYuv422(FxFrameSet* f, const std::uint8
                                                  std::uint32_t c) {
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.colour = c;
-    kBodies().edge_yuv422(j);
+    Run<kThreads>(kBodies().edge_yuv422, j);
 }
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 void MixerImpl<kBodies, kThreads>::EdgeMixRgb32(FxFrameSet* f, const std::uint8_t* m, int ms, int offset, int gain,
                                                 std::uint32_t c) {
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.colour = c;
-    kBodies().edge_rgb32(j);
+    Run<kThreads>(kBodies().edge_rgb32, j);
 }
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 void MixerImpl<kBodies, kThreads>::EdgeMixRgb24(FxFrameSet* f, const std::uint8_t* m, int ms, int offset, int gain,
                                                 std::uint32_t c) {
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.colour = c;
-    kBodies().edge_rgb24(j);
+    Run<kThreads>(kBodies().edge_rgb24, j);
 }
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 void MixerImpl<kBodies, kThreads>::MapMixRgb32(FxFrameSet* f, const std::uint8_t* m, int ms, const std::uint8_t* map,
@@ -105,7 +121,7 @@ void MixerImpl<kBodies, kThreads>::MapMixRgb32(FxFrameSet* f, const std::uint8_t
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.map = map;
     j.map_stride = mps;
-    kBodies().map_rgb32(j);
+    Run<kThreads>(kBodies().map_rgb32, j);
 }
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 void MixerImpl<kBodies, kThreads>::MapMixYuv422(FxFrameSet* f, const std::uint8_t* m, int ms, const std::uint8_t* map,
@@ -113,7 +129,7 @@ void MixerImpl<kBodies, kThreads>::MapMixYuv422(FxFrameSet* f, const std::uint8_
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.map = map;
     j.map_stride = mps;
-    kBodies().map_yuv422(j);
+    Run<kThreads>(kBodies().map_yuv422, j);
 }
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 void MixerImpl<kBodies, kThreads>::MapMixRgb24(FxFrameSet* f, const std::uint8_t* m, int ms, const std::uint8_t* map,
@@ -121,12 +137,12 @@ void MixerImpl<kBodies, kThreads>::MapMixRgb24(FxFrameSet* f, const std::uint8_t
     MixJob j = JobOf(f, m, ms, offset, gain);
     j.map = map;
     j.map_stride = mps;
-    kBodies().map_rgb24(j);
+    Run<kThreads>(kBodies().map_rgb24, j);
 }
 
-template class MixerImpl<BestMixBodies, MixThreads::kTwo>;
+template class MixerImpl<BestMixBodies, MixThreads::kPool>;
 template class MixerImpl<BestMixBodies, MixThreads::kOne>;
-template class MixerImpl<Sse2MixBodies, MixThreads::kTwo>;
+template class MixerImpl<Sse2MixBodies, MixThreads::kPool>;
 template class MixerImpl<Sse2MixBodies, MixThreads::kOne>;
 template class MixerImpl<PlainMixBodies, MixThreads::kOne>;
 

@@ -2,14 +2,15 @@
 
 // The five mixer implementations, one static object each. The four SIMD classes follow
 // the 8-bit weight rule (results within a level or so of the plain mixer); the Dual
-// classes run their matte mixes on two threads.
+// classes run their matte, edge and map mixes on the process's worker pool.
 
 #include "runtime/CFxMixer.h"
 #include "runtime/kernels/MixKernels.h"
 
 namespace zn::runtime {
 
-enum class MixThreads { kOne, kTwo };
+// kPool: matte, edge and map mixes run in bands on the process's worker pool.
+enum class MixThreads { kOne, kPool };
 
 // The shared body of the five classes: operations run the bodies of one family.
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
@@ -37,7 +38,7 @@ const MixBodies& BestMixBodies();  // AVX2 when the processor has it, else SSE2
 // multiple of 8, nothing else.
 int SimdCheckFormat(const FxFrameDesc* frame);
 
-class CFxMixerMmxExtDual final : public MixerImpl<BestMixBodies, MixThreads::kTwo> {
+class CFxMixerMmxExtDual final : public MixerImpl<BestMixBodies, MixThreads::kPool> {
 public:
     int IsSupported() override;
     int CheckFormat(const FxFrameDesc* frame) override { return SimdCheckFormat(frame); }
@@ -47,7 +48,7 @@ public:
     int IsSupported() override;
     int CheckFormat(const FxFrameDesc* frame) override { return SimdCheckFormat(frame); }
 };
-class CFxMixerMmxDual final : public MixerImpl<Sse2MixBodies, MixThreads::kTwo> {
+class CFxMixerMmxDual final : public MixerImpl<Sse2MixBodies, MixThreads::kPool> {
 public:
     int IsSupported() override;
     int CheckFormat(const FxFrameDesc* frame) override { return SimdCheckFormat(frame); }

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "runtime/FxFrameDesc.h"
+#include "runtime/Zrl.h"
 #include "runtime/kernels/Resize.h"
 
 namespace zn::runtime {
@@ -75,6 +76,19 @@ struct ResizeTraits<Yuv422Px> {
     }
 };
 
+// One channel: the first byte of each source pixel of kStep bytes, one byte per
+// destination pixel (grey mattes from 8-bit items or 32-bit pictures).
+template <int kStep>
+struct FirstBytePx {};
+template <int kStep>
+struct ResizeTraits<FirstBytePx<kStep>> {
+    static constexpr int kChannels = 1;
+    static int Channel(const std::uint8_t* row, int i, int) { return row[i * kStep]; }
+    static void Store(std::uint8_t* row, const std::int64_t* acc, int width, std::int64_t divisor) {
+        for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>(acc[x] / divisor);
+    }
+};
+
 template <class Px>
 int ResizePlain(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
                 int src_width, int src_height, int src_stride) {
@@ -132,6 +146,20 @@ int ResizeRgb24Plain(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t
 }
 int ResizeYuv422Plain(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss) {
     return ResizePlain<Yuv422Px>(d, dw, dh, ds, s, sw, sh, ss);
+}
+
+int ResizeFirstBytePlain(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss,
+                         int src_bytes_per_pixel) {
+    switch (src_bytes_per_pixel) {
+    case 1:
+        return ResizePlain<FirstBytePx<1>>(d, dw, dh, ds, s, sw, sh, ss);
+    case 3:
+        return ResizePlain<FirstBytePx<3>>(d, dw, dh, ds, s, sw, sh, ss);
+    case 4:
+        return ResizePlain<FirstBytePx<4>>(d, dw, dh, ds, s, sw, sh, ss);
+    default:
+        return ZRL_ERR_UNSUPPORTED;
+    }
 }
 
 ResizeFunc ResizeFor(int format) {

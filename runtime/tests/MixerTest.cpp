@@ -211,19 +211,34 @@ TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
     }
 }
 
-TEST(MixerTest, DualMixersWriteEveryRowLikeTheirSingleSiblings) {
+// The pooled mixers split rows into bands on the worker pool; the frames are large
+// enough to be handed out (a small frame stays on the caller), with one and two rows too.
+TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
+    PinCpu(ZRL_CPU_SSE2, 8);
     const std::pair<CFxMixer*, CFxMixer*> pairs[] = {{&g_mixer_mmxext_dual, &g_mixer_mmxext},
                                                      {&g_mixer_mmx_dual, &g_mixer_mmx}};
-    for (auto [dual, single] : pairs)
-        for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422}) {
-            Scene one(format, 48, 243, Rows::kBottomUp, 9);
-            Scene two(format, 48, 243, Rows::kBottomUp, 9);
-            two.out.Fill(0xEE);
-            Call(*single, Op::kMatte, format, one, {-30, 600, 0});
-            Call(*dual, Op::kMatte, format, two, {-30, 600, 0});
-            for (int y = 0; y < 243; ++y)
-                ASSERT_EQ(std::memcmp(one.out->Row(y), two.out->Row(y), 48 * BytesOf(format)), 0) << "row " << y;
-        }
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{32768, 1}, {16384, 2}, {400, 243}};
+    for (auto [pooled, single] : pairs)
+        for (const Shape& sh : shapes)
+            for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
+                for (Op op : {Op::kMatte, Op::kEdge, Op::kMap}) {
+                    Scene one(format, sh.width, sh.height, Rows::kBottomUp, 9);
+                    Scene two(format, sh.width, sh.height, Rows::kBottomUp, 9);
+                    two.out.Fill(0xEE);
+                    const Params p{-30, 600, 0x4080C0F0u};
+                    Call(*single, op, format, one, p);
+                    Call(*pooled, op, format, two, p);
+                    for (int y = 0; y < sh.height; ++y)
+                        ASSERT_EQ(std::memcmp(one.out->Row(y), two.out->Row(y),
+                                              static_cast<std::size_t>(sh.width) * BytesOf(format)),
+                                  0)
+                            << "row " << y << " of " << sh.height << " op " << static_cast<int>(op) << " format "
+                            << format;
+                }
+    UnpinCpu();
 }
 
 TEST(MixerTest, FindMixerSelection) {

@@ -1,0 +1,47 @@
+#pragma once
+
+// The alpha matte stage: per frame a matte layer gives an 8-bit grey matte of the output
+// size; the threshold T(t) and the softness q decide the mixer's offset 256 T and gain
+// 256 q; a mixer then decides per pixel between A, B and optionally an edge colour or a
+// colour map. The effect's BuildScene fills the five members.
+
+#include <cstdint>
+
+#include "effects/alpha/CFxAlphaStage.h"
+#include "effects/alpha/CFxMatteLayer.h"
+#include "effects/alpha/CFxPictureLayer.h"
+#include "scene/CFxValue.h"
+#include "scene/FxElementRef.h"
+
+struct FxYuv {
+    float y, u, v;
+};
+
+// The edge colour in YUV terms; inputs and results 0..1.
+FxYuv FxRgbToYuv(float red, float green, float blue);
+
+class CFxAlphaMatteStage : public CFxAlphaStage {
+public:
+    ~CFxAlphaMatteStage() override;
+
+    // The base broadcast, then softness, threshold, edge colour, colour map and matte
+    // layer (each when set). The matte layer is always prepared for RGB32.
+    int BroadcastToChildren(std::uint32_t event, void* argument) override;
+    void ReleaseChildren() override;
+    int MixFrame(const FxFrameRecord* record, FxFrameSet* frames) override;
+
+    void SetMembers(CFxFloatValue* threshold, CFxFloatValue* softness, CFxColorValue* edge_colour);
+    void SetMatteLayer(CFxMatteLayer* layer) { m_matte.Assign(layer); }
+    void SetColourMap(CFxPictureLayer* layer) { m_colour_map.Assign(layer); }
+    CFxMatteLayer* MatteLayer() const { return m_matte.Get(); }
+    CFxMixer* Mixer() const { return m_mixer; }
+
+private:
+    void ReleaseMembers();
+
+    FxElementRef<CFxFloatValue> m_softness;
+    FxElementRef<CFxFloatValue> m_threshold;
+    FxElementRef<CFxColorValue> m_edge_colour;
+    FxElementRef<CFxMatteLayer> m_matte;
+    FxElementRef<CFxPictureLayer> m_colour_map;
+};

@@ -1,0 +1,130 @@
+#include "effects/alpha/CFxMatteLayer.h"
+
+#include <cstring>
+
+#include "fxcore/CFxTagStream.h"
+#include "fxcore/FxErrors.h"
+#include "fxcore/FxTagFormat.h"
+#include "runtime/Zrl.h"
+#include "runtime/kernels/Resize.h"
+#include "scene/FxSceneError.h"
+
+int CFxMatteLayer::LoadFromTag(CFxTagStream* item, std::uint32_t flags) {
+    FreePicture();
+    m_flags = flags;
+    if (!item || FxTagType(item->GetId()) != kFxMatteTagType) {
+        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        return 0;
+    }
+    const FxTagEntry& entry = item->GetEntry();
+    const std::uint32_t width = entry.attributes[0], height = entry.attributes[1];
+    if (width < 1 || height < 1 || width > kFxLayerMaxSide || height > kFxLayerMaxSide) {
+        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        return 0;
+    }
+    const DWORD bytes = ((width + 3) & ~3u) * height;
+    if (item->GetSize() < bytes) {
+        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        return 0;
+    }
+    if (!m_picture.Allocate(static_cast<int>(width), static_cast<int>(height), FX_PIXFMT_GRAY8, 8)) {
+        m_picture.pixels = nullptr;
+        FxSceneReportError(FX_ERR_NO_MEMORY);
+        return 0;
+    }
+    if (item->ReadAt(0, m_picture.pixels, bytes) != bytes) {
+        FreePicture();
+        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        return 0;
+    }
+    return 1;
+}
+
+int CFxMatteLayer::Resample(FxFrameDesc* destination, const FxFrameDesc& source) {
+    return zn::runtime::ResizeFirstBytePlain(destination->pixels, destination->width, destination->height,
+                                             destination->stride, source.pixels, source.width, source.height,
+                                             source.stride, source.bpp / 8);
+}
+
+int CFxMatteLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) {
+    if (!resized->Allocate(width, height, FX_PIXFMT_GRAY8, 8)) {
+        resized->pixels = nullptr;
+        FxSceneReportError(FX_ERR_NO_MEMORY);
+        return 0;
+    }
+    if (Resample(resized, source) != ZRL_OK) {
+        FxFreeFrame(*resized);
+        return 0;
+    }
+    return 1;
+}
+
+void CFxMatteLayer::Rotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle) {
+    FxLayerRotate(destination, source, angle, Fields(), FxLayerPixels::kMatte8);
+}
+
+void CFxMatteLayer::Shift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy) {
+    FxLayerShift(destination, source, dx, dy, m_extra_angle != 0.0f, Fields(), FxLayerPixels::kMatte8);
+}
+
+namespace {
+
+void Grey(std::uint8_t* pixel, std::uint32_t value) { std::memset(pixel, static_cast<int>(value & 0xFF), 4); }
+
+// (n * floor(0xFF0000 / size)) >> 16: the ramp value n steps in from the edge.
+std::uint32_t Ramp(std::uint32_t n, std::uint32_t size) { return (n * (0xFF0000u / size)) >> 16; }
+
+// (k * floor(margin * 65536 / rows)) >> 16: how far a side ramp reaches on row k.
+std::uint32_t Reach(std::uint32_t k, std::uint32_t margin, std::uint32_t rows) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(k) * ((static_cast<std::uint64_t>(margin) << 16) / rows)) >> 16);
+}
+
+// One row of a top or bottom margin: the left ramp over `left` columns, the right ramp
+// over `right` columns, the row value between.
+void MarginRow(std::uint8_t* row, std::uint32_t width, std::uint32_t L, std::uint32_t R, std::uint32_t left,
+               std::uint32_t right, std::uint32_t value) {
+    for (std::uint32_t x = 0; x < width; ++x)
+        Grey(row + 4 * x, value);
+    for (std::uint32_t j = 0; j < left && j < width; ++j)
+        Grey(row + 4 * j, Ramp(j, L));
+    for (std::uint32_t n = 1; n <= right && n <= width; ++n)
+        Grey(row + 4 * (width - n), Ramp(n, R));
+}
+
+}  // namespace
+
+void CFxMatteLayer::Refit() {
+    const std::uint32_t width = static_cast<std::uint32_t>(m_frame.width);
+    const std::uint32_t active_w = m_format.active_width, active_h = m_format.active_height;
+    const std::uint32_t L = m_format.active_x;
+    const std::uint32_t R = width - active_w - L;
+    const std::uint32_t B = m_format.active_y;
+    const std::uint32_t T = static_cast<std::uint32_t>(m_frame.height) - active_h - B;
+
+    for (std::uint32_t k = 0; k < T; ++k)
+        MarginRow(m_frame.Row(static_cast<int>(k)), width, L, R, L ? Reach(k, L, T) : 0, R ? Reach(k, R, T) : 0,
+                  Ramp(k, T));
+
+    // Active rows copy their side margins from the row above; with no row above, the
+    // first takes the full horizontal ramps.
+    for (std::uint32_t k = 0; k < active_h; ++k) {
+        const int y = static_cast<int>(T + k);
+        std::uint8_t* row = m_frame.Row(y);
+        if (y == 0) {
+            for (std::uint32_t j = 0; j < L; ++j)
+                Grey(row + 4 * j, Ramp(j, L));
+            for (std::uint32_t j = 0; j < R; ++j)
+                Grey(row + 4 * (width - 1 - j), Ramp(j, R));
+            continue;
+        }
+        const std::uint8_t* above = m_frame.Row(y - 1);
+        std::memcpy(row, above, 4 * L);
+        std::memcpy(row + 4 * (width - R), above + 4 * (width - R), 4 * R);
+    }
+
+    for (std::uint32_t k = 0; k < B; ++k) {
+        const std::uint32_t n = B - 1 - k;
+        MarginRow(m_frame.Row(static_cast<int>(T + active_h + k)), width, L, R, L ? Reach(n, L, B) : 0,
+                  R ? Reach(n, R, B) : 0, Ramp(n, B));
+    }
+}

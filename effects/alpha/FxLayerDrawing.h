@@ -1,0 +1,36 @@
+#pragma once
+
+// The per-frame passes of the layers, shared by the 32-bit picture and the 8-bit matte:
+// a nearest-sample rotation and a shifted copy into a 32-bit destination. The picture
+// form copies whole pixels; the matte form reads one byte per source pixel and writes
+// the first byte of each destination pixel (the byte the mixers read).
+
+#include <cstdint>
+
+#include "runtime/FxFrameDesc.h"
+
+enum class FxLayerPixels { kWhole32, kMatte8 };
+
+// How the prepared format interlaces: none, or the field the drawing is for.
+struct FxLayerFields {
+    bool interlaced = false;
+    bool second = false;  // the format's FX_RENDER_FIELD2 bit
+};
+
+// Turns source by angle (radians) about the centres of both frames. Destination pixel
+// centres are mapped into the source in 16.16 fixed point, stepped per column; a sample
+// outside the source leaves the destination pixel as it was. Interlaced: each destination
+// row stands for every second row of a frame twice as high.
+void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle, FxLayerFields fields,
+                   FxLayerPixels pixels);
+
+// Copies source centred on destination, moved by (truncate(dx + 0.5), truncate(dy + 0.5))
+// pixels; half_turn reads the source turned by pi. Only the overlap is written.
+// Interlaced: the destination stands for every second row of a frame twice as high, dy
+// counts in that frame's rows.
+void FxLayerShift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy, bool half_turn,
+                  FxLayerFields fields, FxLayerPixels pixels);
+
+// A float from settings or tracks as a pixel count: not finite counts as 0, values beyond
+// int are clamped before truncation.
+int FxTruncToInt(double value);
