@@ -34,7 +34,8 @@ set(zn_test_layers
   "platform: platform/testing"
   "fxcore: tools/tagwriter"
   "scene: tools/tagwriter"
-  "stages: scene tools/tagwriter")
+  "stages: scene tools/tagwriter"
+  "effects: tools/tagwriter")
 
 if(NOT ZN_ROOT)
   message(FATAL_ERROR "CheckLayers.cmake needs -DZN_ROOT=<source tree>")

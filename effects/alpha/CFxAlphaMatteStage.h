@@ -11,7 +11,7 @@
 #include "effects/alpha/CFxMatteLayer.h"
 #include "effects/alpha/CFxPictureLayer.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 struct FxYuv {
     float y, u, v;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "fxcore/CFxSceneBase.h"
+#include "scene/CFxSceneBase.h"
 #include "runtime/CFxMixer.h"
 
 class CFxAlphaStage : public CFxSceneBase {

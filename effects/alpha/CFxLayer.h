@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fxcore/CFxSceneBase.h"
+#include "scene/CFxSceneBase.h"
 #include "fxcore/FxEffectRecords.h"
 #include "runtime/FxFrameDesc.h"
 #include "scene/CFxSceneElement.h"

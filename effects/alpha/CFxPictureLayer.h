@@ -11,7 +11,7 @@
 #include "effects/alpha/CFxLayer.h"
 #include "effects/alpha/FxLayerDrawing.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 // Load flags.
 enum FX_LAYER : std::uint32_t {

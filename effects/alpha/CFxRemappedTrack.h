@@ -5,7 +5,7 @@
 // the same x evaluates neither input. V is float (the scalar kind) or FxVec2.
 
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 template <typename V>
 class CFxRemappedTrack : public CFxValue<V> {

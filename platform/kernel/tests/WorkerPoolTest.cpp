@@ -45,8 +45,9 @@ TEST(WorkerPool, EveryBandRunsExactlyOnce) {
                 Tally tally(count);
                 RunBands(&Tally::Band, &tally, count, max_threads);
                 ASSERT_TRUE(tally.EachOnce()) << "count " << count << " threads " << max_threads;
-                if (max_threads <= 1)
+                if (max_threads <= 1) {
                     ASSERT_EQ(tally.off_caller.load(), 0);
+                }
             }
         }
     EXPECT_EQ(WorkerPoolThreads(), Processors() > 32 ? 31 : Processors() - 1);
