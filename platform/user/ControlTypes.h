@@ -349,3 +349,53 @@ inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
 inline constexpr UINT KELBV_SETBITMAP = WM_USER + 1;
 inline constexpr UINT KELBV_SETOPTION = WM_USER + 5;
 inline constexpr WPARAM KELBV_FIT_ASPECT = 3;
+
+// The toolkit's dial and range widgets. Their values travel in lParam; a setter's wParam 1
+// repaints the control and no setter notifies. All three want the arrow keys, draw a focus
+// rectangle and turn grey and ignore input while disabled.
+//
+// "KELAngle": a dial of n integer positions per turn. Position p points at p x 360 / n
+// degrees, 0 to the right, counter-clockwise. Defaults: n 360, min 0, max n. A drag
+// follows the pointer across 0, so several turns are reachable within [min, max]; Up and
+// Right (and the wheel turned away) step +1, Down and Left -1. The parent gets WM_COMMAND
+// (low word the id, high word a KELA_* code, lParam the new position).
+inline constexpr UINT KELA_GETPOS = WM_USER + 1;        // 1025: returns the position
+inline constexpr UINT KELA_SETPOS = WM_USER + 4;        // 1028: clamped to [min, max]
+inline constexpr UINT KELA_SETMIN = WM_USER + 5;        // 1029
+inline constexpr UINT KELA_SETMAX = WM_USER + 6;        // 1030
+inline constexpr UINT KELA_SETMARK = WM_USER + 7;       // 1031: a tick on the rim at that position
+inline constexpr UINT KELA_SETPERTURN = WM_USER + 9;    // 1033: positions per turn, at least 1
+inline constexpr WORD KELA_RELEASED = 0;                // once at button release, a plain click too
+inline constexpr WORD KELA_DRAGGING = 1;                // each change while dragging
+inline constexpr WORD KELA_STEPPED = 2;                 // after a key or wheel step
+
+// "KELRange": a horizontal slider over the integers [min, max] with a band from start to
+// start + length. Always min <= start <= max - minimum length and minimum length <=
+// length <= max - start. The left thumb moves the start with the end held, the right one
+// the end, the band both; the arrows move the band by one. Defaults: min 0, max 100, start
+// 0, length 0, minimum length 0. The parent gets WM_HSCROLL with lParam the control and
+// low word KELR_TRACKING while dragging, KELR_CHANGED when a change is complete (release,
+// each key step).
+inline constexpr UINT KELR_GETSTART = WM_USER + 1;      // 1025
+inline constexpr UINT KELR_GETLENGTH = WM_USER + 2;     // 1026
+inline constexpr UINT KELR_SETSTART = WM_USER + 5;      // 1029
+inline constexpr UINT KELR_SETLENGTH = WM_USER + 6;     // 1030
+inline constexpr UINT KELR_SETMIN = WM_USER + 7;        // 1031
+inline constexpr UINT KELR_SETMAX = WM_USER + 8;        // 1032
+inline constexpr UINT KELR_SETMINLENGTH = WM_USER + 13; // 1037: cut to max - min
+inline constexpr WORD KELR_CHANGED = 0;
+inline constexpr WORD KELR_TRACKING = 1;
+
+// "KELAngle3D": three angles x, y, z in radians, drawn as a tilted card. Limits and step are
+// whole degrees (defaults -180, 180, 1). Angles are clamped to the limits, never snapped to
+// the step. A horizontal drag turns y, a vertical one x, either with Shift z, one step per
+// 2 pixels; Up/Down turn x, Left/Right y, Page Up/Down z. The parent gets WM_COMMAND (low
+// word the id, high word a KELA3_* code, lParam the control).
+inline constexpr UINT KELA3_SETMIN = WM_USER + 1;       // 1025: degrees
+inline constexpr UINT KELA3_SETMAX = WM_USER + 2;       // 1026: degrees
+inline constexpr UINT KELA3_SETSTEP = WM_USER + 3;      // 1027: degrees, at least 1
+inline constexpr UINT KELA3_GETANGLES = WM_USER + 4;    // 1028: lParam a float[3] to fill
+inline constexpr UINT KELA3_SETANGLES = WM_USER + 5;    // 1029: lParam a const float[3]
+inline constexpr UINT KELA3_SETOPTION = WM_USER + 6;    // 1030: kept, returns the previous option
+inline constexpr WORD KELA3_MOVING = 0;
+inline constexpr WORD KELA3_DONE = 1;                   // at release and after each key step

@@ -94,6 +94,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_NCHITTEST: return HitTest(hwnd, lparam);
+    case WM_NCLBUTTONDOWN: {
+        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        if (wparam == HTVSCROLL) TrackWindowScrollBar(hwnd, SB_VERT, screen);
+        if (wparam == HTHSCROLL) TrackWindowScrollBar(hwnd, SB_HORZ, screen);
+        return 0;
+    }
     case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lparam)) ? TRUE : FALSE;
     case WM_GETTEXT: return GetText(hwnd, wparam, reinterpret_cast<LPSTR>(lparam));
     case WM_GETTEXTLENGTH: {

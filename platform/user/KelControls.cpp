@@ -1,11 +1,13 @@
 // The classes of the optional outside toolkit that the framework's templates name, built
 // here since the toolkit is never present: "KELWindow" (a plain panel, also the base the
 // preview class is copied from) and "KELBmpView" (a picture view). "KELButton" and
-// "KELEdit" are the button and edit classes under those names (Button.cpp, Edit.cpp).
+// "KELEdit" are the button and edit classes under those names (Button.cpp, Edit.cpp); the
+// dials and the range slider have files of their own.
 
 #include <algorithm>
 
 #include "platform/user/ControlPaint.h"
+#include "platform/user/KelWidget.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -75,10 +77,51 @@ LRESULT BmpViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 namespace zn::user {
 
+bool KelIgnoresInput(HWND hwnd, UINT msg) {
+    bool input = (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
+    return input && !IsWindowEnabled(hwnd);
+}
+
+void KelCommand(HWND hwnd, WORD code, LPARAM lparam) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) return;
+    auto id = static_cast<WORD>(GetWindowLongPtr(hwnd, GWLP_ID));
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, code), lparam);
+}
+
+RECT KelBackground(HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    Fill(dc, r, COLOR_BTNFACE);
+    return r;
+}
+
+void KelFocusFrame(HWND hwnd, HDC dc) {
+    if (GetFocus() != hwnd) return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    RECT f{1, 1, r.right - 1, r.bottom - 1};
+    DrawFocusRect(dc, &f);
+}
+
+bool KelCommonMessage(HWND hwnd, UINT msg, LRESULT& result) {
+    switch (msg) {
+    case WM_GETDLGCODE: result = DLGC_WANTARROWS; return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); result = 0; return true;
+    case WM_ERASEBKGND: result = 1; return true;
+    default: return false;
+    }
+}
+
 void RegisterKelClasses() {
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     RegisterSystemClass("KELWindow", PanelProc, CS_DBLCLKS, arrow, nullptr);
     RegisterSystemClass("KELBmpView", BmpViewProc, CS_DBLCLKS, arrow, nullptr);
+    RegisterKelAngleClass();
+    RegisterKelAngle3DClass();
+    RegisterKelRangeClass();
 }
 
 }  // namespace zn::user

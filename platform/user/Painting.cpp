@@ -168,15 +168,39 @@ void PaintNow(HWND hwnd) {
     for (HWND c : children) PaintNow(c);
 }
 
+bool WindowScrollBarRect(HWND hwnd, int bar, RECT* out) {
+    DWORD style;
+    RECT client;
+    {
+        Lock lock(Ws().mutex);
+        Window* w = Ws().Find(hwnd);
+        if (!w) return false;
+        style = w->style;
+        client = w->client;
+    }
+    if (bar == SB_VERT && (style & WS_VSCROLL)) {
+        *out = {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+        return true;
+    }
+    if (bar == SB_HORZ && (style & WS_HSCROLL)) {
+        *out = {client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        return true;
+    }
+    return false;
+}
+
 void DrawDefaultFrame(HWND hwnd) {
     DWORD style, exstyle;
     std::string text;
     RECT wr, client;
     bool active;
+    ScrollData vscroll, hscroll;
     {
         Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w) return;
+        vscroll = w->vscroll;
+        hscroll = w->hscroll;
         style = w->style;
         exstyle = w->exstyle;
         text = w->text;
@@ -236,20 +260,14 @@ void DrawDefaultFrame(HWND hwnd) {
         RECT e{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
         DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
     }
-    if (style & WS_VSCROLL) {
-        RECT bar{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-        int s = bar.right - bar.left;
-        RECT up{bar.left, bar.top, bar.right, bar.top + s};
-        RECT down{bar.left, bar.bottom - s, bar.right, bar.bottom};
-        FillRect(dc, &up, GetSysColorBrush(COLOR_BTNFACE));
-        FillRect(dc, &down, GetSysColorBrush(COLOR_BTNFACE));
-        DrawEdge(dc, &up, EDGE_RAISED, BF_RECT);
-        DrawEdge(dc, &down, EDGE_RAISED, BF_RECT);
-    }
-    if (style & WS_HSCROLL) {
-        RECT bar{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+    bool enabled = !(style & WS_DISABLED);
+    RECT bar;
+    if (WindowScrollBarRect(hwnd, SB_VERT, &bar)) DrawScrollBar(dc, bar, true, vscroll, vscroll.pos, enabled);
+    if (WindowScrollBarRect(hwnd, SB_HORZ, &bar)) DrawScrollBar(dc, bar, false, hscroll, hscroll.pos, enabled);
+    if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+        RECT corner{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
+                    client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
     }
     ReleaseDC(hwnd, dc);
 }

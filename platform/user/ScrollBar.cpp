@@ -53,12 +53,9 @@ struct Layout {
     int thumb_size;
 };
 
-Layout Measure(HWND hwnd, const ScrollData& d, int pos) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    bool vert = Vertical(hwnd);
-    int length = vert ? r.bottom : r.right;
-    int breadth = vert ? r.right : r.bottom;
+Layout Measure(const RECT& bar, bool vert, const ScrollData& d, int pos) {
+    int length = vert ? bar.bottom - bar.top : bar.right - bar.left;
+    int breadth = vert ? bar.right - bar.left : bar.bottom - bar.top;
     int arrow = std::min(breadth, length / 2);
     int track = std::max(0, length - 2 * arrow);
     int range = d.max - d.min + 1;
@@ -70,14 +67,34 @@ Layout Measure(HWND hwnd, const ScrollData& d, int pos) {
     return {length, arrow, start, thumb};
 }
 
-Part HitPart(HWND hwnd, const ScrollData& d, POINT p) {
-    Layout l = Measure(hwnd, d, d.pos);
-    int at = Vertical(hwnd) ? p.y : p.x;
+RECT ClientBar(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return r;
+}
+
+Layout Measure(HWND hwnd, const ScrollData& d, int pos) { return Measure(ClientBar(hwnd), Vertical(hwnd), d, pos); }
+
+Part HitPart(const RECT& bar, bool vert, const ScrollData& d, POINT p) {
+    Layout l = Measure(bar, vert, d, d.pos);
+    int at = vert ? p.y - bar.top : p.x - bar.left;
     if (at < l.arrow) return Part::kLineUp;
     if (at >= l.length - l.arrow) return Part::kLineDown;
     if (at < l.thumb_start) return Part::kPageUp;
     if (at >= l.thumb_start + l.thumb_size) return Part::kPageDown;
     return Part::kThumb;
+}
+
+Part HitPart(HWND hwnd, const ScrollData& d, POINT p) { return HitPart(ClientBar(hwnd), Vertical(hwnd), d, p); }
+
+// The position the thumb stands for when its leading edge is `at` pixels into the bar.
+int TrackPosition(const RECT& bar, bool vert, const ScrollData& d, int at) {
+    Layout l = Measure(bar, vert, d, d.min);
+    int track = l.length - 2 * l.arrow - l.thumb_size;
+    int span = MaxPos(d) - d.min;
+    int pos = track > 0 ? d.min + static_cast<int>((static_cast<long long>(at - l.arrow) * span + track / 2) / track)
+                        : d.min;
+    return std::clamp(pos, d.min, MaxPos(d));
 }
 
 void Notify(HWND hwnd, int code, int pos = 0) {
@@ -89,21 +106,9 @@ void Notify(HWND hwnd, int code, int pos = 0) {
 
 void Paint(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ScrollBarState>(hwnd);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    bool vert = Vertical(hwnd);
-    bool enabled = IsWindowEnabled(hwnd);
-    Fill(dc, r, COLOR_SCROLLBAR);
+    RECT r = ClientBar(hwnd);
     int pos = s->pressed == Part::kThumb ? s->data.track : s->data.pos;
-    Layout l = Measure(hwnd, s->data, pos);
-    auto span = [&](int a, int b) { return vert ? RECT{0, a, r.right, b} : RECT{a, 0, b, r.bottom}; };
-    DrawScrollArrow(dc, span(0, l.arrow), vert, false, enabled, false);
-    DrawScrollArrow(dc, span(l.length - l.arrow, l.length), vert, true, enabled, false);
-    if (enabled && l.thumb_size > 0) {
-        RECT thumb = span(l.thumb_start, l.thumb_start + l.thumb_size);
-        Fill(dc, thumb, COLOR_BTNFACE);
-        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
-    }
+    DrawScrollBar(dc, r, Vertical(hwnd), s->data, pos, IsWindowEnabled(hwnd));
     if (s->focused) {
         RECT f{2, 2, r.right - 2, r.bottom - 2};
         DrawFocusRect(dc, &f);
@@ -169,13 +174,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE: {
         if (s->pressed != Part::kThumb) return 0;
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        Layout l = Measure(hwnd, s->data, s->data.min);
-        int track = l.length - 2 * l.arrow - l.thumb_size;
-        int at = (Vertical(hwnd) ? p.y : p.x) - s->drag_offset - l.arrow;
-        int span = MaxPos(s->data) - s->data.min;
-        int pos = track > 0 ? s->data.min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track)
-                            : s->data.min;
-        pos = std::clamp(pos, s->data.min, MaxPos(s->data));
+        int pos = TrackPosition(ClientBar(hwnd), Vertical(hwnd), s->data, (Vertical(hwnd) ? p.y : p.x) - s->drag_offset);
         if (pos != s->data.track) {
             s->data.track = pos;
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -235,6 +234,85 @@ ScrollData* WindowBar(HWND hwnd, int bar, Lock& lock) {
 }  // namespace
 
 namespace zn::user {
+
+void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& data, int pos, bool enabled) {
+    Fill(dc, bar, COLOR_SCROLLBAR);
+    Layout l = Measure(bar, vertical, data, pos);
+    auto span = [&](int a, int b) {
+        return vertical ? RECT{bar.left, bar.top + a, bar.right, bar.top + b}
+                        : RECT{bar.left + a, bar.top, bar.left + b, bar.bottom};
+    };
+    DrawScrollArrow(dc, span(0, l.arrow), vertical, false, enabled, false);
+    DrawScrollArrow(dc, span(l.length - l.arrow, l.length), vertical, true, enabled, false);
+    if (enabled && l.thumb_size > 0 && data.max > data.min) {
+        RECT thumb = span(l.thumb_start, l.thumb_start + l.thumb_size);
+        Fill(dc, thumb, COLOR_BTNFACE);
+        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+    }
+}
+
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
+    bool vert = bar == SB_VERT;
+    RECT r;
+    ScrollData data;
+    {
+        auto& ws = WindowSystem::Get();
+        Lock lock(ws.mutex);
+        Window* w = ws.Find(hwnd);
+        if (!w) return;
+        data = vert ? w->vscroll : w->hscroll;
+    }
+    if (!WindowScrollBarRect(hwnd, bar, &r)) return;
+    POINT p = screen;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    p.x -= wr.left;
+    p.y -= wr.top;
+    UINT scroll_msg = vert ? WM_VSCROLL : WM_HSCROLL;
+    auto send = [&](int code, int pos = 0) {
+        SendMessage(hwnd, scroll_msg, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+    };
+    Part part = HitPart(r, vert, data, p);
+    switch (part) {
+    case Part::kLineUp: send(SB_LINEUP); break;
+    case Part::kLineDown: send(SB_LINEDOWN); break;
+    case Part::kPageUp: send(SB_PAGEUP); break;
+    case Part::kPageDown: send(SB_PAGEDOWN); break;
+    default: break;
+    }
+    // The thumb follows the pointer in a loop of its own until the button goes up.
+    Layout l = Measure(r, vert, data, data.pos);
+    int offset = (vert ? p.y - r.top : p.x - r.left) - l.thumb_start;
+    int track = data.pos;
+    SetCapture(hwnd);
+    MSG m;
+    while (GetCapture() == hwnd && GetMessage(&m, nullptr, 0, 0)) {
+        if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
+        if (m.message == WM_MOUSEMOVE && part == Part::kThumb) {
+            POINT q{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+            ClientToScreen(m.hwnd, &q);
+            int at = (vert ? q.y - wr.top - r.top : q.x - wr.left - r.left) - offset;
+            int pos = TrackPosition(r, vert, data, at);
+            if (pos != track) {
+                track = pos;
+                {
+                    auto& ws = WindowSystem::Get();
+                    Lock lock(ws.mutex);
+                    if (Window* w = ws.Find(hwnd)) (vert ? w->vscroll : w->hscroll).track = pos;
+                }
+                send(SB_THUMBTRACK, pos);
+            }
+            continue;
+        }
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (!IsWindow(hwnd)) return;
+    if (part == Part::kThumb) send(SB_THUMBPOSITION, track);
+    send(SB_ENDSCROLL);
+}
 
 void RegisterScrollBarClasses() {
     RegisterSystemClass(WC_SCROLLBAR, ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW), nullptr);

@@ -271,6 +271,15 @@ void InstallSurfaceSource();
 void PaintNow(HWND hwnd);
 // Draws the default frame (border, caption, edges, scroll bars) of a window.
 void DrawDefaultFrame(HWND hwnd);
+// The window's own scroll bar SB_VERT or SB_HORZ in window coordinates; false when the
+// window has none.
+bool WindowScrollBarRect(HWND hwnd, int bar, RECT* out);
+// A whole scroll bar (arrows, track, thumb at `pos`) in `bar`.
+void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& data, int pos, bool enabled);
+// A press on the window's own scroll bar at a screen point: WM_VSCROLL or WM_HSCROLL to
+// the window as the scroll bar control sends them, the thumb tracked until the button
+// goes up.
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
 // The largest prefix of `text` of at most `max_bytes` bytes that ends on a character boundary.
 size_t Utf8Fit(const std::string& text, size_t max_bytes);
 // Appends a Unicode code point as UTF-8.

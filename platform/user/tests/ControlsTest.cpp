@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 
@@ -173,6 +176,40 @@ TEST_F(ControlsTest, ListBoxSelectsByMouseAndKeys) {
     Notes().clear();
     SendMessage(list, LB_SETCURSEL, 0, 0);
     EXPECT_TRUE(Codes(kList).empty());
+}
+
+TEST_F(ControlsTest, ListBoxOwnScrollBarScrollsByArrowsAndThumb) {
+    HWND list = Item(kList);
+    for (int i = 0; i < 30; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
+    RECT wr;
+    GetWindowRect(list, &wr);
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    POINT down_arrow{wr.right - bar / 2 - 1, wr.bottom - bar / 2 - 1};
+    InjectClick(down_arrow);
+    InjectClick(down_arrow);
+    PumpMessages();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 2);
+    // The bar shows arrows and a thumb: the pixels at the thumb's place differ from the track.
+    HBITMAP picture = zn::user::CaptureWindow(list);
+    ASSERT_TRUE(picture);
+    BITMAP bm{};
+    GetObject(picture, sizeof(bm), &bm);
+    auto* px = static_cast<const DWORD*>(bm.bmBits);
+    auto at = [&](int x, int y) { return px[y * bm.bmWidth + x] & 0xFFFFFF; };
+    int x = bm.bmWidth - bar / 2 - 1;
+    std::set<DWORD> colours;
+    for (int y = bar; y < bm.bmHeight - bar; ++y) colours.insert(at(x, y));
+    EXPECT_GE(colours.size(), 3u) << "track, thumb face and thumb edges";
+    DeleteObject(picture);
+    // Dragging the thumb to the bottom shows the last rows.
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &si);
+    // The thumb (at least 8 pixels) starts 3 pixels below the arrow at position 2 of 25.
+    zn::user::InjectMouseDown(VK_LBUTTON, POINT{down_arrow.x, wr.top + bar + 7});
+    zn::user::InjectMouseMove(POINT{down_arrow.x, wr.bottom});
+    zn::user::InjectMouseUp(VK_LBUTTON, POINT{down_arrow.x, wr.bottom});
+    PumpMessages();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), si.nMax - static_cast<int>(si.nPage) + 1);
 }
 
 TEST_F(ControlsTest, ComboBoxDropDownListNotifiesInWindowsOrder) {
