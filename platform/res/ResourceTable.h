@@ -19,7 +19,8 @@ struct ResourceEntry {
     const char* name;
     WORD language;
     // RT_BITMAP: the .bmp file without its 14-byte file header. RT_ICON, RT_CURSOR and
-    // "WAVE": the whole file. RT_DIALOG: a `const DialogTemplate*` (size = its sizeof).
+    // "WAVE": the whole file. RT_DIALOG: a `const DialogTemplate*`, RT_MENU a `const
+    // MenuTemplate*` (size = its sizeof).
     const void* data;
     DWORD size;
 };

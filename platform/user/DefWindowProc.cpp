@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
@@ -98,6 +99,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
         if (wparam == HTVSCROLL) TrackWindowScrollBar(hwnd, SB_VERT, screen);
         if (wparam == HTHSCROLL) TrackWindowScrollBar(hwnd, SB_HORZ, screen);
+        if (wparam == HTCLOSE) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
         return 0;
     }
     case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lparam)) ? TRUE : FALSE;
@@ -170,7 +172,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SYSCOMMAND:
         switch (wparam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_CLOSE:
+            if (!SystemCloseDisabled(hwnd)) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
         case SC_CONTEXTHELP: {
             auto& ws = Ws();
             Lock lock(ws.Mutex());

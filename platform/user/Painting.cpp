@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/user/ControlPaint.h"
+#include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
@@ -172,7 +173,7 @@ bool WindowScrollBarRect(HWND hwnd, int bar, RECT* out) {
     DWORD style;
     RECT client;
     {
-        Lock lock(Ws().mutex);
+        Lock lock(Ws().Mutex());
         Window* w = Ws().Find(hwnd);
         if (!w) return false;
         style = w->style;
@@ -244,7 +245,7 @@ void DrawDefaultFrame(HWND hwnd) {
         if (style & WS_SYSMENU) {
             int side = caption - 5;
             RECT box{bar.right - side - 2, bar.top + 2, bar.right - 2, bar.top + 2 + side};
-            DrawCloseBox(dc, box, true, false);
+            DrawCloseBox(dc, box, !SystemCloseDisabled(hwnd), false);
         }
         r.top += caption;
     }

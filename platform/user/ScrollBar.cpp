@@ -257,7 +257,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     ScrollData data;
     {
         auto& ws = WindowSystem::Get();
-        Lock lock(ws.mutex);
+        Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return;
         data = vert ? w->vscroll : w->hscroll;
@@ -297,7 +297,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
                 track = pos;
                 {
                     auto& ws = WindowSystem::Get();
-                    Lock lock(ws.mutex);
+                    Lock lock(ws.Mutex());
                     if (Window* w = ws.Find(hwnd)) (vert ? w->vscroll : w->hscroll).track = pos;
                 }
                 send(SB_THUMBTRACK, pos);

@@ -12,6 +12,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/user/CommonDialogTypes.h"
 #include "platform/user/ControlTypes.h"
+#include "platform/user/MenuTypes.h"
 #include "platform/user/UserTest.h"
 #include "platform/user/UserTypes.h"
 
@@ -185,6 +186,34 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buf, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* pt);
 void DragFinish(HDROP drop);
+
+// Menus. LoadMenu builds a menu from a module's MENU resource. Items are named by command
+// id (MF_BYCOMMAND, searched through popups) or by position (MF_BYPOSITION).
+// EnableMenuItem and CheckMenuItem return the previous state bits, or -1 without such an
+// item. TrackPopupMenu shows the menu at a screen point (turned to the other side where it
+// would leave the screen), without activating it, and runs it until an item is chosen or
+// it is dismissed (Escape, a click outside, capture taken away); with TPM_RETURNCMD it
+// returns the chosen id or 0, else it posts WM_COMMAND to `owner`. A window's system menu
+// is made on first use; greying its SC_CLOSE disables the close box and Alt+F4.
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags);
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
 
 #pragma GCC visibility pop
 }  // extern "C"

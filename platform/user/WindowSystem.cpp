@@ -62,7 +62,7 @@ std::vector<HWND>* WindowSystem::SiblingsOf(const Window& w) {
 std::shared_ptr<WindowClass> WindowSystem::FindClass(const std::string& name, HINSTANCE instance) {
     EnsureSystemClasses();
     std::shared_ptr<WindowClass> global, system, any;
-    bool by_atom = name.size() > 1 && name[0] == '#' && name != WC_DIALOG;
+    bool by_atom = name.size() > 1 && name[0] == '#' && name != WC_DIALOG && name != WC_POPUPMENU;
     for (auto& c : m_classes) {
         bool match = by_atom ? (std::to_string(c->atom) == name.substr(1)) : EqualNoCase(c->name, name);
         if (!match) continue;
@@ -92,6 +92,7 @@ void WindowSystem::EnsureSystemClasses() {
     RegisterProgressClasses();
     RegisterTabClasses();
     RegisterKelClasses();
+    RegisterMenuClasses();
 }
 
 void RegisterSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,

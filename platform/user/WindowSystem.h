@@ -308,6 +308,7 @@ void RegisterProgressClasses();
 void RegisterTabClasses();
 void RegisterDialogClasses();
 void RegisterKelClasses();
+void RegisterMenuClasses();
 
 // The control state of a window, created on first use by the class procedure.
 template <typename T>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
@@ -128,6 +129,7 @@ void FreeWindow(HWND hwnd) {
     }
     // The control state may hold drawing objects; free it without the lock.
     dead.reset();
+    DropSystemMenu(hwnd);
 }
 
 HWND NextTopLevelToActivate(HWND leaving) {

@@ -49,6 +49,19 @@ struct DialogResource {
     std::vector<DialogControl> controls;
 };
 
+struct MenuItem {
+    std::uint16_t flags = 0;  // MF_* bits, MF_POPUP for a POPUP
+    std::uint16_t id = 0;
+    std::string text;
+    std::vector<MenuItem> items;  // a POPUP's items
+};
+
+struct MenuResource {
+    ResName name;
+    std::uint16_t language = 0;
+    std::vector<MenuItem> items;
+};
+
 // BITMAP, ICON, CURSOR and WAVE: bytes taken from a file.
 struct DataResource {
     ResName type;
@@ -61,6 +74,7 @@ struct ResourceScript {
     std::vector<StringResource> strings;
     std::vector<DialogResource> dialogs;
     std::vector<DataResource> data;
+    std::vector<MenuResource> menus;
 };
 
 }  // namespace zn::rescomp

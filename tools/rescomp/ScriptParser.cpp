@@ -94,6 +94,8 @@ ResourceScript ScriptParser::Parse() {
         const Token type = m_lexer.Next();
         if (IsKeyword(type, "DIALOGEX")) {
             ParseDialog(name, pos);
+        } else if (IsKeyword(type, "MENU")) {
+            ParseMenu(name, pos);
         } else if (IsKeyword(type, "BITMAP") || IsKeyword(type, "ICON") || IsKeyword(type, "CURSOR") ||
                    IsKeyword(type, "WAVE")) {
             ParseFile(name, Upper(type.text), pos);
@@ -203,6 +205,77 @@ void ScriptParser::ParseDialog(const ResName& name, const SourcePos& pos) {
         ParseControl(d);
     }
     m_script.dialogs.push_back(std::move(d));
+}
+
+void ScriptParser::ParseMenu(const ResName& name, const SourcePos& pos) {
+    MenuResource m;
+    m.name = name;
+    m.language = m_language;
+    SkipMemoryFlags();
+    if (IsKeyword(m_lexer.Peek(), "LANGUAGE")) {
+        m_lexer.Next();
+        m.language = ParseLanguage();
+    }
+    CheckNewResource({4, {}}, m.name, m.language, pos);
+    m.items = ParseMenuItems(0);
+    m_script.menus.push_back(std::move(m));
+}
+
+std::vector<MenuItem> ScriptParser::ParseMenuItems(int depth) {
+    constexpr int kMaxDepth = 8;
+    std::vector<MenuItem> items;
+    const Token begin = m_lexer.Peek();
+    if (depth > kMaxDepth) {
+        Fail(begin, "menus nested more than " + std::to_string(kMaxDepth) + " deep");
+    }
+    ExpectBegin();
+    while (!AtEnd()) {
+        const Token keyword = m_lexer.Next();
+        MenuItem item;
+        if (IsKeyword(keyword, "MENUITEM")) {
+            if (IsKeyword(m_lexer.Peek(), "SEPARATOR")) {
+                m_lexer.Next();
+                item.flags = 0x0800;  // MF_SEPARATOR
+                items.push_back(std::move(item));
+                continue;
+            }
+            item.text = ParseString("the item's text");
+            Expect(",");
+            const Token at = m_lexer.Peek();
+            const long long id = ParseExpr();
+            if (id < 0 || id > 0xFFFF) {
+                Fail(at, "menu id " + std::to_string(id) + " is out of range 0..65535");
+            }
+            item.id = static_cast<std::uint16_t>(id);
+        } else if (IsKeyword(keyword, "POPUP")) {
+            item.text = ParseString("the popup's text");
+            item.flags = 0x0010;  // MF_POPUP
+        } else {
+            Fail(keyword, "expected MENUITEM or POPUP, found " + Describe(keyword));
+        }
+        // Options, with or without commas between them.
+        for (;;) {
+            Accept(",");
+            const Token& t = m_lexer.Peek();
+            static constexpr struct {
+                const char* word;
+                std::uint16_t flag;
+            } kOptions[] = {{"GRAYED", 0x0001}, {"INACTIVE", 0x0002}, {"CHECKED", 0x0008},
+                            {"MENUBARBREAK", 0x0020}, {"MENUBREAK", 0x0040}, {"HELP", 0x4000}};
+            bool matched = false;
+            for (const auto& o : kOptions) {
+                if (IsKeyword(t, o.word)) {
+                    item.flags |= o.flag;
+                    matched = true;
+                }
+            }
+            if (!matched) break;
+            m_lexer.Next();
+        }
+        if (item.flags & 0x0010) item.items = ParseMenuItems(depth + 1);
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 void ScriptParser::ParseControl(DialogResource& dialog) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Parses the statements of a resource script (LANGUAGE, STRINGTABLE, DIALOGEX, and
+// Parses the statements of a resource script (LANGUAGE, STRINGTABLE, DIALOGEX, MENU, and
 // BITMAP / ICON / CURSOR / WAVE naming a file) into a ResourceScript. Throws
 // CompileError at the first fault.
 
@@ -29,6 +29,8 @@ private:
     void ParseStringTable();
     void ParseDialog(const ResName& name, const SourcePos& pos);
     void ParseControl(DialogResource& dialog);
+    void ParseMenu(const ResName& name, const SourcePos& pos);
+    std::vector<MenuItem> ParseMenuItems(int depth);
     void ParseFile(const ResName& name, const std::string& kind, const SourcePos& pos);
 
     ResName ParseResName();

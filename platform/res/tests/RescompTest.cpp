@@ -76,6 +76,10 @@ TEST(RescompTest, BadScriptsFailWithFileAndLine) {
         {"\n\n5 BITMAP \"nowhere.bmp\"\n", "bad.rc:3:", "cannot find BITMAP file 'nowhere.bmp'"},
         {"5 BITMAP \"ids.h\"\n", "bad.rc:1:", "is not a .bmp file"},
         {"70000 BITMAP \"x.bmp\"\n", "bad.rc:1:", "out of range"},
+        {"1 MENU\nBEGIN\n  MENUITEM \"a\", 70000\nEND\n", "bad.rc:3:", "out of range"},
+        {"1 MENU\nBEGIN\n  POPUP \"a\"\n  BEGIN\n    LTEXT \"b\", 1\n  END\nEND\n", "bad.rc:5:",
+         "expected MENUITEM or POPUP"},
+        {"1 MENU\nBEGIN\n  MENUITEM \"a\" 1\nEND\n", "bad.rc:3:", "expected ','"},
     };
     zn::testing::ScopedTempDir dir;
     WriteText(dir.Path() / "ids.h", "#define IDC_OK 1\n");
