@@ -15,7 +15,10 @@
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/testing/FxHostHarness.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPort.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
 #include "runtime/Zrl.h"
 #include "runtime/kernels/MixKernels.h"
 
@@ -183,6 +186,12 @@ protected:
         p->colour_map = mode == Mode::kMap ? 370 : 0;
         // The edge colour is ignored where a colour map is present.
         if (mode == Mode::kMap) p->edge = 1;
+        Reseal(bytes);
+        return bytes;
+    }
+
+    // Makes the block's zero-sum checksum right after an edit.
+    static void Reseal(std::vector<std::uint8_t>& bytes) {
         auto* block = reinterpret_cast<FxSettingsBlock*>(bytes.data());
         block->header.checksum = 0;
         std::uint32_t sum = 0;
@@ -192,7 +201,6 @@ protected:
             sum += word;
         }
         block->header.checksum = 0u - sum;
-        return bytes;
     }
 
     std::uint32_t Render(std::vector<std::uint8_t>& settings, FxFrameSet& frames, float t) {
@@ -275,6 +283,62 @@ TEST_F(AlphaStageTest, MatteThatCannotRenderFailsTheFrame) {
     std::vector<std::uint8_t> settings = Settings(Mode::kMatte, kSoftness, FxFixtureMatte::kNone);
     ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
     EXPECT_EQ(Render(settings, frames, 0.5f), FX_ERR_FAILED);
+}
+
+// An RGB32 frame as a PNG under build/screens/alpha/.
+void SaveFrame(const FxFrameDesc& frame, const char* name) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = frame.width;
+    info.bmiHeader.biHeight = -frame.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * frame.width * 4, frame.Row(y),
+                    static_cast<std::size_t>(frame.width) * 4);
+    const auto folder = zn::testing::BinaryDir() / "screens" / "alpha";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(zn::gdi::SavePng(bitmap, folder / name).Ok());
+    DeleteObject(bitmap);
+}
+
+// Pictures of the three mixes and of a turning matte, on frames large enough for the
+// mixers' worker pool.
+TEST_F(AlphaStageTest, PicturesOfTheMixes) {
+    constexpr int w = 320, h = 240;
+    OwnedFrame a(w, h, FX_PIXFMT_RGB32), b(w, h, FX_PIXFMT_RGB32), out(w, h, FX_PIXFMT_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* pa = a.Desc().Row(y) + 4 * x;
+            std::uint8_t* pb = b.Desc().Row(y) + 4 * x;
+            const bool check = ((x / 20) + (y / 20)) % 2 == 0;
+            pa[0] = static_cast<std::uint8_t>(check ? 200 : 40), pa[1] = 60, pa[2] = 20, pa[3] = 255;  // A blue
+            pb[0] = 30, pb[1] = static_cast<std::uint8_t>(x * 255 / w), pb[2] = 220, pb[3] = 255;      // B red-yellow
+        }
+    FxFrameSet frames{a.Desc(), b.Desc(), out.Desc()};
+    const FxVideoFormat video = FxHostHarness::Format(w, h, FX_PIXFMT_RGB32);
+    struct Shot {
+        Mode mode;
+        FxFixtureMotion motion;
+        const char* name;
+    };
+    for (const Shot& shot : {Shot{Mode::kMatte, FxFixtureMotion::kStatic, "matte.png"},
+                             Shot{Mode::kEdge, FxFixtureMotion::kStatic, "edge-colour.png"},
+                             Shot{Mode::kMap, FxFixtureMotion::kStatic, "colour-map.png"},
+                             Shot{Mode::kMatte, FxFixtureMotion::kTurning, "turning.png"}}) {
+        std::vector<std::uint8_t> settings = Settings(shot.mode, 0.5f);
+        auto* p = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
+        p->motion = shot.motion;
+        p->angle = 1.0f;
+        Reseal(settings);
+        ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
+        ASSERT_EQ(Render(settings, frames, 0.45f), 0u);
+        SaveFrame(out.Desc(), shot.name);
+        m_effect->Unprepare();
+    }
 }
 
 TEST(AlphaRgbToYuv, GreyAndLimits) {
