@@ -142,7 +142,7 @@ int IntercomShutdown(const FxIntercomOwner& owner) {
 
 bool MapOwnerRecord(OwnerSlot& slot, const char* mapping_name, const char* semaphore_name) {
     HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FxIntercomOwner),
-                                       ObjectName(mapping_name).c_str());
+                                       mapping_name);
     if (!mapping)
         return false;
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -151,7 +151,7 @@ bool MapOwnerRecord(OwnerSlot& slot, const char* mapping_name, const char* semap
         CloseHandle(mapping);
         return false;
     }
-    HANDLE semaphore = CreateSemaphore(nullptr, 1, 1, ObjectName(semaphore_name).c_str());
+    HANDLE semaphore = CreateSemaphore(nullptr, 1, 1, semaphore_name);
     if (!semaphore) {
         UnmapViewOfFile(view);
         CloseHandle(mapping);

@@ -1,8 +1,6 @@
 #include "common/FxSharedData.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <string>
 
 #include "common/FxCommonExports.h"
 
@@ -26,18 +24,11 @@ __attribute__((visibility("default"), alias("g_fx_shared_page"))) extern volatil
 
 namespace zn::common {
 
-std::string ObjectName(const char* base) {
-    std::string name = base;
-    if (const char* suffix = std::getenv("ZANTROP_OBJECT_SUFFIX"))
-        name += suffix;
-    return name;
-}
-
 FxSharedData& SharedData() { return g_fx_shared_page.data; }
 
 bool MapSharedData(zn::kernel::SharedSection& section) {
     bool existed = false;
-    return section.Map(ObjectName("Fx4SharedData").c_str(), &g_fx_shared_page, sizeof g_fx_shared_page, &existed);
+    return section.Map("Fx4SharedData", &g_fx_shared_page, sizeof g_fx_shared_page, &existed);
 }
 
 void UnmapSharedData(zn::kernel::SharedSection& section) { section.Unmap(); }

@@ -20,10 +20,6 @@ struct FxSharedData {
 
 namespace zn::common {
 
-// Named objects of the library: base name + ZANTROP_OBJECT_SUFFIX (empty by default),
-// so that isolated installations and test runs can keep their own set.
-std::string ObjectName(const char* base);
-
 FxSharedData& SharedData();
 // Lays the shared memory over the page (false: the values stay this process's own) and
 // puts private memory back.

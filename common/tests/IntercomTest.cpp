@@ -308,7 +308,7 @@ TEST_F(IntercomTest, ClaimsWithinOneProcess) {
 }
 
 TEST_F(IntercomTest, TheUpdateCounterIsSharedThroughItsSymbol) {
-    const std::string name = std::string("Fx4SharedData") + std::getenv("ZANTROP_OBJECT_SUFFIX");
+    const std::string name = "Fx4SharedData";
     pid_t first = fork();
     if (first == 0) {
         const int rc = [] {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -122,9 +123,12 @@ std::map<std::string, std::weak_ptr<SharedObjectFile>>& Cache() {
 }  // namespace
 
 std::string SharedMemoryName(const char* name) {
+    std::string full = name;
+    if (const char* suffix = std::getenv("ZANTROP_OBJECT_SUFFIX"))
+        full += suffix;
     std::string out = "zn-" + std::to_string(geteuid()) + "-";
-    for (const char* p = name; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
+    for (char ch : full) {
+        unsigned char c = static_cast<unsigned char>(ch);
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                      c == '_' || c == '-';
         if (plain) {

@@ -67,8 +67,10 @@ private:
     void* m_payload = nullptr;
 };
 
-// The shared-memory name of an object name: "zn-<uid>-" and the name with every byte
-// outside [A-Za-z0-9._-] written as %XX, so that no name is a path. Empty when too long.
+// The shared-memory name of an object name: "zn-<uid>-" and the name followed by
+// ZANTROP_OBJECT_SUFFIX (empty by default, so that isolated installations and test
+// processes can keep their own set of named objects), every byte outside [A-Za-z0-9._-]
+// written as %XX so that no name is a path. Empty when too long.
 std::string SharedMemoryName(const char* name);
 
 }  // namespace zn::kernel

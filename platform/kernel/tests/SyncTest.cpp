@@ -233,6 +233,33 @@ TEST(KernelNames, NamesAreNotPaths) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
 }
 
+TEST(KernelNames, TheObjectSuffixGivesEachSetOfProcessesItsOwnObjects) {
+    // The test main gives every test process a suffix of its own.
+    ASSERT_NE(std::getenv("ZANTROP_OBJECT_SUFFIX"), nullptr);
+    const std::string name = UniqueName("suffixed");
+    HANDLE mutex = nullptr;
+    {
+        zn::testing::ScopedEnv suffix("ZANTROP_OBJECT_SUFFIX", "-first");
+        mutex = CreateMutex(nullptr, FALSE, name.c_str());
+        ASSERT_NE(mutex, nullptr);
+        bool named = false;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+            named |= entry.path().filename().string().ends_with(name + "-first");
+        EXPECT_TRUE(named);
+    }
+    {
+        zn::testing::ScopedEnv suffix("ZANTROP_OBJECT_SUFFIX", "-second");
+        EXPECT_EQ(OpenMutex(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
+    }
+    {
+        zn::testing::ScopedEnv suffix("ZANTROP_OBJECT_SUFFIX", "-first");
+        HANDLE same = OpenMutex(SYNCHRONIZE, FALSE, name.c_str());
+        EXPECT_NE(same, nullptr);
+        CloseHandle(same);
+    }
+    CloseHandle(mutex);
+}
+
 TEST(KernelCriticalSection, IsRecursiveAndExcludesOtherThreads) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
