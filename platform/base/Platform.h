@@ -1,4 +1,6 @@
 #pragma once
 
+#include "platform/base/Export.h"
+
 // The version of the platform layer, for diagnostics.
-extern "C" const char* ZnPlatformVersion();
+extern "C" ZN_PLATFORM_API const char* ZnPlatformVersion();

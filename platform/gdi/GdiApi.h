@@ -9,9 +9,11 @@
 // Device contexts draw into their selected bitmap (memory DCs start with a 1x1 one) or,
 // for GetDC, into the surface the window system names.
 
+#include "platform/base/Export.h"
 #include "platform/gdi/GdiTypes.h"
 
 extern "C" {
+ZN_PLATFORM_API_BEGIN
 
 // ---- objects ----
 int GetObject(HANDLE object, int size, LPVOID out);  // size: sizeof(BITMAP), sizeof(DIBSECTION), ...
@@ -140,4 +142,5 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);  // index -1 
 BOOL ImageList_Remove(HIMAGELIST list, int index);                  // -1 removes all
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 
+ZN_PLATFORM_API_END
 }  // extern "C"

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/base/Export.h"
 #include "platform/base/Result.h"
 #include "platform/gdi/GdiTypes.h"
 
 namespace zn::gdi {
+ZN_PLATFORM_API_BEGIN
 
 // Where drawing for one window lands: a 32-bit bitmap that the window system owns, the
 // window's client origin in it and the part of it the window may draw on (both in the
@@ -58,4 +60,5 @@ Result<void> SavePng(HBITMAP bitmap, const std::filesystem::path& path);
 // Saves the bitmap selected into a DC.
 Result<void> SavePng(HDC dc, const std::filesystem::path& path);
 
+ZN_PLATFORM_API_END
 }  // namespace zn::gdi

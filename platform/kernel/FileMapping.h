@@ -7,6 +7,7 @@
 // included) the next creator starts from zeroes again. Only INVALID_HANDLE_VALUE (memory
 // backed by the system, not a file) is supported as the file.
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/WinError.h"
@@ -19,7 +20,7 @@ inline constexpr DWORD FILE_MAP_READ = 0x0004;
 inline constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // The size of an existing mapping is kept (the arguments' size is not applied to it).
 HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximum_size_high,
@@ -30,5 +31,5 @@ HANDLE OpenFileMapping(DWORD desired_access, BOOL inherit_handle, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DWORD offset_low, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID base_address);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/Export.h"
 #include "platform/base/Result.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/WinError.h"
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // The temporary folder ($TMPDIR, else /tmp) with a trailing '/'. Returns the length
 // without the terminator, or the size needed (terminator included) when size is too small.
@@ -31,12 +32,12 @@ BOOL MoveFile(LPCSTR existing, LPCSTR target);
 // fail_if_exists FALSE replaces the target (atomically).
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }
 
 namespace zn::kernel {
 
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // Writes bytes to a new file in path's folder, flushes it and renames it over path. On any
 // failure path is left as it was. A replaced file keeps its permission bits.
@@ -57,6 +58,6 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 // '/' or '\\', no NUL, not "." or "..".
 bool IsSafePathComponent(std::string_view name);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 
 }  // namespace zn::kernel

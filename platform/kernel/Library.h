@@ -4,12 +4,13 @@
 // Windows. Libraries are opened by absolute path only, RTLD_NOW | RTLD_LOCAL; a relative
 // or bare name fails with ERROR_MOD_NOT_FOUND (callers build the path themselves).
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 
 using FARPROC = void (*)();
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // Every successful LoadLibrary is paired with one FreeLibrary.
 HMODULE LoadLibrary(LPCSTR absolute_path);
@@ -25,13 +26,13 @@ HMODULE GetModuleHandle(LPCSTR name);
 // ERROR_INSUFFICIENT_BUFFER; otherwise returns the length without the terminator.
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }
 
 namespace zn::kernel {
 
 // The HMODULE of the library (or program) whose image holds the address, or nullptr.
 // A library finds its own handle with ModuleOf(reinterpret_cast<const void*>(&SomeFunctionOfIt)).
-__attribute__((visibility("default"))) HMODULE ModuleOf(const void* address);
+ZN_PLATFORM_API HMODULE ModuleOf(const void* address);
 
 }  // namespace zn::kernel

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Export.h"
 #include "platform/base/Result.h"
 
 namespace zn::kernel {
 
 // Starts program (an absolute path) with argv = { program, args... } and this process's
 // environment. Returns the child's pid; the caller reaps it (waitpid) when it needs to.
-__attribute__((visibility("default"))) Result<pid_t> SpawnProcess(const std::filesystem::path& program,
-                                                                  const std::vector<std::string>& args);
+ZN_PLATFORM_API Result<pid_t> SpawnProcess(const std::filesystem::path& program,
+                                           const std::vector<std::string>& args);
 
 }  // namespace zn::kernel

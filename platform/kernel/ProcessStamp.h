@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "platform/base/Export.h"
+
 namespace zn::kernel {
+ZN_PLATFORM_API_BEGIN
 
 struct ProcessStamp {
     std::int32_t pid = 0;
@@ -19,4 +22,5 @@ ProcessStamp SelfStamp();
 // Running (not a zombie) and started at start_time, so not a later process with a reused pid.
 bool IsAlive(const ProcessStamp& stamp);
 
+ZN_PLATFORM_API_END
 }  // namespace zn::kernel

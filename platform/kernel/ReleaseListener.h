@@ -8,6 +8,7 @@
 // only processes of the same user may use; the owner is named by pid and start time, so
 // a later process with a reused pid is never asked.
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/ProcessStamp.h"
 
@@ -22,7 +23,7 @@ enum class ReleaseOutcome {
     kFailed,    // the request could not be made (or someone else answers in the owner's name)
 };
 
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // Makes routine(data) runnable on request from other processes. Registrations are
 // counted (each Register is undone by one Unregister); the first starts the listener
@@ -35,6 +36,6 @@ void UnregisterReleaseRoutine(ReleaseRoutine routine, void* data);
 ReleaseOutcome RequestRelease(const ProcessStamp& owner, ReleaseRoutine routine, void* data, DWORD timeout_ms,
                               int* result);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 
 }  // namespace zn::kernel

@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/base/Export.h"
+
 namespace zn::kernel {
 
-class __attribute__((visibility("default"))) SharedSection {
+class ZN_PLATFORM_API SharedSection {
 public:
     SharedSection() = default;
     ~SharedSection() { Unmap(); }

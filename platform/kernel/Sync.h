@@ -13,6 +13,7 @@
 
 #include <pthread.h>
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/WinError.h"
@@ -30,7 +31,7 @@ inline constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;
 inline constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
@@ -60,5 +61,5 @@ DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms);
 // Every kernel handle: semaphores, mutexes, file mappings, threads.
 BOOL CloseHandle(HANDLE object);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }

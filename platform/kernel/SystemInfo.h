@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelTypes.h"
 
@@ -40,7 +41,7 @@ struct OSVERSIONINFO {
 };
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // Milliseconds of a monotonic clock; wraps after 49.7 days like Windows'.
 DWORD GetTickCount();
@@ -52,16 +53,16 @@ void GetSystemInfo(LPSYSTEM_INFO info);
 // Answers the NT platform (version 6.1) so that callers take the multi-processor paths.
 BOOL GetVersionEx(OSVERSIONINFO* info);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }
 
 namespace zn::kernel {
 
 // The processor's time-stamp counter (rdtsc).
-__attribute__((visibility("default"))) std::uint64_t ReadTimeStampCounter();
+ZN_PLATFORM_API std::uint64_t ReadTimeStampCounter();
 // CPUID of leaf and subleaf: regs = EAX, EBX, ECX, EDX. Every x86-64 processor has CPUID.
-__attribute__((visibility("default"))) void Cpuid(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t regs[4]);
+ZN_PLATFORM_API void Cpuid(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t regs[4]);
 // The processors this process may run on (at least 1).
-__attribute__((visibility("default"))) unsigned ProcessorCount();
+ZN_PLATFORM_API unsigned ProcessorCount();
 
 }  // namespace zn::kernel

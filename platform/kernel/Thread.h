@@ -3,6 +3,7 @@
 // Threads of the calling process. A thread handle is signalled (WaitForSingleObject)
 // when the thread has ended; CloseHandle does not stop the thread.
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Sync.h"
@@ -20,7 +21,7 @@ inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // stack_size 0 = the default. creation_flags must be 0 (nothing else is supported).
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
@@ -36,5 +37,5 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 void Sleep(DWORD milliseconds);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }

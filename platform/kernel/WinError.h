@@ -5,6 +5,7 @@
 // home of them (every platform header that needs a code includes this one). Macros, LONG
 // literals, as Windows has them.
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 
 #define ERROR_SUCCESS 0L
@@ -45,6 +46,6 @@
 
 extern "C" {
 // The calling thread's last error; every kernel function that fails sets it.
-__attribute__((visibility("default"))) DWORD GetLastError();
-__attribute__((visibility("default"))) void SetLastError(DWORD error);
+ZN_PLATFORM_API DWORD GetLastError();
+ZN_PLATFORM_API void SetLastError(DWORD error);
 }

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/WinError.h"  // the ERROR_* results
 
@@ -60,6 +61,7 @@ inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 extern "C" {
+ZN_PLATFORM_API_BEGIN
 
 // Opens an existing key below `key` (sub_key NULL or "" opens `key` again).
 // ERROR_FILE_NOT_FOUND when it does not exist. `options` is ignored.
@@ -104,6 +106,7 @@ LONG RegCloseKey(HKEY key);
 // Writes are on disk when they return; nothing to do.
 LONG RegFlushKey(HKEY key);
 
+ZN_PLATFORM_API_END
 }  // extern "C"
 
 // The convenience layer the rest of the system uses. `root` is HKEY_LOCAL_MACHINE or
@@ -111,6 +114,7 @@ LONG RegFlushKey(HKEY key);
 // Reads give `fallback` when the key or value is missing, is of another type, or the hive
 // cannot be read. Writes create the key and return a Windows error code.
 namespace zn::registry {
+ZN_PLATFORM_API_BEGIN
 
 std::string ReadString(HKEY root, std::string_view key, std::string_view name, std::string_view fallback = {});
 DWORD ReadDword(HKEY root, std::string_view key, std::string_view name, DWORD fallback = 0);
@@ -129,4 +133,5 @@ std::string LastErrorText();
 // The folder that holds the hive files.
 std::filesystem::path Folder();
 
+ZN_PLATFORM_API_END
 }  // namespace zn::registry

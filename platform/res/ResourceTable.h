@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 
 namespace zn::res {
@@ -42,7 +43,7 @@ struct ResourceTable {
 
 // Registers `table` under the HMODULE of the library (or program) that holds it, found from
 // the table's own address, and unregisters it when destroyed (at unload).
-class TableRegistration {
+class ZN_PLATFORM_API TableRegistration {
 public:
     explicit TableRegistration(const ResourceTable* table);
     ~TableRegistration();

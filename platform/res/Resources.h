@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/ResourceTable.h"
@@ -45,6 +46,7 @@ inline constexpr WORD SUBLANG_CHINESE_SIMPLIFIED = 0x02;
 constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
 
 extern "C" {
+ZN_PLATFORM_API_BEGIN
 
 // FindResource looks for the neutral language, then the system's language (2052), then
 // any. FindResourceEx (note: type before name, as on Windows) looks for `language`
@@ -62,9 +64,11 @@ BOOL FreeResource(HGLOBAL data);
 // when the string does not exist or size < 1.
 int LoadString(HMODULE module, UINT id, LPSTR buf, int size);
 
+ZN_PLATFORM_API_END
 }  // extern "C"
 
 namespace zn::res {
+ZN_PLATFORM_API_BEGIN
 
 // The language the system's own resources are written in (Chinese, PRC).
 inline constexpr WORD kSystemLanguage = 2052;
@@ -85,4 +89,5 @@ FoundResource FindInModules(std::initializer_list<HMODULE> modules, LPCSTR name,
 int LoadStringInModules(std::initializer_list<HMODULE> modules, UINT id, LPSTR buf, int size);
 const DialogTemplate* FindDialogTemplateInModules(std::initializer_list<HMODULE> modules, LPCSTR name);
 
+ZN_PLATFORM_API_END
 }  // namespace zn::res

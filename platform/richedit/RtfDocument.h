@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Export.h"
 #include "platform/base/Result.h"
 #include "platform/base/WinTypes.h"
 
 namespace zn::richedit {
+ZN_PLATFORM_API_BEGIN
 
 inline constexpr COLORREF kAutoColor = 0xFFFFFFFFu;  // the text colour of the device (black)
 
@@ -60,4 +62,5 @@ Result<RtfDocument> ReadRtf(std::string_view rtf);
 // Writes plain RTF that ReadRtf reads back to an equal document (non-ASCII as \uN).
 std::string WriteRtf(const RtfDocument& document);
 
+ZN_PLATFORM_API_END
 }  // namespace zn::richedit

@@ -2,10 +2,12 @@
 
 // Lays a rich-text document out in lines at a width and draws it with the drawing layer.
 
+#include "platform/base/Export.h"
 #include "platform/base/WinTypes.h"
 #include "platform/richedit/RtfDocument.h"
 
 namespace zn::richedit {
+ZN_PLATFORM_API_BEGIN
 
 struct LayoutTarget {
     RECT rect{};           // pixels before zoom: the text wraps at its width
@@ -18,4 +20,5 @@ struct LayoutTarget {
 // count when everything fitted).
 LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& target);
 
+ZN_PLATFORM_API_END
 }  // namespace zn::richedit

@@ -9,6 +9,7 @@
 // thread waits until that thread takes the message (in GetMessage, PeekMessage or its own
 // SendMessage). Test hooks (clock, input, scripts, pictures) are in UserTest.h.
 
+#include "platform/base/Export.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/CommonDialogTypes.h"
 #include "platform/user/ControlTypes.h"
@@ -17,7 +18,7 @@
 #include "platform/user/UserTypes.h"
 
 extern "C" {
-#pragma GCC visibility push(default)
+ZN_PLATFORM_API_BEGIN
 
 // Classes. Classes of a module are found for windows created with that module; classes
 // with CS_GLOBALCLASS and the system's controls for every module.
@@ -215,7 +216,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
 
-#pragma GCC visibility pop
+ZN_PLATFORM_API_END
 }  // extern "C"
 
 inline HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width, int height,

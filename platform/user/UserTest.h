@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Export.h"
 #include "platform/user/UserTypes.h"
 
 namespace zn::user {
+ZN_PLATFORM_API_BEGIN
 
 // The clock of the window system (timers, message times, double clicks). It follows the
 // monotonic clock until a test sets it; from then on it moves only when told.
@@ -72,4 +74,5 @@ bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path);
 // Whether windows are shown on a screen (false: the headless back end).
 bool HasDisplay();
 
+ZN_PLATFORM_API_END
 }  // namespace zn::user

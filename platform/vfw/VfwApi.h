@@ -7,9 +7,11 @@
 // dwLength - 1 whatever the file stores; a frame stored as empty repeats the one before.
 // An empty, undecodable or unreadable clip is refused at open, never left to hang later.
 
+#include "platform/base/Export.h"
 #include "platform/vfw/VfwTypes.h"
 
 extern "C" {
+ZN_PLATFORM_API_BEGIN
 
 // Thread initialisation of the component system: nothing to set up here, but calls must
 // balance. Returns 0 (S_OK) the first time on a thread, 1 (S_FALSE) on further calls.
@@ -41,4 +43,5 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
 LPVOID AVIStreamGetFrame(PGETFRAME frames, LONG pos);
 HRESULT AVIStreamGetFrameClose(PGETFRAME frames);
 
+ZN_PLATFORM_API_END
 }  // extern "C"

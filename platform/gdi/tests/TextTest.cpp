@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/FontCache.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/testing/TestEnv.h"
@@ -123,13 +122,6 @@ TEST(GdiText, HeightsAndExtentsFollowWindowsRules) {
 }
 
 TEST(GdiText, FaceSubstitutions) {
-    EXPECT_EQ(zn::gdi::SubstituteFace("MS Shell Dlg"), "");
-    EXPECT_EQ(zn::gdi::SubstituteFace("宋体"), "");
-    EXPECT_EQ(zn::gdi::SubstituteFace("tahoma"), "");
-    EXPECT_EQ(zn::gdi::SubstituteFace("Times New Roman"), "Liberation Serif");
-    EXPECT_EQ(zn::gdi::SubstituteFace("DejaVu Sans"), "DejaVu Sans");
-    // Bold italic serif renders differently from the regular face, and Chinese text in a
-    // Latin face still shows through the fallback font.
     auto ink_of = [](int weight, BOOL italic, const char* face, const char* text) {
         HFONT f = CreateFont(-24, 0, 0, 0, weight, italic, 0, 0, 0, 0, 0, 0, 0, face);
         TextSurface s(120, 40, f);
@@ -140,6 +132,19 @@ TEST(GdiText, FaceSubstitutions) {
         DeleteObject(f);
         return std::make_pair(count, pixels);
     };
+    // Windows face names draw exactly as the font that stands for them ("": the UI font).
+    const struct {
+        const char* face;
+        const char* drawn_as;
+    } kFaces[] = {
+        {"MS Shell Dlg", ""}, {"宋体", ""}, {"tahoma", ""}, {"Times New Roman", "Liberation Serif"},
+    };
+    for (const auto& c : kFaces)
+        EXPECT_EQ(ink_of(FW_NORMAL, FALSE, c.face, "Ag").second, ink_of(FW_NORMAL, FALSE, c.drawn_as, "Ag").second)
+            << c.face;
+    EXPECT_NE(ink_of(FW_NORMAL, FALSE, "Times New Roman", "Ag").second, ink_of(FW_NORMAL, FALSE, "", "Ag").second);
+    // Bold italic serif renders differently from the regular face, and Chinese text in a
+    // Latin face still shows through the fallback font.
     const auto regular = ink_of(FW_NORMAL, FALSE, "Times New Roman", "A");
     const auto bold_italic = ink_of(FW_BOLD, TRUE, "Times New Roman", "A");
     EXPECT_GT(bold_italic.first, regular.first);

@@ -1,0 +1,51 @@
+# Fails when zplatform.so exports anything that is not the platform's interface: every
+# defined dynamic symbol must be named in a platform header that carries the export mark
+# (platform/base/Export.h), and no standard-library instance or type information may leak.
+#   cmake -DNM=<nm> -DLIBRARY=<zplatform.so> -DSOURCE_DIR=<platform folder> -P CheckExports.cmake
+
+execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+
+file(GLOB_RECURSE headers ${SOURCE_DIR}/*.h)
+set(interface_text "")
+foreach(header IN LISTS headers)
+  file(READ ${header} text)
+  if(text MATCHES "ZN_PLATFORM_API")
+    string(APPEND interface_text "${text}\n")
+  endif()
+endforeach()
+
+string(REPLACE "\n" ";" lines "${listing}")
+set(faults "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+    continue()
+  endif()
+  set(symbol "${CMAKE_MATCH_1}")
+  math(EXPR count "${count} + 1")
+  if(symbol MATCHES "^zn::[a-z]+::([A-Za-z_][A-Za-z0-9_]*)")
+    set(name "${CMAKE_MATCH_1}")
+  elseif(symbol MATCHES "^([A-Za-z_][A-Za-z0-9_]*)$")
+    set(name "${CMAKE_MATCH_1}")
+  else()
+    list(APPEND faults "${symbol}")
+    continue()
+  endif()
+  string(REGEX MATCH "[^A-Za-z0-9_]${name}[^A-Za-z0-9_]" declared "${interface_text}")
+  if(NOT declared)
+    list(APPEND faults "${symbol}")
+  endif()
+endforeach()
+
+if(count LESS 100)
+  message(FATAL_ERROR "only ${count} symbols in ${LIBRARY}: is it the platform library?")
+endif()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "zplatform.so exports names outside its interface:\n  ${text}")
+endif()
+message(STATUS "zplatform.so exports ${count} names, all of its interface")
