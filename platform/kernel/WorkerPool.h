@@ -12,6 +12,8 @@
 // worker that cannot be started leaves its share to the caller. While one call holds
 // the pool, a concurrent caller runs its own bands alone.
 
+#include "platform/base/Export.h"
+
 namespace zn::kernel {
 
 // Runs band `index` of a job; `context` is the caller's.
@@ -20,10 +22,9 @@ using BandRoutine = void (*)(void* context, int index);
 // Runs routine(context, i) exactly once for every i in [0, count) and returns when all
 // have ended. At most max_threads threads (the caller included) take part; 1 or less
 // runs everything on the caller.
-__attribute__((visibility("default"))) void RunBands(BandRoutine routine, void* context, int count,
-                                                      int max_threads);
+ZN_PLATFORM_API void RunBands(BandRoutine routine, void* context, int count, int max_threads);
 
 // Workers of the pool that are alive now.
-__attribute__((visibility("default"))) int WorkerPoolThreads();
+ZN_PLATFORM_API int WorkerPoolThreads();
 
 }  // namespace zn::kernel
