@@ -1,24 +1,30 @@
-// The pixel runtime against libswscale and against plain memory traffic. Each benchmark
-// times ours and its reference in the same iterations and reports both and their ratio:
-// "speedup" = reference time / our time (>= 1: ours at least as fast); for the mixers
-// "of_copy" = copy time / mix time (the share of the copy's bandwidth the mix reaches).
+// The pixel runtime against libswscale, libyuv and plain memory traffic. Each benchmark
+// times ours and its references in the same iterations and reports each and their ratio:
+// "vs_X" = X's time / our time (>= 1: ours at least as fast); for the mixers "of_copy" =
+// copy time / mix time (the share of the copy's bandwidth the mix reaches).
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/scale_argb.h>
 
 #include "runtime/CFxMixer.h"
 #include "runtime/CFxMixers.h"
 #include "runtime/Zrl.h"
+#include "runtime/kernels/PixelTypes.h"
 
 namespace {
 
@@ -62,52 +68,108 @@ void Compare(benchmark::State& state, const char* ratio_name, Ours&& ours, Refer
     state.counters[ratio_name] = ratio_ref_over_ours ? ref_total / ours_total : ours_total / ref_total;
 }
 
+// Runs ours and both references alternately in the same iterations; the benchmark's own
+// time is ours. "vs_X" = X's time / ours (>= 1: ours at least as fast).
+template <class Ours, class Swscale, class Libyuv>
+void CompareWithBoth(benchmark::State& state, Ours&& ours, Swscale&& swscale, Libyuv&& libyuv) {
+    double ours_total = 0, sws_total = 0, yuv_total = 0;
+    for (auto _ : state) {
+        const double t_ours = Seconds(ours);
+        sws_total += Seconds(swscale);
+        yuv_total += Seconds(libyuv);
+        state.SetIterationTime(t_ours);
+        ours_total += t_ours;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours_total / n * 1e3;
+    state.counters["swscale_ms"] = sws_total / n * 1e3;
+    state.counters["libyuv_ms"] = yuv_total / n * 1e3;
+    state.counters["vs_swscale"] = sws_total / ours_total;
+    state.counters["vs_libyuv"] = yuv_total / ours_total;
+}
+
+// libyuv's whole-image call for a conversion, or the pair of calls through ARGB that
+// produces the same layout where it has no direct one (run by strips of rows so that
+// the ARGB in between stays in the cache).
+using LibyuvConvert = int (*)(const std::uint8_t*, int, std::uint8_t*, int, int, int);
+constexpr int kStripRows = 16;
+
 struct RowCase {
     ZrlConvertFunc ZrlRoutineTable::*row;
     int src_format, src_bytes;
     AVPixelFormat src_av;
     int dst_format, dst_bytes;
     AVPixelFormat dst_av;
+    LibyuvConvert first;
+    LibyuvConvert second;  // nullptr: `first` is the whole conversion
+    const char* label;
 };
 
-const RowCase kRgb32ToYuv = {&ZrlRoutineTable::ZrlRgb32ToYuv422, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422};
-const RowCase kYuvToRgb32 = {&ZrlRoutineTable::ZrlYuv422ToRgb32, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA};
-const RowCase kRgb24ToYuv = {&ZrlRoutineTable::ZrlRgb24ToYuv422, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422};
-const RowCase kYuvToRgb24 = {&ZrlRoutineTable::ZrlYuv422ToRgb24, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24};
-const RowCase kRgb24ToRgb32 = {&ZrlRoutineTable::ZrlRgb24ToRgb32, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA};
-const RowCase kRgb32ToRgb24 = {&ZrlRoutineTable::ZrlRgb32ToRgb24, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24};
+const RowCase kRgb32ToYuv = {&ZrlRoutineTable::ZrlRgb32ToYuv422, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA, FX_PIXFMT_YUV422, 2,
+                             AV_PIX_FMT_YUYV422, libyuv::ARGBToYUY2, nullptr, "libyuv ARGBToYUY2"};
+const RowCase kYuvToRgb32 = {&ZrlRoutineTable::ZrlYuv422ToRgb32, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422, FX_PIXFMT_RGB32, 4,
+                             AV_PIX_FMT_BGRA, libyuv::YUY2ToARGB, nullptr, "libyuv YUY2ToARGB"};
+const RowCase kRgb24ToYuv = {&ZrlRoutineTable::ZrlRgb24ToYuv422, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24, FX_PIXFMT_YUV422, 2,
+                             AV_PIX_FMT_YUYV422, libyuv::RGB24ToARGB, libyuv::ARGBToYUY2,
+                             "libyuv RGB24ToARGB + ARGBToYUY2 by 16-row strips"};
+const RowCase kYuvToRgb24 = {&ZrlRoutineTable::ZrlYuv422ToRgb24, FX_PIXFMT_YUV422, 2, AV_PIX_FMT_YUYV422, FX_PIXFMT_RGB24, 3,
+                             AV_PIX_FMT_BGR24, libyuv::YUY2ToARGB, libyuv::ARGBToRGB24,
+                             "libyuv YUY2ToARGB + ARGBToRGB24 by 16-row strips"};
+const RowCase kRgb24ToRgb32 = {&ZrlRoutineTable::ZrlRgb24ToRgb32, FX_PIXFMT_RGB24, 3, AV_PIX_FMT_BGR24, FX_PIXFMT_RGB32, 4,
+                               AV_PIX_FMT_BGRA, libyuv::RGB24ToARGB, nullptr, "libyuv RGB24ToARGB"};
+const RowCase kRgb32ToRgb24 = {&ZrlRoutineTable::ZrlRgb32ToRgb24, FX_PIXFMT_RGB32, 4, AV_PIX_FMT_BGRA, FX_PIXFMT_RGB24, 3,
+                               AV_PIX_FMT_BGR24, libyuv::ARGBToRGB24, nullptr, "libyuv ARGBToRGB24"};
 
 void BM_ConvertRow(benchmark::State& state, const RowCase& c) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Buffer src(c.src_format, w, h, c.src_bytes);
     Buffer ours(c.dst_format, w, h, c.dst_bytes);
     Buffer ref(c.dst_format, w, h, c.dst_bytes);
-    const ZrlRoutineTable& table = ZrlLevelTable(ZRL_CPU_SSE2);
+    Buffer strip(FX_PIXFMT_RGB32, w, kStripRows, 4);
+    const ZrlRoutineTable& table = ZrlLiveTable;
     SwsContext* sws = sws_getContext(w, h, c.src_av, w, h, c.dst_av, SWS_POINT, nullptr, nullptr, nullptr);
     const std::uint8_t* src_planes[1] = {src.desc.pixels};
     const int src_strides[1] = {src.desc.stride};
     std::uint8_t* dst_planes[1] = {ref.desc.pixels};
     const int dst_strides[1] = {ref.desc.stride};
-    Compare(
-        state, "speedup",
-        [&] { (table.*c.row)(w, h, ours.desc.pixels, ours.desc.stride, src.desc.pixels, src.desc.stride); },
-        [&] { sws_scale(sws, src_planes, src_strides, 0, h, dst_planes, dst_strides); }, true);
+    auto libyuv = [&] {
+        if (c.second == nullptr) {
+            c.first(src.desc.pixels, src.desc.stride, ref.desc.pixels, ref.desc.stride, w, h);
+            return;
+        }
+        for (int y = 0; y < h; y += kStripRows) {
+            const int rows = std::min(kStripRows, h - y);
+            c.first(src.desc.Row(y), src.desc.stride, strip.desc.pixels, strip.desc.stride, w, rows);
+            c.second(strip.desc.pixels, strip.desc.stride, ref.desc.Row(y), ref.desc.stride, w, rows);
+        }
+    };
+    state.SetLabel(std::string(zn::runtime::IsaName(zn::runtime::LiveIsa())) + " vs " + c.label);
+    CompareWithBoth(
+        state, [&] { (table.*c.row)(w, h, ours.desc.pixels, ours.desc.stride, src.desc.pixels, src.desc.stride); },
+        [&] { sws_scale(sws, src_planes, src_strides, 0, h, dst_planes, dst_strides); }, libyuv);
     sws_freeContext(sws);
 }
 
+// Source and destination sizes: {source width, source height, destination width, height}.
 void BM_ResizeRgb32Area(benchmark::State& state) {
-    Buffer src(FX_PIXFMT_RGB32, 1920, 1080, 4);
-    Buffer ours(FX_PIXFMT_RGB32, 720, 576, 4);
-    Buffer ref(FX_PIXFMT_RGB32, 720, 576, 4);
-    SwsContext* sws =
-        sws_getContext(1920, 1080, AV_PIX_FMT_BGRA, 720, 576, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
+    const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
+    const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
+    Buffer src(FX_PIXFMT_RGB32, sw, sh, 4);
+    Buffer ours(FX_PIXFMT_RGB32, dw, dh, 4);
+    Buffer ref(FX_PIXFMT_RGB32, dw, dh, 4);
+    SwsContext* sws = sws_getContext(sw, sh, AV_PIX_FMT_BGRA, dw, dh, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
     const std::uint8_t* src_planes[1] = {src.desc.pixels};
     const int src_strides[1] = {src.desc.stride};
     std::uint8_t* dst_planes[1] = {ref.desc.pixels};
     const int dst_strides[1] = {ref.desc.stride};
-    Compare(
-        state, "speedup", [&] { ZrlResizeImage(&ours.desc, &src.desc); },
-        [&] { sws_scale(sws, src_planes, src_strides, 0, 1080, dst_planes, dst_strides); }, true);
+    state.SetLabel("swscale SWS_AREA, libyuv ARGBScale kFilterBox");
+    CompareWithBoth(
+        state, [&] { ZrlResizeImage(&ours.desc, &src.desc); },
+        [&] { sws_scale(sws, src_planes, src_strides, 0, sh, dst_planes, dst_strides); },
+        [&] {
+            libyuv::ARGBScale(src.desc.pixels, src.desc.stride, sw, sh, ref.desc.pixels, ref.desc.stride, dw, dh,
+                              libyuv::kFilterBox);
+        });
     sws_freeContext(sws);
 }
 
@@ -157,7 +219,11 @@ BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)->Args({720, 576})->
 BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK(BM_ResizeRgb32Area)->UseManualTime();
+BENCHMARK(BM_ResizeRgb32Area)
+    ->Args({1920, 1080, 720, 576})
+    ->Args({720, 576, 1920, 1080})
+    ->Args({720, 576, 64, 64})
+    ->UseManualTime();
 BENCHMARK_CAPTURE(BM_MatteMix, Rgb32Dual, FX_PIXFMT_RGB32, Threads::kTwo)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_MatteMix, Yuv422Dual, FX_PIXFMT_YUV422, Threads::kTwo)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_MatteMix, Rgb32Single, FX_PIXFMT_RGB32, Threads::kOne)->Args({720, 576})->Args({1920, 1080})->UseManualTime();

@@ -8,7 +8,9 @@
 // levels 1 to 4 use the SIMD rule (luma terms truncated one by one, a pair's chroma
 // rounded once from both pixels), at most one level away from it. Copies and fills are
 // identical at every level. Pin the level through HKLM "Software\Zantrop\ZRL" value "CPU"
-// (REG_DWORD: low 16 bits level, high 16 bits processor count, 0 = detect).
+// (REG_DWORD: low 16 bits level, high 16 bits processor count, 0 = detect). Level 4 runs
+// the widest vector set the processor has; value "Vector" (REG_DWORD: 1 SSE2, 2 AVX2,
+// 3 AVX-512) caps it, and a set the processor lacks is never used.
 
 #include <cstdint>
 

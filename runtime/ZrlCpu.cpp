@@ -8,26 +8,45 @@
 #include "runtime/kernels/PixelTypes.h"
 #include "runtime/kernels/PlainRoutineTable.h"
 
+namespace zn::runtime {
+namespace {
+
+// The set level 4 uses: the widest the processor has, within the "Vector" limit.
+Isa g_level4_isa = Isa::kSse2;
+
+}  // namespace
+
+Isa VectorIsaWithin(std::uint32_t limit, Isa widest) {
+    if (limit < 1 || limit > 3) return widest;
+    const Isa wanted = static_cast<Isa>(limit);
+    return wanted < widest ? wanted : widest;
+}
+
+Isa IsaOfLevel(int level) {
+    switch (level) {
+    case ZRL_CPU_MMX:
+    case ZRL_CPU_MMXEXT:
+    case ZRL_CPU_SSE:
+        // x86-64 always has SSE2: the MMX-era rows are written with it and give the same bytes.
+        return Isa::kSse2;
+    case ZRL_CPU_SSE2:
+        return g_level4_isa;
+    default:
+        return Isa::kPlain;
+    }
+}
+
+Isa LiveIsa() { return IsaOfLevel(ZrlCpuLevel); }
+
+}  // namespace zn::runtime
+
 extern "C" {
 
 int ZrlCpuLevel = ZRL_CPU_UNKNOWN;
 int ZrlProcessorCount = 1;
 constinit ZrlRoutineTable ZrlLiveTable = zn::runtime::kPlainRoutineTable;
 
-const ZrlRoutineTable& ZrlLevelTable(int level) {
-    using namespace zn::runtime;
-    switch (level) {
-    case ZRL_CPU_MMX:
-    case ZRL_CPU_MMXEXT:
-    case ZRL_CPU_SSE:
-        // x86-64 always has SSE2: the MMX-era rows are written with it and give the same bytes.
-        return Sse2Routines();
-    case ZRL_CPU_SSE2:
-        return CpuHasAvx2() ? Avx2Routines() : Sse2Routines();
-    default:
-        return PlainRoutines();
-    }
-}
+const ZrlRoutineTable& ZrlLevelTable(int level) { return zn::runtime::RoutinesFor(zn::runtime::IsaOfLevel(level)); }
 
 int ZrlReadSetting(DWORD type, const char* name, void* buffer, DWORD size, const void* default_value) {
     if (default_value != nullptr) std::memcpy(buffer, default_value, size);
@@ -75,6 +94,10 @@ int ZrlInitCpu() {
     DWORD setting = 0xFFFF;
     const DWORD fallback = 0xFFFF;
     ZrlReadSetting(REG_DWORD, "CPU", &setting, sizeof(setting), &fallback);
+    DWORD vector_limit = 0;
+    const DWORD no_limit = 0;
+    ZrlReadSetting(REG_DWORD, "Vector", &vector_limit, sizeof(vector_limit), &no_limit);
+    zn::runtime::g_level4_isa = zn::runtime::VectorIsaWithin(vector_limit, zn::runtime::WidestIsa());
     int level = static_cast<std::int16_t>(setting & 0xFFFF);
     if (level < 0) {
         ZrlCpuLevel = ZRL_CPU_UNKNOWN;

@@ -30,4 +30,43 @@ bool CpuHasAvx2() {
     return has;
 }
 
+bool CpuHasAvx512() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+    }();
+    return has;
+}
+
+Isa WidestIsa() { return CpuHasAvx512() ? Isa::kAvx512 : (CpuHasAvx2() ? Isa::kAvx2 : Isa::kSse2); }
+
+const char* IsaName(Isa isa) {
+    switch (isa) {
+    case Isa::kPlain:
+        return "plain";
+    case Isa::kSse2:
+        return "SSE2";
+    case Isa::kAvx2:
+        return "AVX2";
+    case Isa::kAvx512:
+        return "AVX-512";
+    }
+    return "?";
+}
+
+const ZrlRoutineTable& RoutinesFor(Isa isa) {
+    switch (isa) {
+    case Isa::kPlain:
+        return PlainRoutines();
+    case Isa::kSse2:
+        return Sse2Routines();
+    case Isa::kAvx2:
+        return Avx2Routines();
+    case Isa::kAvx512:
+        return Avx512Routines();
+    }
+    return PlainRoutines();
+}
+
 }  // namespace zn::runtime

@@ -167,7 +167,8 @@ ResizeFunc ResizeFor(int format) {
     case FX_PIXFMT_YUV422:
         return ResizeYuv422Plain;
     case FX_PIXFMT_RGB32:
-        return CpuHasAvx2() ? ResizeRgb32Avx2 : ResizeRgb32Sse2;
+        return LiveIsa() == Isa::kPlain ? ResizeRgb32Plain
+                                        : (LiveIsa() == Isa::kSse2 ? ResizeRgb32Sse2 : ResizeRgb32Avx2);
     case FX_PIXFMT_RGB24:
         return ResizeRgb24Plain;
     default:

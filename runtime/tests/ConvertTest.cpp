@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/Zrl.h"
 #include "runtime/kernels/ConvertKernels.h"
@@ -144,15 +145,19 @@ struct Shape {
     int width;
     int height;
     Rows rows;
-    int offset;
+    int offset;  // bytes past an aligned address
 };
 
-const Shape kShapes[] = {
-    {1, 1, Rows::kTopDown, 0},  {2, 2, Rows::kTopDown, 1},   {3, 3, Rows::kBottomUp, 0}, {5, 2, Rows::kTopDown, 3},
-    {7, 3, Rows::kBottomUp, 2}, {8, 2, Rows::kTopDown, 0},   {15, 2, Rows::kTopDown, 1}, {16, 3, Rows::kBottomUp, 0},
-    {17, 2, Rows::kTopDown, 0}, {31, 2, Rows::kBottomUp, 3}, {33, 4, Rows::kTopDown, 2}, {64, 2, Rows::kTopDown, 0},
-    {67, 3, Rows::kBottomUp, 1}, {720, 2, Rows::kTopDown, 0},
-};
+// Widths 1 to 65 (every tail of every vector step), then whole rows; heights 1 to 3, top-down
+// and bottom-up, rows that start 0 to 3 bytes past an aligned address.
+std::vector<Shape> Shapes() {
+    std::vector<Shape> shapes;
+    for (int w = 1; w <= 65; ++w) shapes.push_back({w, 1 + w % 3, w % 2 == 0 ? Rows::kTopDown : Rows::kBottomUp, w % 4});
+    shapes.push_back({127, 2, Rows::kTopDown, 1});
+    shapes.push_back({720, 2, Rows::kBottomUp, 0});
+    shapes.push_back({1921, 1, Rows::kTopDown, 3});
+    return shapes;
+}
 
 struct Row {
     const char* name;
@@ -170,7 +175,7 @@ const Row kRows[] = {
 };
 
 // Runs one row of a table over a shape; the destination starts as the same random bytes
-// every time, so untouched bytes compare too.
+// every time, so untouched bytes (row padding, bytes past the row) compare too.
 std::vector<std::uint8_t> RunRow(const ZrlRoutineTable& table, const Row& row, const Shape& s) {
     TestFrame src(row.src_format, s.width + 1, s.height, row.src_bytes, s.rows, s.offset, 4, 11);
     TestFrame dst(row.dst_format, s.width + 1, s.height, row.dst_bytes, s.rows, (s.offset + 1) % 4, 4, 12);
@@ -178,23 +183,71 @@ std::vector<std::uint8_t> RunRow(const ZrlRoutineTable& table, const Row& row, c
     return dst.Buffer();
 }
 
-std::vector<const ZrlRoutineTable*> VectorTables() {
-    std::vector<const ZrlRoutineTable*> tables = {&Sse2Routines()};
-    if (CpuHasAvx2()) tables.push_back(&Avx2Routines());
-    return tables;
+// Copies and fills of a table on a shape, against the plain ones.
+void ExpectCopiesAndFillsArePlain(const ZrlRoutineTable& t, const Shape& s, const char* set) {
+    TestFrame src(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, s.offset, 4, 3);
+    TestFrame a(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, 4, 4);
+    TestFrame b(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, 4, 4);
+    t.ZrlCopyRows(a->pixels, a->stride, src->pixels, src->stride, s.width * 4, s.height);
+    PlainRoutines().ZrlCopyRows(b->pixels, b->stride, src->pixels, src->stride, s.width * 4, s.height);
+    ASSERT_EQ(a.Buffer(), b.Buffer()) << set << " copy, width " << s.width;
+    for (auto fill : {&ZrlRoutineTable::ZrlFillRgb32, &ZrlRoutineTable::ZrlFillYuv422, &ZrlRoutineTable::ZrlFillRgb24}) {
+        (t.*fill)(s.width, s.height, a->pixels, a->stride, 0x80FF1234u);
+        (PlainRoutines().*fill)(s.width, s.height, b->pixels, b->stride, 0x80FF1234u);
+        ASSERT_EQ(a.Buffer(), b.Buffer()) << set << " fill, width " << s.width;
+    }
 }
 
-TEST_F(ConvertTest, VectorRowsMatchTheRuleByteForByte) {
-    for (const ZrlRoutineTable* table : VectorTables())
+// The vector sets this processor runs.
+std::vector<Isa> VectorSets() {
+    std::vector<Isa> sets = {Isa::kSse2};
+    if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
+    if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
+    return sets;
+}
+
+TEST_F(ConvertTest, EachVectorSetPinnedByTheRegistryGivesTheRuleByteForByte) {
+    const std::vector<Shape> shapes = Shapes();
+    for (Isa isa : VectorSets()) {
+        PinCpu(ZRL_CPU_SSE2, 1, static_cast<int>(isa));
+        ASSERT_EQ(LiveIsa(), isa) << IsaName(isa);
+        ASSERT_EQ(std::memcmp(&ZrlLiveTable, &RoutinesFor(isa), sizeof(ZrlRoutineTable)), 0) << IsaName(isa);
         for (const Row& row : kRows)
-            for (const Shape& s : kShapes)
-                ASSERT_EQ(RunRow(*table, row, s), RunRow(RuleRoutines(), row, s))
-                    << row.name << " width " << s.width << " bottom-up " << (s.rows == Rows::kBottomUp);
+            for (const Shape& s : shapes)
+                ASSERT_EQ(RunRow(ZrlLiveTable, row, s), RunRow(RuleRoutines(), row, s))
+                    << IsaName(isa) << " " << row.name << " " << s.width << "x" << s.height << " bottom-up "
+                    << (s.rows == Rows::kBottomUp) << " offset " << s.offset;
+        for (const Shape& s : shapes) ExpectCopiesAndFillsArePlain(ZrlLiveTable, s, IsaName(isa));
+    }
+}
+
+TEST_F(ConvertTest, VectorLimitNeverPicksASetTheProcessorLacks) {
+    struct Case {
+        std::uint32_t limit;
+        Isa widest;
+        Isa chosen;
+    };
+    const Case cases[] = {
+        {0, Isa::kAvx512, Isa::kAvx512}, {1, Isa::kAvx512, Isa::kSse2}, {2, Isa::kAvx512, Isa::kAvx2},
+        {3, Isa::kAvx2, Isa::kAvx2},     {3, Isa::kSse2, Isa::kSse2},   {2, Isa::kSse2, Isa::kSse2},
+        {4, Isa::kAvx2, Isa::kAvx2},     {0xFFFFFFFFu, Isa::kAvx512, Isa::kAvx512},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VectorIsaWithin(c.limit, c.widest), c.chosen) << c.limit << " on " << IsaName(c.widest);
+
+    // On this machine: the limit only caps level 4; levels 0 to 3 keep their own routines.
+    PinCpu(ZRL_CPU_SSE2, 1, 3);
+    EXPECT_EQ(LiveIsa(), WidestIsa());
+    PinCpu(ZRL_CPU_MMXEXT, 1, 3);
+    EXPECT_EQ(LiveIsa(), Isa::kSse2);
+    PinCpu(ZRL_CPU_PLAIN, 1, 2);
+    EXPECT_EQ(LiveIsa(), Isa::kPlain);
+    EXPECT_EQ(std::memcmp(&ZrlLiveTable, &PlainRoutines(), sizeof(ZrlRoutineTable)), 0);
 }
 
 TEST_F(ConvertTest, RuleStaysWithinOneLevelOfPlain) {
     for (const Row& row : kRows)
-        for (const Shape& s : kShapes) {
+        for (const Shape& s : Shapes()) {
             const auto rule = RunRow(RuleRoutines(), row, s);
             const auto plain = RunRow(PlainRoutines(), row, s);
             ASSERT_EQ(rule.size(), plain.size());
@@ -202,26 +255,6 @@ TEST_F(ConvertTest, RuleStaysWithinOneLevelOfPlain) {
             for (std::size_t i = 0; i < rule.size(); ++i)
                 ASSERT_LE(std::abs(rule[i] - plain[i]), exact ? 0 : 1) << row.name << " width " << s.width;
         }
-}
-
-TEST_F(ConvertTest, CopiesAndFillsAreTheSameAtEveryLevel) {
-    for (int level = 1; level < kZrlLevelCount; ++level) {
-        const ZrlRoutineTable& t = ZrlLevelTable(level);
-        for (const Shape& s : kShapes) {
-            TestFrame src(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, s.offset, 4, 3);
-            TestFrame a(FX_PIXFMT_RGB32, s.width, s.height, 4, Rows::kTopDown, 0, 4, 4);
-            TestFrame b(FX_PIXFMT_RGB32, s.width, s.height, 4, Rows::kTopDown, 0, 4, 4);
-            t.ZrlCopyRows(a->pixels, a->stride, src->pixels, src->stride, s.width * 4, s.height);
-            PlainRoutines().ZrlCopyRows(b->pixels, b->stride, src->pixels, src->stride, s.width * 4, s.height);
-            ASSERT_EQ(a.Buffer(), b.Buffer());
-            for (auto fill : {&ZrlRoutineTable::ZrlFillRgb32, &ZrlRoutineTable::ZrlFillYuv422,
-                              &ZrlRoutineTable::ZrlFillRgb24}) {
-                (t.*fill)(s.width, s.height, a->pixels, a->stride, 0x80FF1234u);
-                (PlainRoutines().*fill)(s.width, s.height, b->pixels, b->stride, 0x80FF1234u);
-                ASSERT_EQ(a.Buffer(), b.Buffer());
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -28,18 +28,31 @@ void TestFrame::Randomize(std::uint32_t seed) {
     for (auto& b : m_buffer) b = static_cast<std::uint8_t>(dist(gen));
 }
 
-void PinCpu(int level, int processors) {
+namespace {
+
+void DeleteSetting(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValue(key, name);
+        RegCloseKey(key);
+    }
+}
+
+}  // namespace
+
+void PinCpu(int level, int processors, int vector_limit) {
     const DWORD value = static_cast<DWORD>(level & 0xFFFF) | (static_cast<DWORD>(processors) << 16);
     zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", value);
+    if (vector_limit != 0)
+        zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "Vector", static_cast<DWORD>(vector_limit));
+    else
+        DeleteSetting("Vector");
     ZrlInitCpu();
 }
 
 void UnpinCpu() {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValue(key, "CPU");
-        RegCloseKey(key);
-    }
+    DeleteSetting("CPU");
+    DeleteSetting("Vector");
     ZrlInitCpu();
 }
 

@@ -32,9 +32,10 @@ private:
     int m_bytes_per_pixel;
 };
 
-// Pins the CPU level through the registry override and re-runs ZrlInitCpu.
-void PinCpu(int level, int processors);
-// Removes the override and re-runs ZrlInitCpu (detection).
+// Pins the CPU level through the registry override and re-runs ZrlInitCpu; a vector
+// limit other than 0 is written as the "Vector" value (1 SSE2, 2 AVX2, 3 AVX-512).
+void PinCpu(int level, int processors, int vector_limit = 0);
+// Removes the overrides and re-runs ZrlInitCpu (detection).
 void UnpinCpu();
 
 }  // namespace zn::runtime::testing
