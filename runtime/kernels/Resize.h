@@ -40,6 +40,14 @@ int ResizeFirstBytePlain(std::uint8_t* dst, int dst_width, int dst_height, int d
 int ResizeRgb32Sse2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
 int ResizeRgb32Avx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
 
+// Every format on integer lanes (AVX2); sizes beyond their limits go to the RGB32 vector
+// resize or to the reference.
+int ResizeRgb32BoxAvx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+int ResizeRgb24BoxAvx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+int ResizeYuv422BoxAvx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
+// Whether those sizes stay on the integer lanes (else the fallback runs).
+bool BoxResizeHolds(int format, int src_width, int src_height, int dst_width, int dst_height);
+
 // The row kernels of the vector RGB32 resize. Weights come in pairs packed as
 // (w1 << 16) | w0; sums per channel are exact in doubles.
 struct Rgb32ResizeKernels {
@@ -54,7 +62,9 @@ struct Rgb32ResizeKernels {
 const Rgb32ResizeKernels& Rgb32ResizeKernelsSse2();
 const Rgb32ResizeKernels& Rgb32ResizeKernelsAvx2();
 
-// The resize ZrlResizeImage uses for a format (0, 1 or 3), nullptr for others.
+// The resize ZrlResizeImage uses for a format (0, 1 or 3) with the live vector set,
+// nullptr for other formats.
 ResizeFunc ResizeFor(int format);
+ResizeFunc ResizeFor(int format, Isa isa);
 
 }  // namespace zn::runtime

@@ -162,15 +162,17 @@ int ResizeFirstBytePlain(std::uint8_t* d, int dw, int dh, int ds, const std::uin
     }
 }
 
-ResizeFunc ResizeFor(int format) {
+ResizeFunc ResizeFor(int format) { return ResizeFor(format, LiveIsa()); }
+
+ResizeFunc ResizeFor(int format, Isa isa) {
+    const bool box = isa == Isa::kAvx2 || isa == Isa::kAvx512;
     switch (format) {
     case FX_PIXFMT_YUV422:
-        return ResizeYuv422Plain;
+        return box ? ResizeYuv422BoxAvx2 : ResizeYuv422Plain;
     case FX_PIXFMT_RGB32:
-        return LiveIsa() == Isa::kPlain ? ResizeRgb32Plain
-                                        : (LiveIsa() == Isa::kSse2 ? ResizeRgb32Sse2 : ResizeRgb32Avx2);
+        return box ? ResizeRgb32BoxAvx2 : (isa == Isa::kSse2 ? ResizeRgb32Sse2 : ResizeRgb32Plain);
     case FX_PIXFMT_RGB24:
-        return ResizeRgb24Plain;
+        return box ? ResizeRgb24BoxAvx2 : ResizeRgb24Plain;
     default:
         return nullptr;
     }

@@ -110,29 +110,52 @@ TEST(ResizeTest, SmallVectors) {
                 ASSERT_EQ(half.Pixel(x, y)[c], (tall.Pixel(x, 2 * y)[c] + tall.Pixel(x, 2 * y + 1)[c]) / 2);
 }
 
-TEST(ResizeTest, VectorRgb32MatchesPlainByteForByte) {
+// Each vector set's resize of each format against the reference, byte for byte (padding
+// and untouched rows included), on the integer-lane path and on its fallbacks.
+TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
     struct Case {
         int sw, sh, dw, dh;
         Rows rows;
         int offset;
+        bool box;  // stays on the integer lanes
     };
     const Case cases[] = {
-        {192, 108, 72, 58, Rows::kTopDown, 0}, {31, 17, 9, 5, Rows::kBottomUp, 1}, {7, 9, 23, 31, Rows::kTopDown, 2},
-        {64, 64, 64, 32, Rows::kTopDown, 0},   {1, 1, 5, 3, Rows::kBottomUp, 3},    {5, 3, 1, 1, Rows::kTopDown, 0},
-        {257, 3, 2, 7, Rows::kBottomUp, 0},    {2, 300, 3, 1, Rows::kTopDown, 1},
+        {192, 135, 72, 72, Rows::kTopDown, 0, true},     // the 1080 -> 576 ratios, scaled down
+        {72, 72, 192, 135, Rows::kBottomUp, 2, true},    // and back
+        {192, 108, 72, 58, Rows::kTopDown, 0, true},     // sums beyond 16 bits
+        {720, 576, 64, 64, Rows::kBottomUp, 1, true},    // the icon
+        {72, 58, 192, 108, Rows::kTopDown, 2, true},     // enlarging
+        {31, 17, 9, 5, Rows::kBottomUp, 1, true},        // odd sizes
+        {7, 9, 23, 31, Rows::kTopDown, 3, true},
+        {64, 64, 64, 32, Rows::kTopDown, 0, true},       // vertical only
+        {66, 1, 66, 2, Rows::kBottomUp, 0, true},        // heights 1 and 2
+        {35, 2, 18, 1, Rows::kTopDown, 1, true},
+        {8, 3, 1, 1, Rows::kTopDown, 0, true},           // one destination pixel
+        {5, 3, 1, 1, Rows::kTopDown, 0, false},          // taps not a whole tap group
+        {1, 1, 6, 3, Rows::kBottomUp, 3, false},         // fewer source pixels than a tap group
+        {257, 3, 2, 7, Rows::kBottomUp, 0, false},       // weights beyond a signed byte
+        {2, 300, 4, 1, Rows::kTopDown, 1, false},        // divisor too large for the float quotient
     };
-    std::vector<ResizeFunc> vectors = {ResizeRgb32Sse2};
-    if (CpuHasAvx2()) vectors.push_back(ResizeRgb32Avx2);
-    for (const Case& c : cases) {
-        TestFrame src(FX_PIXFMT_RGB32, c.sw, c.sh, 4, c.rows, c.offset, 4, 3);
-        TestFrame want(FX_PIXFMT_RGB32, c.dw, c.dh, 4, c.rows, 0, 4, 4);
-        ResizeRgb32Plain(want->pixels, c.dw, c.dh, want->stride, src->pixels, c.sw, c.sh, src->stride);
-        for (ResizeFunc resize : vectors) {
-            TestFrame got(FX_PIXFMT_RGB32, c.dw, c.dh, 4, c.rows, 0, 4, 4);
-            resize(got->pixels, c.dw, c.dh, got->stride, src->pixels, c.sw, c.sh, src->stride);
-            ASSERT_EQ(got.Buffer(), want.Buffer()) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    std::vector<Isa> sets = {Isa::kSse2};
+    if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
+    if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
+    for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
+        for (const Case& c : cases) {
+            const int n = BytesOf(format);
+            const int dw = format == FX_PIXFMT_YUV422 ? (c.dw + 1) & ~1 : c.dw;
+            if (format != FX_PIXFMT_YUV422 || c.sw % 2 == 0) {
+                EXPECT_EQ(BoxResizeHolds(format, c.sw, c.sh, dw, c.dh), c.box) << c.sw << "x" << c.sh << " -> " << dw;
+            }
+            TestFrame src(format, c.sw, c.sh, n, c.rows, c.offset, 4, 3);
+            TestFrame want(format, dw, c.dh, n, c.rows, 0, 4, 4);
+            ResizeFor(format, Isa::kPlain)(want->pixels, dw, c.dh, want->stride, src->pixels, c.sw, c.sh, src->stride);
+            for (Isa isa : sets) {
+                TestFrame got(format, dw, c.dh, n, c.rows, 0, 4, 4);
+                ResizeFor(format, isa)(got->pixels, dw, c.dh, got->stride, src->pixels, c.sw, c.sh, src->stride);
+                ASSERT_EQ(got.Buffer(), want.Buffer())
+                    << IsaName(isa) << " format " << format << " " << c.sw << "x" << c.sh << " -> " << dw << "x" << c.dh;
+            }
         }
-    }
 }
 
 TEST(ResizeTest, ConvertScaleChangesFormatAtTheSmallerSize) {

@@ -1,0 +1,454 @@
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/FxFrameDesc.h"
+#include "runtime/kernels/Resize.h"
+
+// The exact area average on 16- and 32-bit integer lanes, for every format: each source
+// row is widened to four bytes a pixel (RGB24 B, G, R, 0; YUV 4:2:2 Y, the pair's U and V,
+// 0), summed horizontally once (pmaddubsw on pairs of taps, 16-bit sums), the cached
+// horizontal sums of a destination row's source rows weighted and added (pmaddwd,
+// 32-bit), and each sum divided once. The sums are the reference's integers; the division
+// is exact (see BoxLimits), so every byte equals the reference's.
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace zn::runtime {
+namespace {
+
+using V = __m256i;
+
+// Taps are taken four at a time: 16 bytes of the widened row.
+constexpr int kTapGroup = 4;
+
+// The sizes the integer lanes hold exactly:
+// - horizontal weights fit pmaddubsw's signed bytes and a pixel's horizontal sum
+//   (at most 255 x the horizontal span) fits a signed 16-bit lane;
+// - vertical weights fit pmaddwd's signed words and every 32-bit sum (at most 255 x the
+//   divisor, twice that for a YUV pair's chroma) is below 2^23, exact as a float;
+// - the divisor (doubled for chroma) is below 2^14: (sum + 0.5) times the float reciprocal
+//   is then off by less than 2^-15 relative to a value below 256, while (sum + 0.5) / d
+//   lies at least 0.5 / d > 2^-15 from every integer, so truncation gives the exact floor.
+bool BoxLimits(const AxisPlan& hx, const AxisPlan& vy, int chroma_factor) {
+    const std::int64_t divisor = hx.span * vy.span * chroma_factor;
+    return hx.taps % kTapGroup == 0 && hx.max_weight <= 127 && 255 * hx.span <= 32767 && vy.max_weight <= 32767 &&
+           divisor < (1 << 14);
+}
+
+// ---- Widening a source row to four bytes a pixel.
+
+template <class Px>
+const std::uint8_t* WidenRow(const std::uint8_t* row, int width, std::uint8_t* out);
+
+template <>
+const std::uint8_t* WidenRow<Rgb32Px>(const std::uint8_t* row, int, std::uint8_t*) {
+    return row;
+}
+
+template <>
+const std::uint8_t* WidenRow<Rgb24Px>(const std::uint8_t* row, int width, std::uint8_t* out) {
+    const V spread = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+    const V widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                     0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; 3 * x + 32 <= 3 * width; x += 8) {
+        const V v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(row + 3 * x)), spread);
+        _mm256_storeu_si256(reinterpret_cast<V*>(out + 4 * x), _mm256_shuffle_epi8(v, widen));
+    }
+    for (; x < width; ++x) {
+        out[4 * x] = row[3 * x];
+        out[4 * x + 1] = row[3 * x + 1];
+        out[4 * x + 2] = row[3 * x + 2];
+        out[4 * x + 3] = 0;
+    }
+    return out;
+}
+
+template <>
+const std::uint8_t* WidenRow<Yuv422Px>(const std::uint8_t* row, int width, std::uint8_t* out) {
+    const V widen = _mm256_setr_epi8(0, 1, 3, -1, 2, 1, 3, -1, 4, 5, 7, -1, 6, 5, 7, -1,  //
+                                     0, 1, 3, -1, 2, 1, 3, -1, 4, 5, 7, -1, 6, 5, 7, -1);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const V v = _mm256_permute4x64_epi64(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * x))), 0x50);
+        _mm256_storeu_si256(reinterpret_cast<V*>(out + 4 * x), _mm256_shuffle_epi8(v, widen));
+    }
+    for (; x < width; ++x) {
+        const std::uint8_t* group = row + (x >> 1) * 4;
+        out[4 * x] = group[(x & 1) * 2];
+        out[4 * x + 1] = group[1];
+        out[4 * x + 2] = group[3];
+        out[4 * x + 3] = 0;
+    }
+    return out;
+}
+
+// ---- Horizontal sums: four 16-bit channel sums per destination pixel, four pixels per
+// step (one in each lane of two vectors).
+
+constexpr int kPixelsPerStep = 4;
+// Horizontal rows hold whole steps of the 16-bit vertical pass (8 pixels).
+constexpr int kRowPadding = 8;
+
+struct HorizontalPlan {
+    int groups = 0;                   // tap groups per destination pixel
+    int padded = 0;                   // destination pixels rounded up to whole steps
+    std::vector<int> start;           // byte offset of each destination pixel's first tap
+    std::vector<std::int8_t> weight;  // per pair of pixels and group: 32 bytes, one lane each
+};
+
+HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int dst_width) {
+    HorizontalPlan plan;
+    plan.groups = hx.taps / kTapGroup;
+    plan.padded = (dst_width + kRowPadding - 1) / kRowPadding * kRowPadding;
+    plan.start.resize(static_cast<std::size_t>(plan.padded));
+    plan.weight.assign(static_cast<std::size_t>(plan.padded / 2) * plan.groups * 32, 0);
+    for (int x = 0; x < plan.padded; ++x) {
+        const int from = x < dst_width ? x : dst_width - 1;  // padding repeats the last pixel, weight 0
+        plan.start[x] = hx.start[from] * 4;
+        if (x >= dst_width) continue;
+        for (int g = 0; g < plan.groups; ++g) {
+            std::int8_t* w = &plan.weight[((static_cast<std::size_t>(x / 2) * plan.groups + g) * 2 + x % 2) * 16];
+            const int* taps = &hx.weight[static_cast<std::size_t>(x) * hx.taps + g * kTapGroup];
+            for (int c = 0; c < 4; ++c) {
+                w[2 * c] = static_cast<std::int8_t>(taps[0]);
+                w[2 * c + 1] = static_cast<std::int8_t>(taps[1]);
+                w[8 + 2 * c] = static_cast<std::int8_t>(taps[2]);
+                w[8 + 2 * c + 1] = static_cast<std::int8_t>(taps[3]);
+            }
+        }
+    }
+    return plan;
+}
+
+// Two destination pixels (one per lane): per lane the sums of taps 0, 1 and of taps 2, 3 of
+// each group, added over the groups.
+// kGroups: the number of tap groups when known at compile time, else 0 (groups given).
+template <int kGroups>
+inline V PairSums(const std::uint8_t* row, const int* start, const std::int8_t*& w, int groups) {
+    if constexpr (kGroups != 0) groups = kGroups;
+    // Pixels 0 and 1 of a group as B0 B1 G0 G1 R0 R1 A0 A1, then pixels 2 and 3.
+    const V pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                     0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const std::uint8_t* p0 = row + start[0];
+    const std::uint8_t* p1 = row + start[1];
+    V sum = _mm256_setzero_si256();
+    for (int g = 0; g < groups; ++g, p0 += 16, p1 += 16, w += 32) {
+        const V v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p1), reinterpret_cast<const __m128i*>(p0));
+        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, pairs),
+                                                         _mm256_loadu_si256(reinterpret_cast<const V*>(w))));
+    }
+    return sum;
+}
+
+template <int kGroups>
+void HorizontalSumsOf(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
+    const std::int8_t* w = plan.weight.data();
+    const int* start = plan.start.data();
+    for (int x = 0; x < plan.padded; x += kPixelsPerStep, out += 4 * kPixelsPerStep) {
+        const V a = PairSums<kGroups>(row, start + x, w, plan.groups);      // pixels 0 | 1
+        const V b = PairSums<kGroups>(row, start + x + 2, w, plan.groups);  // pixels 2 | 3
+        const V sums = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));  // 0 2 | 1 3
+        _mm256_storeu_si256(reinterpret_cast<V*>(out), _mm256_permute4x64_epi64(sums, 0xD8));
+    }
+}
+
+// out: 4 x 16-bit per destination pixel, plan.padded pixels.
+void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
+    // Most sizes need one group (a destination pixel at most four source pixels wide).
+    if (plan.groups == 1)
+        HorizontalSumsOf<1>(row, plan, out);
+    else
+        HorizontalSumsOf<0>(row, plan, out);
+}
+
+// ---- Vertical: acc (32-bit) = sum over the rows of weight x horizontal sum.
+
+// Adds wa x a + wb x b to acc (first: sets it), n values (a multiple of 8).
+void AccumulatePair(std::int32_t* acc, const std::int16_t* a, const std::int16_t* b, int wa, int wb, int n,
+                    bool first) {
+    const V w = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(wb) << 16) | static_cast<std::uint16_t>(wa)));
+    for (int k = 0; k < n; k += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const V ab = _mm256_set_m128i(_mm_unpackhi_epi16(va, vb), _mm_unpacklo_epi16(va, vb));
+        V sum = _mm256_madd_epi16(ab, w);
+        V* out = reinterpret_cast<V*>(acc + k);
+        if (!first) sum = _mm256_add_epi32(sum, _mm256_loadu_si256(out));
+        _mm256_storeu_si256(out, sum);
+    }
+}
+
+// ---- Vertical on 16-bit lanes, when every weighted sum stays below 2^16: sums by pmullw,
+// the division by a reciprocal multiplier (pmulhuw), 8 pixels a step.
+
+// floor(a / d) == (a * m) >> (16 + shift) for every 0 <= a <= a_max: with e = m * d - 2^(16+shift)
+// in [0, d), the product overshoots a / d by a * e / (d * 2^(16+shift)), below 1 / d when
+// a_max * e < 2^(16+shift), too little to reach the next integer.
+struct Magic16 {
+    bool found = false;
+    int multiplier = 0;
+    int shift = 0;
+};
+
+Magic16 FindMagic16(std::int64_t d, std::int64_t a_max) {
+    for (int shift = 0; shift < 16; ++shift) {
+        const std::int64_t p = std::int64_t{1} << (16 + shift);
+        const std::int64_t m = (p + d - 1) / d;
+        if (m > 65535) break;
+        if (a_max * (m * d - p) < p) return {true, static_cast<int>(m), shift};
+    }
+    return {};
+}
+
+struct WeightedRow {
+    const std::int16_t* sums;
+    int weight;
+};
+
+// kRows: the number of weighted rows when known at compile time, else 0 (row_count given).
+template <class Px, int kRows>
+void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
+                       const Magic16& magic) {
+    if constexpr (kRows != 0) row_count = kRows;
+    const V m = _mm256_set1_epi16(static_cast<short>(magic.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(magic.shift);
+    const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const V gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    constexpr int kMaxRows = kRows != 0 ? kRows : 1;
+    V weight[kMaxRows];
+    if constexpr (kRows != 0)
+        for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+    for (int k = 0, x = 0; k < n; k += 32, x += 8) {
+        V acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
+        for (int t = 0; t < row_count; ++t) {
+            const V w = kRows != 0 ? weight[t] : _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+            const V* h = reinterpret_cast<const V*>(rows[t].sums + k);
+            acc0 = _mm256_add_epi16(acc0, _mm256_mullo_epi16(_mm256_loadu_si256(h), w));
+            acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(_mm256_loadu_si256(h + 1), w));
+        }
+        const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc0, m), shift);
+        const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc1, m), shift);
+        V bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xD8);  // 8 pixels, 4 bytes each
+        if constexpr (Px::kBytes == 3) bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, drop_alpha), gather);
+        std::uint8_t* out = dst + Px::kBytes * x;
+        if (x + 8 <= dst_width) {
+            if constexpr (Px::kBytes == 4) {
+                _mm256_storeu_si256(reinterpret_cast<V*>(out), bytes);
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
+            }
+        } else {
+            alignas(32) std::uint8_t tmp[32];
+            _mm256_store_si256(reinterpret_cast<V*>(tmp), bytes);
+            std::memcpy(out, tmp, static_cast<std::size_t>(Px::kBytes * (dst_width - x)));
+            break;
+        }
+    }
+}
+
+template <class Px>
+void VerticalStore16(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
+                     const Magic16& magic) {
+    switch (row_count) {
+    case 1:
+        return VerticalStore16Of<Px, 1>(dst, dst_width, rows, row_count, n, magic);
+    case 2:
+        return VerticalStore16Of<Px, 2>(dst, dst_width, rows, row_count, n, magic);
+    case 3:
+        return VerticalStore16Of<Px, 3>(dst, dst_width, rows, row_count, n, magic);
+    default:
+        return VerticalStore16Of<Px, 0>(dst, dst_width, rows, row_count, n, magic);
+    }
+}
+
+// ---- Division and store, per format: quotients of 16 sums as 16 bytes.
+
+struct Divider {
+    __m256 reciprocal;
+    __m256 half_reciprocal;
+};
+
+Divider MakeDivider(float lo, float hi) {  // lo for dwords 0, 2; hi for 1, 3 of each lane
+    const float rl = 1.0f / lo, rh = 1.0f / hi;
+    return {_mm256_setr_ps(rl, rh, rl, rh, rl, rh, rl, rh),
+            _mm256_setr_ps(rl / 2, rh / 2, rl / 2, rh / 2, rl / 2, rh / 2, rl / 2, rh / 2)};
+}
+
+V Quotients(V sums, const Divider& d) {
+    return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(sums), d.reciprocal, d.half_reciprocal));
+}
+
+__m128i PackBytes(V q0, V q1) {
+    const V words = _mm256_permute4x64_epi64(_mm256_packs_epi32(q0, q1), 0xD8);
+    const V bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
+}
+
+template <class Px>
+void StoreRow(std::uint8_t* dst, const std::int32_t* acc, int dst_width, std::int64_t divisor);
+
+template <>
+void StoreRow<Rgb32Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width, std::int64_t divisor) {
+    const Divider d = MakeDivider(static_cast<float>(divisor), static_cast<float>(divisor));
+    int x = 0;
+    for (; x + 4 <= dst_width; x += 4) {
+        const V q0 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 4 * x)), d);
+        const V q1 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 4 * x + 8)), d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), PackBytes(q0, q1));
+    }
+    for (int k = 4 * x; k < 4 * dst_width; ++k) dst[k] = static_cast<std::uint8_t>(acc[k] / divisor);
+}
+
+template <>
+void StoreRow<Rgb24Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width, std::int64_t divisor) {
+    const Divider d = MakeDivider(static_cast<float>(divisor), static_cast<float>(divisor));
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 4 <= dst_width; x += 4) {
+        const V q0 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 4 * x)), d);
+        const V q1 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 4 * x + 8)), d);
+        const __m128i bytes = _mm_shuffle_epi8(PackBytes(q0, q1), drop);
+        std::uint8_t tmp[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tmp), bytes);
+        std::memcpy(dst + 3 * x, tmp, 12);
+    }
+    for (; x < dst_width; ++x)
+        for (int c = 0; c < 3; ++c) dst[3 * x + c] = static_cast<std::uint8_t>(acc[4 * x + c] / divisor);
+}
+
+// Four pixels' sums (two pairs) as the numerators Y0, U0 + U1, Y1, V0 + V1 of each pair.
+V YuvNumerators(const std::int32_t* a) {
+    const V p01 = _mm256_loadu_si256(reinterpret_cast<const V*>(a));
+    const V p23 = _mm256_loadu_si256(reinterpret_cast<const V*>(a + 8));
+    const V first = _mm256_permute2x128_si256(p01, p23, 0x20);   // pixels 0 | 2
+    const V second = _mm256_permute2x128_si256(p01, p23, 0x31);  // pixels 1 | 3
+    const V sums = _mm256_shuffle_epi32(_mm256_add_epi32(first, second), 0x84);  // ., U, ., V
+    const V y1 = _mm256_shuffle_epi32(second, 0x00);
+    return _mm256_blend_epi32(_mm256_blend_epi32(first, sums, 0xAA), y1, 0x44);
+}
+
+template <>
+void StoreRow<Yuv422Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width, std::int64_t divisor) {
+    // Per pair: Y0 / d, (U0 + U1) / 2d, Y1 / d, (V0 + V1) / 2d.
+    const Divider d = MakeDivider(static_cast<float>(divisor), static_cast<float>(2 * divisor));
+    int x = 0;
+    for (; x + 8 <= dst_width; x += 8) {
+        const V q0 = Quotients(YuvNumerators(acc + 4 * x), d);
+        const V q1 = Quotients(YuvNumerators(acc + 4 * x + 16), d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), PackBytes(q0, q1));
+    }
+    for (; x + 1 < dst_width; x += 2) {
+        const std::int32_t* a = acc + 4 * x;
+        std::uint8_t* q = dst + 2 * x;
+        q[0] = static_cast<std::uint8_t>(a[0] / divisor);
+        q[1] = static_cast<std::uint8_t>((a[1] + a[5]) / (2 * divisor));
+        q[2] = static_cast<std::uint8_t>(a[4] / divisor);
+        q[3] = static_cast<std::uint8_t>((a[2] + a[6]) / (2 * divisor));
+    }
+    if (x < dst_width) {  // odd width: the lone pixel's own chroma, partner luma 0
+        const std::int32_t* a = acc + 4 * x;
+        std::uint8_t* q = dst + 2 * x;
+        q[0] = static_cast<std::uint8_t>(a[0] / divisor);
+        q[1] = static_cast<std::uint8_t>(a[1] / divisor);
+        q[2] = 0;
+        q[3] = static_cast<std::uint8_t>(a[2] / divisor);
+    }
+}
+
+constexpr int ChromaFactor(int format) { return format == FX_PIXFMT_YUV422 ? 2 : 1; }
+
+template <class Px>
+int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
+              int src_width, int src_height, int src_stride, ResizeFunc fallback) {
+    const AxisPlan hx = MakeAxisPlan(src_width, dst_width, kTapGroup);
+    const AxisPlan vy = MakeAxisPlan(src_height, dst_height, 1);
+    if (!BoxLimits(hx, vy, std::is_same_v<Px, Yuv422Px> ? 2 : 1))
+        return fallback(dst, dst_width, dst_height, dst_stride, src, src_width, src_height, src_stride);
+
+    const HorizontalPlan plan = MakeHorizontalPlan(hx, dst_width);
+    const int n = plan.padded * 4;  // 16-bit sums per horizontal row, a multiple of 16
+    // One cached horizontal row per vertical tap: the rows of one destination row never
+    // share a slot.
+    std::vector<std::int16_t> rows(static_cast<std::size_t>(vy.taps) * n);
+    std::vector<int> row_of_slot(static_cast<std::size_t>(vy.taps), -1);
+    std::vector<std::int32_t> acc(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> widened(static_cast<std::size_t>(src_width) * 4);
+    const std::int64_t divisor = hx.span * vy.span;
+
+    auto horizontal = [&](int r) -> const std::int16_t* {
+        const int slot = r % vy.taps;
+        std::int16_t* h = &rows[static_cast<std::size_t>(slot) * n];
+        if (row_of_slot[slot] != r) {
+            row_of_slot[slot] = r;
+            HorizontalSums(WidenRow<Px>(RowAt(src, src_stride, r), src_width, widened.data()), plan, h);
+        }
+        return h;
+    };
+
+    Magic16 magic;
+    if constexpr (!std::is_same_v<Px, Yuv422Px>) {
+        if (255 * divisor <= 65535) magic = FindMagic16(divisor, 255 * divisor);
+    }
+    std::vector<WeightedRow> weighted(static_cast<std::size_t>(vy.taps));
+
+    for (int y = 0; y < dst_height; ++y) {
+        const int* w = &vy.weight[static_cast<std::size_t>(y) * vy.taps];
+        if constexpr (!std::is_same_v<Px, Yuv422Px>) {
+            if (magic.found) {
+                int count = 0;
+                for (int t = 0; t < vy.taps; ++t)
+                    if (w[t] != 0) weighted[count++] = {horizontal(vy.start[y] + t), w[t]};
+                VerticalStore16<Px>(RowAt(dst, dst_stride, y), dst_width, weighted.data(), count, n, magic);
+                continue;
+            }
+        }
+        bool first = true;
+        int pending = -1;  // a tap waiting for a partner
+        for (int t = 0; t < vy.taps; ++t) {
+            if (w[t] == 0) continue;
+            if (pending < 0) {
+                pending = t;
+                continue;
+            }
+            AccumulatePair(acc.data(), horizontal(vy.start[y] + pending), horizontal(vy.start[y] + t), w[pending],
+                           w[t], n, first);
+            first = false;
+            pending = -1;
+        }
+        if (pending >= 0) {
+            const std::int16_t* h = horizontal(vy.start[y] + pending);
+            AccumulatePair(acc.data(), h, h, w[pending], 0, n, first);
+        }
+        StoreRow<Px>(RowAt(dst, dst_stride, y), acc.data(), dst_width, divisor);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool BoxResizeHolds(int format, int src_width, int src_height, int dst_width, int dst_height) {
+    return BoxLimits(MakeAxisPlan(src_width, dst_width, kTapGroup), MakeAxisPlan(src_height, dst_height, 1),
+                     ChromaFactor(format));
+}
+
+int ResizeRgb32BoxAvx2(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss) {
+    return ResizeBox<Rgb32Px>(d, dw, dh, ds, s, sw, sh, ss, ResizeRgb32Avx2);
+}
+int ResizeRgb24BoxAvx2(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss) {
+    return ResizeBox<Rgb24Px>(d, dw, dh, ds, s, sw, sh, ss, ResizeRgb24Plain);
+}
+int ResizeYuv422BoxAvx2(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss) {
+    return ResizeBox<Yuv422Px>(d, dw, dh, ds, s, sw, sh, ss, ResizeYuv422Plain);
+}
+
+}  // namespace zn::runtime
+
+#pragma GCC pop_options
