@@ -52,7 +52,7 @@ public:
     CFxMaterialColors* GetColors() const { return m_colours.Get(); }
     std::uint32_t GetBlendMode(int slot) const { return m_blend[slot]; }
 
-private:
+protected:
     int NextSlot() const { return m_last_slot + 1; }
 
     FxElementRef<CFxTexture> m_textures[kFxMaterialSlots];

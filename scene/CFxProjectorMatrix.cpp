@@ -1,6 +1,11 @@
 #include "scene/CFxProjectorMatrix.h"
 
 CFxProjectorMatrix::CFxProjectorMatrix(float a, float b, float c, float d, float e, float f) : m_plane_z(a) {
+    Build(a, b, c, d, e, f);
+}
+
+void CFxProjectorMatrix::Build(float a, float b, float c, float d, float e, float f) {
+    m_plane_z = a;
     const float l = -d;
     const float m = (a - d) / l;
     m_projection = FxMatrix{{

@@ -69,7 +69,6 @@ public:
 protected:
     V KeyValue(int i) override { return FxKeyValue(this->m_keys[i]); }
 
-private:
     bool AllocateCoefficients(int count) {
         m_a.reset(new (std::nothrow) V[count]);
         m_b.reset(new (std::nothrow) V[count]);
@@ -77,6 +76,10 @@ private:
         m_d.reset(new (std::nothrow) V[count]);
         return m_a && m_b && m_c && m_d;
     }
+
+    std::unique_ptr<V[]> m_a, m_b, m_c, m_d;
+
+private:
 
     // Slope per unit of t at key i; 0 where keys share a time.
     float Slope(int c, int from, int to) {
@@ -113,8 +116,6 @@ private:
             }
         }
     }
-
-    std::unique_ptr<V[]> m_a, m_b, m_c, m_d;
 };
 
 using CFxFloatSplineTrack = CFxSplineTrack<float, FxFloatSplineKey>;

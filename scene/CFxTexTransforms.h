@@ -16,7 +16,7 @@ public:
     int Notify(std::uint32_t event, void* argument) override;
     void Map(FxTexCoordRect* out, float t, const FxTexCoordRect& in) override;
 
-private:
+protected:
     FxElementRef<CFxVec2Value> m_origin;
     FxElementRef<CFxVec2Value> m_size;
 };

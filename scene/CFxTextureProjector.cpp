@@ -1,8 +1,10 @@
 #include "scene/CFxTextureProjector.h"
 
-CFxTextureProjector::CFxTextureProjector(const FxColor& colour, CFxProjectorMatrix* matrix,
-                                         CFxFloatValue* opacity) {
-    m_material.Assign(new CFxMaterial(CFxMaterialColors::Emissive(colour)));
+CFxTextureProjector::CFxTextureProjector(const FxColor& colour, CFxMatrixValue* matrix, CFxFloatValue* opacity)
+    : CFxTextureProjector(new CFxMaterial(CFxMaterialColors::Emissive(colour)), matrix, opacity) {}
+
+CFxTextureProjector::CFxTextureProjector(CFxMaterial* material, CFxMatrixValue* matrix, CFxFloatValue* opacity) {
+    m_material.Assign(material);
     m_matrix_source.Assign(matrix);
     m_opacity.Assign(opacity);
 }

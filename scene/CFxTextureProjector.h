@@ -11,7 +11,10 @@
 class CFxTextureProjector : public CFxSceneElement {
 public:
     // The projection's material has only the emissive colour.
-    CFxTextureProjector(const FxColor& colour, CFxProjectorMatrix* matrix, CFxFloatValue* opacity = nullptr);
+    CFxTextureProjector(const FxColor& colour, CFxMatrixValue* matrix, CFxFloatValue* opacity = nullptr);
+    // Projects with a material of the caller's (textured shadows).
+    explicit CFxTextureProjector(CFxMaterial* material, CFxMatrixValue* matrix = nullptr,
+                                 CFxFloatValue* opacity = nullptr);
 
     int Notify(std::uint32_t event, void* argument) override;
     // Non-zero: the mesh updates its layers in pass 1 even when it draws later.
@@ -24,6 +27,9 @@ public:
     void Begin(float t, const FxMatrix& world, float opacity);
 
     void SetNext(CFxTextureProjector* next) { m_next.Assign(next); }
+    void SetMatrixSource(CFxMatrixValue* matrix) { m_matrix_source.Assign(matrix); }
+    void SetOpacityTrack(CFxFloatValue* opacity) { m_opacity.Assign(opacity); }
+    void SetBlend(float blend) { m_blend = blend; }
     CFxTextureProjector* GetNext() const { return m_next.Get(); }
     CFxMaterial* GetMaterial() const { return m_material.Get(); }
     const FxMatrix& GetMatrix() const { return m_matrix; }
@@ -31,7 +37,7 @@ public:
 
 protected:
     FxElementRef<CFxMaterial> m_material;
-    FxElementRef<CFxProjectorMatrix> m_matrix_source;
+    FxElementRef<CFxMatrixValue> m_matrix_source;
     float m_blend = 0.5f;
     FxElementRef<CFxFloatValue> m_opacity;
     FxElementRef<CFxTextureProjector> m_next;
