@@ -10,6 +10,7 @@
 #include "fxcore/CFxEffectDriver.h"
 #include "fxcore/FxBuffer.h"
 #include "runtime/FxFrameDesc.h"
+#include "scene/CFxResourceRegistry.h"
 #include "scene/CFxSceneElement.h"
 
 // Ends a list of accepted FX_PIXFMT values.
@@ -41,8 +42,13 @@ public:
     // Adds a child that gets the driver's events (a reference is taken); 1 on success.
     int AddChild(CFxSceneElement* child);
     UINT GetChildCount() const { return m_children.GetCount(); }
+    // Objects the scene's nodes share (the alpha ramp textures), by key.
+    CFxResourceRegistry& GetResources() { return m_resources; }
 
 protected:
+    // First, so that it outlives the children and the driver's element slots: the
+    // objects in it leave it as they die.
+    CFxResourceRegistry m_resources;
     const std::int32_t* m_accepted = nullptr;  // ended by kFxPixfmtListEnd
     FxVideoFormat m_format{};
     FxFrameSet m_working{};
