@@ -122,7 +122,10 @@ int CFxSharedTexture::Register(CFxResourceRegistry* registry, std::uint32_t key)
 }
 
 CFxSharedTextureNode::CFxSharedTextureNode(CFxMaterialColors* colours, CFxTexture* picture, CFxVec2Value* border)
-    : CFxMaterial(colours, picture) {
+    : CFxMaterial(colours) {
+    // Through AddTexture, so that the ramp lands in the slot after the picture.
+    if (picture)
+        AddTexture(picture, nullptr);
     m_border.Assign(border);
 }
 

@@ -1,0 +1,163 @@
+// Scenes of the shared effect modules for drawing through the real stage: the fixed
+// projection, one- and two-sided cards, the quad-mesh projector and the alpha ramp.
+
+#include <cstring>
+
+#include "effects/shared/CFxProjection.h"
+#include "effects/shared/CFxQuadMesh.h"
+#include "effects/shared/CFxSharedTexture.h"
+#include "effects/shared/CFxTwoSidedMaterial.h"
+#include "effects/shared/FxQuadUv.h"
+#include "effects/shared/tests/SharedSceneEffect.h"
+#include "fxcore/CFxRenderDriver.h"
+#include "fxcore/CFxStage.h"
+#include "fxcore/FxUniversal.h"
+#include "scene/CFxCameraNode.h"
+#include "scene/CFxConstValues.h"
+#include "scene/CFxGridSurface.h"
+#include "scene/CFxGroupNode.h"
+#include "scene/CFxTrack.h"
+
+namespace {
+
+constexpr float kEye = 1500.0f;
+constexpr float kFrameHeight = 480.0f;
+
+SharedScene g_scene = SharedScene::kCard;
+
+// Source A or B of the host as a texture, uploaded whenever a mesh selects it.
+class SourceTexture : public CFxTexture {
+public:
+    explicit SourceTexture(int source) : m_source(source) {}
+
+    int Notify(std::uint32_t event, void* argument) override {
+        if (event == FX_EVENT_STAGE_READY && !m_texture) {
+            auto* args = static_cast<FxStageReadyArgs*>(argument);
+            m_driver = args->driver;
+            std::uint16_t size[2] = {args->format->width, args->format->height};
+            return args->stage->CreateTexture(size, 32, 0, nullptr, 0, &m_texture, &m_rect) == 0 ? 1 : 0;
+        }
+        if (event == FX_EVENT_STAGE_LOST && m_texture)
+            static_cast<CFxStage*>(argument)->DeleteTexture(&m_texture, nullptr);
+        return 1;
+    }
+    int Select(FxTexCoordRect* out, const FxDrawContext& context, std::uint32_t texture_stage) override {
+        if (m_driver && m_texture)
+            m_driver->UploadSource(context, m_source, m_texture);
+        context.stage->SetTexture(texture_stage, m_texture);
+        context.stage->SetTextureFilter(texture_stage, 0, 0, 0);
+        *out = m_rect;
+        return 1;
+    }
+    std::uint32_t GetFlags() override { return kFxBlendNone; }
+
+private:
+    int m_source;
+    CFxRenderDriver* m_driver = nullptr;
+    FxStageTexture* m_texture = nullptr;
+    FxTexCoordRect m_rect{};
+};
+
+// The node's own world matrix: the quad mesh drawn where its node stands.
+class WorldMatrix : public CFxMatrixValue {
+public:
+    void Evaluate(FxMatrix* out, const FxMatrix& world, float) override { *out = world; }
+};
+
+// A node that draws nothing itself and carries a projector.
+class ProjectorCarrier : public CFxGridSurface {
+public:
+    ProjectorCarrier(CFxVec3Value* rotation, CFxTextureProjector* projector)
+        : CFxGridSurface(new CFxConstVec2(1, 1), nullptr, nullptr, rotation) {
+        SetProjector(projector);
+    }
+};
+
+CFxMaterial* Unlit(CFxTexture* texture) { return new CFxMaterial(CFxMaterialColors::Ambient(kFxWhite), texture); }
+
+// Rotation about y by t x pi.
+CFxVec3Value* HalfTurn() {
+    const FxVec3Key keys[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 3.14159265f, 0.0f, 1.0f}};
+    return new CFxVec3LinearTrack(2, keys);
+}
+
+CFxTransformNode* BuildScene(SharedScene scene, float width) {
+    const float height = kFrameHeight;
+    switch (scene) {
+    case SharedScene::kCard:
+        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)));
+    case SharedScene::kNearFar: {
+        auto* near_card = new CFxGridSurface(new CFxConstVec2(width / 2, height / 2), Unlit(new SourceTexture(1)),
+                                             new CFxConstVec3(0, 0, -200));
+        auto* far_card = new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)));
+        return new CFxGroupNode({near_card, far_card});
+    }
+    case SharedScene::kOneSided:
+        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)), nullptr, HalfTurn());
+    case SharedScene::kQuadMesh: {
+        auto* mesh = new CFxQuadMesh(Unlit(new SourceTexture(0)));
+        mesh->SetRectSize(width, height);
+        mesh->SetMatrixSource(new WorldMatrix);
+        mesh->SetBlend(1.0f);
+        return new ProjectorCarrier(HalfTurn(), mesh);
+    }
+    case SharedScene::kTwoSided: {
+        const FxFloatKey curve[] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+        auto* material = new CFxTwoSidedMaterial(new CFxFloatLinearTrack(2, curve),
+                                                 CFxMaterialColors::Ambient(kFxWhite), new SourceTexture(0),
+                                                 new SourceTexture(1), nullptr,
+                                                 new FxQuadUvFlip(FxMirror::kMirror, FxMirror::kNone));
+        auto* card = new CFxGridSurface(new CFxConstVec2(width, height), material, nullptr, HalfTurn());
+        card->SetBackMaterial(1, nullptr);
+        return card;
+    }
+    case SharedScene::kBorder: {
+        auto* material = new CFxSharedTextureNode(CFxMaterialColors::Ambient(kFxWhite), new SourceTexture(0),
+                                                  new CFxConstVec2(0.2f * width, 0.2f * height));
+        auto* card = new CFxGridSurface(new CFxConstVec2(width, height), material);
+        card->SetComplexity(16, 16);
+        return card;
+    }
+    }
+    return nullptr;
+}
+
+class SharedSceneDriver : public CFxRenderDriver {
+public:
+    int GetInfo(FxEffectInfo* info) override {
+        std::memset(info, 0, sizeof(*info));
+        std::strcpy(info->display_name, "SharedScene");
+        std::strcpy(info->internal_name, "SharedScene");
+        info->version_major = 1;
+        return 1;
+    }
+    std::uint32_t GetParamSize() override { return sizeof(FxEffectParams); }
+    void InitParams(FxEffectParams* params, std::uint32_t*) override {
+        params->size = sizeof(FxEffectParams);
+        params->used = sizeof(FxEffectParams);
+    }
+    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 1; }
+    int BuildScene(const FxVideoFormat* format, const FxEffectParams*) override {
+        // The frame is 480 units high and as wide as the picture's shape.
+        const float width = kFrameHeight * static_cast<float>(format->width) / static_cast<float>(format->height);
+        CFxTransformNode* scene = ::BuildScene(g_scene, width);
+        if (!scene)
+            return 0;
+        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+        SetScene(scene);
+        SetAmbient(new CFxConstColor(kFxWhite));
+        SetClearColor(new CFxConstColor(kFxWhite));
+        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, 4510.0f));
+        return 1;
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<SharedSceneDriver>(op, arg);
+}
+
+extern "C" __attribute__((visibility("default"))) void ZnSelectSharedScene(int scene) {
+    g_scene = static_cast<SharedScene>(scene);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The shared modules' scene test plug-in (SharedSceneEffect.so, built beside the tests):
+// full-frame scenes of the shared elements drawn through the real stage. The scene is
+// chosen before Prepare through the exported ZnSelectSharedScene.
+
+enum class SharedScene : int {
+    kCard = 0,         // a W x 480 card showing A at z = 0
+    kNearFar = 1,      // a small card showing B 200 units nearer, drawn before the full card A
+    kOneSided = 2,     // the card turning about y by t x pi, front only
+    kQuadMesh = 3,     // a quad-mesh projector showing A, turning about y by t x pi
+    kTwoSided = 4,     // A in front, B behind (mirrored in u), face curve t, turning by t x pi
+    kBorder = 5,       // A on a grid whose edges ramp out over 20 % to the white background
+};
+
+inline constexpr const char* kSelectSharedScene = "ZnSelectSharedScene";
+using FxSelectSharedScene = void (*)(int scene);
