@@ -36,8 +36,11 @@ class CFxConstColor : public CFxColorValue {
 public:
     CFxConstColor() : m_value(kFxWhite) {}
     CFxConstColor(float r, float g, float b, float a) : m_value{r, g, b, a} {}
+    // Opaque.
+    CFxConstColor(float r, float g, float b) : m_value{r, g, b, 1.0f} {}
     explicit CFxConstColor(const FxColor& colour) : m_value(colour) {}
     FxColor Evaluate(float) override { return m_value; }
+    void SetRgb(float r, float g, float b) { m_value = {r, g, b, 1.0f}; }
 
 private:
     FxColor m_value;

@@ -51,6 +51,11 @@ FxVec4 FxQuatSlerp(const FxVec4& q0, const FxVec4& q1, float s);
 FxVec3 FxQuatToEuler(const FxVec4& q);
 
 void FxVec4Divide(FxVec4* v, float s);
+// a.x / b.x, a.y / b.y in place.
+inline void FxVec2Divide(FxVec2* a, const FxVec2& b) {
+    a->x /= b.x;
+    a->y /= b.y;
+}
 void FxVec4Scaled(FxVec4* out, const FxVec4& v, float s);
 float FxVec4LengthSq(const FxVec4& v);
 // A zero vector is left as it is (it has no direction).

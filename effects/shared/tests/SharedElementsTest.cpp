@@ -12,6 +12,7 @@
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/CFxTimedElement.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
+#include "effects/shared/CFxVectorSum.h"
 #include "effects/shared/FxQuadUv.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
@@ -305,6 +306,33 @@ TEST_F(SharedElementsTest, ComposedTransformRebuildsOnlyOnChange) {
     transform->Notify(FX_EVENT_FRAME, nullptr);
     transform->Evaluate(&out, world, 0.7f);
     EXPECT_EQ(depth->calls, 4);
+}
+
+TEST_F(SharedElementsTest, VectorSumSetsTheStageMaterial) {
+    FxColorInputs inputs;
+    inputs.ambient = new CFxConstColor(0.5f, 0.5f, 0.5f);
+    inputs.diffuse = new CFxConstColor(0.75f, 0.25f, 0.0f);
+    inputs.emissive = new CFxConstColor(0.0f, 0.0f, 0.25f, 0.5f);
+    inputs.power = new CFxConstFloat(8.0f);
+    FxElementRef<CFxVectorSum> sum(new CFxVectorSum(FxColorCombine::kSumToAmbient, inputs));
+    ASSERT_EQ(Ready(sum.Get()), 1);
+    m_stage.ClearLog();
+    sum->Apply(Context(0.5f));
+    sum->Apply(Context(0.5f));  // same t: only applied again
+    EXPECT_EQ(m_stage.TakeLog(), (std::vector<std::string>{"Material.SetAmbient 1 0.75 0.75 1", "Material.Apply",
+                                                           "Material.Apply"}));
+    sum->Notify(FX_EVENT_STAGE_LOST, &m_stage);
+
+    FxColorInputs separate;
+    separate.specular = new CFxConstColor(0.25f, 0.5f, 1.0f);
+    separate.power = new CFxConstFloat(8.0f);
+    FxElementRef<CFxVectorSum> parts(new CFxVectorSum(FxColorCombine::kSeparate, separate));
+    ASSERT_EQ(Ready(parts.Get()), 1);
+    m_stage.ClearLog();
+    parts->Apply(Context(0.25f));
+    EXPECT_EQ(m_stage.TakeLog(), (std::vector<std::string>{"Material.SetSpecular 0.25 0.5 1 1",
+                                                           "Material.SetPower 8 0 0 0", "Material.Apply"}));
+    parts->Notify(FX_EVENT_STAGE_LOST, &m_stage);
 }
 
 // Records the time and opacity it is drawn with.
