@@ -62,8 +62,17 @@ std::vector<std::string> Matching(const std::vector<std::string>& log, const std
 class SharedElementsTest : public ::testing::Test {
 protected:
     SharedElementsTest() { m_client.ClearError(); }
+    // The stage's objects go with the stage: every element made ready hears it is lost.
+    ~SharedElementsTest() override {
+        for (CFxSceneElement* element : m_ready) {
+            element->Notify(FX_EVENT_STAGE_LOST, &m_stage);
+            FxReleaseRef(element);
+        }
+        EXPECT_EQ(m_stage.LiveMaterials(), 0);
+    }
     FxDrawContext Context(float t) { return {t, 0, nullptr, FX_PASS_PROJECTED, &m_stage, nullptr, 0.0f, &m_requests}; }
     int Ready(CFxSceneElement* element) {
+        m_ready.push_back(FxAssignRef<CFxSceneElement>(nullptr, element));
         FxStageReadyArgs args{&m_stage, nullptr, nullptr};
         return element->Notify(FX_EVENT_STAGE_READY, &args);
     }
@@ -71,6 +80,7 @@ protected:
     TestClient m_client;
     CFxRecordingStage m_stage;
     std::uint32_t m_requests = 0;
+    std::vector<CFxSceneElement*> m_ready;
 };
 
 TEST_F(SharedElementsTest, ProjectionMatrixAndRefusedShapes) {
@@ -321,7 +331,6 @@ TEST_F(SharedElementsTest, VectorSumSetsTheStageMaterial) {
     sum->Apply(Context(0.5f));  // same t: only applied again
     EXPECT_EQ(m_stage.TakeLog(), (std::vector<std::string>{"Material.SetAmbient 1 0.75 0.75 1", "Material.Apply",
                                                            "Material.Apply"}));
-    sum->Notify(FX_EVENT_STAGE_LOST, &m_stage);
 
     FxColorInputs separate;
     separate.specular = new CFxConstColor(0.25f, 0.5f, 1.0f);
@@ -332,7 +341,6 @@ TEST_F(SharedElementsTest, VectorSumSetsTheStageMaterial) {
     parts->Apply(Context(0.25f));
     EXPECT_EQ(m_stage.TakeLog(), (std::vector<std::string>{"Material.SetSpecular 0.25 0.5 1 1",
                                                            "Material.SetPower 8 0 0 0", "Material.Apply"}));
-    parts->Notify(FX_EVENT_STAGE_LOST, &m_stage);
 }
 
 // Records the time and opacity it is drawn with.
