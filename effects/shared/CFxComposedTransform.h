@@ -4,7 +4,7 @@
 
 #include "scene/CFxProjectorMatrix.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 class CFxComposedTransform : public CFxProjectorMatrix {
 public:

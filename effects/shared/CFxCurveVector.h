@@ -3,7 +3,7 @@
 // A point carried by an animated rotation (Euler angles) and translation.
 
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 class CFxCurveVector : public CFxVec3Value {
 public:

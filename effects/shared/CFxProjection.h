@@ -4,7 +4,7 @@
 // of the z = 0 plane sees exactly width x height of it. Row vectors, depth 0 at the near
 // plane and 1 at the far one, +z away from the eye.
 
-#include "fxcore/CFxProjectionElement.h"
+#include "scene/CFxProjectionElement.h"
 #include "scene/FxMath.h"
 
 class CFxProjection : public CFxProjectionElement {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fxcore/CFxRenderDriver.h"
+#include "scene/CFxRenderDriver.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/res/Resources.h"
 

@@ -6,7 +6,7 @@
 
 #include "scene/CFxMaterialColors.h"
 #include "scene/CFxValue.h"
-#include "scene/FxElementRef.h"
+#include "fxcore/FxElementRef.h"
 
 enum class FxColorCombine { kSeparate, kSumToAmbient };
 

@@ -9,7 +9,7 @@
 #include "effects/shared/CFxTwoSidedMaterial.h"
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/tests/SharedSceneEffect.h"
-#include "fxcore/CFxRenderDriver.h"
+#include "scene/CFxRenderDriver.h"
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxUniversal.h"
 #include "scene/CFxCameraNode.h"

@@ -185,8 +185,9 @@ TEST_F(SharedSceneTest, BorderRampsOutToTheBackground) {
     for (int x = kW / 2; x >= 0; x -= 4) {
         const Rgb c = At(m_out, x, kH / 2);
         const int whiteness = std::min({c.r, c.g, c.b});
-        if (x < kW / 2 - kW * 3 / 10)
+        if (x < kW / 2 - kW * 3 / 10) {
             EXPECT_GE(whiteness + 3, previous) << x;
+        }
         previous = whiteness;
     }
     EXPECT_GE(std::min({At(m_out, 0, kH / 2).r, At(m_out, 0, kH / 2).g, At(m_out, 0, kH / 2).b}), 240);

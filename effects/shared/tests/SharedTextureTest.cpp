@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "effects/shared/CFxSharedTexture.h"
-#include "fxcore/CFxRenderDriver.h"
+#include "scene/CFxRenderDriver.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
