@@ -17,6 +17,7 @@
 #include "scene/CFxGridSurface.h"
 #include "scene/CFxGroupNode.h"
 #include "scene/CFxTrack.h"
+#include "scene/testing/FxHostSourceTexture.h"
 
 namespace {
 
@@ -24,39 +25,6 @@ constexpr float kEye = 1500.0f;
 constexpr float kFrameHeight = 480.0f;
 
 SharedScene g_scene = SharedScene::kCard;
-
-// Source A or B of the host as a texture, uploaded whenever a mesh selects it.
-class SourceTexture : public CFxTexture {
-public:
-    explicit SourceTexture(int source) : m_source(source) {}
-
-    int Notify(std::uint32_t event, void* argument) override {
-        if (event == FX_EVENT_STAGE_READY && !m_texture) {
-            auto* args = static_cast<FxStageReadyArgs*>(argument);
-            m_driver = args->driver;
-            std::uint16_t size[2] = {args->format->width, args->format->height};
-            return args->stage->CreateTexture(size, 32, 0, nullptr, 0, &m_texture, &m_rect) == 0 ? 1 : 0;
-        }
-        if (event == FX_EVENT_STAGE_LOST && m_texture)
-            static_cast<CFxStage*>(argument)->DeleteTexture(&m_texture, nullptr);
-        return 1;
-    }
-    int Select(FxTexCoordRect* out, const FxDrawContext& context, std::uint32_t texture_stage) override {
-        if (m_driver && m_texture)
-            m_driver->UploadSource(context, m_source, m_texture);
-        context.stage->SetTexture(texture_stage, m_texture);
-        context.stage->SetTextureFilter(texture_stage, 0, 0, 0);
-        *out = m_rect;
-        return 1;
-    }
-    std::uint32_t GetFlags() override { return kFxBlendNone; }
-
-private:
-    int m_source;
-    CFxRenderDriver* m_driver = nullptr;
-    FxStageTexture* m_texture = nullptr;
-    FxTexCoordRect m_rect{};
-};
 
 // The node's own world matrix: the quad mesh drawn where its node stands.
 class WorldMatrix : public CFxMatrixValue {
@@ -85,17 +53,17 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
     const float height = kFrameHeight;
     switch (scene) {
     case SharedScene::kCard:
-        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)));
+        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new FxHostSourceTexture(0)));
     case SharedScene::kNearFar: {
-        auto* near_card = new CFxGridSurface(new CFxConstVec2(width / 2, height / 2), Unlit(new SourceTexture(1)),
+        auto* near_card = new CFxGridSurface(new CFxConstVec2(width / 2, height / 2), Unlit(new FxHostSourceTexture(1)),
                                              new CFxConstVec3(0, 0, -200));
-        auto* far_card = new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)));
+        auto* far_card = new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new FxHostSourceTexture(0)));
         return new CFxGroupNode({near_card, far_card});
     }
     case SharedScene::kOneSided:
-        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new SourceTexture(0)), nullptr, HalfTurn());
+        return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new FxHostSourceTexture(0)), nullptr, HalfTurn());
     case SharedScene::kQuadMesh: {
-        auto* mesh = new CFxQuadMesh(Unlit(new SourceTexture(0)));
+        auto* mesh = new CFxQuadMesh(Unlit(new FxHostSourceTexture(0)));
         mesh->SetRectSize(width, height);
         mesh->SetMatrixSource(new WorldMatrix);
         mesh->SetBlend(1.0f);
@@ -104,15 +72,15 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
     case SharedScene::kTwoSided: {
         const FxFloatKey curve[] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
         auto* material = new CFxTwoSidedMaterial(new CFxFloatLinearTrack(2, curve),
-                                                 CFxMaterialColors::Ambient(kFxWhite), new SourceTexture(0),
-                                                 new SourceTexture(1), nullptr,
+                                                 CFxMaterialColors::Ambient(kFxWhite), new FxHostSourceTexture(0),
+                                                 new FxHostSourceTexture(1), nullptr,
                                                  new FxQuadUvFlip(FxMirror::kMirror, FxMirror::kNone));
         auto* card = new CFxGridSurface(new CFxConstVec2(width, height), material, nullptr, HalfTurn());
         card->SetBackMaterial(1, nullptr);
         return card;
     }
     case SharedScene::kBorder: {
-        auto* material = new CFxSharedTextureNode(CFxMaterialColors::Ambient(kFxWhite), new SourceTexture(0),
+        auto* material = new CFxSharedTextureNode(CFxMaterialColors::Ambient(kFxWhite), new FxHostSourceTexture(0),
                                                   new CFxConstVec2(0.2f * width, 0.2f * height));
         auto* card = new CFxGridSurface(new CFxConstVec2(width, height), material);
         card->SetComplexity(16, 16);

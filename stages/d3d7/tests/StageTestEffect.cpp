@@ -13,6 +13,7 @@
 #include "scene/CFxMeshNode.h"
 #include "scene/CFxRenderDriver.h"
 #include "scene/CFxTexture.h"
+#include "scene/testing/FxHostSourceTexture.h"
 #include "stages/d3d7/tests/StageTestEffect.h"
 
 namespace {
@@ -37,40 +38,6 @@ public:
 
 private:
     float m_width, m_height;
-};
-
-// Source A or B of the host as a texture: made when the stage is ready, the host's frame
-// uploaded whenever a mesh selects it.
-class SourceTexture : public CFxTexture {
-public:
-    explicit SourceTexture(int source) : m_source(source) {}
-
-    int Notify(std::uint32_t event, void* argument) override {
-        if (event == FX_EVENT_STAGE_READY && !m_texture) {
-            auto* args = static_cast<FxStageReadyArgs*>(argument);
-            m_driver = static_cast<CFxRenderDriver*>(args->driver);
-            std::uint16_t size[2] = {args->format->width, args->format->height};
-            return args->stage->CreateTexture(size, 32, 0, nullptr, 0, &m_texture, &m_rect) == 0 ? 1 : 0;
-        }
-        if (event == FX_EVENT_STAGE_LOST && m_texture)
-            static_cast<CFxStage*>(argument)->DeleteTexture(&m_texture, nullptr);
-        return 1;
-    }
-    int Select(FxTexCoordRect* out, const FxDrawContext& context, std::uint32_t texture_stage) override {
-        if (m_driver && m_texture)
-            m_driver->UploadSource(context, m_source, m_texture);
-        context.stage->SetTexture(texture_stage, m_texture);
-        context.stage->SetTextureFilter(texture_stage, 0, 0, 0);
-        *out = m_rect;
-        return 1;
-    }
-    std::uint32_t GetFlags() override { return kFxBlendNone; }
-
-private:
-    int m_source;
-    CFxRenderDriver* m_driver = nullptr;
-    FxStageTexture* m_texture = nullptr;
-    FxTexCoordRect m_rect{};
 };
 
 // A rectangle of w x h units at the origin, facing the camera, one texture layer.
@@ -129,9 +96,9 @@ public:
         const auto width = static_cast<float>(format->width), height = static_cast<float>(format->height);
         const FxColor white{1.0f, 1.0f, 1.0f, 1.0f};
         auto* a = new QuadMesh(width, height, nullptr,
-                               new CFxMaterial(CFxMaterialColors::Ambient(white), new SourceTexture(0)));
+                               new CFxMaterial(CFxMaterialColors::Ambient(white), new FxHostSourceTexture(0)));
         auto* b = new QuadMesh(width, height, new SecondHalfRamp(),
-                               new CFxMaterial(CFxMaterialColors::Ambient(white), new SourceTexture(1)));
+                               new CFxMaterial(CFxMaterialColors::Ambient(white), new FxHostSourceTexture(1)));
         auto* group = new CFxGroupNode({a, b});
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(group);

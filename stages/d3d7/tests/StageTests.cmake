@@ -34,7 +34,7 @@ target_compile_definitions(StageExportsTest PRIVATE
 zn_fx_version_script(${CMAKE_CURRENT_BINARY_DIR}/StageTestEffect.exports FxUniversal)
 zn_deliverable(zn_stage_test_effect KIND plugin OUTPUT_NAME StageTestEffect
   SOURCES tests/StageTestEffect.cpp
-  LINK zn_scene zn_fxcore zn_runtime
+  LINK zn_scene_host_sources zn_scene zn_fxcore zn_runtime
   EXPORTS ${CMAKE_CURRENT_BINARY_DIR}/StageTestEffect.exports
   RESOURCES tests/StageTestEffect.rc)
 set_target_properties(zn_stage_test_effect PROPERTIES
