@@ -179,11 +179,12 @@ void CFxGridSurface::FillVertices(float w, float h, float* vertices) {
     }
 }
 
-void CFxGridSurface::UpdateGeometry() {
+int CFxGridSurface::UpdateGeometry(const FxDrawContext&) {
     if (m_current_size.x == m_built_size.x && m_current_size.y == m_built_size.y)
-        return;
+        return 0;
     FillVertices(m_current_size.x, m_current_size.y, m_buffers.vertices);
     m_geometry_changed = 1;
+    return 1;
 }
 
 void CFxGridSurface::UpdateBackGeometry() {
@@ -197,7 +198,7 @@ void CFxGridSurface::BeginFrame(const FxDrawContext& context) {
     m_geometry_changed = 0;
     if (!m_buffers.vertices)
         return;
-    UpdateGeometry();
+    UpdateGeometry(context);
     if (m_back_mode)
         UpdateBackGeometry();
 }

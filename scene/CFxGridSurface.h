@@ -40,7 +40,8 @@ public:
     // index limit) and allocates the buffers. 1 on success.
     virtual int SetupGrid();
     virtual void BuildIndices(std::uint16_t* indices, std::uint16_t* back_indices, std::uint32_t diagonal);
-    virtual void UpdateGeometry();
+    // Writes the vertices when the shape changed; 1 when it did.
+    virtual int UpdateGeometry(const FxDrawContext& context);
     virtual void UpdateBackGeometry();
     virtual void FillVertices(float width, float height, float* vertices);
     virtual std::uint32_t GetVertexCount() const;

@@ -34,12 +34,13 @@ bool CFxQuadGridSurface::WindowUnchanged() const {
            m_window[3] == m_built_window[3];
 }
 
-void CFxQuadGridSurface::UpdateGeometry() {
+int CFxQuadGridSurface::UpdateGeometry(const FxDrawContext&) {
     if (WindowUnchanged())
-        return;
+        return 0;
     FillQuadVertices(m_current_size.x, m_current_size.y, {m_window[0], m_window[1]}, {m_window[2], m_window[3]},
                      m_buffers.vertices);
     m_geometry_changed = 1;
+    return 1;
 }
 
 void CFxQuadGridSurface::SetTime(const FxDrawContext& context) {

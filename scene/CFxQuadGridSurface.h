@@ -20,7 +20,7 @@ public:
     int BuildOutline(FxMeshBuffers* buffers, const FxDrawContext& context, const FxMatrix& world) override;
     int SetBackTexCoords(const FxTexCoordRect& rect, float t, int layer) override;
     void BuildIndices(std::uint16_t* indices, std::uint16_t* back_indices, std::uint32_t diagonal) override;
-    void UpdateGeometry() override;
+    int UpdateGeometry(const FxDrawContext& context) override;
     std::uint32_t GetVertexCount() const override;
     std::uint32_t GetIndexCount() const override;
 

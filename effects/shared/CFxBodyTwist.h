@@ -1,0 +1,60 @@
+#pragma once
+
+// A strip that turns about its long (vertical) axis row by row: row v is turned by -v T,
+// so the top turns the whole angle and the bottom stays. Stop rules make the lower rows
+// stay flat until the turn reaches a level.
+
+#include "effects/shared/CFxBody.h"
+#include "fxcore/FxElementRef.h"
+
+// Replacement for u given (u, v, data), blended in by the formation amount.
+using FxFormationCallback = float (*)(float u, float v, float data);
+
+// Stop fraction marking the rule of the second half: the strip turns as a whole once
+// |T| reaches |L|, rows catching up in order before.
+inline constexpr float kFxTwistSecondHalf = -2.0f;
+
+struct FxTwistInputs {
+    CFxFloatValue* turn = nullptr;       // T at t, radians (0 without)
+    CFxVec3Value* offset = nullptr;      // (ox, oy, oz) at t
+    CFxFloatValue* formation = nullptr;  // weight of the callback at t (0 without)
+    CFxFloatValue* scale = nullptr;      // height scale at t (1 without)
+};
+
+class CFxBodyTwist : public CFxBody {
+public:
+    CFxBodyTwist(CFxVec2Value* size, CFxMaterial* material, const FxTwistInputs& inputs);
+
+    int Notify(std::uint32_t event, void* argument) override;
+    void InitShape() override;
+    int ShapeReset(float t) override;
+    void GetPoint(float u, float v, float* vertex) override;
+
+    // Any non-zero mode applies the stop rules with level L.
+    void SetStop(std::uint32_t mode, float level) {
+        m_stop_mode = mode;
+        m_stop_level = level;
+    }
+    void SetFormation(FxFormationCallback callback, float data) {
+        m_callback = callback;
+        m_callback_data = data;
+    }
+    float GetStopFraction() const { return m_stop_fraction; }
+
+private:
+    float RowAngle(float v) const;
+
+    FxElementRef<CFxFloatValue> m_turn;
+    FxElementRef<CFxVec3Value> m_offset_input;
+    FxElementRef<CFxFloatValue> m_formation;
+    FxElementRef<CFxFloatValue> m_scale_input;
+    std::uint32_t m_stop_mode = 0;
+    float m_stop_level = 0.0f;
+    float m_stop_fraction = 1.0f;
+    float m_callback_data = 100.0f;
+    FxFormationCallback m_callback = nullptr;
+    float m_cached_turn = -1.0f;
+    FxVec3 m_offset{0.0f, 0.0f, 1.0f};
+    float m_amount = 0.0f;
+    float m_scale = 1.0f;
+};
