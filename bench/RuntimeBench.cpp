@@ -19,6 +19,7 @@ extern "C" {
 }
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
+#include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
 
 #include "runtime/CFxMixer.h"
@@ -150,6 +151,59 @@ void BM_ConvertRow(benchmark::State& state, const RowCase& c) {
     sws_freeContext(sws);
 }
 
+// Copy and fills of the live table against libyuv's: ARGBCopy for the copy, ARGBRect for
+// the RGB32 fill and for the YUV 4:2:2 fill (one 32-bit value per pair: the same bytes on
+// half as many "pixels"). libyuv has no 24-bit fill: ARGBRect over the same number of bytes
+// is the reference there.
+enum class CopyFill { kCopy, kFillRgb32, kFillYuv422, kFillRgb24 };
+
+void BM_CopyFillRow(benchmark::State& state, CopyFill what) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int bytes = what == CopyFill::kFillYuv422 ? 2 : (what == CopyFill::kFillRgb24 ? 3 : 4);
+    Buffer src(FX_PIXFMT_RGB32, w, h, bytes);
+    Buffer ours(FX_PIXFMT_RGB32, w, h, bytes);
+    Buffer ref(FX_PIXFMT_RGB32, w, h, bytes);
+    const ZrlRoutineTable& table = ZrlLiveTable;
+    const int stride = ours.desc.stride;
+    constexpr std::uint32_t kValue = 0x80FF1234u;
+    const int ref_width = w * bytes / 4;  // ARGB "pixels" of the same bytes
+    const char* labels[] = {"libyuv ARGBCopy", "libyuv ARGBRect", "libyuv ARGBRect on pairs",
+                            "libyuv ARGBRect on the same bytes"};
+    state.SetLabel(std::string(zn::runtime::IsaName(zn::runtime::LiveIsa())) + " vs " +
+                   labels[static_cast<int>(what)]);
+    double ours_total = 0, ref_total = 0;
+    for (auto _ : state) {
+        const double t_ours = Seconds([&] {
+            switch (what) {
+            case CopyFill::kCopy:
+                table.ZrlCopyRows(ours.desc.pixels, stride, src.desc.pixels, stride, w * 4, h);
+                break;
+            case CopyFill::kFillRgb32:
+                table.ZrlFillRgb32(w, h, ours.desc.pixels, stride, kValue);
+                break;
+            case CopyFill::kFillYuv422:
+                table.ZrlFillYuv422(w, h, ours.desc.pixels, stride, kValue);
+                break;
+            case CopyFill::kFillRgb24:
+                table.ZrlFillRgb24(w, h, ours.desc.pixels, stride, kValue);
+                break;
+            }
+        });
+        ref_total += Seconds([&] {
+            if (what == CopyFill::kCopy)
+                libyuv::ARGBCopy(src.desc.pixels, stride, ref.desc.pixels, stride, w, h);
+            else
+                libyuv::ARGBRect(ref.desc.pixels, stride, 0, 0, ref_width, h, kValue);
+        });
+        state.SetIterationTime(t_ours);
+        ours_total += t_ours;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours_total / n * 1e3;
+    state.counters["libyuv_ms"] = ref_total / n * 1e3;
+    state.counters["vs_libyuv"] = ref_total / ours_total;
+}
+
 // Source and destination sizes: {source width, source height, destination width, height}.
 void BM_ResizeRgb32Area(benchmark::State& state) {
     const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
@@ -219,6 +273,10 @@ BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)->Args({720, 576})->
 BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_CopyFillRow, Copy, CopyFill::kCopy)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb32, CopyFill::kFillRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_CopyFillRow, FillYuv422, CopyFill::kFillYuv422)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb24, CopyFill::kFillRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_ResizeRgb32Area)
     ->Args({1920, 1080, 720, 576})
     ->Args({720, 576, 1920, 1080})

@@ -204,12 +204,28 @@ int Rgb32ToRgb24Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
     return 0;
 }
 
-// ---- Fills: whole vectors of the repeating pattern, then the bytes left.
+// ---- Fills. A 4-byte pattern goes through the string store (rep stosd), which writes
+// whole cache lines without reading them first; a 3-byte one as whole vectors of the
+// repeating pattern, then the bytes left. Rows that follow each other without a gap are
+// filled as one.
+
+inline void StoreDwords(std::uint8_t* d, std::size_t count, std::uint32_t value) {
+    asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+}
 
 template <class W, int kBytes, int kPixelsPerValue>
 int FillRows(int width, int height, std::uint8_t* pixels, int stride, std::uint32_t value) {
     using V = typename W::V;
-    const int row_bytes = width / kPixelsPerValue * kBytes;
+    int row_bytes = width / kPixelsPerValue * kBytes;
+    if (row_bytes <= 0 || height <= 0) return 0;
+    if (stride == row_bytes) {
+        row_bytes *= height;
+        height = 1;
+    }
+    if constexpr (kBytes == 4) {
+        for (int y = 0; y < height; ++y) StoreDwords(RowAt(pixels, stride, y), static_cast<std::size_t>(row_bytes / 4), value);
+        return 0;
+    }
     std::uint8_t bytes[4];
     std::memcpy(bytes, &value, 4);
     // kBytes vectors hold a whole number of patterns.
@@ -228,9 +244,23 @@ int FillRows(int width, int height, std::uint8_t* pixels, int stride, std::uint3
     return 0;
 }
 
+// ---- Copy: one block as a string move (rep movsb) when the rows follow each other and the
+// blocks do not overlap; anything else as the plain rows.
+
+inline int CopyRowsString(std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride, int bytes_per_row,
+                          int rows) {
+    if (rows <= 0 || bytes_per_row <= 0 || dst_stride != bytes_per_row || src_stride != bytes_per_row)
+        return CopyRowsPlain(dst, dst_stride, src, src_stride, bytes_per_row, rows);
+    std::size_t count = static_cast<std::size_t>(bytes_per_row) * rows;
+    const auto d = reinterpret_cast<std::uintptr_t>(dst), s = reinterpret_cast<std::uintptr_t>(src);
+    if (d < s + count && s < d + count) return CopyRowsPlain(dst, dst_stride, src, src_stride, bytes_per_row, rows);
+    asm volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(count) : : "memory");
+    return 0;
+}
+
 template <class W>
 constexpr ZrlRoutineTable kVectorRoutines = {
-    CopyRowsPlain,
+    CopyRowsString,
     RgbToYuv422Rows<W, Rgb32Px>,
     Yuv422ToRgbRows<W, Rgb32Px>,
     RgbToYuv422Rows<W, Rgb24Px>,

@@ -183,11 +183,13 @@ std::vector<std::uint8_t> RunRow(const ZrlRoutineTable& table, const Row& row, c
     return dst.Buffer();
 }
 
-// Copies and fills of a table on a shape, against the plain ones.
+// Copies and fills of a table on a shape, against the plain ones; even offsets without row
+// padding, so that top-down rows also form one block.
 void ExpectCopiesAndFillsArePlain(const ZrlRoutineTable& t, const Shape& s, const char* set) {
-    TestFrame src(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, s.offset, 4, 3);
-    TestFrame a(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, 4, 4);
-    TestFrame b(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, 4, 4);
+    const int padding = s.offset % 2 == 0 ? 0 : 4;
+    TestFrame src(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, s.offset, padding, 3);
+    TestFrame a(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, padding, 4);
+    TestFrame b(FX_PIXFMT_RGB32, s.width, s.height, 4, s.rows, (s.offset + 1) % 4, padding, 4);
     t.ZrlCopyRows(a->pixels, a->stride, src->pixels, src->stride, s.width * 4, s.height);
     PlainRoutines().ZrlCopyRows(b->pixels, b->stride, src->pixels, src->stride, s.width * 4, s.height);
     ASSERT_EQ(a.Buffer(), b.Buffer()) << set << " copy, width " << s.width;
