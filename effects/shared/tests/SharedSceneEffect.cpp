@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "effects/shared/CFxBodyPageCurl.h"
 #include "effects/shared/CFxProjection.h"
 #include "effects/shared/CFxQuadMesh.h"
 #include "effects/shared/CFxSharedTexture.h"
@@ -21,10 +22,13 @@
 
 namespace {
 
-constexpr float kEye = 1500.0f;
+constexpr float kEye = kSharedSceneEye;
 constexpr float kFrameHeight = 480.0f;
 
 SharedScene g_scene = SharedScene::kCard;
+float g_curl_progress = 0.0f;
+float g_curl_direction = 0.0f;
+CFxBodyPageCurl* g_curl = nullptr;  // the driver's scene holds it
 
 // The node's own world matrix: the quad mesh drawn where its node stands.
 class WorldMatrix : public CFxMatrixValue {
@@ -79,6 +83,17 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
         card->SetBackMaterial(1, nullptr);
         return card;
     }
+    case SharedScene::kPageCurl: {
+        auto* curl = new CFxBodyPageCurl(new CFxConstVec2(width, height),
+                                         new CFxMaterial(CFxMaterialColors::Emissive(kFxRed)),
+                                         new CFxConstFloat(g_curl_progress), new CFxConstFloat(g_curl_direction),
+                                         nullptr);
+        curl->SetRoll(0.1f, 0.45f);
+        curl->SetBackMaterial(1, new CFxMaterial(CFxMaterialColors::Emissive(kFxBlue)));
+        curl->SetComplexity(40, 32);
+        g_curl = curl;
+        return curl;
+    }
     case SharedScene::kBorder: {
         auto* material = new CFxSharedTextureNode(CFxMaterialColors::Ambient(kFxWhite), new FxHostSourceTexture(0),
                                                   new CFxConstVec2(0.2f * width, 0.2f * height));
@@ -97,6 +112,7 @@ public:
         std::strcpy(info->display_name, "SharedScene");
         std::strcpy(info->internal_name, "SharedScene");
         info->version_major = 1;
+        info->flags = FX_INFO_ANTIALIAS;
         return 1;
     }
     std::uint32_t GetParamSize() override { return sizeof(FxEffectParams); }
@@ -113,9 +129,10 @@ public:
             return 0;
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
-        SetAmbient(new CFxConstColor(kFxWhite));
-        SetClearColor(new CFxConstColor(kFxWhite));
-        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, 4510.0f));
+        const bool curl = g_scene == SharedScene::kPageCurl;
+        SetAmbient(new CFxConstColor(curl ? kFxBlack : kFxWhite));
+        SetClearColor(new CFxConstColor(curl ? kFxGreen : kFxWhite));
+        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, curl ? kSharedSceneCurlFar : 4510.0f));
         return 1;
     }
 };
@@ -128,4 +145,15 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int 
 
 extern "C" __attribute__((visibility("default"))) void ZnSelectSharedScene(int scene) {
     g_scene = static_cast<SharedScene>(scene);
+}
+
+extern "C" __attribute__((visibility("default"))) void ZnSetSharedSceneCurl(float progress, float direction) {
+    g_curl_progress = progress;
+    g_curl_direction = direction;
+}
+
+extern "C" __attribute__((visibility("default"))) void ZnSharedSceneCurlBuffers(const FxMeshBuffers** front,
+                                                                                const FxMeshBuffers** back) {
+    *front = g_curl ? &g_curl->GetBuffers() : nullptr;
+    *back = g_curl ? &g_curl->GetBackBuffers() : nullptr;
 }

@@ -11,7 +11,18 @@ enum class SharedScene : int {
     kQuadMesh = 3,     // a quad-mesh projector showing A, turning about y by t x pi
     kTwoSided = 4,     // A in front, B behind (mirrored in u), face curve t, turning by t x pi
     kBorder = 5,       // A on a grid whose edges ramp out over 20 % to the white background
+    kPageCurl = 6,     // a page curl as the page effects set it up: red front, blue back, green clear
 };
 
 inline constexpr const char* kSelectSharedScene = "ZnSelectSharedScene";
 using FxSelectSharedScene = void (*)(int scene);
+// The page curl's progress and direction (radians) for the next Prepare.
+inline constexpr const char* kSetSharedSceneCurl = "ZnSetSharedSceneCurl";
+using FxSetSharedSceneCurl = void (*)(float progress, float direction);
+// The page curl's front and back buffers as the last frame left them.
+struct FxMeshBuffers;
+inline constexpr const char* kSharedSceneCurlBuffers = "ZnSharedSceneCurlBuffers";
+using FxSharedSceneCurlBuffers = void (*)(const FxMeshBuffers** front, const FxMeshBuffers** back);
+
+inline constexpr float kSharedSceneEye = 1500.0f;
+inline constexpr float kSharedSceneCurlFar = 3010.0f;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/shared/tests/SharedSceneEffect.h"
+#include "scene/FxMeshBuffers.h"
 #include "fxcore/CFxEffect.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/gdi/Gdi.h"
@@ -56,37 +57,51 @@ int Distance(const Rgb& a, const Rgb& b) {
 
 bool IsWhite(const Rgb& c) { return Distance(c, {255, 255, 255}) <= 2; }
 
-void SavePng(OwnedFrame& frame, const std::string& name) {
+// Pixels as 0xRRGGBB, top row first.
+void SavePixels(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& name) {
     const std::filesystem::path dir = zn::testing::DistDir().parent_path() / "screens";
     std::filesystem::create_directories(dir);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kW;
-    info.bmiHeader.biHeight = -kH;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(picture, nullptr);
-    auto* rgb32 = static_cast<std::uint8_t*>(bits);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            std::copy_n(frame.Desc().Row(y) + 3 * x, 3, rgb32 + (static_cast<std::size_t>(y) * kW + x) * 4);
+    std::copy(pixels.begin(), pixels.end(), static_cast<std::uint32_t*>(bits));
     EXPECT_TRUE(zn::gdi::SavePng(picture, dir / name).Ok());
     DeleteObject(picture);
 }
 
-class SharedSceneTest : public ::testing::Test {
+std::vector<std::uint32_t> Pixels(OwnedFrame& frame) {
+    const FxFrameDesc& desc = frame.Desc();
+    const int step = desc.format == FX_PIXFMT_RGB24 ? 3 : 4;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desc.width) * desc.height);
+    for (int y = 0; y < desc.height; ++y)
+        for (int x = 0; x < desc.width; ++x) {
+            const std::uint8_t* p = desc.Row(y) + step * x;
+            pixels[static_cast<std::size_t>(y) * desc.width + x] = p[2] << 16 | p[1] << 8 | p[0];
+        }
+    return pixels;
+}
+
+void SavePng(OwnedFrame& frame, const std::string& name) {
+    SavePixels(Pixels(frame), frame.Desc().width, frame.Desc().height, name);
+}
+
+// The scene plug-in on the real common library and stage, drawing frames of one size
+// and format.
+class SceneHost : public ::testing::Test {
 protected:
-    SharedSceneTest()
-        : m_host(zn::testing::DistDir() / "Orvanta.so"), m_a(kW, kH, FX_PIXFMT_RGB24), m_b(kW, kH, FX_PIXFMT_RGB24),
-          m_out(kW, kH, FX_PIXFMT_RGB24) {
+    SceneHost(int width, int height, int format)
+        : m_host(zn::testing::DistDir() / "Orvanta.so"), m_a(width, height, format), m_b(width, height, format),
+          m_out(width, height, format) {
         std::filesystem::create_directory_symlink(zn::testing::DistDir() / "Stages", m_host.DestDir() / "Stages");
-        Paint(m_a, SourceA);
-        Paint(m_b, SourceB);
     }
-    ~SharedSceneTest() override {
+    ~SceneHost() override {
         if (m_effect) {
             m_effect->Unprepare();
             m_host.Release(m_effect);
@@ -94,21 +109,30 @@ protected:
         m_host.Unload();
     }
 
-    void Open(SharedScene scene) {
-        ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
+    // Loaded and prepared for frames of `format` (its size that of m_out).
+    void Open(SharedScene scene, float curl_progress = 0.0f, float curl_direction = 0.0f) {
+        if (!m_effect)
+            ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
         auto select = reinterpret_cast<FxSelectSharedScene>(m_host.Symbol(kSelectSharedScene));
-        ASSERT_NE(select, nullptr);
+        auto curl = reinterpret_cast<FxSetSharedSceneCurl>(m_host.Symbol(kSetSharedSceneCurl));
+        ASSERT_TRUE(select && curl);
         select(static_cast<int>(scene));
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_settings = FxHostHarness::DefaultSettings(m_effect);
-        const FxVideoFormat format = FxHostHarness::Format(kW, kH, FX_PIXFMT_RGB24);
+        curl(curl_progress, curl_direction);
+        if (m_effect) {
+            m_effect->Unprepare();
+        } else {
+            m_effect = m_host.Create();
+            ASSERT_NE(m_effect, nullptr);
+            m_settings = FxHostHarness::DefaultSettings(m_effect);
+        }
+        FxFrameDesc& out = m_out.Desc();
+        const FxVideoFormat format = FxHostHarness::Format(out.width, out.height, out.format);
         ASSERT_EQ(m_effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(m_settings.data())), 0u);
     }
-    void Render(float t, const std::string& png) {
+    void Render(float t, const std::string& png, std::uint32_t flags = 0) {
         m_out.Fill(0);
         FxFrameSet frames{m_a.Desc(), m_b.Desc(), m_out.Desc()};
-        FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(m_settings.data())};
+        FxRenderRequest request{t, flags, reinterpret_cast<FxSettingsBlock*>(m_settings.data())};
         ASSERT_EQ(m_effect->RenderFrame(&request, &frames), 0u);
         SavePng(m_out, png);
     }
@@ -117,6 +141,14 @@ protected:
     OwnedFrame m_a, m_b, m_out;
     CFxEffect* m_effect = nullptr;
     std::vector<std::uint8_t> m_settings;
+};
+
+class SharedSceneTest : public SceneHost {
+protected:
+    SharedSceneTest() : SceneHost(kW, kH, FX_PIXFMT_RGB24) {
+        Paint(m_a, SourceA);
+        Paint(m_b, SourceB);
+    }
 };
 
 TEST_F(SharedSceneTest, CardFillsTheFrameToItsOutermostPixels) {
@@ -191,6 +223,126 @@ TEST_F(SharedSceneTest, BorderRampsOutToTheBackground) {
         previous = whiteness;
     }
     EXPECT_GE(std::min({At(m_out, 0, kH / 2).r, At(m_out, 0, kH / 2).g, At(m_out, 0, kH / 2).b}), 240);
+}
+
+// The page curl as the page effects set it up, through the real stage at 720 x 576 RGB32
+// with antialiasing, against a model drawn on the CPU from the body's own vertices.
+class PageCurlStageTest : public SceneHost {
+protected:
+    static constexpr int kWidth = 720, kHeight = 576;
+    PageCurlStageTest() : SceneHost(kWidth, kHeight, FX_PIXFMT_RGB32) {}
+
+    // Which triangles the viewer sees and which is nearest at each pixel centre: front
+    // triangles red, back triangles blue, green where none is.
+    std::vector<std::uint32_t> Model() {
+        const FxMeshBuffers *front = nullptr, *back = nullptr;
+        reinterpret_cast<FxSharedSceneCurlBuffers>(m_host.Symbol(kSharedSceneCurlBuffers))(&front, &back);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0x00FF00);
+        std::vector<float> nearest(pixels.size(), 1e30f);
+        const float frame_w = 480.0f * kWidth / kHeight, frame_h = 480.0f;
+        const float d = kSharedSceneEye;
+        // World is the identity, the camera moves everything d further away; the
+        // projection maps frame_w x frame_h at z = 0 onto the picture.
+        const auto project = [&](const float* v, float* x, float* y, float* depth) {
+            const float w = v[2] + d;
+            *x = (v[0] * 2 * d / frame_w / w + 1.0f) * 0.5f * kWidth;
+            *y = (1.0f - v[1] * 2 * d / frame_h / w) * 0.5f * kHeight;
+            *depth = w;
+        };
+        for (const auto& [buffers, colour] : {std::pair{front, 0xFF0000u}, std::pair{back, 0x0000FFu}}) {
+            if (!buffers || !buffers->vertices)
+                continue;
+            const std::uint32_t floats = buffers->stride / 4;
+            for (std::uint32_t k = 0; k + 2 < buffers->index_count; k += 3) {
+                float x[3], y[3], z[3];
+                for (int c = 0; c < 3; ++c)
+                    project(buffers->vertices + buffers->indices[k + c] * floats, &x[c], &y[c], &z[c]);
+                // Clockwise as the viewer sees it (y runs down in pixels).
+                const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+                if (area <= 0.0f)
+                    continue;
+                const int x0 = std::max(0, static_cast<int>(std::floor(std::min({x[0], x[1], x[2]}))));
+                const int x1 = std::min(kWidth - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
+                const int y0 = std::max(0, static_cast<int>(std::floor(std::min({y[0], y[1], y[2]}))));
+                const int y1 = std::min(kHeight - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
+                for (int py = y0; py <= y1; ++py)
+                    for (int px = x0; px <= x1; ++px) {
+                        const float cx = px + 0.5f, cy = py + 0.5f;
+                        float b[3];
+                        for (int e = 0; e < 3; ++e) {
+                            const int i = (e + 1) % 3, j = (e + 2) % 3;
+                            b[e] = ((x[j] - x[i]) * (cy - y[i]) - (cx - x[i]) * (y[j] - y[i])) / area;
+                        }
+                        if (b[0] < 0 || b[1] < 0 || b[2] < 0)
+                            continue;
+                        const float depth = b[0] * z[0] + b[1] * z[1] + b[2] * z[2];
+                        const std::size_t at = static_cast<std::size_t>(py) * kWidth + px;
+                        if (depth < nearest[at]) {
+                            nearest[at] = depth;
+                            pixels[at] = colour;
+                        }
+                    }
+            }
+        }
+        return pixels;
+    }
+
+    // The rendered frame's pixels that differ from the model: at most 0.5 %, and each
+    // within 1.5 pixels of an edge of the model.
+    void Compare(const std::vector<std::uint32_t>& model, const std::vector<std::uint32_t>& frame) {
+        const auto close = [](std::uint32_t a, std::uint32_t b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40)
+                    return false;
+            return true;
+        };
+        int differing = 0, far_from_edges = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+                if (close(model[at], frame[at]))
+                    continue;
+                ++differing;
+                bool near_edge = false;
+                for (int dy = -1; dy <= 1 && !near_edge; ++dy)
+                    for (int dx = -1; dx <= 1 && !near_edge; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        near_edge = nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight &&
+                                    model[static_cast<std::size_t>(ny) * kWidth + nx] != model[at];
+                    }
+                far_from_edges += near_edge ? 0 : 1;
+            }
+        EXPECT_LE(differing, kWidth * kHeight / 200);
+        EXPECT_EQ(far_from_edges, 0);
+    }
+};
+
+TEST_F(PageCurlStageTest, FlatSheetIsRedEverywhere) {
+    Open(SharedScene::kPageCurl, 0.0f, 0.0f);
+    Render(0.5f, "bodies-pagecurl-0.png", FX_RENDER_ANTIALIAS);
+    const std::vector<std::uint32_t> frame = Pixels(m_out);
+    const auto reds = std::count_if(frame.begin(), frame.end(), [](std::uint32_t p) { return p == 0xFF0000; });
+    EXPECT_EQ(reds, static_cast<long>(frame.size()));
+}
+
+TEST_F(PageCurlStageTest, CurlMatchesTheModelOnBothSides) {
+    constexpr float kThirtyDegrees = 0.52359878f;
+    for (const auto& [progress, name] : {std::pair{0.5f, "50"}, std::pair{-0.5f, "m50"}}) {
+        SCOPED_TRACE(name);
+        Open(SharedScene::kPageCurl, progress, kThirtyDegrees);
+        Render(0.5f, std::string("bodies-pagecurl-") + name + ".png", FX_RENDER_ANTIALIAS);
+        const std::vector<std::uint32_t> model = Model();
+        SavePixels(model, kWidth, kHeight, std::string("bodies-pagecurl-") + name + "-model.png");
+        const std::vector<std::uint32_t> frame = Pixels(m_out);
+        // The sheet uncovers the background; rolled towards the camera its back shows,
+        // rolled away it is hidden behind the sheet.
+        EXPECT_GT(std::count(model.begin(), model.end(), 0x00FF00u), 1000);
+        if (progress > 0)
+            EXPECT_GT(std::count(model.begin(), model.end(), 0x0000FFu), 1000);
+        else
+            EXPECT_LT(std::count(model.begin(), model.end(), 0x0000FFu), 1000);
+        Compare(model, frame);
+    }
 }
 
 }  // namespace
