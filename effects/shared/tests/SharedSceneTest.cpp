@@ -111,8 +111,9 @@ protected:
 
     // Loaded and prepared for frames of `format` (its size that of m_out).
     void Open(SharedScene scene, float curl_progress = 0.0f, float curl_direction = 0.0f) {
-        if (!m_effect)
+        if (!m_effect) {
             ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
+        }
         auto select = reinterpret_cast<FxSelectSharedScene>(m_host.Symbol(kSelectSharedScene));
         auto curl = reinterpret_cast<FxSetSharedSceneCurl>(m_host.Symbol(kSetSharedSceneCurl));
         ASSERT_TRUE(select && curl);
