@@ -189,20 +189,22 @@ TEST_F(BodyTest, PageCurlClosedForms) {
 TEST_F(BodyTest, ChooseComplexityKeepsTheBudget) {
     struct Case {
         const char* name;
+        int initial;  // initial cols = rows
         float beta;
         int cols, rows;
-        std::uint32_t diagonal;
     };
+    // Aspect 0.75: s = |tan beta| 0.75.
     const Case cases[] = {
-        {"diagonal direction", kPi / 4, 22, 17, 0},
-        {"horizontal keeps the grid", 0.0f, 20, 20, 1},
-        {"vertical keeps the grid", kPi / 2, 20, 20, 1},
-        {"steep: rows below 2 are raised", 0.09f, 20, 20, 0},
+        {"diagonal direction", 20, kPi / 4, 22, 17},
+        {"horizontal keeps the grid", 20, 0.0f, 20, 20},
+        {"vertical keeps the grid", 20, kPi / 2, 20, 20},
+        {"too many vertices, then too few rows", 4, std::atan(0.101f / 0.75f), 7, 2},
+        {"too few columns", 4, std::atan(9.5f / 0.75f), 7, 2},
     };
     for (const Case& c : cases) {
         auto* curl = new CFxBodyPageCurl(new CFxConstVec2(640, 480), nullptr, new CFxConstFloat(0.3f),
                                          new CFxConstFloat(c.beta), nullptr);
-        Ready(curl, 20, 20);
+        Ready(curl, c.initial, c.initial);
         Frame(curl, 0.0f);
         EXPECT_EQ(curl->GetCols(), c.cols) << c.name;
         EXPECT_EQ(curl->GetRows(), c.rows) << c.name;
