@@ -5,8 +5,6 @@
 
 namespace {
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
-
 // The option bit of the controller that only the organizer's dialogs offer.
 constexpr std::uint32_t kEffectOptionMask = kFxOptionMaskReset & ~0x10u;
 
@@ -59,21 +57,29 @@ int CFxEffect::SavePreset(const char* name, FxSettingsBlock* block, FxPresetKind
 int CFxEffect::Configure(const FxDialogRequest* request, FxSettingsBlock* block) {
     if (!request)
         return 0;
-    CFxCommonClient* client = Client();
-    client->ClearError();
+    if (CFxCommonClient* client = CFxCommonClient::Global())
+        client->ClearError();
     m_request = request;
     const int result =
         m_controller.Configure(request->parent, request->preview_rate, request->preview_duration, block);
-    client->ShowError(request->parent, TRUE);
+    if (CFxCommonClient* client = CFxCommonClient::Global())
+        client->ShowError(request->parent, TRUE);
     return result;
 }
 
-std::uint32_t CFxEffect::PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, bool reopen) {
-    CFxCommonClient* client = Client();
-    if (!format || !block) {
-        client->ReportError(FX_ERR_FAILED);
-        return client->ShowError(nullptr, TRUE);
-    }
+// Records FX_ERR_FAILED and shows the operation's first error; the code shown, or
+// FX_ERR_FAILED when there is no client to record it.
+std::uint32_t CFxEffect::Failed() {
+    CFxCommonClient* client = CFxCommonClient::Global();
+    if (!client)
+        return FX_ERR_FAILED;
+    client->ReportError(FX_ERR_FAILED);
+    return client->ShowError(nullptr, TRUE);
+}
+
+std::uint32_t CFxEffect::PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, PrepareMode mode) {
+    if (!format || !block)
+        return Failed();
     FxVideoFormat& copy = m_controller.Format();
     copy = *format;
     if (!(m_controller.SettingsFlags(block) & FX_SETTINGS_OVERSCAN)) {
@@ -82,28 +88,29 @@ std::uint32_t CFxEffect::PrepareWith(const FxVideoFormat* format, FxSettingsBloc
         copy.active_width = copy.width;
         copy.active_height = copy.height;
     }
-    const int ok = reopen ? m_controller.Open(copy, block) : m_controller.Prepare(block);
-    if (!ok) {
-        client->ReportError(FX_ERR_FAILED);
-        return client->ShowError(nullptr, TRUE);
-    }
+    const int ok = mode == PrepareMode::Open ? m_controller.Open(copy, block) : m_controller.Prepare(block);
+    if (!ok)
+        return Failed();
     m_controller.SyncChangeCounter();
     return 0;
 }
 
 std::uint32_t CFxEffect::Prepare(const FxVideoFormat* format, FxSettingsBlock* block) {
-    Client()->ClearError();
-    return PrepareWith(format, block, true);
+    if (CFxCommonClient* client = CFxCommonClient::Global())
+        client->ClearError();
+    return PrepareWith(format, block, PrepareMode::Open);
 }
 
 std::uint32_t CFxEffect::Update(const FxVideoFormat* format, FxSettingsBlock* block) {
-    return PrepareWith(format, block, false);
+    return PrepareWith(format, block, PrepareMode::Update);
 }
 
 std::uint32_t CFxEffect::RenderFrame(const FxRenderRequest* request, FxFrameSet* frames) {
     if (m_controller.GetState() != FX_CTRL_PREPARED)
         return FX_ERR_FAILED;
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = CFxCommonClient::Global();
+    if (!client)
+        return FX_ERR_FAILED;
     if (!request || !frames) {
         client->ReportError(FX_ERR_FAILED);
         return FX_ERR_FAILED;

@@ -64,7 +64,10 @@ protected:
     void DetachDriver();
 
 private:
-    std::uint32_t PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, bool reopen);
+    // Open opens the driver again with the new format; Update keeps it open.
+    enum class PrepareMode { Open, Update };
+    std::uint32_t PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, PrepareMode mode);
+    std::uint32_t Failed();
     CFxEffectDriver* RenderDriver() { return m_controller.GetRenderDriver(); }
 
     CFxEffectController m_controller;

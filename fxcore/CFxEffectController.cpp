@@ -11,13 +11,6 @@
 
 namespace {
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
-
-void Report(DWORD code) {
-    if (CFxCommonClient* client = Client())
-        client->ReportError(code);
-}
-
 // Antialias and OverscanHandling before the effect's own defaults.
 constexpr std::uint32_t kInitialSettingsFlags = FX_SETTINGS_ANTIALIAS | FX_SETTINGS_OVERSCAN;
 // Trails and OverscanHandling are never on by default.
@@ -48,13 +41,13 @@ void CFxEffectController::Reset() {
 }
 
 void CFxEffectController::SyncChangeCounter() {
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = CFxCommonClient::Global();
     if (client && client->GetUpdateId())
         m_update_id = *client->GetUpdateId();
 }
 
 int CFxEffectController::SettingsChanged() const {
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = CFxCommonClient::Global();
     return client && client->GetUpdateId() && *client->GetUpdateId() != m_update_id;
 }
 
@@ -89,7 +82,7 @@ int CFxEffectController::InitSettings(FxSettingsBlock* block) {
     m_driver->InitParams(block->Params(), &flags);
     header.flags = flags & ~kClearedSettingsFlags;
     if (m_options & FX_CTRL_CHECKSUM)
-        Client()->StoreChecksum(block, size, &header.checksum);
+        CFxCommonClient::StoreChecksum(block, size, &header.checksum);
     return 1;
 }
 
@@ -102,7 +95,7 @@ FxSettingsBlock* CFxEffectController::SettingsFor(FxSettingsBlock* block) {
     if (!BlockFits(block)) {
         // A block of another size may be shorter than this effect's: it is neither read
         // nor reset in place. The effect runs with its defaults.
-        Report(FX_ERR_BAD_SETTINGS);
+        FxReportError(FX_ERR_BAD_SETTINGS);
         const std::uint32_t size = GetSettingsSize();
         m_own_block.reset(new std::uint8_t[size]());
         auto* own = reinterpret_cast<FxSettingsBlock*>(m_own_block.get());
@@ -110,10 +103,10 @@ FxSettingsBlock* CFxEffectController::SettingsFor(FxSettingsBlock* block) {
         return own;
     }
     const bool damaged = block->header.params_offset != kFxSettingsHeaderSize ||
-                         ((m_options & FX_CTRL_CHECKSUM) && !Client()->VerifyChecksum(block, block->header.size));
+                         ((m_options & FX_CTRL_CHECKSUM) && !CFxCommonClient::VerifyChecksum(block, block->header.size));
     if (damaged) {
         InitSettings(block);
-        Report(FX_ERR_BAD_SETTINGS);
+        FxReportError(FX_ERR_BAD_SETTINGS);
     }
     return block;
 }
@@ -153,7 +146,7 @@ int CFxEffectController::Prepare(FxSettingsBlock* block) {
         return 1;
     }
     Close();
-    Report(FX_ERR_FAILED);
+    FxReportError(FX_ERR_FAILED);
     return 0;
 }
 
@@ -161,7 +154,7 @@ int CFxEffectController::Open(const FxVideoFormat& format, FxSettingsBlock* bloc
     m_format = format;
     if (!m_driver->Open(&m_format) || !Prepare(block)) {
         Close();
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     return 1;
@@ -222,7 +215,7 @@ std::uint32_t CFxEffectController::BeginPreview(FxFrameDesc* output, FxSettingsB
         allocated = m_frames.b.Allocate(w, h, FX_PIXFMT_RGB32, 0) != 0;
     if (!allocated) {
         EndPreview();
-        Report(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return FX_ERR_NO_MEMORY;
     }
     if (flip) {
@@ -234,7 +227,7 @@ std::uint32_t CFxEffectController::BeginPreview(FxFrameDesc* output, FxSettingsB
         m_frames.b = m_frames.a;
     if (!m_driver->Open(&m_format)) {
         EndPreview();
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return FX_ERR_FAILED;
     }
     if (PreparePreview(block, duration) != 0)
@@ -263,7 +256,7 @@ std::uint32_t CFxEffectController::PreparePreview(FxSettingsBlock* block, float 
         return 0;
     }
     EndPreview();
-    Report(FX_ERR_FAILED);
+    FxReportError(FX_ERR_FAILED);
     return FX_ERR_FAILED;
 }
 
@@ -277,7 +270,9 @@ int CFxEffectController::LoadPreviewSources(int use_host_frames, float t) {
             CallHostCallback(&m_frames.b, t < 0.0f ? 1.0f : t, 1);
         return 1;
     }
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = CFxCommonClient::Global();
+    if (!client)
+        return 0;
     client->LoadPlaceholder(&m_frames.a, TRUE);
     if (!single)
         client->LoadPlaceholder(&m_frames.b, FALSE);
@@ -320,23 +315,28 @@ CFxMainDialog* CFxEffectController::CreateMainDialog(FxDialogContext* context) {
 
 int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, float preview_duration,
                                    FxSettingsBlock* block) {
-    CFxCommonClient* client = Client();
+    // Without a client (a deliverable being unloaded) the dialog runs without help and
+    // with the default preset mode.
+    CFxCommonClient* client = CFxCommonClient::Global();
     FxEffectInfo info{};
     m_driver->GetInfo(&info);
     FxHelpClient help;
-    help.Link(client->GetCommonModule());
     char app_name[80] = {};
-    client->GetAppName(app_name);
+    if (client) {
+        help.Link(client->GetCommonModule());
+        client->GetAppName(app_name);
+    }
     const bool help_open = help.Open(app_name, info.internal_name, 0) != 0;
 
     if (!block || !BlockFits(block)) {
         // A block of another size cannot be reset in place: its buffer may be shorter.
-        Report(FX_ERR_BAD_SETTINGS);
+        FxReportError(FX_ERR_BAD_SETTINGS);
         return 0;
     }
     DWORD preset_mode = 0;
     const DWORD off = 0;
-    client->ReadUserSetting({REG_DWORD, "ZNTP", "PresetMode", &preset_mode, sizeof(preset_mode), &off});
+    if (client)
+        client->ReadUserSetting({REG_DWORD, "ZNTP", "PresetMode", &preset_mode, sizeof(preset_mode), &off});
 
     FxDialogContext context;
     context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
@@ -353,7 +353,7 @@ int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, floa
     CFxMainDialog* dialog = BuildConfigDialog(&context);
     if (!dialog) {
         FxTrace("Config(): Failed setting up dialog objects\n");
-        Report(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     // FIXME: the configuration framework runs the dialog modally here, deletes it,

@@ -43,6 +43,16 @@ CFxCommonClient::~CFxCommonClient() {
 
 CFxCommonClient* CFxCommonClient::Global() { return g_client; }
 
+void FxReportError(DWORD code) {
+    if (CFxCommonClient* client = CFxCommonClient::Global())
+        client->ReportError(code);
+}
+
+const FxCommonEntryPoints* FxCommonEntries() {
+    CFxCommonClient* client = CFxCommonClient::Global();
+    return client ? &client->GetEntryPoints() : nullptr;
+}
+
 void CFxCommonClient::Bind() {
     std::string path = FxCommonLibraryPath();
     m_common_module = path.empty() ? nullptr : LoadLibrary(path.c_str());
@@ -206,7 +216,7 @@ void CFxCommonClient::StoreChecksum(const void* block, DWORD size, DWORD* checks
 int CFxCommonClient::VerifyChecksum(const void* block, DWORD size) {
     if (FxSumDwords(block, size) == 0)
         return 1;
-    ReportError(FX_ERR_BAD_SETTINGS);
+    FxReportError(FX_ERR_BAD_SETTINGS);
     return 0;
 }
 

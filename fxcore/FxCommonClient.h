@@ -79,9 +79,9 @@ public:
     // Settings stamp and checksum of a settings block.
     void MakeStamp(DWORD out[2]);
     // Sets *checksum (a word inside the block) so that the block's word sum is 0.
-    void StoreChecksum(const void* block, DWORD size, DWORD* checksum);
+    static void StoreChecksum(const void* block, DWORD size, DWORD* checksum);
     // Non-zero when the block's word sum is 0; else records FX_ERR_BAD_SETTINGS.
-    int VerifyChecksum(const void* block, DWORD size);
+    static int VerifyChecksum(const void* block, DWORD size);
 
     // Registry access under kFxProductKey.
     int ReadMachineSetting(const FxSettingRequest& request);
@@ -121,6 +121,12 @@ private:
     const volatile DWORD* m_update_id = nullptr;
     FxClockFunc m_clock;
 };
+
+// Records code with the deliverable's client (FxReportError) or hands out the common
+// library's entry points; nothing is recorded, and NULL is returned, while the
+// deliverable has no client (before it is made and after it is gone).
+void FxReportError(DWORD code);
+const FxCommonEntryPoints* FxCommonEntries();
 
 // The 32-bit wrapping sum of the block's little-endian words; 1 to 3 trailing bytes count
 // as one little-endian number.

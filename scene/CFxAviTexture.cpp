@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxAviTexture::CFxAviTexture() {
     CoInitialize(nullptr);
@@ -37,7 +37,7 @@ int CFxAviTexture::Open(const FxVideoFormat* format, const char* path, std::uint
     m_mip = mip;
     if (!path || AVIStreamOpenFromFile(&m_stream, path, streamtypeVIDEO, 0, OF_SHARE_DENY_WRITE, nullptr) != AVIERR_OK) {
         m_stream = nullptr;
-        FxSceneReportError(FX_ERR_AVI_LOAD);
+        FxReportError(FX_ERR_AVI_LOAD);
         return 0;
     }
     BITMAPINFOHEADER wanted{};
@@ -59,7 +59,7 @@ int CFxAviTexture::Open(const FxVideoFormat* format, const char* path, std::uint
     if (!described || info.dwLength == 0 || info.dwRate == 0 || info.dwScale == 0 || width <= 0 || height <= 0 ||
         width > 0xFFFF || height > 0xFFFF || info.dwLength > 0x3FFFFFFF) {
         Close();
-        FxSceneReportError(FX_ERR_AVI_LOAD);
+        FxReportError(FX_ERR_AVI_LOAD);
         return 0;
     }
 
@@ -131,7 +131,7 @@ int CFxAviTexture::CreateResources(const FxStageReadyArgs& ready) {
     const std::uint32_t bits = m_key_enabled ? 32 : m_bits;
     if (ready.stage->CreateTexture(m_texture_size, bits, m_format_b, &levels, 0, &m_texture, &m_rect) != 0 ||
         !m_texture) {
-        FxSceneReportError(FX_ERR_TEXTURE_CREATE);
+        FxReportError(FX_ERR_TEXTURE_CREATE);
         return 0;
     }
     m_aspect = m_picture_aspect * (ready.format ? ready.format->pixel_aspect : 1.0f);
@@ -146,7 +146,7 @@ bool CFxAviTexture::ShowField(CFxStage* stage, int field) {
         m_dib = AVIStreamGetFrame(m_decoder, frame);
         m_last_frame = m_dib ? frame : -1;
         if (!m_dib) {
-            FxSceneReportError(FX_ERR_AVI_LOAD);
+            FxReportError(FX_ERR_AVI_LOAD);
             return false;
         }
     }

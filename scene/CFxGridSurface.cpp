@@ -10,7 +10,6 @@
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTrace.h"
 #include "platform/registry/Registry.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ int CFxGridSurface::Notify(std::uint32_t event, void* argument) {
     ok &= FxNotifyElement(m_size.Get(), event, argument);
     if (event == FX_EVENT_STAGE_READY && ok && !m_buffers.vertices) {
         if (!SetupGrid()) {
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
         BuildIndices(m_buffers.indices, m_back_mode ? m_back.indices : nullptr, m_diagonal);
@@ -210,7 +209,7 @@ void CFxGridSurface::SetTime(const FxDrawContext& context) {
 
 int CFxGridSurface::BuildOutline(FxMeshBuffers* buffers, const FxDrawContext&, const FxMatrix&) {
     if (!buffers->outline_indices && !m_storage.AllocateOutline(buffers, 5, 1)) {
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     const std::uint32_t cols = m_cols, rows = m_rows;

@@ -11,7 +11,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/res/Resources.h"
 #include "runtime/Zrl.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ int CFxImageTexture::Load(const char* source, std::uint32_t flags) {
     }
     m_bitmap = LoadBitmap(source);
     if (!m_bitmap) {
-        FxSceneReportError(FX_ERR_BITMAP_LOAD);
+        FxReportError(FX_ERR_BITMAP_LOAD);
         return 0;
     }
     return 1;
@@ -136,7 +135,7 @@ HBITMAP CFxImageTexture::LimitSize(HBITMAP bitmap) {
     }
     DeleteObject(bitmap);
     if (!scaled)
-        FxSceneReportError(FX_ERR_IMAGE_TOO_BIG);
+        FxReportError(FX_ERR_IMAGE_TOO_BIG);
     return scaled;
 }
 
@@ -152,7 +151,7 @@ int CFxImageTexture::CreateResources(const FxStageReadyArgs& ready) {
     if (!m_converted) {
         HBITMAP converted = m_bitmap ? ConvertBitmap(m_bitmap) : nullptr;
         if (!converted) {
-            FxSceneReportError(FX_ERR_TEXTURE_CREATE);
+            FxReportError(FX_ERR_TEXTURE_CREATE);
             return 0;
         }
         if (converted != m_bitmap) {
@@ -168,7 +167,7 @@ int CFxImageTexture::CreateResources(const FxStageReadyArgs& ready) {
     const int result = ready.stage->CreateTextureFromBitmap(m_texture_size, m_bits, m_format_b, m_bitmap,
                                                             &m_companion, &m_texture, &m_rect);
     if (result != 0 || !m_texture) {
-        FxSceneReportError(result == 0 || static_cast<DWORD>(result) == FX_ERR_FAILED ? FX_ERR_TEXTURE_CREATE
+        FxReportError(result == 0 || static_cast<DWORD>(result) == FX_ERR_FAILED ? FX_ERR_TEXTURE_CREATE
                                                                                     : static_cast<DWORD>(result));
         return 0;
     }

@@ -1,10 +1,10 @@
 #include "scene/CFxLight.h"
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTrace.h"
 #include "scene/CFxConstValues.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int CFxLight::Notify(std::uint32_t event, void* argument) {
         CFxD3D7Light* light = nullptr;
         stage->CreateLight(&light);
         if (!light) {
-            FxSceneReportError(FX_ERR_STAGE_RESOURCES);
+            FxReportError(FX_ERR_STAGE_RESOURCES);
             return ok;
         }
         m_stage_light = light;

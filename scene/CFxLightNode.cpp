@@ -1,8 +1,8 @@
 #include "scene/CFxLightNode.h"
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxLightNode::CFxLightNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* opacity,
                            CFxLight* light)
@@ -17,7 +17,7 @@ int CFxLightNode::Notify(std::uint32_t event, void* argument) {
         CFxStage* stage = static_cast<FxStageReadyArgs*>(argument)->stage;
         CFxD3D7LightSlot* slot = nullptr;
         if (stage->AllocLightSlot(&slot) != 0 || !slot) {
-            FxSceneReportError(FX_ERR_STAGE_RESOURCES);
+            FxReportError(FX_ERR_STAGE_RESOURCES);
             return 0;
         }
         m_slot = slot;

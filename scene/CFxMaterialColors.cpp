@@ -1,8 +1,8 @@
 #include "scene/CFxMaterialColors.h"
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxMaterialColors* CFxMaterialColors::Ambient(const FxColor& colour) {
     auto* colours = new CFxMaterialColors;
@@ -22,7 +22,7 @@ int CFxMaterialColors::Notify(std::uint32_t event, void* argument) {
         CFxD3D7Material* material = nullptr;
         stage->CreateMaterial(&material);
         if (!material) {
-            FxSceneReportError(FX_ERR_STAGE_RESOURCES);
+            FxReportError(FX_ERR_STAGE_RESOURCES);
             return 1;
         }
         m_stage_material = material;

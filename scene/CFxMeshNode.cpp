@@ -4,8 +4,8 @@
 #include <new>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxMeshNode::CFxMeshNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale,
                          CFxFloatValue* opacity, CFxMaterial* material)
@@ -31,7 +31,7 @@ bool CFxMeshNode::PrepareLayers() {
     if (m_layer_count > 0) {
         m_layer_rects.reset(new (std::nothrow) FxTexCoordRect[m_layer_count]);
         if (!m_layer_rects) {
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return false;
         }
         for (int i = 0; i < m_layer_count; ++i)

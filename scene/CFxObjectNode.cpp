@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxObjectNode::CFxObjectNode(CFxMaterial* material, FxObjectOrigin origin)
     : CFxMeshNode(nullptr, nullptr, nullptr, nullptr, material), m_origin(origin) {}
@@ -46,7 +46,7 @@ int CFxObjectNode::Notify(std::uint32_t event, void* argument) {
     int ok = CFxMeshNode::Notify(event, argument);
     if (event == FX_EVENT_STAGE_READY) {
         if (!m_buffers.vertices) {
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
         if (first_ready && m_layers_ready)

@@ -18,34 +18,11 @@ constexpr std::int32_t kDriverFormats[] = {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422, FX
 
 constexpr float kDefaultFrameStep = 1.0f / 60.0f;
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
-
-void Report(DWORD code) {
-    if (CFxCommonClient* client = Client())
-        client->ReportError(code);
-}
-
-const FxCommonEntryPoints* Entries() {
-    CFxCommonClient* client = Client();
-    return client ? &client->GetEntryPoints() : nullptr;
-}
-
 FxMatrix Identity() {
     FxMatrix m{};
     for (int i = 0; i < 4; ++i)
         m(i, i) = 1.0f;
     return m;
-}
-
-template <typename T>
-void AssignSlot(T*& slot, T* element) {
-    slot = FxAssignRef(slot, element);
-}
-
-template <typename T>
-void ReleaseSlot(T*& slot) {
-    FxReleaseRef(slot);
-    slot = nullptr;
 }
 
 }  // namespace
@@ -65,11 +42,6 @@ CFxRenderDriver::~CFxRenderDriver() {
     // library a lost-stage routine pointing at freed memory.
     if (m_stage || m_registered)
         Close();
-    ReleaseSlot(m_view);
-    ReleaseSlot(m_scene);
-    ReleaseSlot(m_ambient);
-    ReleaseSlot(m_clear_color);
-    ReleaseSlot(m_projection);
     if (m_has_working_output)
         m_working_output.Free();
     if (m_exclusive)
@@ -90,13 +62,13 @@ void CFxRenderDriver::ReleaseExclusive() {
 }
 
 void CFxRenderDriver::RegisterScene(int claim) {
-    const FxCommonEntryPoints* entries = Entries();
+    const FxCommonEntryPoints* entries = FxCommonEntries();
     if (entries && entries->FXSRegisterScene)
         entries->FXSRegisterScene(FxStageLostCallback, this, claim);
 }
 
 void CFxRenderDriver::DestroyStage() {
-    const FxCommonEntryPoints* entries = Entries();
+    const FxCommonEntryPoints* entries = FxCommonEntries();
     if (entries && entries->FXSDestroyStage)
         entries->FXSDestroyStage(m_stage);
     m_stage = nullptr;
@@ -104,11 +76,11 @@ void CFxRenderDriver::DestroyStage() {
 
 int CFxRenderDriver::Open(const FxVideoFormat* format) {
     if (!CFxSceneBase::Open(format) || m_converting) {
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     if (!AcquireStage()) {
-        Report(FX_ERR_NO_STAGE);
+        FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
     m_options = kFxDriverDefaultOptions;
@@ -120,7 +92,7 @@ int CFxRenderDriver::Open(const FxVideoFormat* format) {
     }
     if (m_format.pixel_format == FX_PIXFMT_RGB24) {
         if (!m_working_output.Allocate(m_format.width, m_format.height, FX_PIXFMT_RGB32, 0)) {
-            Report(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
         m_has_working_output = 1;
@@ -136,7 +108,7 @@ void CFxRenderDriver::SetAntialiasCaps(std::uint32_t caps) {
         m_options |= FX_DRIVER_FULLSCENE_AA;
     DWORD force = 0;
     const DWORD no = 0;
-    if (CFxCommonClient* client = Client())
+    if (CFxCommonClient* client = CFxCommonClient::Global())
         client->ReadUserSetting({REG_DWORD, "Patches", "ForceFSAA", &force, sizeof(force), &no});
     if (force) {
         m_options &= ~FX_DRIVER_AA_EXTRA_PASS;
@@ -147,11 +119,11 @@ void CFxRenderDriver::SetAntialiasCaps(std::uint32_t caps) {
 int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* params) {
     SetPrepareRecord(format);
     if (!BuildScene(&m_format, params)) {
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     if (!AcquireStage()) {
-        Report(FX_ERR_NO_STAGE);
+        FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
     if (!m_registered) {
@@ -187,21 +159,21 @@ int CFxRenderDriver::AcquireStage() {
         }
         m_stage->Close();
     } else {
-        const FxCommonEntryPoints* entries = Entries();
+        const FxCommonEntryPoints* entries = FxCommonEntries();
         m_stage = entries && entries->FXSCreateStage ? entries->FXSCreateStage() : nullptr;
         if (!m_stage) {
             ReleaseExclusive();
-            Report(FX_ERR_NO_STAGE);
+            FxReportError(FX_ERR_NO_STAGE);
             return 0;
         }
     }
     const int code = m_stage->Init(&m_format);
-    Report(static_cast<DWORD>(code));
+    FxReportError(static_cast<DWORD>(code));
     if (code != 0) {
         m_stage->Close();
         DestroyStage();
         ReleaseExclusive();
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     if (m_scene) {
@@ -213,7 +185,7 @@ int CFxRenderDriver::AcquireStage() {
             BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
             m_stage->Deactivate();
             ReleaseExclusive();
-            Report(FX_ERR_FAILED);
+            FxReportError(FX_ERR_FAILED);
             return 0;
         }
     }
@@ -247,11 +219,11 @@ int FxStageLostCallback(void* data) { return static_cast<CFxRenderDriver*>(data)
 
 int CFxRenderDriver::BroadcastEvent(std::uint32_t event, void* argument) {
     int result = 1;
-    result &= FxNotifyElement(m_view, event, argument);
-    result &= FxNotifyElement(m_scene, event, argument);
-    result &= FxNotifyElement(m_ambient, event, argument);
-    result &= FxNotifyElement(m_clear_color, event, argument);
-    result &= FxNotifyElement(m_projection, event, argument);
+    result &= FxNotifyElement(m_view.Get(), event, argument);
+    result &= FxNotifyElement(m_scene.Get(), event, argument);
+    result &= FxNotifyElement(m_ambient.Get(), event, argument);
+    result &= FxNotifyElement(m_clear_color.Get(), event, argument);
+    result &= FxNotifyElement(m_projection.Get(), event, argument);
     if (GetChildCount())
         result &= BroadcastToChildren(event, argument) ? 1 : 0;
     return result;
@@ -264,11 +236,11 @@ int CFxRenderDriver::ReleaseElements() {
         RegisterScene(0);
         m_registered = 0;
     }
-    ReleaseSlot(m_scene);
-    ReleaseSlot(m_view);
-    ReleaseSlot(m_ambient);
-    ReleaseSlot(m_clear_color);
-    ReleaseSlot(m_projection);
+    m_scene.Reset();
+    m_view.Reset();
+    m_ambient.Reset();
+    m_clear_color.Reset();
+    m_projection.Reset();
     ReleaseChildren();
     return result;
 }
@@ -306,17 +278,17 @@ void CFxRenderDriver::ClearTarget(float t, std::uint32_t trails) {
         m_stage->ClearDepth();
         return;
     }
-    const FxColor c = FxEvaluateOr(m_clear_color, t, kFxVideoBlack);
+    const FxColor c = FxEvaluateOr(m_clear_color.Get(), t, kFxVideoBlack);
     m_stage->Clear(c.r, c.g, c.b, c.a);
 }
 
 int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames) {
     if (m_converting || !m_scene) {
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     if (!AcquireStage()) {
-        Report(FX_ERR_NO_STAGE);
+        FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
     const float t = record->t;
@@ -337,7 +309,7 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
 
     if (!BroadcastEvent(FX_EVENT_FRAME, &context)) {
         ReleaseStage();
-        Report(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     m_stage->BeginFrame(&m_format);
@@ -386,7 +358,7 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
     if ((context.frame_flags & FX_RENDER_OPAQUE_ALPHA) && frames->out.format == FX_PIXFMT_RGB32)
         frames->out.SetOpaqueAlpha();
     ReleaseStage();
-    Report(static_cast<DWORD>(code));
+    FxReportError(static_cast<DWORD>(code));
     return code == 0 ? 1 : 0;
 }
 
@@ -404,8 +376,8 @@ int CFxRenderDriver::PrefetchSource(const FxDrawContext& context, int index, FxS
     return 1;
 }
 
-void CFxRenderDriver::SetView(CFxCameraNode* node) { AssignSlot(m_view, node); }
-void CFxRenderDriver::SetScene(CFxTransformNode* node) { AssignSlot(m_scene, node); }
-void CFxRenderDriver::SetAmbient(CFxColorValue* colour) { AssignSlot(m_ambient, colour); }
-void CFxRenderDriver::SetClearColor(CFxColorValue* colour) { AssignSlot(m_clear_color, colour); }
-void CFxRenderDriver::SetProjection(CFxProjectionElement* projection) { AssignSlot(m_projection, projection); }
+void CFxRenderDriver::SetView(CFxCameraNode* node) { m_view.Assign(node); }
+void CFxRenderDriver::SetScene(CFxTransformNode* node) { m_scene.Assign(node); }
+void CFxRenderDriver::SetAmbient(CFxColorValue* colour) { m_ambient.Assign(colour); }
+void CFxRenderDriver::SetClearColor(CFxColorValue* colour) { m_clear_color.Assign(colour); }
+void CFxRenderDriver::SetProjection(CFxProjectionElement* projection) { m_projection.Assign(projection); }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "fxcore/FxElementRef.h"
 #include "platform/base/WinTypes.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxProjectionElement.h"
@@ -83,11 +84,11 @@ public:
     void SetAmbient(CFxColorValue* colour);
     void SetClearColor(CFxColorValue* colour);
     void SetProjection(CFxProjectionElement* projection);
-    CFxCameraNode* GetView() const { return m_view; }
-    CFxTransformNode* GetScene() const { return m_scene; }
-    CFxColorValue* GetAmbient() const { return m_ambient; }
-    CFxColorValue* GetClearColor() const { return m_clear_color; }
-    CFxProjectionElement* GetProjection() const { return m_projection; }
+    CFxCameraNode* GetView() const { return m_view.Get(); }
+    CFxTransformNode* GetScene() const { return m_scene.Get(); }
+    CFxColorValue* GetAmbient() const { return m_ambient.Get(); }
+    CFxColorValue* GetClearColor() const { return m_clear_color.Get(); }
+    CFxProjectionElement* GetProjection() const { return m_projection.Get(); }
 
     CFxStage* GetStage() const { return m_stage; }
     bool IsRegistered() const { return m_registered != 0; }
@@ -103,11 +104,11 @@ private:
     void RegisterScene(int claim);
     void DestroyStage();
 
-    CFxCameraNode* m_view = nullptr;
-    CFxTransformNode* m_scene = nullptr;
-    CFxColorValue* m_ambient = nullptr;
-    CFxColorValue* m_clear_color = nullptr;
-    CFxProjectionElement* m_projection = nullptr;
+    FxElementRef<CFxCameraNode> m_view;
+    FxElementRef<CFxTransformNode> m_scene;
+    FxElementRef<CFxColorValue> m_ambient;
+    FxElementRef<CFxColorValue> m_clear_color;
+    FxElementRef<CFxProjectionElement> m_projection;
     float m_frame_step;
     float m_aa_start;
     float m_aa_end;

@@ -3,15 +3,6 @@
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 
-namespace {
-
-void Report(DWORD code) {
-    if (CFxCommonClient* client = CFxCommonClient::Global())
-        client->ReportError(code);
-}
-
-}  // namespace
-
 CFxSceneBase::CFxSceneBase() = default;
 
 CFxSceneBase::~CFxSceneBase() {
@@ -34,7 +25,7 @@ int CFxSceneBase::Open(const FxVideoFormat* format) {
         !m_working.out.Allocate(w, h, m_format.pixel_format, 0)) {
         FreeWorking();
         m_converting = 0;
-        Report(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     return 1;

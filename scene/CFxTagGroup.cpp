@@ -3,6 +3,7 @@
 #include "fxcore/CFxIdTable.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTrace.h"
 #include "scene/CFxLightNode.h"
@@ -10,7 +11,6 @@
 #include "scene/FxObjectLoader.h"
 #include "scene/FxObjectTagCheck.h"
 #include "scene/FxObjectTags.h"
-#include "scene/FxSceneError.h"
 #include "scene/FxTrackLoader.h"
 
 #include <cstdio>
@@ -38,7 +38,7 @@ int CFxTagGroup::LoadTag(CFxIdTable* table, CFxTagContainer* group, CFxTexturePr
         SetPosition(nullptr);
         SetRotation(nullptr);
         SetAxisScale(nullptr);
-        FxSceneReportError(FX_ERR_X3D_LOAD);
+        FxReportError(FX_ERR_X3D_LOAD);
         return 0;
     }
     return 1;
@@ -103,7 +103,7 @@ bool CFxTagGroup::LoadChildren(CFxIdTable* table, CFxTagContainer* group, CFxTex
 CFxTagGroup* FxLoadObjectGroup(const char* path, DWORD group_id, CFxIdTable* table, CFxTextureProjector* projector) {
     CFxTagFile file;
     if (!path || !file.Open(path, FALSE)) {
-        FxSceneReportError(FX_ERR_X3D_LOAD);
+        FxReportError(FX_ERR_X3D_LOAD);
         return nullptr;
     }
     auto* group = new CFxTagGroup;
@@ -114,7 +114,7 @@ CFxTagGroup* FxLoadObjectGroup(const char* path, DWORD group_id, CFxIdTable* tab
         if (index >= 0 && FxTagType(group_id) == FX_TAG_GROUP && container.Open(&file, index, FALSE))
             loaded = group->LoadTag(table, &container, projector, 0);
         else
-            FxSceneReportError(FX_ERR_X3D_LOAD);
+            FxReportError(FX_ERR_X3D_LOAD);
     }
     file.Release();
     if (!loaded) {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 CFxTwoSidedMeshNode::CFxTwoSidedMeshNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale,
                                          CFxFloatValue* opacity, CFxMaterial* material)
@@ -48,7 +48,7 @@ int CFxTwoSidedMeshNode::Notify(std::uint32_t event, void* argument) {
     if (m_back_layer_count > 0) {
         m_back_rects.reset(new (std::nothrow) FxTexCoordRect[m_back_layer_count]);
         if (!m_back_rects) {
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
         for (int i = 0; i < m_back_layer_count; ++i)

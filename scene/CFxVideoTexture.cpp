@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "scene/CFxRenderDriver.h"
-#include "scene/FxSceneError.h"
 
 CFxVideoTexture::CFxVideoTexture(CFxRenderDriver* driver, FxFrameSize frame_size, std::uint16_t bits_per_pixel,
                                  int source_index, std::uint32_t mip)
@@ -47,7 +47,7 @@ int CFxVideoTexture::CreateResources(const FxStageReadyArgs& ready) {
     std::int32_t levels = static_cast<std::int32_t>(m_mip);
     if (ready.stage->CreateTexture(m_texture_size, m_bits, m_format_b, &levels, 1, &m_texture, &m_rect) != 0 ||
         !m_texture) {
-        FxSceneReportError(FX_ERR_TEXTURE_CREATE);
+        FxReportError(FX_ERR_TEXTURE_CREATE);
         return 0;
     }
     if (ready.format)

@@ -1,8 +1,0 @@
-#include "scene/FxSceneError.h"
-
-#include "fxcore/FxCommonClient.h"
-
-void FxSceneReportError(DWORD code) {
-    if (CFxCommonClient* client = CFxCommonClient::Global())
-        client->ReportError(code);
-}
