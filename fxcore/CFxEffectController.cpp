@@ -301,8 +301,8 @@ void CFxEffectController::FreePreviewSources() {
 
 CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) {
     // FIXME: the configuration framework (main dialog, preset page, General and About
-    // pages) assembles the dialog here. Until it exists no dialog can be built, and
-    // every caller takes its documented failure path.
+    // pages) assembles the dialog here. Without it no dialog is built, and every caller
+    // takes its documented failure path.
     (void)context;
     return nullptr;
 }

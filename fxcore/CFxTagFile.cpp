@@ -320,7 +320,7 @@ int CFxTagFile::DropReference() {
         return 1;
     int result = 1;
     if (m_dirty && !m_read_only)
-        result = SaveFile(false);
+        result = SaveFile(SaveMode::Final);
     DWORD error = m_error;
     Close();
     m_error = error;
@@ -417,10 +417,10 @@ int CFxTagFile::Save() {
         return Fail(FXFILE_ERROR_READ_ONLY);
     if (m_refs > 1)
         return Fail(FXFILE_ERROR_LINKED);
-    return SaveFile(true);
+    return SaveFile(SaveMode::Reopen);
 }
 
-int CFxTagFile::SaveFile(bool reopen) {
+int CFxTagFile::SaveFile(SaveMode mode) {
     std::string image;
     try {
         // Compact directory: sorted, removed tags left out.
@@ -509,7 +509,7 @@ int CFxTagFile::SaveFile(bool reopen) {
     if (!replaced)
         return Fail(replaced.Err().text.rfind("cannot create", 0) == 0 ? FXFILE_ERROR_WRITE_FILE : FXFILE_ERROR_TMP_FILE);
     m_dirty = false;
-    if (!reopen)
+    if (mode == SaveMode::Final)
         return 1;
     LONG refs = m_refs;
     bool writable = m_writable_asked;

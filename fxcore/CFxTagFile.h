@@ -96,7 +96,9 @@ private:
     int FindExact(DWORD id) const;
     const StringRecord* FindString(DWORD id, WORD language) const;
     int CopyString(const StringRecord& record, char* buffer, int length);
-    int SaveFile(bool reopen);
+    // Final: the file is being closed; Reopen: it stays open for further use.
+    enum class SaveMode { Final, Reopen };
+    int SaveFile(SaveMode mode);
     void Close();
     bool ReadFile(std::uint64_t position, void* buffer, std::size_t length);
     int DropReference();

@@ -18,6 +18,14 @@ namespace zn::d3d7 {
 
 namespace {
 
+// Asking GL for its error waits for the driver. Debug builds ask after every draw, so
+// that a failure names its draw; release builds ask once per scene, in EndScene.
+#ifdef NDEBUG
+constexpr bool kCheckEveryDraw = false;
+#else
+constexpr bool kCheckEveryDraw = true;
+#endif
+
 GLenum CompareFunction(DWORD value) {
     static constexpr GLenum kMap[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
                                       GL_ALWAYS};
@@ -296,8 +304,10 @@ HRESULT Device::BeginScene() {
 HRESULT Device::EndScene() {
     if (!m_scene)
         return D3DERR_SCENE_NOT_IN_SCENE;
+    // The scene's context is current while m_scene lives.
+    const bool ok = glGetError() == GL_NO_ERROR;
     m_scene.reset();
-    return D3D_OK;
+    return ok ? D3D_OK : DDERR_GENERIC;
 }
 
 HRESULT Device::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD) {
@@ -756,7 +766,7 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, indices);
         else
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertex_count));
-        return glGetError() == GL_NO_ERROR ? D3D_OK : DDERR_GENERIC;
+        return kCheckEveryDraw && glGetError() != GL_NO_ERROR ? DDERR_GENERIC : D3D_OK;
     });
 }
 

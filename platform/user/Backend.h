@@ -28,7 +28,7 @@ public:
 
 std::unique_ptr<Backend> CreateHeadlessBackend();
 // Headless when ZANTROP_HEADLESS=1 or when there is no display; the on-screen back end
-// otherwise (until it exists, headless too).
+// otherwise (see CreateBackend's FIXME).
 std::unique_ptr<Backend> CreateBackend();
 
 }  // namespace zn::user

@@ -58,8 +58,11 @@ bool IsImageStatic(const std::string& cls, DWORD style) {
     return type == SS_ICON || type == SS_BITMAP;
 }
 
+enum class DialogRun { Modeless, Modal };
+
 HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HWND parent, DLGPROC proc,
-                        LPARAM param, bool modal) {
+                        LPARAM param, DialogRun run) {
+    const bool modal = run == DialogRun::Modal;
     if (!t) return nullptr;
     SIZE units{};
     HFONT font = MakeFont(*t, &units);
@@ -414,16 +417,17 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM param) {
-    return CreateFromTemplate(instance, tmpl, parent, proc, param, false);
+    return CreateFromTemplate(instance, tmpl, parent, proc, param, DialogRun::Modeless);
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
-    return CreateFromTemplate(instance, zn::res::FindDialogTemplate(instance, name), parent, proc, param, false);
+    return CreateFromTemplate(instance, zn::res::FindDialogTemplate(instance, name), parent, proc, param,
+                              DialogRun::Modeless);
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM param) {
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    HWND dlg = CreateFromTemplate(instance, tmpl, owner, proc, param, true);
+    HWND dlg = CreateFromTemplate(instance, tmpl, owner, proc, param, DialogRun::Modal);
     if (!dlg) return -1;
     return RunModal(dlg, owner);
 }

@@ -31,7 +31,7 @@ std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<Headl
 
 std::unique_ptr<Backend> CreateBackend() {
     if (WantsHeadless()) return CreateHeadlessBackend();
-    // FIXME: the on-screen back end (SDL2) is not built yet; windows stay headless.
+    // FIXME: there is no on-screen back end (SDL2); windows stay headless with a display too.
     return CreateHeadlessBackend();
 }
 

@@ -53,9 +53,12 @@ bool EnsureSurface(Window* top) {
     return true;
 }
 
+enum class SurfaceArea { Client, WholeWindow };
+
 // The surface of `w` with its origin (client or window) and the part it may draw on, in
 // the surface's pixels. Under the lock.
-bool Describe(Window* w, bool whole_window, zn::gdi::WindowSurface& s) {
+bool Describe(Window* w, SurfaceArea part, zn::gdi::WindowSurface& s) {
+    const bool whole_window = part == SurfaceArea::WholeWindow;
     auto& ws = Ws();
     Window* top = TopLevelOf(w);
     if (!EnsureSurface(top)) return false;
@@ -94,7 +97,7 @@ public:
         auto& ws = Ws();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(window);
-        return w && Describe(w, false, surface);
+        return w && Describe(w, SurfaceArea::Client, surface);
     }
     void DrawingDone(HWND window) override {
         auto& ws = Ws();
@@ -110,9 +113,14 @@ public:
     COLORREF SysColor(int index) override { return GetSysColor(index); }
 };
 
-// Marks `w` and, where the parent's drawing would cover them, its children as needing
-// paint. `area` in client coordinates of w; null = all. Under the lock.
-void Invalidate(Window* w, const RECT* area, bool erase, bool children, bool all_children) {
+// Which children an invalidation reaches: none, those the area covers, or all of them
+// whole (with their frames).
+enum class ChildReach { None, Covered, All };
+
+// Marks `w` and the children `reach` names as needing paint. `area` in client
+// coordinates of w; null = all. Under the lock.
+void Invalidate(Window* w, const RECT* area, bool erase, ChildReach reach) {
+    const bool all_children = reach == ChildReach::All;
     auto& ws = Ws();
     RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     RECT r = area ? Intersect(*area, client) : client;
@@ -121,7 +129,7 @@ void Invalidate(Window* w, const RECT* area, bool erase, bool children, bool all
         w->needs_paint = true;
         if (erase) w->needs_erase = true;
     }
-    if (!children) return;
+    if (reach == ChildReach::None) return;
     for (HWND c : w->children) {
         Window* cw = ws.Find(c);
         if (!cw) continue;
@@ -129,7 +137,7 @@ void Invalidate(Window* w, const RECT* area, bool erase, bool children, bool all
         if (!all_children && Empty(cr)) continue;
         RECT local = Offset(cr, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
         if (all_children) cw->needs_frame = true;
-        Invalidate(cw, all_children ? nullptr : &local, erase, true, all_children);
+        Invalidate(cw, all_children ? nullptr : &local, erase, reach);
     }
 }
 
@@ -292,7 +300,7 @@ HDC GetWindowDC(HWND hwnd) {
     {
         Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
-        if (!w || !Describe(w, true, s)) return nullptr;
+        if (!w || !Describe(w, SurfaceArea::WholeWindow, s)) return nullptr;
     }
     return zn::gdi::CreateWindowDc(hwnd, s);
 }
@@ -324,7 +332,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         w->needs_paint = false;
         w->needs_erase = false;
         w->internal_paint = false;
-        have_surface = Describe(w, false, s);
+        have_surface = Describe(w, SurfaceArea::Client, s);
         if (have_surface) s.visible = Intersect(s.visible, Offset(update, s.origin.x, s.origin.y));
     }
     *ps = PAINTSTRUCT{};
@@ -346,14 +354,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     Lock lock(ws.Mutex());
     if (!hwnd) {
         for (HWND t : ws.TopLevels()) {
-            if (Window* w = ws.Find(t)) Invalidate(w, nullptr, erase, true, true);
+            if (Window* w = ws.Find(t)) Invalidate(w, nullptr, erase, ChildReach::All);
         }
         ws.WakeQueues();
         return TRUE;
     }
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
-    Invalidate(w, rect, erase, true, false);
+    Invalidate(w, rect, erase, ChildReach::Covered);
     if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
     return TRUE;
 }
@@ -390,9 +398,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
         Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return FALSE;
-        bool all = (flags & RDW_ALLCHILDREN) != 0;
-        bool none = (flags & RDW_NOCHILDREN) != 0;
-        if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, !none, all);
+        const ChildReach reach = (flags & RDW_NOCHILDREN)    ? ChildReach::None
+                                 : (flags & RDW_ALLCHILDREN) ? ChildReach::All
+                                                             : ChildReach::Covered;
+        if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, reach);
         if (flags & RDW_FRAME) w->needs_frame = true;
         if (flags & RDW_INTERNALPAINT) w->internal_paint = true;
         if (flags & RDW_VALIDATE) {

@@ -78,7 +78,7 @@ int CFxD3D7BaseStage::BeginFrame(const FxVideoFormat* format) {
         m_field_parity = bits >> 17;
     }
     // Lights stay off unless the scene places them again in this frame.
-    for (DWORD index = 0; index < 8; ++index) {
+    for (DWORD index = 0; index < kDeviceLights; ++index) {
         if (m_light_in_use[index] && m_light_on[index])
             m_device->LightEnable(index, FALSE);
         m_light_on[index] = false;
@@ -325,7 +325,7 @@ int CFxD3D7BaseStage::SetInitialRenderStates() {
     bool ok = true;
     for (const auto& [state, value] : states)
         ok = SUCCEEDED(m_device->SetRenderState(state, value)) && ok;
-    for (DWORD stage = 0; stage < 8; ++stage) {
+    for (DWORD stage = 0; stage < kDeviceStages; ++stage) {
         ok = SUCCEEDED(m_device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE)) && ok;
         ok = SUCCEEDED(m_device->SetTextureStageState(stage, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP)) && ok;
         ok = SUCCEEDED(m_device->SetTexture(stage, nullptr)) && ok;

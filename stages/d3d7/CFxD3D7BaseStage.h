@@ -177,7 +177,10 @@ private:
                       DWORD memory_caps, FxStageTexture** out);
     std::int32_t DeviceStage(std::uint32_t texture_stage) const;
     int UpdateCombiner();
-    void InvalidateMatrices(bool view_projection);
+    // Which matrix changed: the world matrix alone, or the view or projection (which
+    // also makes the combined view-projection stale).
+    enum class MatrixChange { World, ViewOrProjection };
+    void InvalidateMatrices(MatrixChange change);
     // Locks the render target for reading; false leaves desc undefined.
     bool LockTarget(DDSURFACEDESC2& desc);
     void UnlockTarget();
@@ -188,6 +191,7 @@ private:
     void AntialiasEdges(const FxFrameDesc& frame);
 
     static constexpr int kDeviceStages = 8;
+    static constexpr int kDeviceLights = 8;
 
     FxRegisterStageRoutine m_release_routine;
 
@@ -246,8 +250,8 @@ private:
     bool m_aa_known = false;
     bool m_aa_on = false;
     bool m_filter_known = false;
-    bool m_light_in_use[8] = {};
+    bool m_light_in_use[kDeviceLights] = {};
     // Lights placed since the frame began; pass 2 turns only these back on.
-    bool m_light_on[8] = {};
+    bool m_light_on[kDeviceLights] = {};
     FxOutlineCapture m_outline;
 };

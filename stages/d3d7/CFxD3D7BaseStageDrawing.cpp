@@ -61,7 +61,7 @@ int CFxD3D7BaseStage::SetPass(std::uint32_t pass) {
     case 2:
     case 3:
         // Pass 2 turns back on only the lights the scene placed in this frame.
-        for (DWORD index = 0; index < 8; ++index)
+        for (DWORD index = 0; index < kDeviceLights; ++index)
             if (m_light_in_use[index] && (pass == 3 || m_light_on[index]))
                 m_device->LightEnable(index, pass == 2 ? TRUE : FALSE);
         m_device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
@@ -74,7 +74,7 @@ int CFxD3D7BaseStage::SetPass(std::uint32_t pass) {
 }
 
 int CFxD3D7BaseStage::DrawTriangles(std::uint32_t textureCount, std::uint32_t vertexCount, const float* vertices) {
-    if (!m_device || textureCount > 8 || (vertexCount && !vertices))
+    if (!m_device || textureCount > kDeviceStages || (vertexCount && !vertices))
         return kFxFailed;
     return FAILED(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, VertexFormat(textureCount),
                                           const_cast<float*>(vertices), vertexCount, 0))
@@ -89,7 +89,7 @@ int CFxD3D7BaseStage::DrawIndexedTriangles(std::uint32_t textureCount, std::uint
         FxTrace("SetIndexedVertices -> check your vertices dude !!\n");
         return 0;
     }
-    if (!m_device || textureCount > 8 || !vertices || !indices)
+    if (!m_device || textureCount > kDeviceStages || !vertices || !indices)
         return kFxFailed;
     return FAILED(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, VertexFormat(textureCount),
                                                  const_cast<float*>(vertices), vertexCount,
@@ -101,7 +101,7 @@ int CFxD3D7BaseStage::DrawIndexedTriangles(std::uint32_t textureCount, std::uint
 int CFxD3D7BaseStage::CaptureOutline(std::uint32_t textureCount, std::uint32_t, const float* vertices,
                                      std::uint32_t indexCount, const std::uint16_t* indices, std::int32_t kind) {
     m_outline.NoteKind(kind);
-    if (textureCount > 8)
+    if (textureCount > kDeviceStages)
         return 0;
     float m[16];
     GetMatrix(0, m);
@@ -125,16 +125,16 @@ int CFxD3D7BaseStage::ClearDepth() {
     return 0;
 }
 
-void CFxD3D7BaseStage::InvalidateMatrices(bool view_projection) {
+void CFxD3D7BaseStage::InvalidateMatrices(MatrixChange change) {
     m_world_view_projection_valid = false;
-    if (view_projection)
+    if (change == MatrixChange::ViewOrProjection)
         m_view_projection_valid = false;
 }
 
 int CFxD3D7BaseStage::SetWorldMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
-    InvalidateMatrices(false);
+    InvalidateMatrices(MatrixChange::World);
     D3DMATRIX m = ToMatrix(matrix);
     return FAILED(m_device->SetTransform(D3DTRANSFORMSTATE_WORLD, &m)) ? kFxFailed : 0;
 }
@@ -142,7 +142,7 @@ int CFxD3D7BaseStage::SetWorldMatrix(const float matrix[16]) {
 int CFxD3D7BaseStage::SetViewMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
-    InvalidateMatrices(true);
+    InvalidateMatrices(MatrixChange::ViewOrProjection);
     D3DMATRIX m = ToMatrix(matrix);
     return FAILED(m_device->SetTransform(D3DTRANSFORMSTATE_VIEW, &m)) ? kFxFailed : 0;
 }
@@ -160,7 +160,7 @@ int CFxD3D7BaseStage::SetAmbientColor(float r, float g, float b, float a) {
 int CFxD3D7BaseStage::SetProjectionMatrix(const float matrix[16]) {
     if (!m_device || !matrix)
         return kFxFailed;
-    InvalidateMatrices(true);
+    InvalidateMatrices(MatrixChange::ViewOrProjection);
     float adjusted[16];
     std::memcpy(adjusted, matrix, sizeof(adjusted));
     AdjustProjection(adjusted);
@@ -175,7 +175,7 @@ void CFxD3D7BaseStage::AdjustProjection(float[16]) {}
 int CFxD3D7BaseStage::SetMirror(std::int32_t x, std::int32_t y) {
     m_mirror_x = static_cast<float>(x);
     m_mirror_y = static_cast<float>(y);
-    InvalidateMatrices(false);
+    InvalidateMatrices(MatrixChange::World);
     if (!m_device)
         return kFxFailed;
     const DWORD cull = x * y == -1 ? D3DCULL_CW : D3DCULL_CCW;
@@ -430,7 +430,7 @@ int CFxD3D7BaseStage::ResetTextures(std::uint32_t textureStage) {
 int CFxD3D7BaseStage::SetTextureStageCount(std::uint32_t count) {
     if (!m_device)
         return kFxFailed;
-    if (count != m_stage_count && count < 8) {
+    if (count != m_stage_count && count < kDeviceStages) {
         m_stage_count = count;
         const DWORD k = std::max<DWORD>(count, 1);
         m_device->SetTexture(k, nullptr);
@@ -477,7 +477,7 @@ int CFxD3D7BaseStage::CreateMaterial(CFxD3D7Material** out) {
     if (!out)
         return kFxFailed;
     *out = new (std::nothrow) CFxD3D7MaterialRecord();
-    return 0;
+    return *out ? 0 : kFxFailed;
 }
 
 int CFxD3D7BaseStage::DeleteMaterial(CFxD3D7Material* material) {
@@ -500,7 +500,7 @@ int CFxD3D7BaseStage::AllocLightSlot(CFxD3D7LightSlot** out) {
     if (!out)
         return kFxFailed;
     *out = nullptr;
-    for (std::uint32_t index = 0; index < 8; ++index) {
+    for (std::uint32_t index = 0; index < kDeviceLights; ++index) {
         if (m_light_in_use[index])
             continue;
         auto* slot = new (std::nothrow) CFxD3D7LightSlotRecord(index);
@@ -515,7 +515,7 @@ int CFxD3D7BaseStage::AllocLightSlot(CFxD3D7LightSlot** out) {
 
 int CFxD3D7BaseStage::FreeLightSlot(CFxD3D7LightSlot* slot) {
     auto* record = static_cast<CFxD3D7LightSlotRecord*>(slot);
-    if (!record || record->Index() >= 8 || !m_light_in_use[record->Index()])
+    if (!record || record->Index() >= kDeviceLights || !m_light_in_use[record->Index()])
         return kFxFailed;
     if (m_device)
         m_device->LightEnable(record->Index(), FALSE);
@@ -528,7 +528,7 @@ int CFxD3D7BaseStage::FreeLightSlot(CFxD3D7LightSlot* slot) {
 int CFxD3D7BaseStage::ApplyLight(std::uint32_t index, const D3DLIGHT7& light) {
     if (m_mode == FX_STAGE_MODE_QUICK)
         return 0;
-    if (!m_device || index >= 8)
+    if (!m_device || index >= kDeviceLights)
         return kFxFailed;
     D3DLIGHT7 copy = light;
     m_device->SetLight(index, &copy);
@@ -542,7 +542,7 @@ int CFxD3D7BaseStage::CreateLight(CFxD3D7Light** out) {
     if (!out)
         return kFxFailed;
     *out = new (std::nothrow) CFxD3D7LightRecord();
-    return 0;
+    return *out ? 0 : kFxFailed;
 }
 
 int CFxD3D7BaseStage::DeleteLight(CFxD3D7Light* light) {

@@ -25,7 +25,8 @@ enum FX_STAGE_ENUM : std::uint32_t {
     FX_STAGE_ENUM_ALL = 0x3,
 };
 
-// One device as the list keeps it; the first 48 bytes are those of FxStageDeviceRecord.
+// One device as the list keeps it; driver, device, monitor, flags and vendor are those of
+// FxStageDeviceRecord.
 struct FxStageDeviceCandidate {
     std::uint32_t unused;
     FxGuid driver;
@@ -47,6 +48,18 @@ static_assert(offsetof(FxStageDeviceCandidate, name) == 48);
 static_assert(offsetof(FxStageDeviceCandidate, driver_name) == 304);
 static_assert(offsetof(FxStageDeviceCandidate, own_guid) == 344);
 static_assert(offsetof(FxStageDeviceCandidate, vendor_id) == 1384);
+
+// The record that stores the choice of candidate (tagged as valid).
+inline FxStageDeviceRecord FxStageDeviceRecordOf(const FxStageDeviceCandidate& candidate) {
+    FxStageDeviceRecord record{};
+    record.tag = FX_STAGE_DEVICE_TAG;
+    record.driver = candidate.driver;
+    record.device = candidate.device;
+    record.monitor = candidate.monitor;
+    record.flags = candidate.flags;
+    record.vendor = candidate.vendor;
+    return record;
+}
 
 inline constexpr int kFxStageMaxCandidates = 20;
 // One fewer than the array holds are ever filled.

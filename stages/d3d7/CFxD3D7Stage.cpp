@@ -25,7 +25,7 @@ int CFxD3D7Stage::OpenDevice(GUID* device_out) {
             m_devices.Refresh(FX_STAGE_ENUM_ALL, 0xFFF5);
             if (m_devices.Count() == 0)
                 return kFxStageInitFailed;
-            std::memcpy(&record, &m_devices.Entry(0), 48);
+            record = FxStageDeviceRecordOf(m_devices.Entry(0));
         }
         m_device_flags |= (record.flags & 0x17) | kFxStageSupersample;
         if (device_out)

@@ -43,11 +43,8 @@ HWSTAGE_EXPORT int FXSEnumOptions(int index, char* name, FxStageDeviceRecord* re
         const FxStageDeviceCandidate& entry = g_devices.Entry(index);
         if (name)
             std::strncpy(name, entry.name, 256);
-        if (record) {
-            std::memset(record, 0, sizeof(*record));
-            std::memcpy(record, &entry, 48);
-            record->tag = FX_STAGE_DEVICE_TAG;
-        }
+        if (record)
+            *record = FxStageDeviceRecordOf(entry);
         return 1;
     });
     return result == kFxFailed ? 0 : result;

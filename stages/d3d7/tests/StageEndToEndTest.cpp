@@ -124,8 +124,7 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
     HMODULE stage_module = nullptr;
     if (c.real_common) {
         for (const char* name : kBoundNames)
-            if (!host.CommonSymbol(name))
-                GTEST_SKIP() << "Orvanta.so does not export " << name << " yet: plug-ins refuse to bind it";
+            ASSERT_NE(host.CommonSymbol(name), nullptr) << "Orvanta.so must export " << name << " for plug-ins to bind it";
         std::filesystem::create_directory_symlink(zn::testing::DistDir() / "Stages", host.DestDir() / "Stages");
     } else {
         stage_module = LoadLibrary(stage_library.string().c_str());
