@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "effects/alpha/FxLayerDrawing.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool Covers(const FxFrameDesc* picture, const FxFrameDesc& out) {
 }
 
 int Fail() {
-    FxSceneReportError(FX_ERR_FAILED);
+    FxReportError(FX_ERR_FAILED);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "effects/alpha/CFxAlphaStage.h"
 
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "runtime/Zrl.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ CFxAlphaStage::CFxAlphaStage() { m_accepted = kAccepted; }
 int CFxAlphaStage::Prepare(const FxVideoFormat* format, const FxEffectParams* params) {
     SetPrepareRecord(format);
     if (!BuildScene(&m_format, params)) {
-        FxSceneReportError(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     m_mixer = nullptr;
     FxVideoFormat prepared = m_format;
     if (!BroadcastToChildren(FX_EVENT_PREPARE, &prepared)) {
         Release();
-        FxSceneReportError(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     return 1;

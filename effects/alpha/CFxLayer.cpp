@@ -1,9 +1,9 @@
 #include "effects/alpha/CFxLayer.h"
 
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "runtime/Zrl.h"
-#include "scene/FxSceneError.h"
 
 void FxFreeFrame(FxFrameDesc& frame) {
     if (frame.pixels)
@@ -50,7 +50,7 @@ int CFxLayer::Prepare(const FxVideoFormat* format) {
         own.flags &= ~FX_RENDER_FIELDS;
     }
     if (!SetFormat(&own)) {
-        FxSceneReportError(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     m_drawn = 0;
@@ -58,7 +58,7 @@ int CFxLayer::Prepare(const FxVideoFormat* format) {
     if (own.pixel_format != FX_PIXFMT_RGB32) {
         if (!m_converted.Allocate(m_frame.width, m_frame.height, own.pixel_format, 0)) {
             m_converted.pixels = nullptr;
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
         m_converting = 1;
@@ -73,7 +73,7 @@ const FxFrameDesc* CFxLayer::Render(const FxFrameRecord& request) {
         return nullptr;
     if (!m_static) {
         if (!Draw(request))
-            FxSceneReportError(FX_ERR_FAILED);
+            FxReportError(FX_ERR_FAILED);
         if (m_converting) {
             ZrlConvertImage(&m_converted, &m_frame);
             return &m_converted;
@@ -84,7 +84,7 @@ const FxFrameDesc* CFxLayer::Render(const FxFrameRecord& request) {
         FxFrameRecord whole = request;
         whole.flags &= ~FX_RENDER_FIELDS;
         if (!Draw(whole))
-            FxSceneReportError(FX_ERR_FAILED);
+            FxReportError(FX_ERR_FAILED);
         if (m_converting)
             ZrlConvertImage(&m_converted, &m_frame);
         m_fields[0] = m_converting ? m_converted : m_frame;

@@ -3,38 +3,38 @@
 #include <cstring>
 
 #include "fxcore/CFxTagStream.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTagFormat.h"
 #include "runtime/Zrl.h"
 #include "runtime/kernels/Resize.h"
-#include "scene/FxSceneError.h"
 
 int CFxMatteLayer::LoadFromTag(CFxTagStream* item, std::uint32_t flags) {
     FreePicture();
     m_flags = flags;
     if (!item || FxTagType(item->GetId()) != kFxMatteTagType) {
-        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
     const FxTagEntry& entry = item->GetEntry();
     const std::uint32_t width = entry.attributes[0], height = entry.attributes[1];
     if (width < 1 || height < 1 || width > kFxLayerMaxSide || height > kFxLayerMaxSide) {
-        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
     const DWORD bytes = ((width + 3) & ~3u) * height;
     if (item->GetSize() < bytes) {
-        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
     if (!m_picture.Allocate(static_cast<int>(width), static_cast<int>(height), FX_PIXFMT_GRAY8, 8)) {
         m_picture.pixels = nullptr;
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     if (item->ReadAt(0, m_picture.pixels, bytes) != bytes) {
         FreePicture();
-        FxSceneReportError(FX_ERR_IMAGE_FORMAT);
+        FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
     return 1;
@@ -49,7 +49,7 @@ int CFxMatteLayer::Resample(FxFrameDesc* destination, const FxFrameDesc& source)
 int CFxMatteLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) {
     if (!resized->Allocate(width, height, FX_PIXFMT_GRAY8, 8)) {
         resized->pixels = nullptr;
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     if (Resample(resized, source) != ZRL_OK) {

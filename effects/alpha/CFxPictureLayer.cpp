@@ -6,10 +6,9 @@
 
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "platform/gdi/Gdi.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/gdi/Gdi.h"
 #include "runtime/Zrl.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ int CFxPictureLayer::Load(const char* source, std::uint32_t flags) {
         DeleteObject(bitmap);
     if (!loaded) {
         m_picture.pixels = nullptr;
-        FxSceneReportError(FX_ERR_BITMAP_LOAD);
+        FxReportError(FX_ERR_BITMAP_LOAD);
         return 0;
     }
     return 1;
@@ -103,7 +102,7 @@ int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
     FxFreeFrame(m_frame);
     if (!m_frame.Allocate(format->width, format->height, FX_PIXFMT_RGB32, 0)) {
         m_frame.pixels = nullptr;
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     for (int y = 0; y < m_frame.height; ++y)
@@ -150,7 +149,7 @@ int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
     int target_w = FittedSide(W), target_h = FittedSide(H);
 
     if (!m_picture.pixels || m_picture.width <= 0 || m_picture.height <= 0) {
-        FxSceneReportError(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     if (m_flags & FX_LAYER_KEEP_ASPECT) {
@@ -177,7 +176,7 @@ int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
     }
     FxFrameDesc resized{};
     if (!ResizePicture(source, &resized, target_w, target_h) || !resized.pixels) {
-        FxSceneReportError(FX_ERR_FAILED);
+        FxReportError(FX_ERR_FAILED);
         return 0;
     }
     FreePicture();
@@ -188,7 +187,7 @@ int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
 int CFxPictureLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) {
     if (!resized->Allocate(width, height, FX_PIXFMT_RGB32, 0)) {
         resized->pixels = nullptr;
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     if (ZrlConvertScaleImage(resized, &source) != ZRL_OK) {
