@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int CFxBody::BuildOutline(FxMeshBuffers* buffers, const FxDrawContext& context, 
     const std::uint32_t strip_capacity = std::min<std::uint32_t>(1 + 4 * cols * rows, 0xFFFF);
     if ((buffers->outline_index_capacity < index_capacity || buffers->strip_end_capacity < strip_capacity) &&
         !m_storage.AllocateOutline(buffers, index_capacity, strip_capacity)) {
-        FxSceneReportError(FX_ERR_NO_MEMORY);
+        FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     // Which cells face away from the camera.

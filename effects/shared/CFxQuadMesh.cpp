@@ -4,8 +4,8 @@
 #include <new>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxSceneError.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int CFxQuadMesh::Notify(std::uint32_t event, void* argument) {
             m_material->GetTextureInfo(&info);
         m_layer_count = info.layer_count;
         if (!CreateBuffers()) {
-            FxSceneReportError(FX_ERR_NO_MEMORY);
+            FxReportError(FX_ERR_NO_MEMORY);
             return 0;
         }
     }
