@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/ImageLimits.h"
+
 namespace zn::common {
 
 class FxImageDecoderAccess {
@@ -89,6 +91,20 @@ bool HasBmpSignature(Source& source) {
     unsigned char magic[2] = {};
     std::rewind(source.file);
     return std::fread(magic, 1, 2, source.file) == 2 && magic[0] == 'B' && magic[1] == 'M';
+}
+
+// Reads only the header where the format allows it, so that a picture beyond the limit is
+// refused before its pixels are allocated.
+bool WithinPixelLimit(FREE_IMAGE_FORMAT type, Source& source) {
+    if (!FreeImage_FIFSupportsNoPixels(type))
+        return true;
+    std::rewind(source.file);
+    FIBITMAP* header = FreeImage_LoadFromHandle(type, &g_io, &source, FIF_LOAD_NOPIXELS);
+    if (!header)
+        return true;  // the full load reports the fault
+    const bool fits = ImageWithinLimit(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
+    FreeImage_Unload(header);
+    return fits;
 }
 
 void SetOpaque(FIBITMAP* bitmap) {
@@ -181,6 +197,8 @@ FxDecodeResult DecodeImageFile(const char* path, FxDecodedImage& out) {
         if (type == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(type))
             return FxDecodeResult::kFailed;
     }
+    if (!WithinPixelLimit(type, source))
+        return FxDecodeResult::kFailed;
     std::rewind(source.file);
     source.read_past_end = false;
     FIBITMAP* bitmap = FreeImage_LoadFromHandle(type, &g_io, &source, type == FIF_JPEG ? JPEG_ACCURATE : 0);

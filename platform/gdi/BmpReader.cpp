@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ImageLimits.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/WinError.h"
@@ -27,6 +28,10 @@ struct Reader {
     }
     const BYTE* At(std::size_t o) const { return reinterpret_cast<const BYTE*>(bytes.data() + o); }
 };
+
+// A run fills at most 255 pixels per two bytes; line ends and deltas let a file leave
+// background unwritten, so a picture may have eight times what its runs can fill.
+constexpr std::int64_t kRlePixelsPerByte = 1024;
 
 Error Fail(const std::string& text) { return Error{ERROR_INVALID_DATA, "bitmap: " + text}; }
 
@@ -99,11 +104,13 @@ Result<HBITMAP> ReadDib(const Reader& r, std::size_t header, std::size_t pixels)
         compression = r.U32(header + 16);
         colors_used = r.U32(header + 32);
         if (compression == BI_BITFIELDS || compression == 6 /* BI_ALPHABITFIELDS */) {
-            std::size_t at = header + 40;
-            if (size == 40) {
+            // The masks follow the basic 40 bytes; a header too short to hold them is
+            // followed by them.
+            const std::size_t at = header + 40;
+            if (size < 52) {
                 const std::size_t extra = compression == 6 ? 16 : 12;
                 if (!r.Has(at, extra)) return Fail("truncated colour masks");
-                table += extra;
+                table = at + extra;
             }
             for (int k = 0; k < 3; ++k) masks[k] = r.U32(at + 4 * k);
             compression = BI_BITFIELDS;
@@ -114,6 +121,9 @@ Result<HBITMAP> ReadDib(const Reader& r, std::size_t header, std::size_t pixels)
     if (planes != 1) return Fail("planes must be 1");
     if (width <= 0 || height == 0 || width > 0x10000 || height > 0x10000 || height < -0x10000)
         return Fail("bad size " + std::to_string(width) + "x" + std::to_string(height));
+    const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
+    if (!ImageWithinLimit(width, rows))
+        return Fail("picture of " + std::to_string(width) + "x" + std::to_string(rows) + " pixels is too large");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return Fail("unsupported depth " + std::to_string(bpp));
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
@@ -156,22 +166,24 @@ Result<HBITMAP> ReadDib(const Reader& r, std::size_t header, std::size_t pixels)
         }
     }
     const std::size_t data = pixels ? pixels : table + entries * entry_size;
-    const int rows = static_cast<int>(height < 0 ? -height : height);
     const std::size_t stride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
-    if (!rle && !r.Has(data, stride * rows)) return Fail("truncated pixel data");
+    if (!rle && !r.Has(data, stride * static_cast<std::size_t>(rows))) return Fail("truncated pixel data");
     if (rle && !r.Has(data, 0)) return Fail("pixel data outside the file");
+    if (rle && width * rows > kRlePixelsPerByte * static_cast<std::int64_t>(r.bytes.size() - data))
+        return Fail("more pixels than the RLE data can describe");
 
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return Error{ERROR_OUTOFMEMORY, "bitmap: cannot allocate the picture"};
     if (rle) {
-        if (!DecodeRle(r.At(data), r.bytes.size() - data, bpp, static_cast<int>(width), rows, static_cast<int>(stride),
+        if (!DecodeRle(r.At(data), r.bytes.size() - data, bpp, static_cast<int>(width), static_cast<int>(rows),
+                       static_cast<int>(stride),
                        static_cast<BYTE*>(bits))) {
             DeleteObject(bitmap);
             return Fail("malformed RLE data");
         }
     } else {
-        std::memcpy(bits, r.At(data), stride * rows);
+        std::memcpy(bits, r.At(data), stride * static_cast<std::size_t>(rows));
     }
     return bitmap;
 }

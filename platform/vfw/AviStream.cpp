@@ -10,6 +10,8 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include "platform/base/ImageLimits.h"
+
 namespace zn::vfw {
 namespace {
 
@@ -17,7 +19,6 @@ namespace {
 // enough that twice the count still fits the signed field counts of the callers.
 constexpr std::int64_t kMaxFrames = std::int64_t{1} << 24;
 constexpr int kMaxSide = 16384;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -61,7 +62,7 @@ HRESULT AviStream::Open(const char* path, LONG stream_number, std::unique_ptr<Av
     const int width = codec->width;
     const int height = codec->height < 0 ? -codec->height : codec->height;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        std::int64_t{width} * height > kMaxPixels || video->time_base.num <= 0 || video->time_base.den <= 0) {
+        !ImageWithinLimit(width, height) || video->time_base.num <= 0 || video->time_base.den <= 0) {
         return AVIERR_BADFORMAT;
     }
     AVISTREAMINFO& info = stream->m_info;

@@ -265,6 +265,42 @@ TEST(GdiBitmap, ReadBmpRejectsDamagedFiles) {
     EXPECT_FALSE(zn::gdi::ReadBmp({}));
 }
 
+TEST(GdiBitmap, ReadBmpRefusesMasksPastAShortHeader) {
+    // Headers of 41 to 51 bytes cannot hold the three masks that follow the first 40.
+    for (std::uint32_t size = 41; size < 52; ++size) {
+        auto file = BmpFile(size, 32, 1, 1, BI_BITFIELDS, {}, {});
+        EXPECT_FALSE(zn::gdi::ReadBmp(file)) << size;
+        std::vector<std::byte> dib(file.begin() + 14, file.end());
+        EXPECT_FALSE(zn::gdi::ReadPackedDib(dib)) << size;
+    }
+}
+
+TEST(GdiBitmap, ReadBmpRefusesPicturesBeyondTheirDataOrTheLimit) {
+    const std::vector<BYTE> end_of_bitmap = {0, 1};
+    const std::vector<BYTE> palette8(256 * 4, 0), palette4(16 * 4, 0);
+    std::vector<BYTE> many_runs(70000, 0);  // runs of 255 pixels of index 0
+    for (std::size_t i = 0; i < many_runs.size(); i += 2) many_runs[i] = 255;
+    struct Case {
+        const char* what;
+        std::vector<std::byte> file;
+    } cases[] = {
+        {"RLE8 of 32768 x 55000 from two bytes", BmpFile(40, 8, 32768, 55000, BI_RLE8, palette8, end_of_bitmap)},
+        {"RLE4 of 4096 x 4096 from two bytes", BmpFile(40, 4, 4096, 4096, BI_RLE4, palette4, end_of_bitmap)},
+        {"RLE8 without data", BmpFile(40, 8, 16, 16, BI_RLE8, palette8, {})},
+        {"RLE8 of 16384 x 4097 pixels", BmpFile(40, 8, 16384, 4097, BI_RLE8, palette8, many_runs)},
+    };
+    for (const Case& c : cases) {
+        auto r = zn::gdi::ReadBmp(c.file);
+        EXPECT_FALSE(r) << c.what;
+        if (r) DeleteObject(r.Value());
+    }
+    // A picture its runs do fill still loads: 600 x 1 from five runs of 120 pixels.
+    const std::vector<BYTE> runs = {120, 1, 120, 1, 120, 1, 120, 1, 120, 1, 0, 1};
+    auto filled = zn::gdi::ReadBmp(BmpFile(40, 8, 600, 1, BI_RLE8, std::vector<BYTE>(1024, 0), runs));
+    ASSERT_TRUE(filled) << filled.Err().text;
+    DeleteObject(filled.Value());
+}
+
 TEST(GdiBitmap, LoadImageReadsBmpFilesAsDibSections) {
     zn::testing::ScopedTempDir dir;
     const auto path = dir.Path() / "p.bmp";
