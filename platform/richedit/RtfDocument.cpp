@@ -73,6 +73,20 @@ int CodePageOfCharset(int charset, int document_code_page) {
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
 
+enum class Tabs { Keep, Drop };
+
+// Valid UTF-8 without control characters (text runs keep their tabs); malformed bytes
+// become U+FFFD.
+std::string Printable(std::string_view text, Tabs tabs) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp >= 0x20 || (cp == '\t' && tabs == Tabs::Keep)) AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 struct State {
     Dest dest = Dest::Text;
     CharFormat format;
@@ -281,13 +295,15 @@ private:
         Text(state, DecodeCodePage(bytes, CodePageOf(state, font)));
     }
 
-    void Text(const State& state, const std::string& utf8) {
+    void Text(const State& state, const std::string& raw) {
+        if (state.dest != Dest::Text && state.dest != Dest::FontTable) return;
+        // Only what WriteRtf writes back is kept, so that a written document reads back equal.
+        const std::string utf8 = Printable(raw, state.dest == Dest::Text ? Tabs::Keep : Tabs::Drop);
         if (utf8.empty()) return;
         if (state.dest == Dest::FontTable) {
             if (m_font_def >= 0 && !m_fonts[m_font_def].named) m_fonts[m_font_def].name += utf8;
             return;
         }
-        if (state.dest != Dest::Text) return;
         CharFormat format = state.format;
         auto it = m_fonts.find(FontOf(state));
         format.face = it != m_fonts.end() ? it->second.name : std::string();
@@ -331,13 +347,17 @@ private:
     bool m_color_set = false;
 };
 
-void WriteText(std::string& out, std::string_view text) {
+enum class Part { Body, FontName };
+
+void WriteText(std::string& out, std::string_view text, Part part) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = NextCodePoint(text, i);
         if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);
-        } else if (cp == '\t') {
+        } else if (cp == ';' && part == Part::FontName) {
+            out += "\\u59?";  // a plain ';' ends the name
+        } else if (cp == '\t' && part == Part::Body) {
             out += "\\tab ";
         } else if (cp >= 0x20 && cp < 0x80) {
             out += static_cast<char>(cp);
@@ -431,14 +451,14 @@ std::string WriteRtf(const RtfDocument& document) {
             if (f.underline) body += "\\ul";
             if (f.color != kAutoColor) body += "\\cf" + std::to_string(index_of(colors, f.color) + 1);
             body += ' ';
-            WriteText(body, r.text);
+            WriteText(body, r.text, Part::Body);
         }
     }
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     if (faces.empty()) faces.emplace_back();
     for (std::size_t i = 0; i < faces.size(); ++i) {
         out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
-        WriteText(out, faces[i]);
+        WriteText(out, faces[i], Part::FontName);
         out += ";}";
     }
     out += "}\n{\\colortbl ;";

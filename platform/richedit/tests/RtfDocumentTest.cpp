@@ -55,6 +55,32 @@ TEST(RtfDocumentTest, ReadsFontsColoursCodePagesAndEscapes) {
     EXPECT_EQ(doc->paragraphs[1].align, Align::Center);
 }
 
+TEST(RtfDocumentTest, WhatIsReadIsWhatIsWrittenBack) {
+    struct Case {
+        const char* rtf;
+        const char* text;  // of the first run
+        const char* face;
+    } cases[] = {
+        {"{\\rtf1 a\\u}", "a", ""},                                // \u without a number is U+0000
+        {"{\\rtf1 a\\u0?b}", "ab", ""},
+        {"{\\rtf1 a\\'01\\'0ab\tc}", "ab\tc", ""},                  // control bytes; a raw tab stays a tab
+        {"{\\rtf1\\ansicpg65001 x\\'ff\\'fe}", "x\uFFFD\uFFFD", ""},  // malformed UTF-8
+        {"{\\rtf1\\u-10179?\\u-8704?z}", "\U0001F600z", ""},
+        {"{\\rtf1{\\fonttbl{\\f0 A\tB\\'09C;}}\\f0 x}", "x", "ABC"},  // tabs in a font name
+        {"{\\rtf1{\\fonttbl{\\f0 A\\u59?B;}}\\f0 x}", "x", "A;B"},   // a ';' in a font name
+    };
+    for (const Case& c : cases) {
+        auto doc = ReadRtf(c.rtf);
+        ASSERT_TRUE(doc.Ok()) << c.rtf;
+        ASSERT_FALSE(doc->paragraphs[0].runs.empty()) << c.rtf;
+        EXPECT_EQ(doc->paragraphs[0].runs[0].text, c.text) << c.rtf;
+        EXPECT_EQ(doc->paragraphs[0].runs[0].format.face, c.face) << c.rtf;
+        auto back = ReadRtf(WriteRtf(*doc));
+        ASSERT_TRUE(back.Ok()) << c.rtf;
+        EXPECT_EQ(*back, *doc) << c.rtf;
+    }
+}
+
 TEST(RtfDocumentTest, BadTextsAreRefused) {
     std::string deep = "{\\rtf1 ";
     for (int i = 0; i < 1000; ++i) deep += "{";
