@@ -81,7 +81,8 @@ int CFxTagContainer::Close() {
 
     DWORD count = m_children.GetSize() / sizeof(FxTagChild);
     std::vector<FxTagChild> children(count);
-    std::memcpy(children.data(), m_children.GetData(), count * sizeof(FxTagChild));
+    if (count)
+        std::memcpy(children.data(), m_children.GetData(), count * sizeof(FxTagChild));
     std::vector<FxTagChild> sorted = children;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const FxTagChild& a, const FxTagChild& b) { return FxTagDirectoryLess(a.id, b.id); });
@@ -89,7 +90,8 @@ int CFxTagContainer::Close() {
                                 [](const FxTagChild& c) { return FxTagType(c.id) == kFxTagDeletedType; }),
                  sorted.end());
     bool changed = m_children_changed || sorted.size() != children.size() ||
-                   std::memcmp(sorted.data(), children.data(), sorted.size() * sizeof(FxTagChild)) != 0;
+                   (!sorted.empty() &&
+                    std::memcmp(sorted.data(), children.data(), sorted.size() * sizeof(FxTagChild)) != 0);
     m_entry.attributes[0] = static_cast<DWORD>(sorted.size());
     if (!changed)
         return Finish(nullptr, TRUE);

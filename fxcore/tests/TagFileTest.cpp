@@ -131,6 +131,21 @@ TEST_F(TagFileTest, FindEntryWithIndexZeroFindsTheFirstOfTheType) {
     file.Release();
 }
 
+TEST_F(TagFileTest, EmptyContainerOpenedForWritingClosesUnchanged) {
+    TagFileWriter writer;
+    writer.AddContainer(kGroup, {});
+    const std::filesystem::path path = WriteFixture(writer);
+    const std::string before = ReadBytes(path);
+    CFxTagFile file;
+    ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);
+    CFxTagContainer group;
+    ASSERT_EQ(group.Open(&file, file.FindEntry(0, kGroup), TRUE), 1);
+    EXPECT_EQ(group.GetChildCount(), 0);
+    EXPECT_EQ(group.Close(), 1);
+    EXPECT_EQ(file.Release(), 1);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(TagFileTest, ReadOnlyFileOpensReadOnlyAndRefusesChanges) {
     TagFileWriter writer;
     writer.AddTag(kAlpha, "abc");
