@@ -1,6 +1,7 @@
 #include "common/FxTvFormats.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,49 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool InShort(int value) { return value >= -32768 && value <= 32767; }
+// Reads one number as "%hi" reads it (leading blanks, sign, 0x and 0 prefixes), refusing
+// values outside 16 bits instead of letting them wrap.
+bool ReadShort(const char*& text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 0);
+    if (end == text || errno == ERANGE || parsed < -32768 || parsed > 32767)
+        return false;
+    value = static_cast<int>(parsed);
+    text = end;
+    return true;
+}
+
+// Matches one character of a scanf format: a blank matches any run of blanks, anything
+// else itself.
+bool Expect(const char*& text, char c) {
+    if (c == ' ') {
+        while (std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
+        return true;
+    }
+    if (*text != c)
+        return false;
+    ++text;
+    return true;
+}
+
+// 0 or no number means square pixels; a value a float cannot hold is a bad section.
+bool ReadAspect(const std::string& text, float& aspect) {
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || parsed == 0.0f) {
+        if (errno == ERANGE)
+            return false;
+        aspect = 1.0f;
+        return true;
+    }
+    if (errno == ERANGE || !std::isnormal(parsed))
+        return false;
+    aspect = parsed > 0.0f && parsed <= 1e6f ? parsed : 1.0f;
+    return true;
+}
 
 struct Section {
     std::string frame;
@@ -70,23 +113,22 @@ void Assign(Section& section, std::string_view key, std::string_view value) {
 }
 
 bool Accept(const Section& section, FxTvFormat& format) {
-    std::string frame = section.frame.substr(0, kFrameChars - 1);
+    const std::string frame = section.frame.substr(0, kFrameChars - 1);
+    const char* text = frame.c_str();
     int width = 0, height = 0;
-    if (std::sscanf(frame.c_str(), "%ix%i", &width, &height) != 2 || width <= 0 || height <= 0 || !InShort(width) ||
-        !InShort(height))
+    if (!ReadShort(text, width) || !Expect(text, 'x') || !ReadShort(text, height) || width <= 0 || height <= 0)
         return false;
     int u[4] = {};
-    if (std::sscanf(section.underscan.c_str(), "%i, %i, %i, %i", &u[0], &u[1], &u[2], &u[3]) != 4)
-        return false;
-    for (int v : u)
-        if (!InShort(v))
+    text = section.underscan.c_str();
+    for (int i = 0; i < 4; ++i)
+        if ((i > 0 && !(Expect(text, ',') && Expect(text, ' '))) || !ReadShort(text, u[i]))
             return false;
-    double aspect = std::strtod(section.aspect.c_str(), nullptr);
-    if (!std::isfinite(aspect) || aspect <= 0.0 || aspect > 1e6)
-        aspect = 1.0;
+    float aspect = 1.0f;
+    if (!ReadAspect(section.aspect, aspect))
+        return false;
     format.width = static_cast<std::int16_t>(width);
     format.height = static_cast<std::int16_t>(height);
-    format.pixel_aspect = static_cast<float>(aspect);
+    format.pixel_aspect = aspect;
     for (int i = 0; i < 4; ++i)
         format.underscan[i] = static_cast<std::int16_t>(u[i]);
     return true;

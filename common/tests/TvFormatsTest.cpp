@@ -53,6 +53,11 @@ TEST(TvFormatsTest, SkipsMalformedSectionsOneByOne) {
         {"Frame=70000x480\nUnderscan=8, 8, 704, 464", false}, // beyond 16 bits
         {"Frame=720x480\nUnderscan=8, 8, 99999, 464", false},
         {"Frame=720x480\nPAspect=junk\nUnderscan=1,2,3,4", true},
+        {"Frame=4294967297x480\nUnderscan=8, 8, 704, 464", false},  // wraps to 1 in 32 bits
+        {"Frame=720x99999999999999999999\nUnderscan=8, 8, 704, 464", false},
+        {"Frame=720x480\nUnderscan=8, 8, 704, 4294967760", false},
+        {"Frame=720x480\nPAspect=1e-50\nUnderscan=8, 8, 704, 464", false},  // 0 as a float
+        {"Frame=720x480\nPAspect=1e50\nUnderscan=8, 8, 704, 464", false},
     };
     for (const Case& c : cases) {
         const auto table = ParseTvFormats(std::string("[A]\nFrame=10x10\nUnderscan=0,0,10,10\n[B]\n") + c.section +
