@@ -1,0 +1,50 @@
+// Runs one fuzz target's entry point over its seeds and its regression files, so that the
+// plain test run keeps every input the fuzzers were given or found.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void Replay(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+}
+
+TEST(FuzzReplay, SeedsRun) {
+    const auto seeds = FilesIn(fs::path(ZN_FUZZ_SEEDS) / ZN_FUZZ_TARGET);
+    EXPECT_FALSE(seeds.empty()) << "no seeds made for " << ZN_FUZZ_TARGET;
+    Replay(seeds);
+}
+
+TEST(FuzzReplay, RegressionFilesRun) { Replay(FilesIn(fs::path(ZN_FUZZ_REGRESSIONS) / ZN_FUZZ_TARGET)); }
+
+TEST(FuzzReplay, EmptyAndTinyInputsRun) {
+    const std::uint8_t bytes[2] = {0, 0xFF};
+    for (std::size_t size = 0; size <= sizeof bytes; ++size) LLVMFuzzerTestOneInput(bytes, size);
+}
+
+}  // namespace
