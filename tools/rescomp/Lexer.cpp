@@ -348,7 +348,8 @@ void Lexer::Directive(Source& src) {
     while (src.at < s.size() && s[src.at] != '\n') {
         const char c = s[src.at];
         if (c == '\\' && src.at + 1 < s.size() && (s[src.at + 1] == '\n' || s[src.at + 1] == '\r')) {
-            src.at = s.find('\n', src.at) + 1;
+            const std::size_t line_end = s.find('\n', src.at);
+            src.at = line_end == std::string::npos ? s.size() : line_end + 1;
             ++src.line;
             continue;
         }

@@ -80,6 +80,7 @@ TEST(RescompTest, BadScriptsFailWithFileAndLine) {
         {"1 MENU\nBEGIN\n  POPUP \"a\"\n  BEGIN\n    LTEXT \"b\", 1\n  END\nEND\n", "bad.rc:5:",
          "expected MENUITEM or POPUP"},
         {"1 MENU\nBEGIN\n  MENUITEM \"a\" 1\nEND\n", "bad.rc:3:", "expected ','"},
+        {"#error cut \\\r", "bad.rc:1:", "#error cut"},  // a continued line at the end of the file
     };
     zn::testing::ScopedTempDir dir;
     WriteText(dir.Path() / "ids.h", "#define IDC_OK 1\n");
