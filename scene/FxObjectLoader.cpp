@@ -95,6 +95,10 @@ CFxObjectNode* FxLoadObjectNode(CFxIdTable* table, CFxTagContainer* object, CFxT
             case FX_TAG_ROTATION: node->SetRotation(TrackOf(object, i, FxLoadVec3Track)); break;
             case FX_TAG_AXIS_SCALE: node->SetAxisScale(TrackOf(object, i, FxLoadVec3Track)); break;
             case FX_TAG_MATERIAL: {
+                // The first material stays: the id table names materials without holding
+                // them, so one replaced here would be freed while the table still names it.
+                if (node->GetMaterial())
+                    break;
                 void* entry = table->Find(id);
                 if (!entry) {
                     CFxTagContainer container;

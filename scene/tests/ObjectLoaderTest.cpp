@@ -168,6 +168,25 @@ TEST_F(ObjectLoaderTest, DamagedLibrariesLoadNothing) {
     file.Release();
 }
 
+TEST_F(ObjectLoaderTest, AnObjectKeepsItsFirstMaterialWhichTheNextObjectShares) {
+    // Object 1 names two materials; object 2 names the first again.
+    zn::tagwriter::TagFileWriter w;
+    w.AddTag(kMesh1, Mesh(3, 0, {0, 1, 2}), {3, 3, 0});
+    w.AddTag(kMesh2, Mesh(3, 0, {0, 1, 2}), {3, 3, 0});
+    w.AddContainer(kMaterial, {});
+    w.AddContainer(kPlainMaterial, {});
+    w.AddContainer(kObject1, {kMesh1, kMaterial, kPlainMaterial});
+    w.AddContainer(kObject2, {kMesh2, kMaterial});
+    w.AddContainer(kTop, {kObject1, kObject2});
+    CFxTagGroup* group = Load(Write(w, "TwoMaterials.KWO"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 2);
+    auto* first = static_cast<CFxObjectNode*>(group->GetChild(0));
+    auto* second = static_cast<CFxObjectNode*>(group->GetChild(1));
+    ASSERT_NE(first->GetMaterial(), nullptr);
+    EXPECT_EQ(first->GetMaterial(), second->GetMaterial());
+}
+
 TEST_F(ObjectLoaderTest, GroupNestingIsBounded) {
     // A group holding itself: the file is refused when it opens.
     {
