@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fxcore/CFxTagFile.h"
+#include "fxcore/FxElementRef.h"
 #include "scene/CFxTagGroup.h"
-#include "scene/FxElementRef.h"
 #include "scene/FxObjectTags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
