@@ -17,14 +17,17 @@
 
 namespace zn::common {
 
+// Whether a decoded image carries an alpha channel the caller should keep.
+enum class ImageAlpha { None, Kept };
+
 class FxImageDecoderAccess {
 public:
     static FIBITMAP* Get(const FxDecodedImage& image) { return static_cast<FIBITMAP*>(image.m_bitmap); }
-    static void Set(FxDecodedImage& image, FIBITMAP* bitmap, bool alpha) {
+    static void Set(FxDecodedImage& image, FIBITMAP* bitmap, ImageAlpha alpha) {
         if (image.m_bitmap)
             FreeImage_Unload(static_cast<FIBITMAP*>(image.m_bitmap));
         image.m_bitmap = bitmap;
-        image.m_alpha = alpha;
+        image.m_alpha = alpha == ImageAlpha::Kept;
     }
 };
 
@@ -129,7 +132,7 @@ FxDecodedImage::FxDecodedImage(FxDecodedImage&& other) noexcept
 FxDecodedImage& FxDecodedImage::operator=(FxDecodedImage&& other) noexcept {
     if (this != &other) {
         FxImageDecoderAccess::Set(*this, static_cast<FIBITMAP*>(std::exchange(other.m_bitmap, nullptr)),
-                                  other.m_alpha);
+                                  other.m_alpha ? ImageAlpha::Kept : ImageAlpha::None);
     }
     return *this;
 }
@@ -180,7 +183,7 @@ bool FxDecodedImage::Normalize(bool want24) {
         return false;
     if (!to24 && !keeps_alpha)
         SetOpaque(converted);
-    FxImageDecoderAccess::Set(*this, converted, keeps_alpha);
+    FxImageDecoderAccess::Set(*this, converted, keeps_alpha ? ImageAlpha::Kept : ImageAlpha::None);
     return true;
 }
 
@@ -208,7 +211,7 @@ FxDecodeResult DecodeImageFile(const char* path, FxDecodedImage& out) {
     }
     if (!bitmap)
         return type == FIF_BMP && HasBmpSignature(source) ? FxDecodeResult::kBmpRefused : FxDecodeResult::kFailed;
-    FxImageDecoderAccess::Set(out, bitmap, false);
+    FxImageDecoderAccess::Set(out, bitmap, ImageAlpha::None);
     return FxDecodeResult::kDecoded;
 }
 
@@ -232,7 +235,7 @@ FxDecodedImage ImageFromRawDib(const FxRawDib& dib) {
             palette[i].rgbReserved = 0;
         }
     }
-    FxImageDecoderAccess::Set(image, bitmap, false);
+    FxImageDecoderAccess::Set(image, bitmap, ImageAlpha::None);
     return image;
 }
 

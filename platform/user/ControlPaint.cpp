@@ -96,7 +96,8 @@ void DrawButtonFace(HDC dc, const RECT& r, bool down) {
     DrawEdge(dc, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
-void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool enabled, bool pushed) {
+void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, ArrowDirection direction, bool enabled, bool pushed) {
+    const bool forward = direction == ArrowDirection::Forward;
     DrawButtonFace(dc, box, pushed);
     int shift = pushed ? 1 : 0;
     int cx = (box.left + box.right) / 2 + shift, cy = (box.top + box.bottom) / 2 + shift;

@@ -27,8 +27,10 @@ void DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enable
 void DrawCheckMark(HDC dc, const RECT& box, bool radio, UINT state, bool enabled, bool pushed);
 // The face and 3-D edge of a push button, sunken while down.
 void DrawButtonFace(HDC dc, const RECT& r, bool down);
-// A scroll bar arrow button; forward points down or right.
-void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool enabled, bool pushed);
+// Where a scroll bar arrow points: back (up or left) or forward (down or right).
+enum class ArrowDirection { Back, Forward };
+// A scroll bar arrow button.
+void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, ArrowDirection direction, bool enabled, bool pushed);
 // The close box of a caption.
 void DrawCloseBox(HDC dc, const RECT& box, bool enabled, bool pushed);
 

@@ -43,7 +43,9 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     case DFC_SCROLL:
         if (part > DFCS_SCROLLRIGHT) return FALSE;
         DrawScrollArrow(dc, r, part == DFCS_SCROLLUP || part == DFCS_SCROLLDOWN,
-                        part == DFCS_SCROLLDOWN || part == DFCS_SCROLLRIGHT, enabled, pushed);
+                        part == DFCS_SCROLLDOWN || part == DFCS_SCROLLRIGHT ? ArrowDirection::Forward
+                                                                            : ArrowDirection::Back,
+                        enabled, pushed);
         return TRUE;
     case DFC_CAPTION:
         if (part != DFCS_CAPTIONCLOSE) return FALSE;

@@ -253,7 +253,8 @@ void DrawDefaultFrame(HWND hwnd) {
         if (style & WS_SYSMENU) {
             int side = caption - 5;
             RECT box{bar.right - side - 2, bar.top + 2, bar.right - 2, bar.top + 2 + side};
-            DrawCloseBox(dc, box, !SystemCloseDisabled(hwnd), false);
+            const bool pushed = false;  // the caption's close box is drawn released
+            DrawCloseBox(dc, box, !SystemCloseDisabled(hwnd), pushed);
         }
         r.top += caption;
     }

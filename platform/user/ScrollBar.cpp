@@ -242,8 +242,10 @@ void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& dat
         return vertical ? RECT{bar.left, bar.top + a, bar.right, bar.top + b}
                         : RECT{bar.left + a, bar.top, bar.left + b, bar.bottom};
     };
-    DrawScrollArrow(dc, span(0, l.arrow), vertical, false, enabled, false);
-    DrawScrollArrow(dc, span(l.length - l.arrow, l.length), vertical, true, enabled, false);
+    // The bar's own arrows are drawn released.
+    const bool pushed = false;
+    DrawScrollArrow(dc, span(0, l.arrow), vertical, ArrowDirection::Back, enabled, pushed);
+    DrawScrollArrow(dc, span(l.length - l.arrow, l.length), vertical, ArrowDirection::Forward, enabled, pushed);
     if (enabled && l.thumb_size > 0 && data.max > data.min) {
         RECT thumb = span(l.thumb_start, l.thumb_start + l.thumb_size);
         Fill(dc, thumb, COLOR_BTNFACE);
