@@ -34,7 +34,11 @@ const Escape* EscapeAt(std::string_view text, std::size_t position) {
     return nullptr;
 }
 
-std::string Encode(std::string_view text, bool is_name) {
+// A group name also escapes the ']' that would end its header line.
+enum class EncodeAs { Value, GroupName };
+
+std::string Encode(std::string_view text, EncodeAs kind) {
+    const bool is_name = kind == EncodeAs::GroupName;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -106,7 +110,7 @@ std::string FormatValue(DWORD type, const void* data, DWORD size) {
     char number[64];
     if (type == FX_INI_STRING)
         return Encode(std::string_view(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size)),
-                      false);
+                      EncodeAs::Value);
     if (type == FX_INI_FLOATS) {
         for (DWORD i = 0; i + 4 <= size; i += 4) {
             float value;
@@ -253,7 +257,7 @@ int CFxIniFile::SelectSection(const char* name) {
             }
         }
         if (m_header.empty()) {
-            m_header = "[" + Encode(name, true) + "]";
+            m_header = "[" + Encode(name, EncodeAs::GroupName) + "]";
         } else {
             std::size_t body = NextLine(m_text, m_start);
             m_body = m_text.substr(body, m_end - body);
