@@ -11,6 +11,7 @@
 
 #include "common/FxCommonExports.h"
 #include "common/FxImageDecoder.h"
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "runtime/FxFrameDesc.h"
 #include "runtime/Zrl.h"
@@ -193,17 +194,9 @@ void FxsReleaseImageLibrary() { ReleaseImageDecoder(); }
 }  // namespace zn::common
 
 extern "C" int FXSLoadImageBuffer(FxFrameDesc* desc, const char* path) {
-    try {
-        return zn::common::LoadImageBuffer(desc, path);
-    } catch (...) {
-        return 0;
-    }
+    return zn::GuardEdge(0, [&] { return zn::common::LoadImageBuffer(desc, path); });
 }
 
 extern "C" HBITMAP FXSLoadImage(const char* path) {
-    try {
-        return zn::common::LoadImageBitmap(path);
-    } catch (...) {
-        return nullptr;
-    }
+    return zn::GuardEdge(nullptr, [&] { return zn::common::LoadImageBitmap(path); });
 }

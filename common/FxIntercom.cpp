@@ -6,6 +6,7 @@
 #include "common/FxCommonExports.h"
 #include "common/FxSharedData.h"
 #include "fxcore/FxTrace.h"
+#include "platform/base/EdgeGuard.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/ReleaseListener.h"
 
@@ -268,27 +269,23 @@ void ForgetOwnersIn(HMODULE module) {
 using namespace zn::common;
 
 extern "C" int FXSRegisterScene(FxRegisterStageRoutine routine, void* data, int flags) {
-    try {
+    return zn::GuardEdge(0, [&] {
         if (flags & 1)
             return ClaimScene(routine, data);
         if (!g_scene.record)
             return 0;
         Release(g_scene, Self(routine, data));
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" int FXSRegisterStage(FxRegisterStageRoutine routine, void* data, int flags) {
-    try {
+    return zn::GuardEdge(0, [&] {
         if (flags & 1)
             return ClaimStage(routine, data);
         if (!g_stage.record)
             return 0;
         Release(g_stage, Self(routine, data));
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/FxCommonExports.h"
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/richedit/RichEdit.h"
@@ -193,12 +194,15 @@ extern "C" {
 
 ZN_COMMON_EXPORT int FXSGetRichText(HWND window, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    zn::common::FxsStreamCookie cookie{0, 0, size - 1, buffer};
-    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&cookie), 0, zn::common::FxsRichTextStream};
-    SendMessage(window, EM_STREAMOUT, SF_RTF | SFF_PLAINRTF, reinterpret_cast<LPARAM>(&stream));
-    int length = stream.dwError == 0 ? cookie.position : 0;
-    buffer[length] = '\0';
-    return length;
+    buffer[0] = '\0';
+    return zn::GuardEdge(0, [&] {
+        zn::common::FxsStreamCookie cookie{0, 0, size - 1, buffer};
+        EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&cookie), 0, zn::common::FxsRichTextStream};
+        SendMessage(window, EM_STREAMOUT, SF_RTF | SFF_PLAINRTF, reinterpret_cast<LPARAM>(&stream));
+        int length = stream.dwError == 0 ? cookie.position : 0;
+        buffer[length] = '\0';
+        return length;
+    });
 }
 
 ZN_COMMON_EXPORT LRESULT FXSSetRichText(HWND window, const char* rtf) {
@@ -210,7 +214,8 @@ ZN_COMMON_EXPORT LRESULT FXSSetRichText(HWND window, const char* rtf) {
 
 ZN_COMMON_EXPORT HBITMAP FXSRenderText(const void* record, int width, int height) {
     if (!record) return nullptr;
-    return zn::common::Render(*static_cast<const FxTextRecord*>(record), width, height);
+    return zn::GuardEdge(nullptr,
+                         [&] { return zn::common::Render(*static_cast<const FxTextRecord*>(record), width, height); });
 }
 
 }

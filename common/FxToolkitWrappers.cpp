@@ -5,6 +5,7 @@
 
 #include "common/FxCommonExports.h"
 #include "fxcore/KelToolkit.h"
+#include "platform/base/EdgeGuard.h"
 
 namespace {
 
@@ -25,30 +26,38 @@ KELSTYLE Style() { return reinterpret_cast<KELSTYLE>(&kStyle); }
 
 extern "C" {
 
+// Dialogs fail as the toolkit's do: -1 from a modal dialog, NULL for a modeless one.
 INT_PTR ZTDialogBox(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure) {
-    return KELDialogBoxEx(instance, name, parent, procedure, Style());
+    return zn::GuardEdge(INT_PTR{-1}, [&] { return KELDialogBoxEx(instance, name, parent, procedure, Style()); });
 }
 
 INT_PTR ZTDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM param) {
-    return KELDialogBoxParamEx(instance, name, parent, procedure, param, Style());
+    return zn::GuardEdge(INT_PTR{-1},
+                         [&] { return KELDialogBoxParamEx(instance, name, parent, procedure, param, Style()); });
 }
 
 INT_PTR ZTDialogBoxIndirect(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure) {
-    return KELDialogBoxIndirectEx(instance, dialog, parent, procedure, Style());
+    return zn::GuardEdge(INT_PTR{-1},
+                         [&] { return KELDialogBoxIndirectEx(instance, dialog, parent, procedure, Style()); });
 }
 
 INT_PTR ZTDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure,
                                  LPARAM param) {
-    return KELDialogBoxIndirectParamEx(instance, dialog, parent, procedure, param, Style());
+    return zn::GuardEdge(INT_PTR{-1}, [&] {
+        return KELDialogBoxIndirectParamEx(instance, dialog, parent, procedure, param, Style());
+    });
 }
 
 HWND ZTCreateDialogIndirect(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure) {
-    return KELCreateDialogIndirectEx(instance, dialog, parent, procedure, Style());
+    return zn::GuardEdge(nullptr,
+                         [&] { return KELCreateDialogIndirectEx(instance, dialog, parent, procedure, Style()); });
 }
 
 HWND ZTCreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND parent, DLGPROC procedure,
                                  LPARAM param) {
-    return KELCreateDialogIndirectParamEx(instance, dialog, parent, procedure, param, Style());
+    return zn::GuardEdge(nullptr, [&] {
+        return KELCreateDialogIndirectParamEx(instance, dialog, parent, procedure, param, Style());
+    });
 }
 
 DWORD ZTGetSysColor(int index) { return KELGetSysColor(index, kStyleId); }
@@ -56,15 +65,11 @@ DWORD ZTGetSysColor(int index) { return KELGetSysColor(index, kStyleId); }
 DWORD ZTGetColor(int index) { return KELGetColor(index, kStyleId); }
 
 int ZTMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    return KELMessageBox(owner, text, caption, type);
+    return zn::GuardEdge(0, [&] { return KELMessageBox(owner, text, caption, type); });
 }
 
 BOOL FXSGetOpenFileName(OPENFILENAME* ofn) {
-    try {
-        return GetOpenFileName(ofn);
-    } catch (...) {
-        return FALSE;
-    }
+    return zn::GuardEdge(FALSE, [&] { return GetOpenFileName(ofn); });
 }
 
 }  // extern "C"

@@ -4,6 +4,9 @@
 // host interface below (a call on the object per operation, in this order: the order is
 // the contract with hosts built separately). One host thread at a time per object.
 //
+// Every operation is a library edge: what the effect throws reaches the host as the
+// operation's failure result, with the error recorded (zn::GuardEdge).
+//
 // Host calling order: FxUniversal(0) and check the version; FxUniversal(1, info) to list
 // effects; FxUniversal(2); GetSettingsSize; InitSettings (or LoadPreset, or a stored
 // block); Configure when the user edits; Prepare; Update when settings change while
@@ -15,6 +18,7 @@
 #include "fxcore/CFxEffectController.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/base/EdgeGuard.h"
 
 inline constexpr std::uint32_t kFxInterfaceVersion = 0x30000;
 
@@ -68,6 +72,7 @@ private:
     enum class PrepareMode { Open, Update };
     std::uint32_t PrepareWith(const FxVideoFormat* format, FxSettingsBlock* block, PrepareMode mode);
     std::uint32_t Failed();
+    std::uint32_t PrepareFault(const zn::Fault& fault);
     CFxEffectDriver* RenderDriver() { return m_controller.GetRenderDriver(); }
 
     CFxEffectController m_controller;

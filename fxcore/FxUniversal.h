@@ -14,6 +14,7 @@
 
 #include "fxcore/CFxEffect.h"
 #include "fxcore/CFxPluginModule.h"
+#include "platform/base/EdgeGuard.h"
 
 enum FX_UNIVERSAL : int {
     FX_UNIVERSAL_VERSION = 0,
@@ -24,8 +25,7 @@ enum FX_UNIVERSAL : int {
 
 template <typename Driver>
 std::intptr_t FxUniversalFor(int op, std::intptr_t arg) {
-    // Nothing may leave the library as an exception.
-    try {
+    return zn::GuardEdge(std::intptr_t{0}, [&]() -> std::intptr_t {
         switch (op) {
         case FX_UNIVERSAL_VERSION:
             return CFxPluginModule::Instance().GetBindingError() ? 0 : kFxInterfaceVersion;
@@ -45,7 +45,5 @@ std::intptr_t FxUniversalFor(int op, std::intptr_t arg) {
         default:
             return 0;
         }
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
+#include "platform/base/EdgeGuard.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
 #include "runtime/Zrl.h"
@@ -83,6 +84,7 @@ int CFxRenderDriver::Open(const FxVideoFormat* format) {
         FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
+    const zn::OnUnwind give_back([this] { ReleaseStage(); });
     m_options = kFxDriverDefaultOptions;
     SetAntialiasCaps(m_stage->GetCaps());
     ReleaseStage();
@@ -126,6 +128,7 @@ int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* 
         FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
+    const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (!m_registered) {
         FxStageReadyArgs args{m_stage, &m_format, this};
         m_registered = BroadcastEvent(FX_EVENT_STAGE_READY, &args) ? 1 : 0;
@@ -143,6 +146,7 @@ int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* 
 
 int CFxRenderDriver::AcquireStage() {
     WaitExclusive();
+    const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (m_stage) {
         if (m_stage->TestDevice() == 0) {
             m_stage->Activate();
@@ -247,6 +251,7 @@ int CFxRenderDriver::ReleaseElements() {
 
 int CFxRenderDriver::Release() {
     WaitExclusive();
+    const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (m_stage) {
         m_stage->Activate();
         BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
@@ -262,6 +267,7 @@ int CFxRenderDriver::Release() {
 
 int CFxRenderDriver::Close() {
     WaitExclusive();
+    const zn::OnUnwind give_back([this] { ReleaseExclusive(); });
     if (m_stage)
         DropStage();
     ReleaseExclusive();
@@ -291,6 +297,13 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
         FxReportError(FX_ERR_NO_STAGE);
         return 0;
     }
+    // An element that throws must leave neither the frame begun nor the stage taken.
+    bool frame_begun = false;
+    const zn::OnUnwind give_back([&] {
+        if (frame_begun)
+            m_stage->EndFrame();
+        ReleaseStage();
+    });
     const float t = record->t;
     m_format.flags = record->flags;
     std::uint32_t pass_requests = 0;
@@ -313,6 +326,7 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
         return 0;
     }
     m_stage->BeginFrame(&m_format);
+    frame_begun = true;
     bool extra_pass = false;
     if ((record->flags & FX_RENDER_ANTIALIAS) && m_aa_start <= t && t <= m_aa_end) {
         m_stage->SetAntialiasing((m_options & FX_DRIVER_FULLSCENE_AA) ? 1 : 0, 0);
@@ -346,6 +360,7 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
     if (extra_pass)
         draw_pass(FX_PASS_OUTLINE);
     m_stage->EndFrame();
+    frame_begun = false;
 
     int code;
     if (m_has_working_output) {

@@ -16,9 +16,18 @@ struct FxTestEffectParams {
     std::uint32_t fail_build;     // non-zero: BuildScene fails
     std::uint32_t refuse_stage;   // non-zero: the node refuses FX_EVENT_STAGE_READY
     std::uint32_t value;          // 5 by default
-    std::uint32_t reserved[4];    // zero
+    std::uint32_t throw_in;       // FxTestEffectThrow: where the driver throws
+    std::uint32_t reserved[3];    // zero
 };
 static_assert(sizeof(FxTestEffectParams) == 36);
+
+// Where the test effect's driver throws a C++ exception.
+enum FxTestEffectThrow : std::uint32_t {
+    FX_TEST_THROW_NONE = 0,
+    FX_TEST_THROW_BUILD = 1,      // BuildScene, so Prepare: std::runtime_error
+    FX_TEST_THROW_DRAW = 2,       // drawing a frame, after the stage began it: std::runtime_error
+    FX_TEST_THROW_DRAW_OOM = 3,   // the same with std::bad_alloc
+};
 
 struct FxTestEffectFrame {
     float t;                  // the t of the last frame event

@@ -1,6 +1,7 @@
 // The entry point, the host interface and the settings block, driven from a host.
 
 #include "fxcore/tests/FxEffectFixture.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -229,6 +230,71 @@ INSTANTIATE_TEST_SUITE_P(
                                      FX_ERR_STAGE_INIT},
                       PrepareFailure{"BuildScene", FX_PIXFMT_RGB32, false, 0, true, FX_ERR_FAILED}),
     [](const ::testing::TestParamInfo<PrepareFailure>& info) { return std::string(info.param.name); });
+
+// True when "FxStageExclusive" is free: nothing that threw kept the stage taken.
+bool StageExclusiveFree() {
+    HANDLE exclusive = OpenSemaphore(SEMAPHORE_ALL_ACCESS, FALSE, "FxStageExclusive");
+    if (!exclusive)
+        return true;
+    const bool free = WaitForSingleObject(exclusive, 0) == WAIT_OBJECT_0;
+    if (free)
+        ReleaseSemaphore(exclusive, 1, nullptr);
+    CloseHandle(exclusive);
+    return free;
+}
+
+TEST_F(EffectFixture, AnExceptionInPrepareReachesTheHostAsTheErrorShown) {
+    CFxEffect* effect = Create();
+    ASSERT_NE(effect, nullptr);
+    std::vector<std::uint8_t> settings = Settings(effect);
+    Params(settings)->throw_in = FX_TEST_THROW_BUILD;
+    Reseal(settings);
+    ExpectMessageBox();
+    const FxVideoFormat video = zn::testing::FxHostHarness::Format(8, 8, FX_PIXFMT_RGB32);
+    EXPECT_EQ(effect->Prepare(&video, Block(settings)), FX_ERR_FAILED);
+    ASSERT_EQ(m_box_captions.size(), 1u);
+    TestFrames frames(8, 8, FX_PIXFMT_RGB32);
+    EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), FX_ERR_FAILED);  // left unprepared
+    ExpectMessageBox();
+    EXPECT_EQ(effect->Update(&video, Block(settings)), FX_ERR_FAILED);
+    EXPECT_EQ(m_box_captions.size(), 2u);
+    EXPECT_TRUE(StageExclusiveFree());
+
+    // The same object prepares and renders once the driver stops throwing.
+    Params(settings)->throw_in = FX_TEST_THROW_NONE;
+    Reseal(settings);
+    ASSERT_EQ(effect->Prepare(&video, Block(settings)), 0u);
+    EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), 0u);
+}
+
+TEST_F(EffectFixture, AnExceptionInAFrameReachesTheHostAsTheFramesError) {
+    const struct {
+        FxTestEffectThrow throw_in;
+        std::uint32_t code;
+    } cases[] = {{FX_TEST_THROW_DRAW, FX_ERR_FAILED}, {FX_TEST_THROW_DRAW_OOM, FX_ERR_NO_MEMORY}};
+    for (const auto& c : cases) {
+        CFxEffect* effect = Create();
+        ASSERT_NE(effect, nullptr);
+        std::vector<std::uint8_t> settings = Settings(effect);
+        Params(settings)->throw_in = c.throw_in;
+        Reseal(settings);
+        const FxVideoFormat video = zn::testing::FxHostHarness::Format(8, 8, FX_PIXFMT_RGB32);
+        ASSERT_EQ(effect->Prepare(&video, Block(settings)), 0u);
+        TestFrames frames(8, 8, FX_PIXFMT_RGB32);
+        m_stage.ClearLog();
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), c.code) << c.throw_in;
+            EXPECT_EQ(RecordedError(), c.code);
+            // The frame the stage began is ended, and the stage is given back.
+            EXPECT_EQ(m_stage.CountCalls("BeginFrame"), frame + 1);
+            EXPECT_EQ(m_stage.CountCalls("EndFrame"), frame + 1);
+            EXPECT_TRUE(StageExclusiveFree());
+        }
+        EXPECT_EQ(effect->Unprepare(), 0);
+        Release(effect);
+    }
+    EXPECT_TRUE(m_box_captions.empty());  // frame errors are the host's to show
+}
 
 TEST(EffectBindingTest, FailedBindingAnswersZeroToVersion) {
     // No common library where the registry says: the load shows the error once and the

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/d3d7/DeviceProfile.h"
-#include "platform/d3d7/Guard.h"
+#include "platform/d3d7/FaultResult.h"
 #include "platform/d3d7/Matrix.h"
 #include "platform/d3d7/VertexLighting.h"
 
@@ -144,7 +144,7 @@ D3DLIGHT7 DefaultLight() {
 
 HRESULT Device::Create(std::shared_ptr<GlContext> context, Surface* target, Device** out) {
     *out = nullptr;
-    return Guard([&]() -> HRESULT {
+    return GuardEdge(FaultResult, [&]() -> HRESULT {
         Device* device = new Device(std::move(context), target);
         if (!device->CreateGlObjects()) {
             device->Release();
@@ -292,7 +292,7 @@ HRESULT Device::SetRenderTarget(IDirectDrawSurface7* target, DWORD) {
 HRESULT Device::BeginScene() {
     if (m_scene)
         return D3DERR_SCENE_IN_SCENE;
-    return Guard([&]() -> HRESULT {
+    return GuardEdge(FaultResult, [&]() -> HRESULT {
         auto scope = std::make_unique<GlContext::Scope>(*m_context);
         if (!scope->Ok())
             return DDERR_GENERIC;
@@ -746,7 +746,7 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         return D3D_OK;
     if (!vertices)
         return DDERR_INVALIDPARAMS;
-    return Guard([&]() -> HRESULT {
+    return GuardEdge(FaultResult, [&]() -> HRESULT {
         GlContext::Scope scope(*m_context);
         if (!scope.Ok() || !BindFramebuffer())
             return DDERR_GENERIC;

@@ -6,7 +6,7 @@
 #include "platform/d3d7/Device.h"
 #include "platform/d3d7/DeviceProfile.h"
 #include "platform/d3d7/EglDisplay.h"
-#include "platform/d3d7/Guard.h"
+#include "platform/d3d7/FaultResult.h"
 #include "platform/d3d7/Surface.h"
 
 // Our own identifiers: only this layer hands them out and compares them.
@@ -30,7 +30,7 @@ void CopyText(char* out, size_t size, const char* text) {
 
 HRESULT DirectDraw::Create(DirectDraw** out) {
     *out = nullptr;
-    return Guard([&]() -> HRESULT {
+    return GuardEdge(FaultResult, [&]() -> HRESULT {
         auto context = GlContext::Create();
         if (!context)
             return DDERR_GENERIC;
@@ -164,7 +164,7 @@ HRESULT DirectDraw::CreateDevice(REFCLSID device, IDirectDrawSurface7* target, I
 extern "C" HRESULT DirectDrawEnumerateEx(LPDDENUMCALLBACKEX callback, void* context, DWORD) {
     if (!callback)
         return DDERR_INVALIDPARAMS;
-    return zn::d3d7::Guard([&]() -> HRESULT {
+    return zn::GuardEdge(zn::d3d7::FaultResult, [&]() -> HRESULT {
         // Without a working EGL display there is no driver to offer.
         if (!zn::d3d7::EglDisplay::Acquire())
             return DD_OK;

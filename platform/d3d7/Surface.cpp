@@ -9,7 +9,7 @@
 
 #include "platform/d3d7/DeviceProfile.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/d3d7/Guard.h"
+#include "platform/d3d7/FaultResult.h"
 
 namespace zn::d3d7 {
 
@@ -126,7 +126,7 @@ HRESULT Surface::Create(std::shared_ptr<GlContext> context, const DDSURFACEDESC2
         return DDERR_INVALIDPARAMS;
     }
 
-    return Guard([&]() -> HRESULT {
+    return GuardEdge(FaultResult, [&]() -> HRESULT {
         Surface* surface = new Surface(std::move(context), kind, desc, alpha);
         if (!surface->CreateGlObjects()) {
             surface->Release();

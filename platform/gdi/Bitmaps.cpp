@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelFormat.h"
@@ -167,7 +168,7 @@ extern "C" {
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
     if (bits) *bits = nullptr;
     if (!info || section) return nullptr;  // file-mapping sections are not used by the system
-    return Guard<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    return zn::GuardEdge(nullptr, [&]() -> HBITMAP {
         const BITMAPINFOHEADER& h = info->bmiHeader;
         if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return nullptr;
         Bitmap format;
@@ -183,14 +184,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
-    return Guard<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    return zn::GuardEdge(nullptr, [&]() -> HBITMAP {
         auto b = MakeBitmap(width, height, true, 32, false);
         return b ? AddObject<HBITMAP>(b) : nullptr;
     });
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
-    return Guard<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    return zn::GuardEdge(nullptr, [&]() -> HBITMAP {
         if (planes != 1) return nullptr;
         auto b = MakeBitmap(width, height, true, static_cast<int>(bits_per_pixel), false);
         if (!b) return nullptr;
@@ -206,7 +207,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
 }
 
 int GetObject(HANDLE handle, int size, LPVOID out) {
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         auto object = ObjectTable::Instance().Find(handle);
         if (!object) return 0;
         switch (object->kind) {
@@ -282,7 +283,7 @@ DWORD GetObjectType(HGDIOBJ handle) {
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         auto object = ObjectTable::Instance().Find(handle);
         if (!object) return FALSE;
         switch (object->kind) {
@@ -322,7 +323,7 @@ UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
 }
 
 int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         auto src = LookupBitmap(bitmap);
         if (!src || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS) return 0;
         BITMAPINFOHEADER& h = info->bmiHeader;
@@ -381,7 +382,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
 }
 
 int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         auto dst = LookupBitmap(bitmap);
         if (!dst || !info || !bits) return 0;
         const int full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Gdi.h"
 
@@ -225,23 +226,24 @@ extern "C" {
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     if (RopUsesSource(rop)) return FALSE;
-    return Guard<BOOL>(FALSE, [&] { return DoBlt(dc, x, y, width, height, nullptr, 0, 0, width, height, rop); });
+    return zn::GuardEdge(FALSE, [&] { return DoBlt(dc, x, y, width, height, nullptr, 0, 0, width, height, rop); });
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int x_src, int y_src, DWORD rop) {
-    return Guard<BOOL>(FALSE, [&] { return DoBlt(dest, x, y, width, height, src, x_src, y_src, width, height, rop); });
+    return zn::GuardEdge(FALSE,
+                         [&] { return DoBlt(dest, x, y, width, height, src, x_src, y_src, width, height, rop); });
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int x_src, int y_src, int src_width,
                 int src_height, DWORD rop) {
-    return Guard<BOOL>(FALSE, [&] {
+    return zn::GuardEdge(FALSE, [&] {
         return DoBlt(dest, x, y, width, height, src, x_src, y_src, src_width, src_height, rop);
     });
 }
 
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int x_src, int y_src, int src_width,
                 int src_height, BLENDFUNCTION blend) {
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         auto dc = LookupDc(dest);
         auto sdc = LookupDc(src);
         if (!dc || !sdc || !sdc->state.bitmap) return FALSE;
@@ -289,7 +291,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int x_sr
 
 int SetDIBitsToDevice(HDC dest, int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src,
                       UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         auto dc = LookupDc(dest);
         if (!dc || !info || !bits || lines == 0) return 0;
         const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -314,7 +316,7 @@ int SetDIBitsToDevice(HDC dest, int x_dest, int y_dest, DWORD width, DWORD heigh
 
 int StretchDIBits(HDC dest, int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src,
                   int src_width, int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         auto dc = LookupDc(dest);
         if (!dc || !info || !bits) return 0;
         const BITMAPINFOHEADER& h = info->bmiHeader;

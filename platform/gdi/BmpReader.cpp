@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/base/ImageLimits.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
@@ -188,14 +189,12 @@ Result<HBITMAP> ReadDib(const Reader& r, std::size_t header, std::size_t pixels)
     return bitmap;
 }
 
+Result<HBITMAP> OutOfMemory(const Fault&) { return Error{ERROR_OUTOFMEMORY, "bitmap: out of memory"}; }
+
 }  // namespace
 
 Result<HBITMAP> ReadPackedDib(std::span<const std::byte> bytes) {
-    try {
-        return ReadDib(Reader{bytes}, 0, 0);
-    } catch (...) {
-        return Error{ERROR_OUTOFMEMORY, "bitmap: out of memory"};
-    }
+    return GuardEdge(OutOfMemory, [&] { return ReadDib(Reader{bytes}, 0, 0); });
 }
 
 Result<HBITMAP> ReadBmp(std::span<const std::byte> bytes) {
@@ -203,11 +202,7 @@ Result<HBITMAP> ReadBmp(std::span<const std::byte> bytes) {
     if (!r.Has(0, 14) || r.U16(0) != 0x4D42) return Fail("not a BMP file");
     const std::uint32_t offset = r.U32(10);
     if (offset < 14 + 12 || offset > bytes.size()) return Fail("bad pixel data offset");
-    try {
-        return ReadDib(r, 14, offset);
-    } catch (...) {
-        return Error{ERROR_OUTOFMEMORY, "bitmap: out of memory"};
-    }
+    return GuardEdge(OutOfMemory, [&] { return ReadDib(r, 14, offset); });
 }
 
 }  // namespace zn::gdi

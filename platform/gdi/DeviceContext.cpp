@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
@@ -120,7 +121,7 @@ COLORREF SysColor(int index) {
 void SetWindowDcSource(WindowDcSource* source) { g_source.store(source); }
 
 HDC CreateWindowDc(HWND window, const WindowSurface& surface) {
-    return Guard<HDC>(nullptr, [&]() -> HDC {
+    return zn::GuardEdge(nullptr, [&]() -> HDC {
         auto dc = std::make_shared<Dc>();
         dc->state = DefaultState();
         dc->is_window = true;
@@ -161,11 +162,11 @@ extern "C" {
 
 HGDIOBJ GetStockObject(int index) {
     if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
-    return Guard<HGDIOBJ>(nullptr, [&] { return static_cast<HGDIOBJ>(Stock().objects[index].get()); });
+    return zn::GuardEdge(nullptr, [&] { return static_cast<HGDIOBJ>(Stock().objects[index].get()); });
 }
 
 HDC CreateCompatibleDC(HDC) {
-    return Guard<HDC>(nullptr, [&]() -> HDC {
+    return zn::GuardEdge(nullptr, [&]() -> HDC {
         auto dc = std::make_shared<Dc>();
         dc->state = DefaultState();
         dc->state.bitmap = DefaultDcBitmap();
@@ -184,7 +185,7 @@ BOOL DeleteDC(HDC handle) {
 }
 
 HDC GetDC(HWND window) {
-    return Guard<HDC>(nullptr, [&]() -> HDC {
+    return zn::GuardEdge(nullptr, [&]() -> HDC {
         WindowSurface surface;
         WindowDcSource* source = g_source.load();
         if (source && source->Surface(window, surface)) return CreateWindowDc(window, surface);
@@ -201,7 +202,7 @@ int ReleaseDC(HWND, HDC handle) {
 }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object_handle) {
-    return Guard<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+    return zn::GuardEdge(nullptr, [&]() -> HGDIOBJ {
         auto dc = LookupDc(handle);
         auto object = ObjectTable::Instance().Find(object_handle);
         if (!dc || !object) return nullptr;
@@ -252,7 +253,7 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-    return Guard<HBRUSH>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto b = std::make_shared<Brush>();
         b->color = color & 0xFFFFFF;
         return AddObject<HBRUSH>(b);
@@ -261,7 +262,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) return nullptr;
-    return Guard<HBRUSH>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto b = std::make_shared<Brush>();
         b->style = brush->lbStyle;
         b->color = brush->lbColor & 0xFFFFFF;
@@ -271,7 +272,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
 
 HPEN CreatePen(int style, int width, COLORREF color) {
     if (style < PS_SOLID || style > PS_INSIDEFRAME) return nullptr;
-    return Guard<HPEN>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto p = std::make_shared<Pen>();
         p->style = style;
         p->width = width < 1 ? 1 : width;
@@ -355,7 +356,7 @@ BOOL GetViewportOrgEx(HDC handle, POINT* origin) {
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    return Guard<HRGN>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto r = std::make_shared<Region>();
         r->rect = Normalized(RECT{left, top, right, bottom});
         return AddObject<HRGN>(r);
@@ -421,7 +422,7 @@ int GetClipBox(HDC handle, RECT* rect) {
 int SaveDC(HDC handle) {
     auto dc = LookupDc(handle);
     if (!dc) return 0;
-    return Guard<int>(0, [&] {
+    return zn::GuardEdge(0, [&] {
         dc->saved.push_back(dc->state);
         return static_cast<int>(dc->saved.size());
     });

@@ -141,17 +141,6 @@ H AddObject(std::shared_ptr<T> object) {
     return static_cast<H>(ObjectTable::Instance().Add(std::move(object)));
 }
 
-// Runs an exported function's body; anything thrown (allocation failures) becomes the
-// function's failure value.
-template <typename R, typename F>
-R Guard(R failure, F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
 // ---- bitmaps (Bitmaps.cpp) ----
 // A new bitmap of the given geometry with zeroed pixels; null when the geometry is bad or
 // memory runs out. Rows of DIBs are padded to 4 bytes.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Gdi.h"
 
@@ -144,7 +145,7 @@ extern "C" {
 
 HICON CreateIconIndirect(const ICONINFO* info) {
     if (!info) return nullptr;
-    return Guard<HICON>(nullptr, [&]() -> HICON {
+    return zn::GuardEdge(nullptr, [&]() -> HICON {
         auto mask = LookupBitmap(info->hbmMask);
         if (!mask) return nullptr;
         auto color = LookupBitmap(info->hbmColor);
@@ -158,7 +159,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
 BOOL GetIconInfo(HICON handle, ICONINFO* info) {
     auto icon = LookupIcon(handle);
     if (!icon || !info) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         ICONINFO out{};
         out.fIcon = icon->is_icon ? TRUE : FALSE;
         out.xHotspot = static_cast<DWORD>(icon->hotspot.x);
@@ -183,7 +184,7 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON icon_handle, int cx, int cy, UIN
     auto dc = LookupDc(handle);
     auto icon = LookupIcon(icon_handle);
     if (!dc || !icon) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         if (!cx) cx = (flags & DI_DEFAULTSIZE) ? 32 : icon->width;
         if (!cy) cy = (flags & DI_DEFAULTSIZE) ? 32 : icon->height;
         if (!(flags & DI_NORMAL)) flags |= DI_NORMAL;
@@ -205,7 +206,7 @@ BOOL DrawState(HDC handle, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM
                UINT flags) {
     auto dc = LookupDc(handle);
     if (!dc) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         const UINT type = flags & 0x000F;
         const bool text = type == DST_TEXT || type == DST_PREFIXTEXT;
         const char* str = reinterpret_cast<const char*>(data);

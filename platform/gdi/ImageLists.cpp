@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Gdi.h"
 
@@ -75,7 +76,7 @@ extern "C" {
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
     if (cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) return nullptr;
-    return Guard<HIMAGELIST>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto list = std::make_shared<ImageList>();
         list->cx = cx;
         list->cy = cy;
@@ -105,15 +106,15 @@ BOOL ImageList_GetIconSize(HIMAGELIST handle, int* cx, int* cy) {
 }
 
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
-    return Guard<int>(-1, [&] { return AddStrip(list, image, mask, nullptr); });
+    return zn::GuardEdge(-1, [&] { return AddStrip(list, image, mask, nullptr); });
 }
 
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask_color) {
-    return Guard<int>(-1, [&] { return AddStrip(list, image, nullptr, &mask_color); });
+    return zn::GuardEdge(-1, [&] { return AddStrip(list, image, nullptr, &mask_color); });
 }
 
 BOOL ImageList_Replace(HIMAGELIST handle, int index, HBITMAP image, HBITMAP mask_handle) {
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         auto list = LookupList(handle);
         auto strip = LookupBitmap(image);
         if (!list || !strip || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
@@ -126,7 +127,7 @@ BOOL ImageList_Replace(HIMAGELIST handle, int index, HBITMAP image, HBITMAP mask
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon_handle) {
-    return Guard<int>(-1, [&]() -> int {
+    return zn::GuardEdge(-1, [&]() -> int {
         auto list = LookupList(handle);
         auto icon = LookupIcon(icon_handle);
         if (!list || !icon || index < -1 || index >= static_cast<int>(list->images.size())) return -1;
@@ -169,7 +170,7 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index) {
 }
 
 BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc_handle, int x, int y, UINT style) {
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         auto list = LookupList(handle);
         auto dc = LookupDc(dc_handle);
         if (!list || !dc || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;

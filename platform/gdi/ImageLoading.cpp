@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelFormat.h"
@@ -205,7 +206,7 @@ extern "C" {
 
 HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     if (!name) return nullptr;
-    return Guard<HANDLE>(nullptr, [&]() -> HANDLE {
+    return zn::GuardEdge(nullptr, [&]() -> HANDLE {
         // Images without a module are the system's own and are always shared.
         const bool shared = (flags & LR_SHARED) || (!module && !(flags & LR_LOADFROMFILE));
         if (!shared) return LoadFresh(module, name, type, cx, cy, flags);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelFormat.h"
@@ -45,7 +46,10 @@ bool WriteRgba(FILE* file, int width, int height, const std::vector<BYTE>& rgba)
 Result<void> SavePng(HBITMAP handle, const std::filesystem::path& path) {
     auto b = LookupBitmap(handle);
     if (!b) return Error{ERROR_INVALID_HANDLE, "png: not a bitmap"};
-    try {
+    const auto out_of_memory = [](const Fault&) -> Result<void> {
+        return Error{ERROR_OUTOFMEMORY, "png: out of memory"};
+    };
+    return GuardEdge(out_of_memory, [&]() -> Result<void> {
         // GDI drawing leaves the alpha bytes of 32-bit bitmaps at 0; such a picture is saved
         // opaque, and one that carries alpha keeps it.
         bool any_alpha = false;
@@ -82,9 +86,7 @@ Result<void> SavePng(HBITMAP handle, const std::filesystem::path& path) {
             return Error{ERROR_WRITE_FAULT, "png: cannot write " + path.string()};
         }
         return {};
-    } catch (...) {
-        return Error{ERROR_OUTOFMEMORY, "png: out of memory"};
-    }
+    });
 }
 
 Result<void> SavePng(HDC dc, const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/Gdi.h"
@@ -149,7 +150,7 @@ extern "C" {
 
 HFONT CreateFontIndirect(const LOGFONT* font) {
     if (!font) return nullptr;
-    return Guard<HFONT>(nullptr, [&] {
+    return zn::GuardEdge(nullptr, [&] {
         auto f = std::make_shared<Font>();
         f->log = *font;
         f->log.lfFaceName[LF_FACESIZE - 1] = 0;
@@ -186,7 +187,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     auto dc = LookupDc(handle);
     if (!dc || !metrics) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         std::lock_guard lock(FontMutex());
         RealizedFont* font = FontOf(*dc);
         if (!font) return FALSE;
@@ -198,7 +199,7 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
 BOOL GetTextExtentPoint32(HDC handle, LPCSTR text, int count, SIZE* size) {
     auto dc = LookupDc(handle);
     if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         std::lock_guard lock(FontMutex());
         RealizedFont* font = FontOf(*dc);
         if (!font) return FALSE;
@@ -212,7 +213,7 @@ BOOL GetTextExtentPoint32(HDC handle, LPCSTR text, int count, SIZE* size) {
 BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
     auto dc = LookupDc(handle);
     if (!dc || (!text && count > 0)) return FALSE;
-    return Guard<BOOL>(FALSE, [&]() -> BOOL {
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
         std::lock_guard lock(FontMutex());
         RealizedFont* font = FontOf(*dc);
         if (!font) return FALSE;
@@ -255,7 +256,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
 int DrawText(HDC handle, LPCSTR text, int count, RECT* rect, UINT format) {
     auto dc = LookupDc(handle);
     if (!dc || !rect || !text) return 0;
-    return Guard<int>(0, [&]() -> int {
+    return zn::GuardEdge(0, [&]() -> int {
         std::lock_guard lock(FontMutex());
         RealizedFont* font = FontOf(*dc);
         if (!font) return 0;

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
-#include <stdexcept>
 
 #include "platform/registry/ErrorText.h"
 #include "platform/registry/HiveFile.h"
@@ -25,7 +23,11 @@ std::vector<std::string> KeyPath(const KeyRef& root, std::string_view key) {
 
 // The stored value, or null when the key, the value or the hive cannot be had.
 std::shared_ptr<const RegValue> Find(HKEY root, std::string_view key, std::string_view name, DWORD type) {
-    try {
+    const auto none = [](const Fault& fault) {
+        FaultResult(fault);
+        return std::shared_ptr<const RegValue>();
+    };
+    return GuardEdge(none, [&]() -> std::shared_ptr<const RegValue> {
         auto ref = KeyHandles::Get(root);
         if (!ref)
             return nullptr;
@@ -40,14 +42,11 @@ std::shared_ptr<const RegValue> Find(HKEY root, std::string_view key, std::strin
             return nullptr;
         // Shares the tree's lifetime, so the value stays valid while the caller copies it.
         return std::shared_ptr<const RegValue>(*tree, value);
-    } catch (const std::exception& e) {
-        SetErrorText(std::string("registry: ") + e.what());
-        return nullptr;
-    }
+    });
 }
 
 LONG Write(HKEY root, std::string_view key, std::string_view name, DWORD type, const BYTE* data, std::size_t size) {
-    try {
+    return GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(root);
         if (!ref)
             return ERROR_INVALID_HANDLE;
@@ -68,13 +67,7 @@ LONG Write(HKEY root, std::string_view key, std::string_view name, DWORD type, c
             changed = at->SetValue(value) || changed;
             return ERROR_SUCCESS;
         });
-    } catch (const std::bad_alloc&) {
-        SetErrorText("registry: out of memory");
-        return ERROR_NOT_ENOUGH_MEMORY;
-    } catch (const std::exception& e) {
-        SetErrorText(std::string("registry: ") + e.what());
-        return ERROR_REGISTRY_IO_FAILED;
-    }
+    });
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The Win32 registry functions over the hive files.
 
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 #include "platform/registry/ErrorText.h"
 #include "platform/registry/HiveFile.h"
@@ -15,20 +13,6 @@ namespace {
 LONG Fail(LONG code, std::string text = {}) {
     SetErrorText(std::move(text));
     return code;
-}
-
-// Every exported function maps whatever escapes its body to an error code.
-template <typename Body>
-LONG Guarded(Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return Fail(ERROR_NOT_ENOUGH_MEMORY, "registry: out of memory");
-    } catch (const std::exception& e) {
-        return Fail(ERROR_REGISTRY_IO_FAILED, std::string("registry: ") + e.what());
-    } catch (...) {
-        return Fail(ERROR_REGISTRY_IO_FAILED, "registry: unexpected failure");
-    }
 }
 
 LONG NoAccess(const char* what) {
@@ -114,7 +98,7 @@ using namespace zn::registry;
 extern "C" {
 
 LONG RegOpenKeyEx(HKEY key, const char* sub_key, DWORD /*options*/, REGSAM sam, HKEY* result) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         if (!result)
             return Fail(ERROR_INVALID_PARAMETER);
         *result = nullptr;
@@ -134,7 +118,7 @@ LONG RegOpenKeyEx(HKEY key, const char* sub_key, DWORD /*options*/, REGSAM sam, 
 
 LONG RegCreateKeyEx(HKEY key, const char* sub_key, DWORD /*reserved*/, char* /*key_class*/, DWORD /*options*/,
                     REGSAM sam, const void* /*security_attributes*/, HKEY* result, DWORD* disposition) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         if (!result)
             return Fail(ERROR_INVALID_PARAMETER);
         *result = nullptr;
@@ -175,7 +159,7 @@ LONG RegCreateKeyEx(HKEY key, const char* sub_key, DWORD /*reserved*/, char* /*k
 }
 
 LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -196,7 +180,7 @@ LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, B
 }
 
 LONG RegSetValueEx(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -222,7 +206,7 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, c
 }
 
 LONG RegDeleteValue(HKEY key, const char* name) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -236,7 +220,7 @@ LONG RegDeleteValue(HKEY key, const char* name) {
 }
 
 LONG RegDeleteKey(HKEY key, const char* sub_key) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -262,7 +246,7 @@ LONG RegDeleteKey(HKEY key, const char* sub_key) {
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* name_size, DWORD* reserved, char* key_class,
                   DWORD* class_size, void* /*last_write_time*/) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -287,7 +271,7 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* name_size, DWORD* re
 
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* name_size, DWORD* reserved, DWORD* type, BYTE* data,
                   DWORD* data_size) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         auto ref = KeyHandles::Get(key);
         if (!ref)
             return Fail(ERROR_INVALID_HANDLE);
@@ -310,7 +294,7 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* name_size, DWORD* re
 }
 
 LONG RegCloseKey(HKEY key) {
-    return Guarded([&]() -> LONG {
+    return zn::GuardEdge(FaultResult, [&]() -> LONG {
         if (KeyHandles::IsPredefined(key) || KeyHandles::Remove(key))
             return ERROR_SUCCESS;
         return Fail(ERROR_INVALID_HANDLE);
@@ -318,7 +302,8 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegFlushKey(HKEY key) {
-    return Guarded([&]() -> LONG { return KeyHandles::Get(key) ? ERROR_SUCCESS : Fail(ERROR_INVALID_HANDLE); });
+    return zn::GuardEdge(FaultResult,
+                         [&]() -> LONG { return KeyHandles::Get(key) ? ERROR_SUCCESS : Fail(ERROR_INVALID_HANDLE); });
 }
 
 }  // extern "C"

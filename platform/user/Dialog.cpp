@@ -7,6 +7,7 @@
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
 #include "platform/user/TestHooks.h"
+#include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -395,7 +396,7 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     bool is_dialog = IsDialogWindow(dlg);
     if (proc && is_dialog) {
         SetWindowLongPtr(dlg, DWLP_MSGRESULT, 0);
-        INT_PTR r = proc(dlg, msg, wparam, lparam);
+        INT_PTR r = CallUserCode([&] { return proc(dlg, msg, wparam, lparam); });
         if (r) {
             switch (msg) {
             case WM_CTLCOLORMSGBOX:

@@ -6,6 +6,7 @@
 
 #include "platform/user/User.h"
 #include "platform/user/TestHooks.h"
+#include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -236,7 +237,8 @@ std::vector<std::shared_ptr<Hook>> HooksFor(int kind, DWORD thread) {
 void RunGetMessageHooks(MSG* msg, bool removed) {
     auto hooks = HooksFor(WH_GETMESSAGE, CurrentThread());
     if (hooks.empty()) return;
-    hooks.front()->proc(HC_ACTION, removed ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(msg));
+    const HOOKPROC proc = hooks.front()->proc;
+    CallUserCode([&] { return proc(HC_ACTION, removed ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(msg)); });
 }
 
 }  // namespace
@@ -257,7 +259,7 @@ extern "C" {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (!proc) return 0;
-    return proc(hwnd, msg, wparam, lparam);
+    return CallUserCode([&] { return proc(hwnd, msg, wparam, lparam); });
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -434,7 +436,8 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg || !msg->hwnd) {
         if (msg && msg->message == WM_TIMER && msg->lParam) {
-            reinterpret_cast<TIMERPROC>(msg->lParam)(nullptr, WM_TIMER, msg->wParam, msg->time);
+            const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+            CallUserCode([&] { proc(nullptr, WM_TIMER, msg->wParam, msg->time); });
         }
         return 0;
     }
@@ -448,7 +451,8 @@ LRESULT DispatchMessage(const MSG* msg) {
         if (msg->message == WM_PAINT) w->internal_paint = false;
     }
     if (msg->message == WM_TIMER && msg->lParam) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        CallUserCode([&] { proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time); });
         return 0;
     }
     return CallWindowProc(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -503,7 +507,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
             }
         }
     }
-    return next ? next->proc(code, wparam, lparam) : 0;
+    return next ? CallUserCode([&] { return next->proc(code, wparam, lparam); }) : 0;
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {

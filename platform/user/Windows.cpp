@@ -9,6 +9,7 @@
 #include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
+#include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -455,7 +456,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
     }
     for (HWND h : all) {
         if (!IsWindow(h)) continue;
-        if (!proc(h, lparam)) break;
+        if (!CallUserCode([&] { return proc(h, lparam); })) break;
     }
     return TRUE;
 }
@@ -468,7 +469,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
         all = Ws().TopLevels();
     }
     for (HWND h : all) {
-        if (IsWindow(h) && !proc(h, lparam)) break;
+        if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
     }
     return TRUE;
 }
@@ -483,7 +484,7 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
         }
     }
     for (HWND h : all) {
-        if (IsWindow(h) && !proc(h, lparam)) break;
+        if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
     }
     return TRUE;
 }

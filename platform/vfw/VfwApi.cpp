@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <new>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/vfw/AviFrameDecoder.h"
 #include "platform/vfw/AviStream.h"
 
@@ -42,16 +42,15 @@ HRESULT AVIStreamOpenFromFile(PAVISTREAM* out, LPCSTR file, DWORD fccType, LONG 
     if (clsid_handler) return AVIERR_UNSUPPORTED;
     if (mode & (OF_WRITE | OF_READWRITE | OF_CREATE)) return AVIERR_READONLY;
     if (fccType != streamtypeVIDEO) return AVIERR_NODATA;
-    try {
+    const auto failed = [](const zn::Fault& fault) {
+        return fault.kind == zn::FaultKind::kOutOfMemory ? AVIERR_MEMORY : AVIERR_INTERNAL;
+    };
+    return zn::GuardEdge(failed, [&] {
         std::unique_ptr<zn::vfw::AviStream> stream;
         const HRESULT result = zn::vfw::AviStream::Open(file, lParam, &stream);
         if (result == AVIERR_OK) *out = stream.release();
         return result;
-    } catch (const std::bad_alloc&) {
-        return AVIERR_MEMORY;
-    } catch (...) {
-        return AVIERR_INTERNAL;
-    }
+    });
 }
 
 HRESULT AVIStreamInfo(PAVISTREAM stream, AVISTREAMINFO* info, LONG size) {
@@ -65,20 +64,12 @@ ULONG AVIStreamRelease(PAVISTREAM stream) { return stream ? StreamOf(stream)->Re
 
 PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wanted) {
     if (!stream) return nullptr;
-    try {
-        return zn::vfw::AviFrameDecoder::Open(StreamOf(stream), wanted);
-    } catch (...) {
-        return nullptr;
-    }
+    return zn::GuardEdge(nullptr, [&] { return zn::vfw::AviFrameDecoder::Open(StreamOf(stream), wanted); });
 }
 
 LPVOID AVIStreamGetFrame(PGETFRAME frames, LONG pos) {
     if (!frames) return nullptr;
-    try {
-        return const_cast<void*>(DecoderOf(frames)->GetFrame(pos));
-    } catch (...) {
-        return nullptr;
-    }
+    return zn::GuardEdge(nullptr, [&] { return const_cast<void*>(DecoderOf(frames)->GetFrame(pos)); });
 }
 
 HRESULT AVIStreamGetFrameClose(PGETFRAME frames) {

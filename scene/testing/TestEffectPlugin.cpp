@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxUniversal.h"
@@ -69,6 +71,10 @@ public:
         // The frame flags as drawing sees them (FX_RENDER_NO_AA_FRAME is set after the
         // frame event).
         g_frame.flags = context.frame_flags;
+        if (context.pass == FX_PASS_OPAQUE && m_params.throw_in == FX_TEST_THROW_DRAW)
+            throw std::runtime_error("test effect: drawing failed");
+        if (context.pass == FX_PASS_OPAQUE && m_params.throw_in == FX_TEST_THROW_DRAW_OOM)
+            throw std::bad_alloc();
         if (context.pass == FX_PASS_OPAQUE) {
             *context.pass_requests |= m_params.pass_requests;
             if (m_driver && m_texture) {
@@ -112,6 +118,8 @@ public:
         std::memcpy(&p, params, sizeof(p));
         if (p.fail_build)
             return 0;
+        if (p.throw_in == FX_TEST_THROW_BUILD)
+            throw std::runtime_error("test effect: building failed");
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -1500.0f), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(new TestNode(p));
         SetAmbient(new CFxConstColor(1.0f, 1.0f, 1.0f, 1.0f));

@@ -5,8 +5,9 @@
 
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxTrace.h"
+#include "platform/base/EdgeGuard.h"
 #include "stages/d3d7/FxDepthFormat.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ CFxD3D7BaseStage::~CFxD3D7BaseStage() {
 }
 
 int CFxD3D7BaseStage::Init(const FxVideoFormat* format) {
-    return FxStageGuard([&] { return DoInit(format); });
+    return zn::GuardEdge(kFxFailed, [&] { return DoInit(format); });
 }
 
 int CFxD3D7BaseStage::Close() {
-    return FxStageGuard([&] { return DoClose(); });
+    return zn::GuardEdge(kFxFailed, [&] { return DoClose(); });
 }
 
 int CFxD3D7BaseStage::Activate() { return 0; }

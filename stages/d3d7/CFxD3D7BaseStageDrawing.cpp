@@ -9,7 +9,7 @@
 #include "stages/d3d7/CFxD3D7Records.h"
 #include "stages/d3d7/FxStageColor.h"
 #include "stages/d3d7/FxStageCombiner.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 namespace {
 

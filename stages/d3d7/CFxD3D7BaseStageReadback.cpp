@@ -7,7 +7,7 @@
 #include "runtime/Zrl.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
 #include "stages/d3d7/FxAreaResolve.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "fxcore/FxTexCoordRect.h"
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "runtime/FxTexConverterSet.h"
 #include "runtime/Zrl.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int CFxD3D7BaseStage::CreateTexture(std::uint16_t size[2], std::uint32_t bitsPer
     *out = nullptr;
     if (!size || !m_device || !m_ddraw)
         return kFxFailed;
-    return FxStageGuard([&] {
+    return zn::GuardEdge(kFxFailed, [&] {
         if (HalfSized(m_mode)) {
             size[0] /= 2;
             size[1] /= 2;
@@ -162,7 +163,7 @@ int CFxD3D7BaseStage::CreateTextureFromBitmap(std::uint16_t size[2], std::uint32
     }
     if (const int created = CreateTexture(size, bitsPerPixel, alphaBits, nullptr, 0, texture, rect))
         return created;
-    const int copied = FxStageGuard([&] {
+    const int copied = zn::GuardEdge(kFxFailed, [&] {
         std::uint16_t copy_size[2] = {static_cast<std::uint16_t>((*texture)->width),
                                       static_cast<std::uint16_t>((*texture)->height)};
         if (const int created = CreateSurface(copy_size, bitsPerPixel, alphaBits, DDSCAPS_SYSTEMMEMORY, systemCopy))
@@ -200,7 +201,7 @@ int CFxD3D7BaseStage::DeleteTexture(FxStageTexture** a, FxStageTexture** b) {
 }
 
 int CFxD3D7BaseStage::UploadTexture(FxStageTexture* texture, const FxFrameDesc* frame) {
-    return FxStageGuard([&] { return UploadPicture(texture, frame); });
+    return zn::GuardEdge(kFxFailed, [&] { return UploadPicture(texture, frame); });
 }
 
 int CFxD3D7BaseStage::PrefetchTexture(FxStageTexture*, const FxFrameDesc*) { return 0; }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "stages/d3d7/CFxD3D7BaseStage.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 namespace {
 

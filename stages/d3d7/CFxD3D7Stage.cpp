@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "stages/d3d7/CFxD3D7DeviceList.h"
-#include "stages/d3d7/FxStageGuard.h"
+#include "stages/d3d7/FxStageResults.h"
 
 CFxD3D7Stage::CFxD3D7Stage(CFxD3D7DeviceList& devices, FxRegisterStageRoutine release_routine)
     : CFxD3D7BaseStage(release_routine), m_devices(devices) {}
@@ -18,7 +19,7 @@ HDC CFxD3D7Stage::GetDC() { return ::GetDC(nullptr); }
 int CFxD3D7Stage::ReleaseDC(HDC dc) { return ::ReleaseDC(nullptr, dc); }
 
 int CFxD3D7Stage::OpenDevice(GUID* device_out) {
-    return FxStageGuard([&] {
+    return zn::GuardEdge(kFxFailed, [&] {
         FxStageDeviceRecord record = m_init_record.device;
         if (record.tag != FX_STAGE_DEVICE_TAG) {
             // No stored choice: the best device of every vendor but Matrox and S3.

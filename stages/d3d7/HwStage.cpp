@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "fxcore/CFxStage.h"
+#include "platform/base/EdgeGuard.h"
 #include "stages/d3d7/CFxD3D7DeviceList.h"
 #include "stages/d3d7/CFxD3D7Stage.h"
 #include "stages/d3d7/CFxD3D7SystemProvider.h"
-#include "stages/d3d7/FxStageGuard.h"
 
 #define HWSTAGE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -23,17 +23,17 @@ CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
 }  // namespace
 
 HWSTAGE_EXPORT int FXSTestStage() {
-    return FxStageGuard([] {
+    return zn::GuardEdge(0, [] {
         if (g_devices.Provider().DirectXVersion() < 0x700)
             return 0;
         // The platform offers no separate software rasteriser: any usable device counts.
         g_devices.Refresh(FX_STAGE_ENUM_ALL, 0xFFFF);
         return g_devices.Count() > 0 ? 1 : 0;
-    }) == 1 ? 1 : 0;
+    });
 }
 
 HWSTAGE_EXPORT int FXSEnumOptions(int index, char* name, FxStageDeviceRecord* record) {
-    const int result = FxStageGuard([&] {
+    return zn::GuardEdge(0, [&] {
         g_devices.Refresh(FX_STAGE_ENUM_ALL, 0xFFFF);
         const int count = g_devices.Count();
         if (!name && !record)
@@ -47,7 +47,6 @@ HWSTAGE_EXPORT int FXSEnumOptions(int index, char* name, FxStageDeviceRecord* re
             *record = FxStageDeviceRecordOf(entry);
         return 1;
     });
-    return result == kFxFailed ? 0 : result;
 }
 
 HWSTAGE_EXPORT int FXSInitStage(const FxStageInitRecord* record) {
@@ -63,5 +62,5 @@ HWSTAGE_EXPORT CFxStage* FXSCreateStage() { return &g_stage; }
 HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
 
 HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
-    return FxStageGuard([] { return g_stage.ReleaseDevice(); }) == 0 ? 1 : 0;
+    return zn::GuardEdge(0, [] { return g_stage.ReleaseDevice() == 0 ? 1 : 0; });
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/kernel/Thread.h"
@@ -250,6 +253,89 @@ TEST_F(WindowsTest, TimerFiresOnlyWhenTheClockPassesItsPeriod) {
     zn::user::AdvanceTestClock(500);
     EXPECT_EQ(timers(), 2);
     zn::user::UseRealClock();
+}
+
+// Window, dialog, timer and enumeration procedures that throw: each fails only its own
+// call, says why through GetLastError, and the window system goes on.
+TEST_F(WindowsTest, ThrowingProceduresFailOnlyTheirOwnCall) {
+    WNDCLASS wc{};
+    wc.lpszClassName = "Thrower";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER)
+            throw std::runtime_error("window procedure");
+        if (m == WM_USER + 1)
+            throw std::bad_alloc();
+        return DefWindowProc(h, m, w, l);
+    };
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND thrower = CreateWindowEx(0, "Thrower", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(thrower);
+    HWND other = Make();
+    TemplateBuilder b("对话", 100, 50);
+    HWND dialog = CreateDialogIndirectParam(
+        nullptr, &b.Get(), nullptr,
+        [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
+            if (m == WM_USER)
+                throw std::runtime_error("dialog procedure");
+            return FALSE;
+        },
+        0);
+    ASSERT_TRUE(dialog);
+    zn::user::SetTestClock(1000);
+
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        DWORD error;
+    } cases[] = {
+        {"sent", [&] { EXPECT_EQ(SendMessage(thrower, WM_USER, 0, 0), 0); }, ERROR_UNHANDLED_EXCEPTION},
+        {"dispatched",
+         [&] {
+             PostMessage(thrower, WM_USER + 1, 0, 0);
+             MSG msg;
+             ASSERT_TRUE(GetMessage(&msg, thrower, 0, 0));
+             EXPECT_EQ(DispatchMessage(&msg), 0);
+         },
+         ERROR_NOT_ENOUGH_MEMORY},
+        {"dialog", [&] { EXPECT_EQ(SendMessage(dialog, WM_USER, 0, 0), 0); }, ERROR_UNHANDLED_EXCEPTION},
+        {"timer",
+         [&] {
+             const TIMERPROC proc = [](HWND, UINT, UINT_PTR, DWORD) { throw std::runtime_error("timer"); };
+             ASSERT_TRUE(SetTimer(thrower, 7, 10, proc));
+             zn::user::AdvanceTestClock(10);
+             zn::user::PumpMessages();
+             KillTimer(thrower, 7);
+         },
+         ERROR_UNHANDLED_EXCEPTION},
+        {"enumeration",
+         [&] {
+             static int visits = 0;
+             visits = 0;
+             EXPECT_TRUE(EnumWindows(
+                 [](HWND, LPARAM) -> BOOL {
+                     ++visits;
+                     throw std::runtime_error("enumeration");
+                 },
+                 0));
+             EXPECT_EQ(visits, 1);  // a throwing callback stops the enumeration
+         },
+         ERROR_UNHANDLED_EXCEPTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        c.run();
+        EXPECT_EQ(GetLastError(), c.error);
+        // Every window lives on and answers.
+        EXPECT_TRUE(IsWindow(thrower) && IsWindow(dialog) && IsWindow(other));
+        EXPECT_EQ(SendMessage(thrower, WM_GETTEXTLENGTH, 0, 0), 3);
+        Log().clear();
+        SendMessage(other, WM_USER + 5, 0, 0);
+        EXPECT_EQ(Messages(other), std::vector<UINT>{WM_USER + 5});
+    }
+    zn::user::UseRealClock();
+    DestroyWindow(dialog);
+    DestroyWindow(thrower);
 }
 
 TEST_F(WindowsTest, FocusCaptureAndWindowFromPoint) {
