@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fxcore/FxTrace.h"
+#include "platform/base/EdgeGuard.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
 #include "stages/d3d7/CFxD3D7Records.h"
 #include "stages/d3d7/FxStageColor.h"
@@ -103,10 +104,12 @@ int CFxD3D7BaseStage::CaptureOutline(std::uint32_t textureCount, std::uint32_t, 
     m_outline.NoteKind(kind);
     if (textureCount > kDeviceStages)
         return 0;
-    float m[16];
-    GetMatrix(0, m);
-    m_outline.Append(m, vertices, 24 + 8 * textureCount, indexCount, indices);
-    return 0;
+    return zn::GuardEdge(kFxFailed, [&] {
+        float m[16];
+        GetMatrix(0, m);
+        m_outline.Append(m, vertices, 24 + 8 * textureCount, indexCount, indices);
+        return 0;
+    });
 }
 
 int CFxD3D7BaseStage::Clear(float r, float g, float b, float a) {

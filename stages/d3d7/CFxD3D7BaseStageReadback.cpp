@@ -3,6 +3,7 @@
 // the captured outlines.
 
 #include "fxcore/FxTrace.h"
+#include "platform/base/EdgeGuard.h"
 #include "runtime/FxTexConverterSet.h"
 #include "runtime/Zrl.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
@@ -45,13 +46,17 @@ void CFxD3D7BaseStage::Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, 
 int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
     if (!out)
         return kFxFailed;
-    int result = kFxFailed;
-    if (out->format == FX_PIXFMT_RGB32)
-        result = DownloadRGB32(out);
-    else if (out->format == FX_PIXFMT_YUV422)
-        result = DownloadYUV422(out);
-    if (result == 0 && m_mode == FX_STAGE_MODE_FULL && !m_outline.Empty())
-        AntialiasEdges(*out);
+    // The read-back buffers and the edge pass allocate.
+    const int result = zn::GuardEdge(kFxFailed, [&] {
+        int code = kFxFailed;
+        if (out->format == FX_PIXFMT_RGB32)
+            code = DownloadRGB32(out);
+        else if (out->format == FX_PIXFMT_YUV422)
+            code = DownloadYUV422(out);
+        if (code == 0 && m_mode == FX_STAGE_MODE_FULL && !m_outline.Empty())
+            AntialiasEdges(*out);
+        return code;
+    });
     // A capture that this mode's download does not use ends with the frame.
     m_outline.Clear();
     return result;
