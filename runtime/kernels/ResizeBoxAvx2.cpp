@@ -92,6 +92,11 @@ const std::uint8_t* WidenRow<Yuv422Px>(const std::uint8_t* row, int width, std::
 // step (one in each lane of two vectors).
 
 constexpr int kPixelsPerStep = 4;
+// Where pixel x's four sums stand in a row of sums (in units of four values).
+inline int SumSlot(int x) {
+    constexpr int kSlot[4] = {0, 2, 1, 3};
+    return (x & ~3) + kSlot[x & 3];
+}
 // Horizontal rows hold whole steps of the 16-bit vertical pass (8 pixels).
 constexpr int kRowPadding = 8;
 
@@ -154,11 +159,13 @@ void HorizontalSumsOf(const std::uint8_t* row, const HorizontalPlan& plan, std::
         const V a = PairSums<kGroups>(row, start + x, w, plan.groups);      // pixels 0 | 1
         const V b = PairSums<kGroups>(row, start + x + 2, w, plan.groups);  // pixels 2 | 3
         const V sums = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));  // 0 2 | 1 3
-        _mm256_storeu_si256(reinterpret_cast<V*>(out), _mm256_permute4x64_epi64(sums, 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
     }
 }
 
-// out: 4 x 16-bit per destination pixel, plan.padded pixels.
+// out: 4 x 16-bit per destination pixel, plan.padded pixels, each step of four pixels in
+// lane order (0, 2, 1, 3): the vertical pass works value by value and the stores put the
+// pixels back in order.
 void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
     // Most sizes need one group (a destination pixel at most four source pixels wide).
     if (plan.groups == 1)
@@ -221,6 +228,7 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
     const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const V gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const V pixel_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     constexpr int kMaxRows = kRows != 0 ? kRows : 1;
     V weight[kMaxRows];
     if constexpr (kRows != 0)
@@ -235,7 +243,8 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
         }
         const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc0, m), shift);
         const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc1, m), shift);
-        V bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xD8);  // 8 pixels, 4 bytes each
+        // Dwords a0 a2 b0 b2 | a1 a3 b1 b3 of the two steps a, b: back to pixel order.
+        V bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q0, q1), pixel_order);
         if constexpr (Px::kBytes == 3) bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, drop_alpha), gather);
         std::uint8_t* out = dst + Px::kBytes * x;
         if (x + 8 <= dst_width) {
@@ -286,8 +295,9 @@ V Quotients(V sums, const Divider& d) {
     return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(sums), d.reciprocal, d.half_reciprocal));
 }
 
+// Sixteen quotients as bytes: q0 holds values 0-3 | 8-11, q1 4-7 | 12-15.
 __m128i PackBytes(V q0, V q1) {
-    const V words = _mm256_permute4x64_epi64(_mm256_packs_epi32(q0, q1), 0xD8);
+    const V words = _mm256_packs_epi32(q0, q1);
     const V bytes = _mm256_packus_epi16(words, words);
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
 }
@@ -304,7 +314,8 @@ void StoreRow<Rgb32Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width
         const V q1 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 4 * x + 8)), d);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), PackBytes(q0, q1));
     }
-    for (int k = 4 * x; k < 4 * dst_width; ++k) dst[k] = static_cast<std::uint8_t>(acc[k] / divisor);
+    for (; x < dst_width; ++x)
+        for (int c = 0; c < 4; ++c) dst[4 * x + c] = static_cast<std::uint8_t>(acc[4 * SumSlot(x) + c] / divisor);
 }
 
 template <>
@@ -321,15 +332,14 @@ void StoreRow<Rgb24Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width
         std::memcpy(dst + 3 * x, tmp, 12);
     }
     for (; x < dst_width; ++x)
-        for (int c = 0; c < 3; ++c) dst[3 * x + c] = static_cast<std::uint8_t>(acc[4 * x + c] / divisor);
+        for (int c = 0; c < 3; ++c) dst[3 * x + c] = static_cast<std::uint8_t>(acc[4 * SumSlot(x) + c] / divisor);
 }
 
-// Four pixels' sums (two pairs) as the numerators Y0, U0 + U1, Y1, V0 + V1 of each pair.
+// One step's sums (pixels 0 | 2, then 1 | 3) as the numerators Y0, U0 + U1, Y1, V0 + V1 of
+// its two pairs, one pair per lane.
 V YuvNumerators(const std::int32_t* a) {
-    const V p01 = _mm256_loadu_si256(reinterpret_cast<const V*>(a));
-    const V p23 = _mm256_loadu_si256(reinterpret_cast<const V*>(a + 8));
-    const V first = _mm256_permute2x128_si256(p01, p23, 0x20);   // pixels 0 | 2
-    const V second = _mm256_permute2x128_si256(p01, p23, 0x31);  // pixels 1 | 3
+    const V first = _mm256_loadu_si256(reinterpret_cast<const V*>(a));       // pixels 0 | 2
+    const V second = _mm256_loadu_si256(reinterpret_cast<const V*>(a + 8));  // pixels 1 | 3
     const V sums = _mm256_shuffle_epi32(_mm256_add_epi32(first, second), 0x84);  // ., U, ., V
     const V y1 = _mm256_shuffle_epi32(second, 0x00);
     return _mm256_blend_epi32(_mm256_blend_epi32(first, sums, 0xAA), y1, 0x44);
@@ -341,20 +351,22 @@ void StoreRow<Yuv422Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_widt
     const Divider d = MakeDivider(static_cast<float>(divisor), static_cast<float>(2 * divisor));
     int x = 0;
     for (; x + 8 <= dst_width; x += 8) {
+        // Pairs 0 | 1 and 2 | 3: bytes in lane order, put back by dwords.
         const V q0 = Quotients(YuvNumerators(acc + 4 * x), d);
         const V q1 = Quotients(YuvNumerators(acc + 4 * x + 16), d);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), PackBytes(q0, q1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), _mm_shuffle_epi32(PackBytes(q0, q1), 0xD8));
     }
     for (; x + 1 < dst_width; x += 2) {
-        const std::int32_t* a = acc + 4 * x;
+        const std::int32_t* a = acc + 4 * SumSlot(x);
+        const std::int32_t* b = acc + 4 * SumSlot(x + 1);
         std::uint8_t* q = dst + 2 * x;
         q[0] = static_cast<std::uint8_t>(a[0] / divisor);
-        q[1] = static_cast<std::uint8_t>((a[1] + a[5]) / (2 * divisor));
-        q[2] = static_cast<std::uint8_t>(a[4] / divisor);
-        q[3] = static_cast<std::uint8_t>((a[2] + a[6]) / (2 * divisor));
+        q[1] = static_cast<std::uint8_t>((a[1] + b[1]) / (2 * divisor));
+        q[2] = static_cast<std::uint8_t>(b[0] / divisor);
+        q[3] = static_cast<std::uint8_t>((a[2] + b[2]) / (2 * divisor));
     }
     if (x < dst_width) {  // odd width: the lone pixel's own chroma, partner luma 0
-        const std::int32_t* a = acc + 4 * x;
+        const std::int32_t* a = acc + 4 * SumSlot(x);
         std::uint8_t* q = dst + 2 * x;
         q[0] = static_cast<std::uint8_t>(a[0] / divisor);
         q[1] = static_cast<std::uint8_t>(a[1] / divisor);
