@@ -5,9 +5,7 @@
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "fxcore/FxHelpClient.h"
 #include "fxcore/FxTrace.h"
-#include "platform/registry/Registry.h"
 
 namespace {
 
@@ -16,7 +14,6 @@ constexpr std::uint32_t kInitialSettingsFlags = FX_SETTINGS_ANTIALIAS | FX_SETTI
 // Trails and OverscanHandling are never on by default.
 constexpr std::uint32_t kClearedSettingsFlags = FX_SETTINGS_TRAILS | FX_SETTINGS_OVERSCAN;
 constexpr std::uint32_t kSettingsRenderFlags = FX_RENDER_TRAILS | FX_RENDER_ANTIALIAS | FX_RENDER_REVERSE;
-constexpr int kPresetNameSize = 44;
 
 // Moves the pixel pointer to the other end and negates the stride: the same memory seen
 // with the other row order.
@@ -297,110 +294,4 @@ void CFxEffectController::FreePreviewSources() {
         m_frames.b.Free();
     m_frames.a = FxFrameDesc{};
     m_frames.b = FxFrameDesc{};
-}
-
-CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) {
-    // FIXME: the configuration framework (main dialog, preset page, General and About
-    // pages) assembles the dialog here. Without it no dialog is built, and every caller
-    // takes its documented failure path.
-    (void)context;
-    return nullptr;
-}
-
-CFxMainDialog* CFxEffectController::CreateMainDialog(FxDialogContext* context) {
-    // FIXME: a CFxMainDialog over template 306, from the configuration framework.
-    (void)context;
-    return nullptr;
-}
-
-int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, float preview_duration,
-                                   FxSettingsBlock* block) {
-    // Without a client (a deliverable being unloaded) the dialog runs without help and
-    // with the default preset mode.
-    CFxCommonClient* client = CFxCommonClient::Global();
-    FxEffectInfo info{};
-    m_driver->GetInfo(&info);
-    FxHelpClient help;
-    char app_name[80] = {};
-    if (client) {
-        help.Link(client->GetCommonModule());
-        client->GetAppName(app_name);
-    }
-    const bool help_open = help.Open(app_name, info.internal_name, 0) != 0;
-
-    if (!block || !BlockFits(block)) {
-        // A block of another size cannot be reset in place: its buffer may be shorter.
-        FxReportError(FX_ERR_BAD_SETTINGS);
-        return 0;
-    }
-    DWORD preset_mode = 0;
-    const DWORD off = 0;
-    if (client)
-        client->ReadUserSetting({REG_DWORD, "ZNTP", "PresetMode", &preset_mode, sizeof(preset_mode), &off});
-
-    FxDialogContext context;
-    context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
-    context.block_view.help = help_open ? &help : nullptr;
-    context.block_view.flags = ((m_options & FX_CTRL_SINGLE_SOURCE) ? FX_VIEW_SINGLE_SOURCE : 0u) |
-                               (preset_mode ? FX_VIEW_PRESET_MODE : 0u);
-    context.block_view.params_offset = kFxSettingsHeaderSize;
-    context.params_view = context.block_view;
-    context.params_view.base += kFxSettingsHeaderSize;
-    context.parent = parent;
-    context.preview_rate = preview_rate;
-    context.preview_duration = preview_duration;
-
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
-    if (!dialog) {
-        FxTrace("Config(): Failed setting up dialog objects\n");
-        FxReportError(FX_ERR_NO_MEMORY);
-        return 0;
-    }
-    // FIXME: the configuration framework runs the dialog modally here, deletes it,
-    // writes a new stamp and the checksum into the block and returns the dialog's result.
-    return 0;
-}
-
-int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* block, const char* kind) {
-    char local_name[kPresetNameSize] = {};
-    if (!name_out)
-        name_out = local_name;
-    if (block)
-        InitSettings(block);
-    FxDialogContext context;
-    CFxPresetPage* page = nullptr;
-    context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
-    context.block_view.flags = FX_VIEW_NO_DIALOG;
-    context.block_view.params_offset = kFxSettingsHeaderSize;
-    context.params_view = context.block_view;
-    if (block)
-        context.params_view.base += kFxSettingsHeaderSize;
-    context.preset_page_out = &page;
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
-    if (!dialog)
-        return 0;
-    // FIXME: the preset page reads preset number index of the file of kind into the
-    // block, then the stamp and checksum are written and the dialog deleted unshown.
-    (void)index;
-    (void)kind;
-    return 0;
-}
-
-int CFxEffectController::SavePreset(const char* name, FxSettingsBlock* block, const char* kind) {
-    if (!name || !block)
-        return 0;
-    FxDialogContext context;
-    CFxPresetPage* page = nullptr;
-    context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
-    context.block_view.flags = FX_VIEW_NO_DIALOG;
-    context.block_view.params_offset = kFxSettingsHeaderSize;
-    context.params_view = context.block_view;
-    context.params_view.base += kFxSettingsHeaderSize;
-    context.preset_page_out = &page;
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
-    if (!dialog)
-        return 0;
-    // FIXME: the preset page writes the block's values under name into the file of kind.
-    (void)kind;
-    return 0;
 }

@@ -73,7 +73,9 @@ public:
     virtual int Prepare(FxSettingsBlock* block);
     // host_flags: only the field bits of the host's request.
     virtual int Render(float t, std::uint32_t host_flags, FxFrameSet* frames);
-    // The configuration dialog with its pages; NULL when it cannot be built.
+    // The configuration dialog with its pages; NULL when it cannot be built. These and the
+    // preset operations and Configure live with the configuration framework (ui/), which
+    // every deliverable that carries an effect links.
     virtual CFxMainDialog* BuildConfigDialog(FxDialogContext* context);
     virtual CFxMainDialog* CreateMainDialog(FxDialogContext* context);
     // Hook for effects that add pages of their own kind.

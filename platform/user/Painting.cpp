@@ -174,7 +174,9 @@ void PaintNow(HWND hwnd) {
         if (!w) return;
         children = w->children;
     }
-    for (HWND c : children) PaintNow(c);
+    // The first child is the top of the z-order: siblings are painted bottom first, so a
+    // window lying over another shows.
+    for (auto c = children.rbegin(); c != children.rend(); ++c) PaintNow(*c);
 }
 
 bool WindowScrollBarRect(HWND hwnd, int bar, RECT* out) {

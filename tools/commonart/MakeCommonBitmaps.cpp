@@ -2,8 +2,12 @@
 //   TG1D.bmp   bitmap 360: 32 x 128 vertical alpha ramp, 8 bits, grey palette
 //   TG2D.bmp   bitmap 361: 256 x 256 two-dimensional alpha ramp, 8 bits, grey palette
 //   PictureA.bmp bitmap 370, PictureB.bmp bitmap 371: the preview pictures A and B
+//   Logo.bmp, LogoMask.bmp bitmaps 350 and 351: the logo of the configuration dialog
+//   TabSmall.bmp bitmap 356, TabLarge.bmp bitmap 357: tab images
+//   About.ico icon 479, Organizer.ico icon 475
 // Usage: MakeCommonBitmaps <output folder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -138,6 +142,188 @@ std::vector<std::uint8_t> Picture(const char* const glyph[7], Rgb text, Rgb back
     return Bmp(kWidth, kHeight, 24, rows);
 }
 
+
+// Block glyphs of the logo's letters.
+constexpr const char* kGlyphO[7] = {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
+constexpr const char* kGlyphR[7] = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
+constexpr const char* kGlyphV[7] = {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."};
+constexpr const char* kGlyphN[7] = {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"};
+constexpr const char* kGlyphT[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
+
+// A picture as rows of colours, -1 where nothing is drawn.
+struct Canvas {
+    int width, height;
+    std::vector<int> pixels;  // 0xRRGGBB or -1
+    Canvas(int w, int h, int fill = -1) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+    void Set(int x, int y, int color) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<std::size_t>(y * width + x)] = color;
+    }
+    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    void Fill(int x0, int y0, int w, int h, int color) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                Set(x, y, color);
+    }
+    // A disc (a ring when inner > 0) around (cx, cy), in pixels.
+    void Disc(double cx, double cy, double outer, double inner, int color) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                if (d <= outer && d >= inner)
+                    Set(x, y, color);
+            }
+    }
+    void Glyph(const char* const glyph[7], int x0, int y0, int cell, int color) {
+        for (int gy = 0; gy < 7; ++gy)
+            for (int gx = 0; gx < 5; ++gx)
+                if (glyph[gy][gx] == '#')
+                    Fill(x0 + gx * cell, y0 + gy * cell, cell, cell, color);
+    }
+};
+
+// 24 bits; undrawn pixels take `background`.
+std::vector<std::uint8_t> ToBmp(const Canvas& c, int background) {
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(c.height));
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const int v = c.At(x, y) < 0 ? background : c.At(x, y);
+            auto& row = rows[static_cast<std::size_t>(y)];
+            row.push_back(static_cast<std::uint8_t>(v));
+            row.push_back(static_cast<std::uint8_t>(v >> 8));
+            row.push_back(static_cast<std::uint8_t>(v >> 16));
+        }
+    return Bmp(c.width, c.height, 24, rows);
+}
+
+// The logo: an emblem (a disc whose halves are the two sources of a transition) and the
+// name in block letters. The bitmap is black where nothing is drawn and the mask white,
+// so that the mask ANDed and then the bitmap ORed leave the background showing.
+Canvas Logo() {
+    Canvas c(216, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const double d = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+            if (d <= 18)
+                c.Set(x, y, x + y < 40 ? 0x004477 : 0xE07020);
+            else if (d <= 19.5)
+                c.Set(x, y, 0x202020);
+        }
+    const char* const* letters[7] = {kGlyphO, kGlyphR, kGlyphV, kGlyphA, kGlyphN, kGlyphT, kGlyphA};
+    for (int i = 0; i < 7; ++i)
+        c.Glyph(letters[i], 48 + i * 24, 6, 4, 0x1A3A6A);
+    return c;
+}
+
+std::vector<std::uint8_t> LogoMask(const Canvas& logo) {
+    Canvas mask(logo.width, logo.height, 0xFFFFFF);
+    for (int y = 0; y < logo.height; ++y)
+        for (int x = 0; x < logo.width; ++x)
+            if (logo.At(x, y) >= 0)
+                mask.Set(x, y, 0x000000);
+    return ToBmp(mask, 0xFFFFFF);
+}
+
+constexpr int kFace = 0xD4D0C8;  // the dialog face behind tab images
+
+// Bitmap 356: two 8 x 8 images, a page that is not shown (hollow grey) and one that is
+// (green).
+Canvas TabSmall() {
+    Canvas c(16, 8);
+    c.Disc(4, 4, 3.5, 2.2, 0x808080);
+    c.Disc(12, 4, 3.5, 0, 0x20A040);
+    c.Disc(12, 4, 3.5, 2.8, 0x106020);
+    return c;
+}
+
+// An "i" in a blue disc, centred in a square of side n at (x0, 0).
+void InfoMark(Canvas& c, int x0, int n) {
+    const double h = n / 2.0;
+    c.Disc(x0 + h, h, h - 0.5, 0, 0x2060C0);
+    const int stem = std::max(2, n / 8);
+    c.Fill(x0 + n / 2 - stem / 2, n * 7 / 16, stem, n * 6 / 16, 0xFFFFFF);
+    c.Fill(x0 + n / 2 - stem / 2, n * 3 / 16, stem, stem, 0xFFFFFF);
+}
+
+// Bitmap 357: four 16 x 16 images: General (a wheel), Background (a landscape), About
+// (an "i") and a page (a sheet with lines).
+Canvas TabLarge() {
+    Canvas c(64, 16);
+    c.Disc(8, 8, 7, 3, 0x606060);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265 / 4;
+        c.Fill(static_cast<int>(8 + 6.5 * std::cos(a)) - 1, static_cast<int>(8 + 6.5 * std::sin(a)) - 1, 2, 2, 0x606060);
+    }
+    c.Fill(17, 1, 14, 14, 0x000000);
+    c.Fill(18, 2, 12, 7, 0x70A8E0);
+    c.Fill(18, 9, 12, 5, 0x3C9040);
+    c.Disc(26, 5, 2, 0, 0xF0D020);
+    InfoMark(c, 32, 16);
+    c.Fill(51, 1, 11, 14, 0x404040);
+    c.Fill(52, 2, 9, 12, 0xFFFFFF);
+    for (int y = 4; y < 13; y += 3)
+        c.Fill(53, y, 7, 1, 0x8080A0);
+    return c;
+}
+
+// A 32 x 32 icon file with one 32-bit image; undrawn pixels are transparent.
+std::vector<std::uint8_t> Ico(const Canvas& c) {
+    const int n = c.width;
+    const int mask_stride = ((n + 31) / 32) * 4;
+    const std::uint32_t image_size = static_cast<std::uint32_t>(40 + n * n * 4 + mask_stride * n);
+    std::vector<std::uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, 1);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.push_back(0);
+    out.push_back(0);
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, image_size);
+    Put32(out, 22);
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(n));
+    Put32(out, static_cast<std::uint32_t>(2 * n));
+    Put16(out, 1);
+    Put16(out, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(out, 0);
+    for (int y = n - 1; y >= 0; --y)
+        for (int x = 0; x < n; ++x) {
+            const int v = c.At(x, y);
+            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v));
+            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v >> 8));
+            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v >> 16));
+            out.push_back(v < 0 ? 0 : 255);
+        }
+    for (int y = n - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(mask_stride), 0);
+        for (int x = 0; x < n; ++x)
+            if (c.At(x, y) < 0)
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+Canvas AboutIcon() {
+    Canvas c(32, 32);
+    InfoMark(c, 0, 32);
+    return c;
+}
+
+// The organizer: a shelf of four coloured preset tiles.
+Canvas OrganizerIcon() {
+    Canvas c(32, 32);
+    c.Fill(2, 2, 28, 28, 0x303030);
+    const int colors[4] = {0x2060C0, 0xE07020, 0x3C9040, 0xC03040};
+    for (int i = 0; i < 4; ++i)
+        c.Fill(4 + (i % 2) * 13, 4 + (i / 2) * 13, 11, 11, colors[i]);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +336,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, error);
     const bool ok = Write(folder / "TG1D.bmp", RampOneD()) && Write(folder / "TG2D.bmp", RampTwoD()) &&
                     Write(folder / "PictureA.bmp", Picture(kGlyphA, {255, 255, 255}, {0, 68, 119})) &&
-                    Write(folder / "PictureB.bmp", Picture(kGlyphB, {255, 249, 157}, {109, 0, 38}));
+                    Write(folder / "PictureB.bmp", Picture(kGlyphB, {255, 249, 157}, {109, 0, 38})) &&
+                    Write(folder / "Logo.bmp", ToBmp(Logo(), 0x000000)) && Write(folder / "LogoMask.bmp", LogoMask(Logo())) &&
+                    Write(folder / "TabSmall.bmp", ToBmp(TabSmall(), kFace)) &&
+                    Write(folder / "TabLarge.bmp", ToBmp(TabLarge(), kFace)) &&
+                    Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon()));
     if (!ok) {
         std::fprintf(stderr, "MakeCommonBitmaps: cannot write into %s\n", folder.c_str());
         return 1;

@@ -14,3 +14,4 @@
 #define IDC_TEST_ROW2 212
 #define IDC_TEST_ROW3 213
 #define IDC_TEST_INNER 214
+#define IDD_TEST_BIG 114

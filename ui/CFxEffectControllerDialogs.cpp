@@ -1,0 +1,233 @@
+// The controller's operations that build and run the configuration dialog: the dialog
+// with its pages, Configure, and the preset operations through the preset page with no
+// window (view flag 1).
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "fxcore/CFxEffectController.h"
+#include "fxcore/FxCommonClient.h"
+#include "platform/registry/Registry.h"
+#include "fxcore/FxFileAccess.h"
+#include "fxcore/FxHelpClient.h"
+#include "fxcore/FxTrace.h"
+#include "ui/CFxAboutPage.h"
+#include "ui/CFxCheckBox.h"
+#include "ui/CFxCommandButton.h"
+#include "ui/CFxMainDialog.h"
+#include "ui/CFxPageButton.h"
+#include "ui/CFxPresetPage.h"
+
+namespace {
+
+constexpr UINT kIddGeneral = 316;
+constexpr UINT kTitlePresets = 327;
+constexpr UINT kTitleGeneral = 325;
+constexpr UINT kTitleAbout = 324;
+constexpr WORD kIdAboutButton = 3192;
+constexpr WORD kIconAbout = 479;
+constexpr WORD kIconCustomizer = 475;
+constexpr WORD kIdCustomizer = 3485;
+constexpr std::uint32_t kFlagsOffset = 24;
+constexpr int kPresetNameSize = 44;
+constexpr std::uint32_t kAllowedGeneral = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN;
+
+struct GeneralCheck {
+    WORD id;
+    const char* key;
+    BYTE mask;
+    std::uint32_t allowed;  // FX_INFO bit that offers it
+    bool outside_preset_mode_only;
+};
+
+constexpr GeneralCheck kGeneralChecks[] = {
+    {3480, "Trails", FX_SETTINGS_TRAILS, FX_INFO_TRAILS, false},
+    {3481, "Reverse", FX_SETTINGS_REVERSE, FX_INFO_REVERSE, false},
+    {3482, "Antialias", FX_SETTINGS_ANTIALIAS, FX_INFO_ANTIALIAS, true},
+    {3483, "OverscanHandling", FX_SETTINGS_OVERSCAN, FX_INFO_OVERSCAN, true},
+    {3484, "ForceFrames", FX_SETTINGS_FORCE_FRAMES, FX_INFO_FORCE_FRAMES, false},
+};
+
+CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+
+
+// A context for preset operations: no window, no help.
+void PresetContext(FxDialogContext& context, FxSettingsBlock* block, CFxPresetPage** page) {
+    context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
+    context.block_view.flags = FX_VIEW_NO_DIALOG;
+    context.block_view.params_offset = kFxSettingsHeaderSize;
+    context.preset_page_out = page;
+}
+
+void WriteStamp(FxSettingsBlock* block) {
+    if (CFxCommonClient* client = Client()) {
+        DWORD stamp[2] = {};
+        client->MakeStamp(stamp);
+        block->header.stamp_counter = stamp[0];
+        block->header.stamp_time = stamp[1];
+    }
+    CFxCommonClient::StoreChecksum(block, block->header.size, &block->header.checksum);
+}
+
+}  // namespace
+
+CFxMainDialog* CFxEffectController::CreateMainDialog(FxDialogContext* context) {
+    auto* dialog = new (std::nothrow) CFxMainDialog(&context->block_view);
+    if (!dialog)
+        return nullptr;
+    FxEffectInfo info{};
+    m_driver->GetInfo(&info);
+    info.display_name[sizeof(info.display_name) - 1] = '\0';
+    UINT flags = FX_DLG_NO_PREVIEW;
+    if (context->preset_page_out)
+        flags |= FX_DLG_EMBEDDED;
+    dialog->Build(this, flags, 1, info.display_name);
+    return dialog;
+}
+
+CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) {
+    FxEffectInfo info{};
+    m_driver->GetInfo(&info);
+    info.internal_name[sizeof(info.internal_name) - 1] = '\0';
+    context->params_view = context->block_view;
+    if (context->params_view.base)
+        context->params_view.base += context->block_view.params_offset;
+
+    CFxMainDialog* dialog = CreateMainDialog(context);
+    if (!dialog)
+        return nullptr;
+    dialog->SetInternalName(info.internal_name);
+    dialog->SetPreviewRate(context->preview_rate);
+    dialog->SetPreviewDuration(context->preview_duration);
+
+    const std::uint32_t allowed = m_option_mask & info.flags;
+    const bool preset_mode = (context->block_view.flags & FX_VIEW_PRESET_MODE) != 0;
+    if (context->preset_page_out || (allowed & FX_INFO_PRESETS) || preset_mode) {
+        auto* page = new CFxPresetPage(FX_IDD_PRESETS, kTitlePresets, &context->block_view, dialog);
+        page->SetEffectName(info);
+        const bool added = dialog->AddPage(page) != 0;
+        if (context->preset_page_out)
+            *context->preset_page_out = added ? page : nullptr;
+    }
+
+    m_driver->DeclareParams(dialog, &context->params_view);
+    AddExtraPages(dialog, context, allowed);
+
+    if (allowed & kAllowedGeneral) {
+        auto* general = new CFxPage(kIddGeneral, kTitleGeneral, &context->block_view);
+        general->SetTabImage(0);
+        for (const GeneralCheck& check : kGeneralChecks) {
+            if (!(allowed & check.allowed) || (preset_mode && check.outside_preset_mode_only))
+                continue;
+            auto* box = new CFxCheckBox(check.key, dialog, check.id, kFlagsOffset);
+            box->Init(check.mask, 0);
+            general->AddControl(box);
+        }
+        general->AddControl(new CFxCommandButton(kIdCustomizer, ".\\customizer", kIconCustomizer));
+        dialog->AddPage(general);
+    }
+
+    if (context->preset_page_out)
+        return dialog;
+    auto* about = new CFxPageButton("*", dialog, kIdAboutButton);
+    about->Init(new CFxAboutPage(kTitleAbout, info), kIconAbout);
+    dialog->AddControl(about);
+    return dialog;
+}
+
+int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, float preview_duration,
+                                   FxSettingsBlock* block) {
+    // Without a client (a deliverable being unloaded) the dialog runs without help and
+    // with the default preset mode.
+    CFxCommonClient* client = Client();
+    FxEffectInfo info{};
+    m_driver->GetInfo(&info);
+    info.internal_name[sizeof(info.internal_name) - 1] = '\0';
+    FxHelpClient help;
+    char app_name[80] = {};
+    if (client) {
+        help.Link(client->GetCommonModule());
+        client->GetAppName(app_name);
+    }
+    const bool help_open = help.Open(app_name, info.internal_name, 0) != 0;
+
+    if (!block || !BlockFits(block)) {
+        // A block of another size cannot be reset in place: its buffer may be shorter.
+        FxReportError(FX_ERR_BAD_SETTINGS);
+        help.Close();
+        return 0;
+    }
+    DWORD preset_mode = 0;
+    const DWORD off = 0;
+    if (client)
+        client->ReadUserSetting({REG_DWORD, "ZNTP", "PresetMode", &preset_mode, sizeof(preset_mode), &off});
+
+    FxDialogContext context;
+    context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
+    context.block_view.help = help_open ? &help : nullptr;
+    context.block_view.flags = ((m_options & FX_CTRL_SINGLE_SOURCE) ? FX_VIEW_SINGLE_SOURCE : 0u) |
+                               (preset_mode ? FX_VIEW_PRESET_MODE : 0u);
+    context.block_view.params_offset = kFxSettingsHeaderSize;
+    context.parent = parent;
+    context.preview_rate = preview_rate;
+    context.preview_duration = preview_duration;
+
+    // The controls edit the block live: Cancel hands the host its block back as it was.
+    const std::vector<std::uint8_t> before(reinterpret_cast<std::uint8_t*>(block),
+                                           reinterpret_cast<std::uint8_t*>(block) + block->header.size);
+    CFxMainDialog* dialog = BuildConfigDialog(&context);
+    if (!dialog) {
+        FxTrace("Config(): Failed setting up dialog objects\n");
+        FxReportError(FX_ERR_NO_MEMORY);
+        help.Close();
+        return 0;
+    }
+    const INT_PTR result = dialog->RunModal(parent);
+    dialog->DeleteThis();
+    if (result == 1)
+        WriteStamp(block);
+    else
+        std::memcpy(block, before.data(), before.size());
+    help.Close();
+    return result == 1 ? 1 : 0;
+}
+
+int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* block, const char* kind) {
+    char local_name[kPresetNameSize + 1] = {};
+    if (!name_out)
+        name_out = local_name;
+    if (block)
+        InitSettings(block);
+    FxDialogContext context;
+    CFxPresetPage* page = nullptr;
+    PresetContext(context, block, &page);
+    CFxMainDialog* dialog = BuildConfigDialog(&context);
+    if (!dialog)
+        return 0;
+    char name[kFxPresetNameSize] = {};
+    int found = page && page->GetPresetName(kind, index, name) > 0;
+    if (found) {
+        FxCopyTextCut(name_out, kPresetNameSize, name, std::strlen(name));
+        if (block) {
+            found = page->LoadPreset(kind, name);
+            WriteStamp(block);
+        }
+    }
+    dialog->DeleteThis();
+    return found;
+}
+
+int CFxEffectController::SavePreset(const char* name, FxSettingsBlock* block, const char* kind) {
+    if (!name || !block)
+        return 0;
+    FxDialogContext context;
+    CFxPresetPage* page = nullptr;
+    PresetContext(context, block, &page);
+    CFxMainDialog* dialog = BuildConfigDialog(&context);
+    if (!dialog)
+        return 0;
+    const int result = page ? page->SavePreset(kind, name) : 0;
+    dialog->DeleteThis();
+    return result;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The driver of the configuration framework's test effect: no scene, two pages of its
+// own (templates 101 and 102 of UiTestPages.rc), each with one check box. Tests that
+// build dialogs in their own process use it as the effect's driver.
+
+#include <cstring>
+
+#include "fxcore/CFxEffectDriver.h"
+#include "fxcore/FxCommonClient.h"
+#include "ui/CFxCheckBox.h"
+#include "ui/CFxMainDialog.h"
+#include "ui/testing/UiTestEffect.h"
+
+class UiTestDriver : public CFxEffectDriver {
+public:
+    // Info flags: Trails, Reverse, Antialias, Overscan and presets, unless changed.
+    int GetInfo(FxEffectInfo* info) override {
+        std::memset(info, 0, sizeof(*info));
+        CFxCommonClient* client = CFxCommonClient::Global();
+        client->LoadText(200, info->display_name, sizeof(info->display_name));
+        std::strcpy(info->internal_name, kUiTestEffectName);
+        client->LoadText(202, info->category, sizeof(info->category));
+        info->version_major = 1;
+        info->version_minor = 2;
+        info->flags = m_info_flags;
+        return 1;
+    }
+    int Reserved3() override { return 0; }
+    int Open(const FxVideoFormat*) override { return 1; }
+    int Close() override { return 1; }
+    std::uint32_t GetParamSize() override { return sizeof(FxUiTestParams); }
+    void InitParams(FxEffectParams* params, std::uint32_t*) override {
+        auto* p = reinterpret_cast<FxUiTestParams*>(params);
+        p->head.size = sizeof(FxUiTestParams);
+        p->head.used = sizeof(FxUiTestParams);
+        p->flag_b = 1;
+        p->amount = 0.5f;
+    }
+    int DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) override {
+        if (!dialog)
+            return 0;
+        const UINT preset_mode = (view->flags & FX_VIEW_PRESET_MODE) ? 1 : 0;
+        const struct {
+            UINT page;
+            UINT title;
+            WORD check;
+            const char* key;
+            std::uint32_t offset;
+        } pages[] = {{kUiTestPage1, 1001, kUiTestCheckA, "FlagA", kUiTestFlagAOffset},
+                     {kUiTestPage2, 1002, kUiTestCheckB, "FlagB", kUiTestFlagBOffset}};
+        for (const auto& p : pages) {
+            auto* page = new CFxPage(p.page, p.title, view);
+            page->SetPresetMode(preset_mode);
+            auto* check = new CFxCheckBox(p.key, dialog, p.check, p.offset);
+            check->Init(1, 0);
+            page->AddControl(check);
+            dialog->AddPage(page);
+        }
+        return 2;
+    }
+    int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
+    int Prepare(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
+    int RenderFrame(const FxFrameRecord*, FxFrameSet*) override { return 0; }
+    int Release() override { return 1; }
+
+    std::uint32_t m_info_flags = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS;
+};
+

@@ -1,0 +1,190 @@
+// The effect's host operations that run the configuration framework, through the test
+// plug-in and the real common library: Configure with scripted input, and the preset
+// operations without any window.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxSettingsBlock.h"
+#include "fxcore/testing/FxHostHarness.h"
+#include "platform/registry/Registry.h"
+#include "platform/user/User.h"
+#include "ui/testing/UiTestEffect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Dist() { return fs::path(std::getenv("ZN_DIST_DIR")); }
+fs::path TestLibs() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "testlibs"; }
+fs::path Screens() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
+
+constexpr WORD kIdTabs = 3180;
+constexpr WORD kIdOk = 3001;
+constexpr WORD kIdCancel = 3002;
+constexpr WORD kIdReverse = 3481;
+const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+
+// The first descendant of root with control id `id`.
+HWND FindControl(HWND root, int id) {
+    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (HWND found = FindControl(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+void ClickControl(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    ASSERT_NE(control, nullptr) << id;
+    zn::user::InjectClick(zn::user::ScreenPoint(control));
+}
+
+void ClickTab(HWND dialog, int index) {
+    HWND tabs = GetDlgItem(dialog, kIdTabs);
+    RECT r{};
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+FxUiTestParams& Params(std::vector<std::uint8_t>& block) {
+    return *reinterpret_cast<FxUiTestParams*>(block.data() + kFxSettingsHeaderSize);
+}
+FxSettingsHeader& Header(std::vector<std::uint8_t>& block) { return *reinterpret_cast<FxSettingsHeader*>(block.data()); }
+bool SumIsZero(const std::vector<std::uint8_t>& block) {
+    return FxSumDwords(block.data(), static_cast<DWORD>(block.size())) == 0;
+}
+
+class UiEffectTest : public ::testing::Test {
+protected:
+    UiEffectTest() : m_harness(Dist() / "Orvanta.so") {}
+
+    void SetUp() override {
+        fs::create_directories(m_harness.DestDir() / "Presets");
+        ASSERT_TRUE(m_harness.Load(TestLibs() / "UiTestEffect.so"));
+        m_effect = m_harness.Create();
+        ASSERT_NE(m_effect, nullptr);
+        m_block = zn::testing::FxHostHarness::DefaultSettings(m_effect);
+        zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\ZNTP", "PresetMode", 0);
+    }
+    void TearDown() override {
+        zn::user::ClearDialogScripts();
+        if (m_effect)
+            m_harness.Release(m_effect);
+    }
+
+    int Configure() {
+        FxDialogRequest request{};
+        request.preview_rate = 30;
+        request.preview_duration = 1.0f;
+        return m_effect->Configure(&request, reinterpret_cast<FxSettingsBlock*>(m_block.data()));
+    }
+    fs::path PresetFile(const char* extension) const {
+        return m_harness.DestDir() / "Presets" / (std::string(kUiTestEffectName) + "." + extension);
+    }
+
+    zn::testing::FxHostHarness m_harness;
+    CFxEffect* m_effect = nullptr;
+    std::vector<std::uint8_t> m_block;
+};
+
+// Tab 0 is the first page outside preset mode (no preset page), tab 2 the General page.
+void EditFlagAndReverse(HWND dialog, WORD close_id) {
+    ClickControl(dialog, kUiTestCheckA);
+    ClickTab(dialog, 2);
+    ClickControl(dialog, kIdReverse);
+    ClickControl(dialog, close_id);
+}
+
+TEST_F(UiEffectTest, OkKeepsTheEditsWithAFreshStampAndRemembersPlaceAndTab) {
+    const std::vector<std::uint8_t> before = m_block;
+    zn::user::SetDialogScript([](HWND dialog) {
+        fs::create_directories(Screens());
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "ui-306-main.png"));
+        EditFlagAndReverse(dialog, kIdOk);
+    });
+    EXPECT_EQ(Configure(), 1);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_EQ(Params(m_block).flag_a, 1);
+    EXPECT_EQ(Header(m_block).flags, (reinterpret_cast<const FxSettingsHeader*>(before.data())->flags) | FX_SETTINGS_REVERSE);
+    EXPECT_NE(Header(m_block).stamp_counter, kFxStampUnset);
+    EXPECT_NE(Header(m_block).stamp_time, kFxStampUnset);
+    EXPECT_TRUE(SumIsZero(m_block));
+    DWORD type = 0;
+    EXPECT_NE(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey, "WinPos", 0xDEADBEEF), 0xDEADBEEFu);
+    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey + "\\" + kUiTestEffectName, "Tab", 99), 2u);
+    (void)type;
+}
+
+TEST_F(UiEffectTest, CancelGivesTheBlockBackByteForByte) {
+    const std::vector<std::uint8_t> before = m_block;
+    zn::user::SetDialogScript([](HWND dialog) { EditFlagAndReverse(dialog, kIdCancel); });
+    EXPECT_EQ(Configure(), 0);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_EQ(m_block, before);
+}
+
+TEST_F(UiEffectTest, SavedPresetComesBackByIndexWithoutWindows) {
+    auto* block = reinterpret_cast<FxSettingsBlock*>(m_block.data());
+    Params(m_block).flag_a = 1;
+    Params(m_block).flag_b = 0;
+    Header(m_block).flags |= FX_SETTINGS_REVERSE;
+    ASSERT_EQ(m_effect->SavePreset("X", block, nullptr), 1);
+    const std::string text = ReadFile(PresetFile("FIP"));
+    EXPECT_NE(text.find("[X]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FlagA=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FlagB=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Reverse=1\r\n"), std::string::npos) << text;
+
+    std::vector<std::uint8_t> loaded(m_block.size());
+    auto* target = reinterpret_cast<FxSettingsBlock*>(loaded.data());
+    char name[64] = {};
+    int index = 0;
+    while (m_effect->LoadPreset(index, name, nullptr, nullptr) && std::strcmp(name, "X") != 0)
+        ++index;
+    ASSERT_STREQ(name, "X");
+    ASSERT_NE(m_effect->LoadPreset(index, name, target, nullptr), 0);
+    EXPECT_EQ(Params(loaded).flag_a, 1);
+    EXPECT_EQ(Params(loaded).flag_b, 0);
+    EXPECT_TRUE(Header(loaded).flags & FX_SETTINGS_REVERSE);
+    EXPECT_NE(Header(loaded).stamp_time, kFxStampUnset);
+    EXPECT_TRUE(SumIsZero(loaded));
+
+    // Past the last preset: 0 and the defaults.
+    EXPECT_EQ(m_effect->LoadPreset(index + 1, name, target, nullptr), 0);
+    EXPECT_EQ(Params(loaded).flag_a, 0);
+    EXPECT_EQ(Params(loaded).flag_b, 1);
+}
+
+TEST_F(UiEffectTest, AFileNameKindNamesThePresetFile) {
+    const fs::path file = m_harness.DestDir() / "mine.fix";
+    const std::string kind = file.string();
+    Params(m_block).flag_a = 1;
+    ASSERT_EQ(m_effect->SavePreset("Mine", reinterpret_cast<FxSettingsBlock*>(m_block.data()), kind.c_str()), 1);
+    EXPECT_FALSE(fs::exists(PresetFile("FIP")));
+    EXPECT_NE(ReadFile(file).find("Effect=UiTest\r\n"), std::string::npos);
+    std::vector<std::uint8_t> loaded(m_block.size());
+    char name[64] = {};
+    ASSERT_NE(m_effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), kind.c_str()), 0);
+    EXPECT_STREQ(name, "Mine");
+    EXPECT_EQ(Params(loaded).flag_a, 1);
+}
+
+}  // namespace
