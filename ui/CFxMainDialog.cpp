@@ -115,14 +115,15 @@ int CFxMainDialog::OnInitDialog(HWND dialog) {
             FxKelControlSet(control, 1, 0);
     m_previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     m_preview_started = 0;
-    RestoreWindowPos(dialog);
     if (m_flags & FX_DLG_MODELESS)
         FxAddModelessDialog(dialog);
     return CFxPage::OnInitDialog(dialog);
 }
 
-void CFxMainDialog::OnDialogReady(HWND) {
+void CFxMainDialog::OnDialogReady(HWND dialog) {
     SetCursor(m_previous_cursor);
+    // Placed once the tabs have grown the dialog: the stored place must hold all of it.
+    RestoreWindowPos(dialog);
     if (!m_tabs)
         return;
     DWORD tab = 0xFFFFFFFF;
