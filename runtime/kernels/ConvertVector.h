@@ -1,6 +1,6 @@
 #pragma once
 
-// The conversion rows, copies left aside, written once for any vector of 128-bit lanes.
+// The conversion rows and fills, written once for any vector of 128-bit lanes.
 // A file per instruction set includes this header inside its own target region (so that
 // these bodies are compiled for that set and no other file shares them) and instantiates
 // the rows with its vector type W, which supplies:
@@ -244,23 +244,9 @@ int FillRows(int width, int height, std::uint8_t* pixels, int stride, std::uint3
     return 0;
 }
 
-// ---- Copy: one block as a string move (rep movsb) when the rows follow each other and the
-// blocks do not overlap; anything else as the plain rows.
-
-inline int CopyRowsString(std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride, int bytes_per_row,
-                          int rows) {
-    if (rows <= 0 || bytes_per_row <= 0 || dst_stride != bytes_per_row || src_stride != bytes_per_row)
-        return CopyRowsPlain(dst, dst_stride, src, src_stride, bytes_per_row, rows);
-    std::size_t count = static_cast<std::size_t>(bytes_per_row) * rows;
-    const auto d = reinterpret_cast<std::uintptr_t>(dst), s = reinterpret_cast<std::uintptr_t>(src);
-    if (d < s + count && s < d + count) return CopyRowsPlain(dst, dst_stride, src, src_stride, bytes_per_row, rows);
-    asm volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(count) : : "memory");
-    return 0;
-}
-
 template <class W>
 constexpr ZrlRoutineTable kVectorRoutines = {
-    CopyRowsString,
+    CopyRowsPlain,  // the C library's block move already runs at the cache's speed
     RgbToYuv422Rows<W, Rgb32Px>,
     Yuv422ToRgbRows<W, Rgb32Px>,
     RgbToYuv422Rows<W, Rgb24Px>,
