@@ -14,9 +14,10 @@
 #include "platform/base/WinTypes.h"
 
 namespace zn::richedit {
-ZN_PLATFORM_API_BEGIN
 
 inline constexpr COLORREF kAutoColor = 0xFFFFFFFFu;  // the text colour of the device (black)
+
+ZN_PLATFORM_API_BEGIN
 
 struct CharFormat {
     bool bold = false;
