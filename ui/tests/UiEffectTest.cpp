@@ -141,6 +141,69 @@ TEST_F(UiEffectTest, CancelGivesTheBlockBackByteForByte) {
     EXPECT_EQ(m_block, before);
 }
 
+TEST_F(UiEffectTest, PresetModeSavesLoadsAndDeletesThroughThePresetPage) {
+    zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\ZNTP", "PresetMode", 1);
+    const fs::path fip = PresetFile("FIP");
+    auto pump_and_read = [&fip]() {
+        zn::user::PumpMessages();
+        return ReadFile(fip);
+    };
+    auto section = [](const std::string& text, const std::string& name) {
+        const std::size_t start = text.find("[" + name + "]\r\n");
+        if (start == std::string::npos)
+            return std::string();
+        const std::size_t end = text.find("\r\n[", start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+    };
+    bool ran = false;
+    zn::user::SetDialogScript([&](HWND dialog) {
+        ran = true;
+        // Tabs in preset mode: presets, the two pages, General.
+        HWND presets = GetParent(FindControl(dialog, 3154));
+        HWND first = GetParent(FindControl(dialog, kUiTestCheckA));
+        ClickTab(dialog, 1);
+        zn::user::ClickDlgItem(first, 3009);
+        zn::user::ClickDlgItem(first, kUiTestCheckA);
+        ClickTab(dialog, 0);
+        zn::user::TypeIntoDlgItem(presets, 3154, "PM1");
+        zn::user::ClickDlgItem(presets, 3152);
+        std::string saved = section(pump_and_read(), "PM1");
+        EXPECT_NE(saved.find("Application=Preset\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Version=10002\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("FlagA=1\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Reverse=0\r\n"), std::string::npos) << saved;
+        // The second page keeps its box checked: its value stays out.
+        EXPECT_EQ(saved.find("FlagB"), std::string::npos) << saved;
+
+        ClickTab(dialog, 1);
+        zn::user::ClickDlgItem(first, kUiTestCheckA);
+        zn::user::PumpMessages();
+        EXPECT_EQ(Params(m_block).flag_a, 0);
+        ClickTab(dialog, 0);
+        HWND list = GetDlgItem(presets, 3155);
+        const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("PM1"));
+        RECT item{};
+        SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        zn::user::InjectClick(zn::user::ScreenPoint(list, POINT{item.left + 5, (item.top + item.bottom) / 2}));
+        zn::user::PumpMessages();
+        char name[64] = {};
+        GetDlgItemText(presets, 3154, name, sizeof(name));
+        EXPECT_STREQ(name, "PM1");
+        zn::user::ClickDlgItem(presets, 3150);
+        EXPECT_EQ(section(pump_and_read(), "PM1"), saved);
+        EXPECT_EQ(Params(m_block).flag_a, 1);
+
+        zn::user::SetDialogScript([](HWND box) { PostMessage(box, WM_COMMAND, IDOK, 0); });
+        zn::user::ClickDlgItem(presets, 3153);
+        EXPECT_EQ(section(pump_and_read(), "PM1"), "");
+        EXPECT_NE(ReadFile(fip).find("[Default]\r\n"), std::string::npos);
+        ClickControl(dialog, kIdOk);
+    });
+    EXPECT_EQ(Configure(), 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+}
+
 TEST_F(UiEffectTest, SavedPresetComesBackByIndexWithoutWindows) {
     auto* block = reinterpret_cast<FxSettingsBlock*>(m_block.data());
     Params(m_block).flag_a = 1;
