@@ -227,6 +227,26 @@ void BM_ResizeRgb32Area(benchmark::State& state) {
     sws_freeContext(sws);
 }
 
+// The other formats the resize takes, on the same sizes. libyuv scales neither 24-bit nor
+// YUV 4:2:2 frames: its ARGB box scaler on the same sizes is the reference.
+void BM_ResizeArea(benchmark::State& state, int format) {
+    const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
+    const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
+    const int n = format == FX_PIXFMT_RGB24 ? 3 : 2;
+    Buffer src(format, sw, sh, n);
+    Buffer ours(format, dw, dh, n);
+    Buffer argb_src(FX_PIXFMT_RGB32, sw, sh, 4);
+    Buffer argb_dst(FX_PIXFMT_RGB32, dw, dh, 4);
+    state.SetLabel("libyuv ARGBScale kFilterBox on the same sizes");
+    Compare(
+        state, "vs_libyuv", [&] { ZrlResizeImage(&ours.desc, &src.desc); },
+        [&] {
+            libyuv::ARGBScale(argb_src.desc.pixels, argb_src.desc.stride, sw, sh, argb_dst.desc.pixels,
+                              argb_dst.desc.stride, dw, dh, libyuv::kFilterBox);
+        },
+        true);
+}
+
 // Two frames read, one written, as plain as it gets: the bandwidth the mix is held to.
 void CopyTwoToOne(const FxFrameSet& f) {
     const int bytes = f.out.width * f.out.bpp / 8;
@@ -278,6 +298,16 @@ BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb32, CopyFill::kFillRgb32)->Args({720, 5
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillYuv422, CopyFill::kFillYuv422)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb24, CopyFill::kFillRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_ResizeRgb32Area)
+    ->Args({1920, 1080, 720, 576})
+    ->Args({720, 576, 1920, 1080})
+    ->Args({720, 576, 64, 64})
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ResizeArea, Rgb24, FX_PIXFMT_RGB24)
+    ->Args({1920, 1080, 720, 576})
+    ->Args({720, 576, 1920, 1080})
+    ->Args({720, 576, 64, 64})
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ResizeArea, Yuv422, FX_PIXFMT_YUV422)
     ->Args({1920, 1080, 720, 576})
     ->Args({720, 576, 1920, 1080})
     ->Args({720, 576, 64, 64})

@@ -218,13 +218,27 @@ struct WeightedRow {
     int weight;
 };
 
+// One step of YUV sums (pixels 0 | 2, then 1 | 3 as [Y U V 0] words) as the words
+// Y0 U Y1 V Y2 U Y3 V: lumas divided by d, the pairs' chroma sums by 2d.
+__m128i YuvWords(V acc, V m, __m128i shift, __m128i chroma_m, __m128i chroma_shift) {
+    const V qy = _mm256_srl_epi16(_mm256_mulhi_epu16(acc, m), shift);
+    const __m128i pairs = _mm_add_epi16(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    const __m128i qp = _mm_srl_epi16(_mm_mulhi_epu16(pairs, chroma_m), chroma_shift);
+    __m128i w = _mm_blend_epi16(_mm256_castsi256_si128(qy), qp, 0x22);                // Y0 U . . Y2 U . .
+    w = _mm_blend_epi16(w, _mm_slli_epi64(_mm256_extracti128_si256(qy, 1), 32), 0x44);  // Y1, Y3
+    return _mm_blend_epi16(w, _mm_slli_epi64(qp, 16), 0x88);                             // V, V
+}
+
 // kRows: the number of weighted rows when known at compile time, else 0 (row_count given).
+// YUV 4:2:2 needs an even destination width and `chroma` for the pairs' divisor.
 template <class Px, int kRows>
 void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
-                       const Magic16& magic) {
+                       const Magic16& magic, const Magic16& chroma) {
     if constexpr (kRows != 0) row_count = kRows;
     const V m = _mm256_set1_epi16(static_cast<short>(magic.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(magic.shift);
+    const __m128i chroma_m = _mm_set1_epi16(static_cast<short>(chroma.multiplier));
+    const __m128i chroma_shift = _mm_cvtsi32_si128(chroma.shift);
     const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const V gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
@@ -240,6 +254,19 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
             const V* h = reinterpret_cast<const V*>(rows[t].sums + k);
             acc0 = _mm256_add_epi16(acc0, _mm256_mullo_epi16(_mm256_loadu_si256(h), w));
             acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(_mm256_loadu_si256(h + 1), w));
+        }
+        if constexpr (std::is_same_v<Px, Yuv422Px>) {
+            const __m128i bytes = _mm_packus_epi16(YuvWords(acc0, m, shift, chroma_m, chroma_shift),
+                                                   YuvWords(acc1, m, shift, chroma_m, chroma_shift));
+            std::uint8_t* out = dst + 2 * x;
+            if (x + 8 <= dst_width) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+                continue;
+            }
+            alignas(16) std::uint8_t tmp[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(tmp), bytes);
+            std::memcpy(out, tmp, static_cast<std::size_t>(2 * (dst_width - x)));
+            break;
         }
         const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc0, m), shift);
         const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc1, m), shift);
@@ -265,16 +292,16 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
 
 template <class Px>
 void VerticalStore16(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
-                     const Magic16& magic) {
+                     const Magic16& magic, const Magic16& chroma) {
     switch (row_count) {
     case 1:
-        return VerticalStore16Of<Px, 1>(dst, dst_width, rows, row_count, n, magic);
+        return VerticalStore16Of<Px, 1>(dst, dst_width, rows, row_count, n, magic, chroma);
     case 2:
-        return VerticalStore16Of<Px, 2>(dst, dst_width, rows, row_count, n, magic);
+        return VerticalStore16Of<Px, 2>(dst, dst_width, rows, row_count, n, magic, chroma);
     case 3:
-        return VerticalStore16Of<Px, 3>(dst, dst_width, rows, row_count, n, magic);
+        return VerticalStore16Of<Px, 3>(dst, dst_width, rows, row_count, n, magic, chroma);
     default:
-        return VerticalStore16Of<Px, 0>(dst, dst_width, rows, row_count, n, magic);
+        return VerticalStore16Of<Px, 0>(dst, dst_width, rows, row_count, n, magic, chroma);
     }
 }
 
@@ -405,22 +432,27 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
         return h;
     };
 
-    Magic16 magic;
-    if constexpr (!std::is_same_v<Px, Yuv422Px>) {
-        if (255 * divisor <= 65535) magic = FindMagic16(divisor, 255 * divisor);
+    // 16-bit lanes when every sum fits them (a YUV pair's chroma sum too, and whole pairs).
+    Magic16 magic, chroma;
+    if constexpr (std::is_same_v<Px, Yuv422Px>) {
+        if (2 * 255 * divisor <= 65535 && dst_width % 2 == 0) {
+            magic = FindMagic16(divisor, 255 * divisor);
+            chroma = FindMagic16(2 * divisor, 2 * 255 * divisor);
+            magic.found = magic.found && chroma.found;
+        }
+    } else if (255 * divisor <= 65535) {
+        magic = FindMagic16(divisor, 255 * divisor);
     }
     std::vector<WeightedRow> weighted(static_cast<std::size_t>(vy.taps));
 
     for (int y = 0; y < dst_height; ++y) {
         const int* w = &vy.weight[static_cast<std::size_t>(y) * vy.taps];
-        if constexpr (!std::is_same_v<Px, Yuv422Px>) {
-            if (magic.found) {
-                int count = 0;
-                for (int t = 0; t < vy.taps; ++t)
-                    if (w[t] != 0) weighted[count++] = {horizontal(vy.start[y] + t), w[t]};
-                VerticalStore16<Px>(RowAt(dst, dst_stride, y), dst_width, weighted.data(), count, n, magic);
-                continue;
-            }
+        if (magic.found) {
+            int count = 0;
+            for (int t = 0; t < vy.taps; ++t)
+                if (w[t] != 0) weighted[count++] = {horizontal(vy.start[y] + t), w[t]};
+            VerticalStore16<Px>(RowAt(dst, dst_stride, y), dst_width, weighted.data(), count, n, magic, chroma);
+            continue;
         }
         bool first = true;
         int pending = -1;  // a tap waiting for a partner
