@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/SharedObjectFile.h"
 
@@ -79,10 +80,12 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool existed = false;
-    auto object = SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kCreateOrOpen,
-                                         static_cast<std::size_t>(size), nullptr, &existed);
-    return Publish(std::move(object), existed);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object = SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kCreateOrOpen,
+                                             static_cast<std::size_t>(size), nullptr, &existed);
+        return Publish(std::move(object), existed);
+    });
 }
 
 HANDLE OpenFileMapping(DWORD, BOOL, LPCSTR name) {
@@ -90,9 +93,12 @@ HANDLE OpenFileMapping(DWORD, BOOL, LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool existed = false;
-    auto object = SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kOpenExisting, 0, nullptr, &existed);
-    return Publish(std::move(object), false);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object =
+            SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kOpenExisting, 0, nullptr, &existed);
+        return Publish(std::move(object), false);
+    });
 }
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DWORD offset_low, SIZE_T bytes) {
@@ -121,7 +127,14 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DW
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    ViewTable::Instance().Add(base, size, file);
+    const bool listed = GuardApi(false, [&] {
+        ViewTable::Instance().Add(base, size, file);
+        return true;
+    });
+    if (!listed) {
+        munmap(base, size);
+        return nullptr;
+    }
     return base;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WinError.h"
 
@@ -104,11 +105,18 @@ HMODULE LoadLibrary(LPCSTR absolute_path) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    auto& table = LibraryTable::Instance();
-    std::lock_guard lock(table.mutex);
-    auto& entry = table.libraries[base];
-    entry.handle = handle;
-    ++entry.count;
+    const bool listed = GuardApi(false, [&] {
+        auto& table = LibraryTable::Instance();
+        std::lock_guard lock(table.mutex);
+        auto& entry = table.libraries[base];
+        entry.handle = handle;
+        ++entry.count;
+        return true;
+    });
+    if (!listed) {
+        dlclose(handle);
+        return nullptr;
+    }
     return base;
 }
 

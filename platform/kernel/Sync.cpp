@@ -1,8 +1,10 @@
 #include "platform/kernel/Sync.h"
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/SyncObject.h"
 
+using zn::kernel::GuardApi;
 using zn::kernel::HandleTable;
 using zn::kernel::OpenMode;
 using zn::kernel::SyncObject;
@@ -46,9 +48,11 @@ HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES, LONG initial_count, LONG maximum_c
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool existed = false;
-    auto object = SyncObject::OpenSemaphore(name, OpenMode::kCreateOrOpen, initial_count, maximum_count, &existed);
-    return Publish(std::move(object), existed);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object = SyncObject::OpenSemaphore(name, OpenMode::kCreateOrOpen, initial_count, maximum_count, &existed);
+        return Publish(std::move(object), existed);
+    });
 }
 
 HANDLE OpenSemaphore(DWORD, BOOL, LPCSTR name) {
@@ -56,9 +60,11 @@ HANDLE OpenSemaphore(DWORD, BOOL, LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool existed = false;
-    auto object = SyncObject::OpenSemaphore(name, OpenMode::kOpenExisting, 0, 1, &existed);
-    return Publish(std::move(object), false);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object = SyncObject::OpenSemaphore(name, OpenMode::kOpenExisting, 0, 1, &existed);
+        return Publish(std::move(object), false);
+    });
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LONG* previous_count) {
@@ -71,9 +77,11 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LONG* previous_count
 }
 
 HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
-    bool existed = false;
-    auto object = SyncObject::OpenMutex(name, OpenMode::kCreateOrOpen, initial_owner != FALSE, &existed);
-    return Publish(std::move(object), existed);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object = SyncObject::OpenMutex(name, OpenMode::kCreateOrOpen, initial_owner != FALSE, &existed);
+        return Publish(std::move(object), existed);
+    });
 }
 
 HANDLE OpenMutex(DWORD, BOOL, LPCSTR name) {
@@ -81,9 +89,11 @@ HANDLE OpenMutex(DWORD, BOOL, LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool existed = false;
-    auto object = SyncObject::OpenMutex(name, OpenMode::kOpenExisting, false, &existed);
-    return Publish(std::move(object), false);
+    return GuardApi(HANDLE{}, [&] {
+        bool existed = false;
+        auto object = SyncObject::OpenMutex(name, OpenMode::kOpenExisting, false, &existed);
+        return Publish(std::move(object), false);
+    });
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/HandleTable.h"
 
 namespace zn::kernel {
@@ -76,6 +77,7 @@ bool ValidPriority(int priority) {
 
 }  // namespace zn::kernel
 
+using zn::kernel::GuardApi;
 using zn::kernel::HandleTable;
 using zn::kernel::ThreadObject;
 
@@ -87,28 +89,30 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROU
         SetLastError(creation_flags != 0 ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto object = std::make_shared<ThreadObject>(start, parameter);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    if (stack_size)
-        pthread_attr_setstacksize(&attr, std::max<SIZE_T>(stack_size, PTHREAD_STACK_MIN));
-    auto* holder = new std::shared_ptr<ThreadObject>(object);
-    pthread_t thread;
-    int rc = pthread_create(&thread, &attr, &ThreadObject::Run, holder);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete holder;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    if (thread_id) {
-        // Windows hands out the id at once; wait the few microseconds until the thread has one.
-        while (object->m_tid.load() == 0 && object->ExitCode() == STILL_ACTIVE)
-            sched_yield();
-        *thread_id = object->m_tid.load();
-    }
-    return HandleTable::Instance().Insert(object);
+    return GuardApi(HANDLE{}, [&]() -> HANDLE {
+        auto object = std::make_shared<ThreadObject>(start, parameter);
+        auto* holder = new std::shared_ptr<ThreadObject>(object);
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        if (stack_size)
+            pthread_attr_setstacksize(&attr, std::max<SIZE_T>(stack_size, PTHREAD_STACK_MIN));
+        pthread_t thread;
+        int rc = pthread_create(&thread, &attr, &ThreadObject::Run, holder);
+        pthread_attr_destroy(&attr);
+        if (rc != 0) {
+            delete holder;
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        if (thread_id) {
+            // Windows hands out the id at once; wait the few microseconds until the thread has one.
+            while (object->m_tid.load() == 0 && object->ExitCode() == STILL_ACTIVE)
+                sched_yield();
+            *thread_id = object->m_tid.load();
+        }
+        return HandleTable::Instance().Insert(object);
+    });
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code) {

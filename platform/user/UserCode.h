@@ -6,12 +6,12 @@
 // or ERROR_UNHANDLED_EXCEPTION), and the window system and its other windows go on.
 
 #include "platform/base/EdgeGuard.h"
-#include "platform/kernel/WinError.h"
+#include "platform/kernel/ApiGuard.h"
 
 namespace zn::user {
 
 inline int RecordUserCodeFault(const Fault& fault) noexcept {
-    SetLastError(fault.kind == FaultKind::kOutOfMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_UNHANDLED_EXCEPTION);
+    kernel::SetLastErrorFor(fault);
     return 0;
 }
 
