@@ -22,8 +22,15 @@ namespace {
 
 using V = __m256i;
 
-// Taps are taken four at a time: 16 bytes of the widened row.
+// Taps are taken four at a time (16 bytes of the widened row), or two at a time when no
+// destination pixel covers more than two source pixels (enlarging).
 constexpr int kTapGroup = 4;
+constexpr int kTapPair = 2;
+
+AxisPlan HorizontalAxis(int src_width, int dst_width) {
+    AxisPlan pairs = MakeAxisPlan(src_width, dst_width, kTapPair);
+    return pairs.taps == kTapPair ? pairs : MakeAxisPlan(src_width, dst_width, kTapGroup);
+}
 
 // The sizes the integer lanes hold exactly:
 // - horizontal weights fit pmaddubsw's signed bytes and a pixel's horizontal sum
@@ -35,7 +42,7 @@ constexpr int kTapGroup = 4;
 //   lies at least 0.5 / d > 2^-15 from every integer, so truncation gives the exact floor.
 bool BoxLimits(const AxisPlan& hx, const AxisPlan& vy, int chroma_factor) {
     const std::int64_t divisor = hx.span * vy.span * chroma_factor;
-    return hx.taps % kTapGroup == 0 && hx.max_weight <= 127 && 255 * hx.span <= 32767 && vy.max_weight <= 32767 &&
+    return (hx.taps == kTapPair || hx.taps % kTapGroup == 0) && hx.max_weight <= 127 && 255 * hx.span <= 32767 && vy.max_weight <= 32767 &&
            divisor < (1 << 14);
 }
 
@@ -101,22 +108,37 @@ inline int SumSlot(int x) {
 constexpr int kRowPadding = 8;
 
 struct HorizontalPlan {
-    int groups = 0;                   // tap groups per destination pixel
+    bool pairs = false;               // two taps per destination pixel (8 weight bytes each)
+    int groups = 0;                   // else tap groups of four per destination pixel
     int padded = 0;                   // destination pixels rounded up to whole steps
     std::vector<int> start;           // byte offset of each destination pixel's first tap
-    std::vector<std::int8_t> weight;  // per pair of pixels and group: 32 bytes, one lane each
+    // Groups of four: per pair of pixels and group, 32 bytes, one lane each. Pairs: per step,
+    // 8 bytes per pixel in lane order (0, 2, 1, 3).
+    std::vector<std::int8_t> weight;
 };
 
 HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int dst_width) {
     HorizontalPlan plan;
-    plan.groups = hx.taps / kTapGroup;
+    plan.pairs = hx.taps == kTapPair;
+    plan.groups = plan.pairs ? 0 : hx.taps / kTapGroup;
     plan.padded = (dst_width + kRowPadding - 1) / kRowPadding * kRowPadding;
     plan.start.resize(static_cast<std::size_t>(plan.padded));
-    plan.weight.assign(static_cast<std::size_t>(plan.padded / 2) * plan.groups * 32, 0);
+    plan.weight.assign(plan.pairs ? static_cast<std::size_t>(plan.padded) * 8
+                                  : static_cast<std::size_t>(plan.padded / 2) * plan.groups * 32,
+                       0);
     for (int x = 0; x < plan.padded; ++x) {
         const int from = x < dst_width ? x : dst_width - 1;  // padding repeats the last pixel, weight 0
         plan.start[x] = hx.start[from] * 4;
         if (x >= dst_width) continue;
+        if (plan.pairs) {
+            const int* taps = &hx.weight[static_cast<std::size_t>(x) * kTapPair];
+            std::int8_t* w = &plan.weight[static_cast<std::size_t>(4 * SumSlot(x)) * 2];
+            for (int c = 0; c < 4; ++c) {
+                w[2 * c] = static_cast<std::int8_t>(taps[0]);
+                w[2 * c + 1] = static_cast<std::int8_t>(taps[1]);
+            }
+            continue;
+        }
         for (int g = 0; g < plan.groups; ++g) {
             std::int8_t* w = &plan.weight[((static_cast<std::size_t>(x / 2) * plan.groups + g) * 2 + x % 2) * 16];
             const int* taps = &hx.weight[static_cast<std::size_t>(x) * hx.taps + g * kTapGroup];
@@ -163,12 +185,32 @@ void HorizontalSumsOf(const std::uint8_t* row, const HorizontalPlan& plan, std::
     }
 }
 
+// Two taps per pixel: one 8-byte load each, lanes (0, 2 | 1, 3), no folding.
+void HorizontalPairSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
+    const V pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                     0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const std::int8_t* w = plan.weight.data();
+    const int* start = plan.start.data();
+    for (int x = 0; x < plan.padded; x += kPixelsPerStep, out += 4 * kPixelsPerStep, w += 32) {
+        auto two = [&](int a, int b) {
+            const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + start[x + a]));
+            return _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + start[x + b])));
+        };
+        const V v = _mm256_set_m128i(two(1, 3), two(0, 2));
+        const V sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, pairs), _mm256_loadu_si256(reinterpret_cast<const V*>(w)));
+        _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
+    }
+}
+
 // out: 4 x 16-bit per destination pixel, plan.padded pixels, each step of four pixels in
 // lane order (0, 2, 1, 3): the vertical pass works value by value and the stores put the
 // pixels back in order.
 void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
     // Most sizes need one group (a destination pixel at most four source pixels wide).
-    if (plan.groups == 1)
+    if (plan.pairs)
+        HorizontalPairSums(row, plan, out);
+    else if (plan.groups == 1)
         HorizontalSumsOf<1>(row, plan, out);
     else
         HorizontalSumsOf<0>(row, plan, out);
@@ -407,7 +449,7 @@ constexpr int ChromaFactor(int format) { return format == FX_PIXFMT_YUV422 ? 2 :
 template <class Px>
 int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
               int src_width, int src_height, int src_stride, ResizeFunc fallback) {
-    const AxisPlan hx = MakeAxisPlan(src_width, dst_width, kTapGroup);
+    const AxisPlan hx = HorizontalAxis(src_width, dst_width);
     const AxisPlan vy = MakeAxisPlan(src_height, dst_height, 1);
     if (!BoxLimits(hx, vy, std::is_same_v<Px, Yuv422Px> ? 2 : 1))
         return fallback(dst, dst_width, dst_height, dst_stride, src, src_width, src_height, src_stride);
@@ -479,7 +521,7 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
 }  // namespace
 
 bool BoxResizeHolds(int format, int src_width, int src_height, int dst_width, int dst_height) {
-    return BoxLimits(MakeAxisPlan(src_width, dst_width, kTapGroup), MakeAxisPlan(src_height, dst_height, 1),
+    return BoxLimits(HorizontalAxis(src_width, dst_width), MakeAxisPlan(src_height, dst_height, 1),
                      ChromaFactor(format));
 }
 

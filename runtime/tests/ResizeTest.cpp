@@ -134,7 +134,8 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         {5, 3, 1, 1, Rows::kTopDown, 0, false},          // taps not a whole tap group
         {1, 1, 6, 3, Rows::kBottomUp, 3, false},         // fewer source pixels than a tap group
         {257, 3, 2, 7, Rows::kBottomUp, 0, false},       // weights beyond a signed byte
-        {2, 300, 4, 1, Rows::kTopDown, 1, false},        // divisor too large for the float quotient
+        {2, 300, 4, 1, Rows::kTopDown, 1, true},         // a tall column, two taps per pixel
+        {128, 131, 1, 1, Rows::kTopDown, 1, false},      // divisor too large for the float quotient
     };
     std::vector<Isa> sets = {Isa::kSse2};
     if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
