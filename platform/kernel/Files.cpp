@@ -1,4 +1,5 @@
 #include "platform/kernel/Files.h"
+#include "platform/kernel/HandleTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,10 +14,16 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
+#include <algorithm>
+#include <memory>
 
 namespace zn::kernel {
 
 namespace {
+
+// The file that stands for a folder's read-only attribute.
+constexpr const char* kReadOnlyMarker = ".readonly";
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
@@ -288,7 +295,22 @@ BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 BOOL RemoveDirectory(LPCSTR path) {
     if (!path)
         return Fail(EINVAL);
-    return rmdir(path) == 0 ? TRUE : Fail(errno);
+    if (rmdir(path) == 0)
+        return TRUE;
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return Fail(errno);
+    // A folder holding only its read-only marker counts as empty.
+    const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
+    if (unlink(marker.c_str()) != 0)
+        return Fail(ENOTEMPTY);
+    if (rmdir(path) == 0)
+        return TRUE;
+    const int error = errno;
+    // Still not empty: the folder keeps its attribute.
+    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
+    return Fail(error);
 }
 
 BOOL MoveFile(LPCSTR existing, LPCSTR target) {
@@ -336,6 +358,145 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
         unlink(target);
         return Fail(error);
     }
+    return TRUE;
+}
+
+// Folder searches live in the handle table; the entries are read and sorted at the first
+// call, so later changes to the folder do not disturb a walk.
+namespace {
+
+class FolderSearch final : public KernelObject {
+public:
+    std::vector<WIN32_FIND_DATA> entries;
+    std::size_t next = 0;
+};
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Matches(const char* pattern, const char* name) {
+    if (*pattern == '\0')
+        return *name == '\0';
+    if (*pattern == '*')
+        return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+    if (*name == '\0')
+        return false;
+    return (*pattern == '?' || Fold(*pattern) == Fold(*name)) && Matches(pattern + 1, name + 1);
+}
+
+bool LessNoCase(const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
+    for (std::size_t i = 0;; ++i) {
+        const char x = Fold(a.cFileName[i]), y = Fold(b.cFileName[i]);
+        if (x != y)
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        if (x == '\0')
+            return std::strcmp(a.cFileName, b.cFileName) < 0;
+    }
+}
+
+bool IsMarkedReadOnly(const std::string& folder) {
+    struct stat info {};
+    return lstat((folder + "/" + kReadOnlyMarker).c_str(), &info) == 0;
+}
+
+DWORD AttributesOf(const std::string& path, const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY | (IsMarkedReadOnly(path) ? FILE_ATTRIBUTE_READONLY : 0);
+    return access(path.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+}  // namespace
+
+HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data) {
+    if (!pattern || !data) {
+        Fail(EINVAL);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string text(pattern);
+    const std::size_t slash = text.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+    const std::string mask = slash == std::string::npos ? text : text.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        Fail(errno == ENOENT ? ENOTDIR : errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto search = std::make_shared<FolderSearch>();
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, kReadOnlyMarker) == 0 ||
+            std::strlen(name) >= MAX_PATH || !Matches(mask.c_str(), name))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0)
+            continue;
+        WIN32_FIND_DATA found{};
+        found.dwFileAttributes = AttributesOf(path, info);
+        found.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_size) >> 32);
+        found.nFileSizeLow = static_cast<DWORD>(info.st_size);
+        std::strcpy(found.cFileName, name);
+        search->entries.push_back(found);
+    }
+    closedir(dir);
+    if (search->entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::sort(search->entries.begin(), search->entries.end(), LessNoCase);
+    *data = search->entries[0];
+    search->next = 1;
+    return HandleTable::Instance().Insert(search);
+}
+
+BOOL FindNextFile(HANDLE handle, WIN32_FIND_DATA* data) {
+    auto search = HandleTable::Instance().GetAs<FolderSearch>(handle);
+    if (!search || !data) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (search->next >= search->entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    *data = search->entries[search->next++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle) {
+    if (!HandleTable::Instance().GetAs<FolderSearch>(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return HandleTable::Instance().Close(handle) ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributes(LPCSTR path) {
+    struct stat info {};
+    if (!path || stat(path, &info) != 0) {
+        Fail(path ? errno : EINVAL);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(path, info);
+}
+
+BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
+    struct stat info {};
+    if (!path || stat(path, &info) != 0)
+        return Fail(path ? errno : EINVAL);
+    if (!S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return Fail(errno);
+        close(fd);
+        return TRUE;
+    }
+    if (unlink(marker.c_str()) != 0 && errno != ENOENT)
+        return Fail(errno);
     return TRUE;
 }
 

@@ -32,6 +32,35 @@ BOOL MoveFile(LPCSTR existing, LPCSTR target);
 // fail_if_exists FALSE replaces the target (atomically).
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
 
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+#define ERROR_NO_MORE_FILES 18L
+
+struct WIN32_FIND_DATA {
+    DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    CHAR cFileName[MAX_PATH];
+};
+
+// The entries of a folder whose names match the last component of pattern ('*' any run,
+// '?' one byte, letters without case), in case-insensitive name order, without "." and
+// "..". INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when none matches.
+HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data);
+// FALSE with ERROR_NO_MORE_FILES after the last entry.
+BOOL FindNextFile(HANDLE search, WIN32_FIND_DATA* data);
+BOOL FindClose(HANDLE search);
+
+// A folder's read-only attribute is the marker file ".readonly" inside it: enumeration
+// hides it, RemoveDirectory removes it with the folder, MoveFile carries it, CopyFile
+// never copies it. POSIX permissions are left alone. A file is read-only when it cannot
+// be written.
+DWORD GetFileAttributes(LPCSTR path);
+// Folders only: FILE_ATTRIBUTE_READONLY sets or clears the marker.
+BOOL SetFileAttributes(LPCSTR path, DWORD attributes);
+
 ZN_PLATFORM_API_END
 }
 
