@@ -1,7 +1,10 @@
 #include "fxcore/FxPaths.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "fxcore/FxSettings.h"
 #include "platform/kernel/Kernel.h"
@@ -35,13 +38,35 @@ int CopyOut(const std::string& text, char* dst, std::size_t dst_size, int result
     return result;
 }
 
+// The folder of the deliverable this code is linked into (a program may be named by a
+// relative path: its own executable then); a plug-in or stage sits one level down, in
+// Modules/ or Stages/.
+std::string DeliverableFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&DeliverableFolder), &info) || !info.dli_fname)
+        return {};
+    std::error_code error;
+    std::filesystem::path file = info.dli_fname;
+    if (!file.is_absolute())
+        file = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !file.is_absolute())
+        return {};
+    std::filesystem::path folder = file.parent_path();
+    const std::string leaf = folder.filename().string();
+    if (zn::kernel::EqualsNoCase(leaf, "Modules") || zn::kernel::EqualsNoCase(leaf, "Stages"))
+        folder = folder.parent_path();
+    return folder.string();
+}
+
 }  // namespace
 
 std::string FxGetDestDir() {
     std::string folder = ReadMachineText("DestDir", "");
+    if (folder.empty())
+        return DeliverableFolder();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    return !folder.empty() && folder.front() == '/' ? folder : std::string();
+    return folder.front() == '/' ? folder : std::string();
 }
 
 int FxMakeAbsolutePath(const char* src, char* dst, std::size_t dst_size) {

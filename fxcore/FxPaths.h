@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <string>
 
-// The installation folder without a trailing '/', "" when DestDir is missing or is not
-// an absolute path.
+// The installation folder without a trailing '/'. Without a DestDir value (or an empty
+// one): the folder of the running deliverable (the parent of Modules/ or Stages/ for a
+// plug-in or stage). "" when DestDir is not an absolute path.
 std::string FxGetDestDir();
 
 // ".\x" or "./x" -> DestDir/x (separators made '/'); 1. Any other path (or no DestDir):

@@ -100,19 +100,21 @@ TEST_F(StageBindingTest, AStoredDeviceRecordIsHandedToTheStage) {
     EXPECT_EQ(rc, 0);
 }
 
-TEST_F(StageBindingTest, NothingLoadsWithoutAnInstallationFolder) {
+// Without DestDir the folder that holds the common library is the installation: its
+// stage is found there, never the one of another folder.
+TEST_F(StageBindingTest, WithoutDestDirTheLibrarysOwnFolderIsTheInstallation) {
     SetDestDir({});
     const int rc = RunInChild([] {
         CommonLibrary library;
-        if (library.Get<CreateFn>("FXSCreateStage")() != nullptr)
-            return 10;
-        char path[256] = "x";
-        if (library.Get<DetectFn>("FXSDetectStage")(path) != 0 || path[0] != '\0')
+        char path[256] = "";
+        if (library.Get<DetectFn>("FXSDetectStage")(path) != 1)
             return 11;
-        return StubLoaded() ? 12 : 0;
+        const std::filesystem::path expected = OrvantaPath().parent_path() / "Stages" / "hwstage.so";
+        if (std::filesystem::path(path) != expected)
+            return 12;
+        return StubLoaded() ? 13 : 0;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(zn::registry::ReadString(HKEY_CURRENT_USER, kFxProductKey, "Stage", "<none>"), "<none>");
 }
 
 TEST_F(StageBindingTest, TheStageValueNamesALibraryInsideStagesOnly) {
