@@ -104,6 +104,8 @@ public:
     int LoadPlaceholder(FxFrameDesc* frame, BOOL is_a);
     int LoadResourceFrame(FxFrameDesc* frame, UINT bitmap_id);
     int DrawPlaceholderLetter(FxFrameDesc* frame, BOOL is_a);
+    // text centred in bold italic serif as high as the frame, with a shadow, on back_color.
+    int DrawPlaceholderText(FxFrameDesc* frame, const char* text, COLORREF text_color, COLORREF back_color);
 
 private:
     void Bind();

@@ -118,14 +118,18 @@ int CFxCommonClient::LoadResourceFrame(FxFrameDesc* frame, UINT bitmap_id) {
 }
 
 int CFxCommonClient::DrawPlaceholderLetter(FxFrameDesc* frame, BOOL is_a) {
-    if (!frame || !frame->pixels || frame->width <= 0 || frame->height <= 0)
+    return is_a ? DrawPlaceholderText(frame, "A", RGB(255, 255, 255), RGB(0, 68, 119))
+                : DrawPlaceholderText(frame, "B", RGB(255, 249, 157), RGB(109, 0, 38));
+}
+
+int CFxCommonClient::DrawPlaceholderText(FxFrameDesc* frame, const char* text, COLORREF text_color,
+                                         COLORREF back_color) {
+    if (!frame || !frame->pixels || frame->width <= 0 || frame->height <= 0 || !text)
         return 0;
     const int width = frame->width;
     const int height = frame->height;
-    const COLORREF text_color = is_a ? RGB(255, 255, 255) : RGB(255, 249, 157);
-    const COLORREF back_color = is_a ? RGB(0, 68, 119) : RGB(109, 0, 38);
     const COLORREF shadow_color = RGB(GetRValue(back_color) / 2, GetGValue(back_color) / 2, GetBValue(back_color) / 2);
-    const char* letter = is_a ? "A" : "B";
+    const int length = static_cast<int>(std::strlen(text));
 
     MemoryPicture picture(width, height);
     if (!picture.Ok())
@@ -140,15 +144,15 @@ int CFxCommonClient::DrawPlaceholderLetter(FxFrameDesc* frame, BOOL is_a) {
                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN,
                                    "Times New Roman"));
     SIZE extent = {};
-    GetTextExtentPoint32(dc, letter, 1, &extent);
+    GetTextExtentPoint32(dc, text, length, &extent);
     const int x = (width - extent.cx) / 2;
     const int y = (height - extent.cy) / 2;
     const int offset = extent.cx / 30;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, shadow_color);
-    TextOut(dc, x + offset, y + offset, letter, 1);
+    TextOut(dc, x + offset, y + offset, text, length);
     SetTextColor(dc, text_color);
-    TextOut(dc, x - offset, y - offset, letter, 1);
+    TextOut(dc, x - offset, y - offset, text, length);
 
     // Converted rather than copied, so that frames of any format and row order get the
     // picture the right way up.

@@ -61,6 +61,16 @@ TEST_F(FxPathsTest, FindFileLooksOnlyAtTheAbsoluteForm) {
     zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", "relative/folder");
     EXPECT_EQ(FxGetDestDir(), "");
     EXPECT_EQ(FxFileExists("./Presets/x.FIP"), 0);
+
+    // Without a value (or an empty one) the running program's folder is the installation.
+    const std::string own = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", "");
+    EXPECT_EQ(FxGetDestDir(), own);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kFxProductKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValue(key, "DestDir");
+    RegCloseKey(key);
+    EXPECT_EQ(FxGetDestDir(), own);
 }
 
 TEST_F(FxPathsTest, CommonLibraryNameStaysInsideTheInstallation) {
