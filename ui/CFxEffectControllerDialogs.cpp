@@ -52,12 +52,22 @@ constexpr GeneralCheck kGeneralChecks[] = {
 CFxCommonClient* Client() { return CFxCommonClient::Global(); }
 
 
-// A context for preset operations: no window, no help.
-void PresetContext(FxDialogContext& context, FxSettingsBlock* block, CFxPresetPage** page) {
+// Runs action with the preset page of a dialog built for block with no window and no
+// help (view flag 1); the dialog is deleted unshown. 0 when it cannot be built.
+template <typename Action>
+int WithPresetPage(CFxEffectController* controller, FxSettingsBlock* block, Action&& action) {
+    FxDialogContext context;
+    CFxPresetPage* page = nullptr;
     context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
     context.block_view.flags = FX_VIEW_NO_DIALOG;
     context.block_view.params_offset = kFxSettingsHeaderSize;
-    context.preset_page_out = page;
+    context.preset_page_out = &page;
+    CFxMainDialog* dialog = controller->BuildConfigDialog(&context);
+    if (!dialog)
+        return 0;
+    const int result = page ? action(page) : 0;
+    dialog->DeleteThis();
+    return result;
 }
 
 void WriteStamp(FxSettingsBlock* block) {
@@ -199,35 +209,21 @@ int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* 
         name_out = local_name;
     if (block)
         InitSettings(block);
-    FxDialogContext context;
-    CFxPresetPage* page = nullptr;
-    PresetContext(context, block, &page);
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
-    if (!dialog)
-        return 0;
-    char name[kFxPresetNameSize] = {};
-    int found = page && page->GetPresetName(kind, index, name) > 0;
-    if (found) {
+    return WithPresetPage(this, block, [&](CFxPresetPage* page) {
+        char name[kFxPresetNameSize] = {};
+        if (page->GetPresetName(kind, index, name) <= 0)
+            return 0;
         FxCopyTextCut(name_out, kPresetNameSize, name, std::strlen(name));
-        if (block) {
-            found = page->LoadPreset(kind, name);
-            WriteStamp(block);
-        }
-    }
-    dialog->DeleteThis();
-    return found;
+        if (!block)
+            return 1;
+        const int loaded = page->LoadPreset(kind, name);
+        WriteStamp(block);
+        return loaded;
+    });
 }
 
 int CFxEffectController::SavePreset(const char* name, FxSettingsBlock* block, const char* kind) {
     if (!name || !block)
         return 0;
-    FxDialogContext context;
-    CFxPresetPage* page = nullptr;
-    PresetContext(context, block, &page);
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
-    if (!dialog)
-        return 0;
-    const int result = page ? page->SavePreset(kind, name) : 0;
-    dialog->DeleteThis();
-    return result;
+    return WithPresetPage(this, block, [&](CFxPresetPage* page) { return page->SavePreset(kind, name); });
 }

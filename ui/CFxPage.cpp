@@ -180,20 +180,16 @@ int CFxPage::OnInitDialog(HWND dialog) {
     return 1;
 }
 
-LRESULT CFxPage::OnOk(HWND dialog) {
+LRESULT CFxPage::End(HWND dialog, INT_PTR result) {
     if (m_modal)
-        EndDialog(dialog, 1);
+        EndDialog(dialog, result);
     else
         DestroyWindow(dialog);
     return 1;
 }
 
-LRESULT CFxPage::OnCancel(HWND dialog) {
-    if (m_modal)
-        EndDialog(dialog, 0);
-    else
-        DestroyWindow(dialog);
-    return 1;
-}
+LRESULT CFxPage::OnOk(HWND dialog) { return End(dialog, 1); }
+
+LRESULT CFxPage::OnCancel(HWND dialog) { return End(dialog, 0); }
 
 LRESULT CFxPage::OnApply(HWND) { return 1; }

@@ -66,6 +66,8 @@ public:
 protected:
     // The message down the chain; 0 without chain (1 for WM_INITDIALOG).
     LRESULT ToChain(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+    // Modal: EndDialog with result; modeless: DestroyWindow. 1.
+    LRESULT End(HWND dialog, INT_PTR result);
     // Writes the visibility bit; non-zero when it changed.
     int SetVisibility(int on);
 

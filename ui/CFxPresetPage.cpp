@@ -99,36 +99,34 @@ std::string CFxPresetPage::FileOf(const char* kind) const {
     return FileOfKind(static_cast<int>(value));
 }
 
-int CFxPresetPage::GetPresetName(const char* kind, int index, char* name) {
+template <typename Action>
+int CFxPresetPage::WithFile(const char* kind, Action&& action) {
     const std::string own = m_file;
     Open(FileOf(kind));
-    const int length = m_file.empty() ? 0 : m_store.GetPresetName(index, name);
-    Open(own);
-    return length;
-}
-
-int CFxPresetPage::LoadPreset(const char* kind, const char* name) {
-    const std::string own = m_file;
-    Open(FileOf(kind));
-    const int result = m_file.empty() ? 0 : m_store.Load(name, FALSE);
+    const int result = m_file.empty() ? 0 : action();
     Open(own);
     return result;
 }
 
+int CFxPresetPage::GetPresetName(const char* kind, int index, char* name) {
+    return WithFile(kind, [&] { return m_store.GetPresetName(index, name); });
+}
+
+int CFxPresetPage::LoadPreset(const char* kind, const char* name) {
+    return WithFile(kind, [&] { return m_store.Load(name, FALSE); });
+}
+
 int CFxPresetPage::SavePreset(const char* kind, const char* name) {
-    const std::string own = m_file;
-    Open(FileOf(kind));
-    int result = 0;
-    if (!m_file.empty() && m_store.Save(name)) {
+    return WithFile(kind, [&] {
+        if (!m_store.Save(name))
+            return 0;
         char saved[16];
         std::snprintf(saved, sizeof(saved), "%lx", static_cast<unsigned long>(std::time(nullptr)));
         m_store.PutSetting("Effect", m_name.c_str());
         m_store.PutSetting("Saved", saved);
         m_store.PutSetting("Name", name);
-        result = 1;
-    }
-    Open(own);
-    return result;
+        return 1;
+    });
 }
 
 void CFxPresetPage::FillList(HWND list, BOOL combo) {

@@ -59,6 +59,10 @@ private:
     std::string FileOf(const char* kind) const;
     std::string FileOfKind(int kind) const;
     void Open(const std::string& file);
+    // action() with the file of kind open in the store, then the page's own file again;
+    // 0 without a file.
+    template <typename Action>
+    int WithFile(const char* kind, Action&& action);
     void Refresh(HWND dialog);
     void SelectName(HWND dialog, const char* name, bool exact_only);
     int IsWritable();

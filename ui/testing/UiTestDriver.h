@@ -19,7 +19,7 @@ public:
         std::memset(info, 0, sizeof(*info));
         CFxCommonClient* client = CFxCommonClient::Global();
         client->LoadText(200, info->display_name, sizeof(info->display_name));
-        std::strcpy(info->internal_name, kUiTestEffectName);
+        std::strncpy(info->internal_name, m_internal_name, sizeof(info->internal_name) - 1);
         client->LoadText(202, info->category, sizeof(info->category));
         info->version_major = 1;
         info->version_minor = 2;
@@ -64,6 +64,7 @@ public:
     int RenderFrame(const FxFrameRecord*, FxFrameSet*) override { return 0; }
     int Release() override { return 1; }
 
+    const char* m_internal_name = kUiTestEffectName;
     std::uint32_t m_info_flags = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS;
 };
 

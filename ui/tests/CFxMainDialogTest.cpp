@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "ui/CFxAboutPage.h"
 #include "ui/CFxPresetPage.h"
+#include "ui/FxModeless.h"
 #include "ui/tests/UiPageFixture.h"
 #include "ui/tests/UiTestIds.h"
 
@@ -106,6 +107,32 @@ TEST_F(MainDialogTest, WithoutPreviewTheControllerHearsChangesOkCancelAndTheEnd)
         dialog->DeleteThis();
         EXPECT_EQ(m_controller.m_events, (std::vector<int>{0, close == IDOK ? 2 : 3, 4}));
     }
+}
+
+TEST_F(MainDialogTest, AModelessDialogUsesTheKeyboardHookAndGoesWithItsWindow) {
+    FxDialogContext context = Context(0);
+    auto* dialog = new CFxMainDialog(&context.block_view);
+    dialog->Build(&m_controller, FX_DLG_MODELESS | FX_DLG_NO_PREVIEW, 1, "界面测试");
+    dialog->AddPage(new CFxPage(kUiTestPage1, 1001, &context.params_view));
+    HWND window = dialog->CreateModelessAtOrigin(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(FxGetModelessCount(), 1u);
+    EXPECT_NE(FxGetModelessHook(), nullptr);
+    DestroyWindow(window);
+    EXPECT_EQ(FxGetModelessCount(), 0u);
+    // The object deleted itself with its window (its destructor reported the end).
+    EXPECT_EQ(m_controller.m_events, std::vector<int>{4});
+}
+
+TEST_F(MainDialogTest, AnInternalNameThatWouldLeaveThePresetsFolderNamesNoFile) {
+    for (const char* name : {"../Evil", "a/b", "..", "a\\b"}) {
+        SCOPED_TRACE(name);
+        m_controller.m_driver.m_internal_name = name;
+        EXPECT_EQ(m_controller.SavePreset("X", BlockPtr(), nullptr), 0);
+        EXPECT_EQ(m_controller.LoadPreset(0, nullptr, BlockPtr(), nullptr), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Presets()));
+    EXPECT_FALSE(std::filesystem::exists(Dest() / "Evil.FIP"));
 }
 
 TEST_F(MainDialogTest, SidePageWidensDisablesTabsAndRestores) {

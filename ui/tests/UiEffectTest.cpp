@@ -17,6 +17,7 @@
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/User.h"
+#include "ui/testing/FindControl.h"
 #include "ui/testing/UiTestEffect.h"
 
 namespace {
@@ -32,17 +33,6 @@ constexpr WORD kIdOk = 3001;
 constexpr WORD kIdCancel = 3002;
 constexpr WORD kIdReverse = 3481;
 const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
-
-// The first descendant of root with control id `id`.
-HWND FindControl(HWND root, int id) {
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(child) == id)
-            return child;
-        if (HWND found = FindControl(child, id))
-            return found;
-    }
-    return nullptr;
-}
 
 void ClickControl(HWND dialog, int id) {
     HWND control = FindControl(dialog, id);

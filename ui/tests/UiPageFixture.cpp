@@ -42,16 +42,6 @@ void UiPageFixture::SavePng(HWND window, const char* name) {
     EXPECT_TRUE(zn::user::SaveWindowPng(window, Screens() / name)) << name;
 }
 
-HWND UiPageFixture::FindControl(HWND root, int id) {
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(child) == id)
-            return child;
-        if (HWND found = FindControl(child, id))
-            return found;
-    }
-    return nullptr;
-}
-
 FxDialogContext UiPageFixture::Context(std::uint32_t view_flags, CFxPresetPage** out) {
     FxDialogContext context;
     context.block_view.base = m_block.data();

@@ -17,6 +17,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "ui/CFxMainDialog.h"
+#include "ui/testing/FindControl.h"
 #include "ui/testing/UiTestDriver.h"
 
 // The controller of the test effect's driver that records what the dialog tells it.
@@ -40,8 +41,6 @@ protected:
     static std::filesystem::path Screens();
     // Saves the window as build/screens/<name>.
     static void SavePng(HWND window, const char* name);
-    // The first descendant of root with control id `id`.
-    static HWND FindControl(HWND root, int id);
     const std::filesystem::path& Dest() const { return m_dest.Path(); }
     std::filesystem::path Presets() const { return Dest() / "Presets"; }
 
