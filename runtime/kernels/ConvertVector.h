@@ -43,6 +43,22 @@ typename W::V Rgb24Gather() {
     return DwordIndex<W>([](int j) { return (j / 3) * 4 + j % 3; });
 }
 
+// The rows of a conversion: `step(s, d, x)` converts pixels [x, x + kStep) of a row, touching
+// up to kReach bytes from pixel x on its 24-bit side (0: it has none, or stays within the
+// pixels); the scalar span converts the rest of the row.
+template <int kStep, int kReach, class Step, class Span>
+int VectorRows(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride,
+               Step step, Span span) {
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* s = RowAt(src, src_stride, row);
+        std::uint8_t* d = RowAt(dst, dst_stride, row);
+        int x = 0;
+        for (; x + kStep <= width && 3 * x + kReach <= 3 * width; x += kStep) step(s, d, x);
+        span(s, d, x, width);
+    }
+    return 0;
+}
+
 // ---- RGB to YUV 4:2:2 by the SIMD rule. Four pixels per lane: luma from the terms
 // (c * k) >> 8 on 16-bit lanes (c in the high byte, the high half of the product), chroma
 // from the pair sums (pmaddubsw) times the Q14 coefficients (pmaddwd).
@@ -88,28 +104,23 @@ int RgbToYuv422Rows(int width, int height, std::uint8_t* dst, int dst_stride, co
         const V t = W::Add16(W::MulhiU16(W::Shuffle8(v, luma_bg), k_bg), W::MulhiU16(W::Shuffle8(v, luma_r), k_r));
         return W::Add16(t, W::Bsrli8(t));  // words 0-3: the sums of pixels 0-3
     };
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* s = RowAt(src, src_stride, row);
-        std::uint8_t* d = RowAt(dst, dst_stride, row);
-        int x = 0;
-        // The RGB24 load reads kBytes from the second group's start.
-        for (; x + kStep <= width && n * (x + kStep / 2) + W::kBytes <= n * width; x += kStep) {
-            const V a = load(s + n * x);
-            const V b = load(s + n * (x + kStep / 2));
-            const V y = W::Srli16(W::Add16(W::Unpacklo64(luma(a), luma(b)), luma_round), 6);
-            const V sa = W::Maddubs(W::Shuffle8(a, chroma), ones);
-            const V sb = W::Maddubs(W::Shuffle8(b, chroma), ones);
-            const V ua = W::Madd16(sa, k_u), ub = W::Madd16(sb, k_u);
-            const V va = W::Madd16(sa, k_v), vb = W::Madd16(sb, k_v);
-            const V u = W::Srai32(W::Add32(W::Add32(W::Unpacklo64(ua, ub), W::Unpackhi64(ua, ub)), round), 15);
-            const V v = W::Srai32(W::Add32(W::Add32(W::Unpacklo64(va, vb), W::Unpackhi64(va, vb)), round), 15);
-            const V uv = W::Packs32(W::Unpacklo32(u, v), W::Unpackhi32(u, v));
-            const V out = W::Shuffle8(W::Packus16(y, uv), interleave);
-            W::Store(d + 2 * x, W::PermuteQwords(out, order));
-        }
-        RgbToYuv422RuleSpan<Px>(s, d, x, width);
-    }
-    return 0;
+    // The RGB24 load reads kBytes from the second group's start.
+    constexpr int kReach = n == 3 ? 3 * (kStep / 2) + W::kBytes : 0;
+    auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        const V a = load(s + n * x);
+        const V b = load(s + n * (x + kStep / 2));
+        const V y = W::Srli16(W::Add16(W::Unpacklo64(luma(a), luma(b)), luma_round), 6);
+        const V sa = W::Maddubs(W::Shuffle8(a, chroma), ones);
+        const V sb = W::Maddubs(W::Shuffle8(b, chroma), ones);
+        const V ua = W::Madd16(sa, k_u), ub = W::Madd16(sb, k_u);
+        const V va = W::Madd16(sa, k_v), vb = W::Madd16(sb, k_v);
+        const V u = W::Srai32(W::Add32(W::Add32(W::Unpacklo64(ua, ub), W::Unpackhi64(ua, ub)), round), 15);
+        const V v = W::Srai32(W::Add32(W::Add32(W::Unpacklo64(va, vb), W::Unpackhi64(va, vb)), round), 15);
+        const V uv = W::Packs32(W::Unpacklo32(u, v), W::Unpackhi32(u, v));
+        const V out = W::Shuffle8(W::Packus16(y, uv), interleave);
+        W::Store(d + 2 * x, W::PermuteQwords(out, order));
+    };
+    return VectorRows<kStep, kReach>(width, height, dst, dst_stride, src, src_stride, step, RgbToYuv422RuleSpan<Px>);
 }
 
 // ---- YUV 4:2:2 to RGB: the Q14 sums of the plain rows. Eight pixels per lane; the blue
@@ -139,28 +150,23 @@ int Yuv422ToRgbRows(int width, int height, std::uint8_t* dst, int dst_stride, co
         if constexpr (n == 4) W::Store(p, bgra);
         else W::Store(p, W::PermuteDwords(W::Shuffle8(bgra, drop_alpha), gather));
     };
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* s = RowAt(src, src_stride, row);
-        std::uint8_t* d = RowAt(dst, dst_stride, row);
-        int x = 0;
-        // RGB24 stores write kBytes from the second half's start.
-        for (; x + kStep <= width && n * (x + kHalf) + W::kBytes <= n * width; x += kStep) {
-            const V v = W::PermuteQwords(W::Load(s + 2 * x), order);
-            const V y = W::And(v, low_bytes);
-            const V uv = W::Sub16(W::Srli16(v, 8), bias);  // u, v of each pair
-            const V uv2 = W::Add16(uv, uv);
-            const V bt = W::Shuffle8(W::Mulhrs(uv2, k_b), dup_first);
-            const V rt = W::Shuffle8(W::Mulhrs(uv2, k_r), dup_second);
-            const V gt = W::Shuffle8(W::Srai32(W::Add32(W::Madd16(uv, k_g), g_round), 14), dup_first);
-            const V br = W::Packus16(W::Add16(y, bt), W::Add16(y, rt));
-            const V ga = W::Packus16(W::Add16(y, gt), alpha);
-            const V bg = W::Unpacklo8(br, ga), ra = W::Unpackhi8(br, ga);
-            store(d + n * x, W::Unpacklo16(bg, ra));
-            store(d + n * (x + kHalf), W::Unpackhi16(bg, ra));
-        }
-        Yuv422ToRgbSpan<Px>(s, d, x, width);
-    }
-    return 0;
+    // RGB24 stores write kBytes from the second half's start.
+    constexpr int kReach = n == 3 ? 3 * kHalf + W::kBytes : 0;
+    auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        const V v = W::PermuteQwords(W::Load(s + 2 * x), order);
+        const V y = W::And(v, low_bytes);
+        const V uv = W::Sub16(W::Srli16(v, 8), bias);  // u, v of each pair
+        const V uv2 = W::Add16(uv, uv);
+        const V bt = W::Shuffle8(W::Mulhrs(uv2, k_b), dup_first);
+        const V rt = W::Shuffle8(W::Mulhrs(uv2, k_r), dup_second);
+        const V gt = W::Shuffle8(W::Srai32(W::Add32(W::Madd16(uv, k_g), g_round), 14), dup_first);
+        const V br = W::Packus16(W::Add16(y, bt), W::Add16(y, rt));
+        const V ga = W::Packus16(W::Add16(y, gt), alpha);
+        const V bg = W::Unpacklo8(br, ga), ra = W::Unpackhi8(br, ga);
+        store(d + n * x, W::Unpacklo16(bg, ra));
+        store(d + n * (x + kHalf), W::Unpackhi16(bg, ra));
+    };
+    return VectorRows<kStep, kReach>(width, height, dst, dst_stride, src, src_stride, step, Yuv422ToRgbSpan<Px>);
 }
 
 // ---- RGB24 <-> RGB32.
@@ -173,15 +179,12 @@ int Rgb24ToRgb32Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
     static constexpr std::int8_t kWiden[16] = {0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1};
     const V widen = W::Lane(kWiden);
     const V spread = Rgb24Spread<W>();
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* s = RowAt(src, src_stride, row);
-        std::uint8_t* d = RowAt(dst, dst_stride, row);
-        int x = 0;
-        for (; x + kStep <= width && 3 * x + W::kBytes <= 3 * width; x += kStep)
-            W::StoreKeepAlpha(d + 4 * x, W::Shuffle8(W::PermuteDwords(W::Load(s + 3 * x), spread), widen));
-        RgbToRgbSpan<Rgb24Px, Rgb32Px>(s, d, x, width);
-    }
-    return 0;
+    auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        W::StoreKeepAlpha(d + 4 * x, W::Shuffle8(W::PermuteDwords(W::Load(s + 3 * x), spread), widen));
+    };
+    // The load reads kBytes, a third more than the pixels it converts.
+    return VectorRows<kStep, W::kBytes>(width, height, dst, dst_stride, src, src_stride, step,
+                                        RgbToRgbSpan<Rgb24Px, Rgb32Px>);
 }
 
 template <class W>
@@ -192,16 +195,12 @@ int Rgb32ToRgb24Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
     static constexpr std::int8_t kDropAlpha[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1};
     const V drop_alpha = W::Lane(kDropAlpha);
     const V gather = Rgb24Gather<W>();
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* s = RowAt(src, src_stride, row);
-        std::uint8_t* d = RowAt(dst, dst_stride, row);
-        int x = 0;
-        // The store writes kBytes, a quarter more than the pixels it holds.
-        for (; x + kStep <= width && 3 * x + W::kBytes <= 3 * width; x += kStep)
-            W::Store(d + 3 * x, W::PermuteDwords(W::Shuffle8(W::Load(s + 4 * x), drop_alpha), gather));
-        RgbToRgbSpan<Rgb32Px, Rgb24Px>(s, d, x, width);
-    }
-    return 0;
+    auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        W::Store(d + 3 * x, W::PermuteDwords(W::Shuffle8(W::Load(s + 4 * x), drop_alpha), gather));
+    };
+    // The store writes kBytes, a third more than the pixels it holds.
+    return VectorRows<kStep, W::kBytes>(width, height, dst, dst_stride, src, src_stride, step,
+                                        RgbToRgbSpan<Rgb32Px, Rgb24Px>);
 }
 
 // ---- Fills. A 4-byte pattern goes through the string store (rep stosd), which writes
