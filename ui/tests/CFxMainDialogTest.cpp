@@ -109,6 +109,48 @@ TEST_F(MainDialogTest, WithoutPreviewTheControllerHearsChangesOkCancelAndTheEnd)
     }
 }
 
+TEST_F(MainDialogTest, ATabContainerWithASettingsOffsetKeepsItsIndexInTheSettings) {
+    constexpr std::uint32_t kOffset = 8;
+    FxSettingsView view;
+    view.base = Block().data();
+    auto set_index = [&](std::uint32_t index) { std::memcpy(Block().data() + kOffset, &index, sizeof(index)); };
+    auto stored = [&] {
+        std::uint32_t index;
+        std::memcpy(&index, Block().data() + kOffset, sizeof(index));
+        return index;
+    };
+    for (std::uint32_t start : {1u, 5u}) {
+        SCOPED_TRACE(start);
+        set_index(start);
+        CFxPage page(IDD_TEST_TABS, 0, &view);
+        auto* spy = new CommandSpy();
+        auto* tabs = new CFxTabControl("Tab", &page, IDC_TEST_TABS, kOffset);
+        tabs->AddPage(new CFxPage(IDD_TEST_ROWS, 1001, &view));
+        tabs->AddPage(new CFxPage(IDD_TEST_ROWS, 1002, &view));
+        page.AddControl(tabs);
+        page.AddControl(spy);
+        HWND window = page.CreateModeless(nullptr, 0, 0);
+        ASSERT_NE(window, nullptr);
+        // An index out of range selects the first tab.
+        EXPECT_EQ(tabs->GetSelected(), start == 1 ? 1 : 0);
+        EXPECT_NE(SendMessage(GetDlgItem(window, IDC_TEST_TABS), TCM_GETIMAGELIST, 0, 0), 0);
+
+        // A change of tab is stored and told to the owner.
+        SendMessage(GetDlgItem(window, IDC_TEST_TABS), TCM_SETCURSEL, 1, 0);
+        NMHDR header{GetDlgItem(window, IDC_TEST_TABS), IDC_TEST_TABS, TCN_SELCHANGE};
+        SendMessage(window, WM_NOTIFY, IDC_TEST_TABS, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(stored(), 1u);
+        EXPECT_EQ(std::count_if(spy->m_commands.begin(), spy->m_commands.end(),
+                                [](const auto& c) { return c.first == FX_CMD_CHANGED; }),
+                  1);
+        // A reload follows the settings.
+        set_index(0);
+        SendMessage(window, WM_COMMAND, FX_CMD_RELOAD, 0);
+        EXPECT_EQ(tabs->GetSelected(), 0);
+        page.Destroy();
+    }
+}
+
 TEST_F(MainDialogTest, AModelessDialogUsesTheKeyboardHookAndGoesWithItsWindow) {
     FxDialogContext context = Context(0);
     auto* dialog = new CFxMainDialog(&context.block_view);
@@ -166,13 +208,20 @@ TEST_F(MainDialogTest, SidePageWidensDisablesTabsAndRestores) {
     dialog->DeleteThis();
 }
 
-// Distance from OK's top to the dialog's bottom, and whether OK lies below the tabs.
-std::pair<LONG, bool> OkPlace(HWND window) {
-    RECT dialog{}, ok{}, tabs{};
+// Distances of OK's and Cancel's tops from the dialog's bottom, and whether they lie
+// below the tabs.
+std::vector<LONG> OkPlace(HWND window) {
+    RECT dialog{}, tabs{};
     GetWindowRect(window, &dialog);
-    GetWindowRect(GetDlgItem(window, kIdOk), &ok);
     GetWindowRect(GetDlgItem(window, FX_ID_MAIN_TAB), &tabs);
-    return {dialog.bottom - ok.top, ok.top >= tabs.bottom};
+    std::vector<LONG> place;
+    for (int id : {static_cast<int>(kIdOk), 3002}) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(window, id), &r);
+        place.push_back(dialog.bottom - r.top);
+        place.push_back(r.top >= tabs.bottom);
+    }
+    return place;
 }
 
 TEST_F(MainDialogTest, AGrowingTabAreaMovesOkAndCancel) {
@@ -187,7 +236,8 @@ TEST_F(MainDialogTest, AGrowingTabAreaMovesOkAndCancel) {
     GetWindowRect(big_window, &b);
     EXPECT_GT(b.bottom - b.top, a.bottom - a.top);
     EXPECT_EQ(OkPlace(big_window), OkPlace(plain_window));
-    EXPECT_TRUE(OkPlace(big_window).second);
+    EXPECT_EQ(OkPlace(big_window)[1], 1);
+    EXPECT_EQ(OkPlace(big_window)[3], 1);
     for (CFxMainDialog* d : {plain, big}) {
         d->Destroy();
         d->DeleteThis();

@@ -15,6 +15,7 @@
 #include "ui/CFxBubbleHelp.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxCommandButton.h"
+#include "ui/CFxPageButton.h"
 #include "ui/tests/UiPageFixture.h"
 #include "ui/tests/UiTestIds.h"
 
@@ -159,6 +160,13 @@ TEST_F(PageTest, BubbleHelpShowsOnTheSecondStillTickOverButtonsOnly) {
         dialog->DeleteThis();
     }
     zn::user::UseRealClock();
+
+    // A page button's help covers its page's controls (the fake server knows topic 42).
+    CFxPageButton button("*", nullptr, 42);
+    button.Init(new CFxPage(IDD_TEST_ROWS, 0, nullptr));
+    EXPECT_TRUE(button.CheckHelp(&help));
+    button.GetPage()->AddControl(new CFxCheckBox("", nullptr, 43, 0));
+    EXPECT_FALSE(button.CheckHelp(&help));
     help.Close();
     FreeLibrary(library);
 }

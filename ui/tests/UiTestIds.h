@@ -15,3 +15,5 @@
 #define IDC_TEST_ROW3 213
 #define IDC_TEST_INNER 214
 #define IDD_TEST_BIG 114
+#define IDD_TEST_TABS 115
+#define IDC_TEST_TABS 215
