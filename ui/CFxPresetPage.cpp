@@ -70,7 +70,7 @@ void CFxPresetPage::SetEffectName(const FxEffectInfo& info) {
             m_path = absolute;
     }
     m_kind = FX_PRESETS_BUILT_IN;
-    m_store.Init(m_owner, (static_cast<DWORD>(info.version_major) << 16) | info.version_minor, nullptr);
+    m_store.Init(m_owner, (static_cast<DWORD>(info.version_major) << 16) | info.version_minor, "");
     m_store.SetPresetMode(m_in_preset_mode);
     Open(m_path);
 }
@@ -235,7 +235,11 @@ void CFxPresetPage::OnSave(HWND dialog) {
         return;
     if (m_in_preset_mode)
         m_store.Delete(name.c_str());
-    m_store.Save(name.c_str());
+    // A settings file names its effect, so that it can be imported again.
+    if (m_store.Save(name.c_str()) && m_settings_file) {
+        m_store.PutSetting("Effect", m_name.c_str());
+        m_store.GetIniFile().SelectSection(nullptr);
+    }
     if (m_modal) {
         EndDialog(dialog, 1);
         return;
@@ -286,7 +290,7 @@ int CFxPresetPage::Import(HWND dialog) {
     CFxPresetPage settings(FX_IDD_SETTINGS_FILE, 0, m_view, m_owner);
     settings.m_info = m_info;
     settings.m_name = m_name;
-    settings.m_store.Init(m_owner, (static_cast<DWORD>(m_info.version_major) << 16) | m_info.version_minor, nullptr);
+    settings.m_store.Init(m_owner, (static_cast<DWORD>(m_info.version_major) << 16) | m_info.version_minor, "");
     settings.m_store.SetPresetMode(m_in_preset_mode);
     settings.SetFile(file);
     std::error_code error;

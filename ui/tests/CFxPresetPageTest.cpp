@@ -208,6 +208,19 @@ TEST_F(PresetPageTest, ImportTakesOnlyAFileOfThisEffect) {
     EXPECT_EQ(Params().flag_a, 1);
     EXPECT_TRUE(reinterpret_cast<FxSettingsHeader*>(Block().data())->flags & FX_SETTINGS_REVERSE);
     EXPECT_EQ(zn::registry::ReadString(HKEY_CURRENT_USER, file_key, "File"), own.string());
+
+    // A new file: what the settings-file dialog saves there names this effect.
+    const fs::path fresh = Dest() / "fresh.fix";
+    zn::registry::WriteString(HKEY_CURRENT_USER, file_key, "File", fresh.string());
+    zn::user::SetDialogScript([](HWND) { zn::user::InjectKey(VK_RETURN); });
+    zn::user::SetDialogScript([](HWND settings) {
+        SetDlgItemText(settings, kIdName, "Exported");
+        zn::user::ClickDlgItem(settings, kIdSave);
+    });
+    EXPECT_EQ(m_page->Import(page), 1);
+    const std::string exported = ReadText(fresh);
+    EXPECT_NE(exported.find("[Exported]\r\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("[SETTINGS]\r\nEffect=UiTest\r\n"), std::string::npos) << exported;
 }
 
 }  // namespace
