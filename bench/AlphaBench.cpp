@@ -1,0 +1,340 @@
+// A whole alpha matte frame through the alpha fixture plug-in's host interface (matte
+// layer render and mix), against libavfilter with one thread on the same pictures:
+// maskedmerge with our matte precomputed as its mask, and xfade's wipeleft. Each
+// iteration renders ours and both references once; 8 distinct A/B pairs are cycled and
+// t steps through the transition.
+//
+// Label "<W>x<H> <RGB32|YUV422> <static|turning> <one thread|default>". Counters:
+// ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
+// ours: above 1, ours is faster). "static" is the plug-ins' default: the matte is drawn
+// once per preparation and only the threshold moves; "turning" draws the matte every
+// frame. "one thread" pins the processor count to 1 through the ZRL override. Debian's
+// xfade has no 4:2:2, so the YUV wipeleft runs on 4:4:4.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+}
+
+#include "effects/alpha/testing/AlphaFixture.h"
+#include "fxcore/CFxEffect.h"
+#include "fxcore/FxCommonClient.h"
+#include "platform/kernel/Library.h"
+#include "platform/registry/Registry.h"
+#include "runtime/Zrl.h"
+
+namespace {
+
+constexpr int kPairs = 8;
+constexpr int kSteps = 50;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A filter graph of buffer sources, one filter and a sink, run on one thread.
+class Graph {
+public:
+    Graph(const char* filter, const char* options, int inputs, AVPixelFormat format, int width, int height) {
+        m_graph = avfilter_graph_alloc();
+        if (!m_graph) return;
+        m_graph->nb_threads = 1;
+        const std::string args = "video_size=" + std::to_string(width) + "x" + std::to_string(height) +
+                                 ":pix_fmt=" + std::to_string(format) + ":time_base=1/1000000:frame_rate=1000000/1:pixel_aspect=1/1";
+        AVFilterContext* node = nullptr;
+        if (avfilter_graph_create_filter(&node, avfilter_get_by_name(filter), "node", options, nullptr, m_graph) < 0)
+            return;
+        for (int i = 0; i < inputs; ++i) {
+            AVFilterContext* source = nullptr;
+            const std::string name = "in" + std::to_string(i);
+            if (avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name.c_str(), args.c_str(),
+                                             nullptr, m_graph) < 0 ||
+                avfilter_link(source, 0, node, static_cast<unsigned>(i)) < 0)
+                return;
+            m_sources.push_back(source);
+        }
+        if (avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                         m_graph) < 0 ||
+            avfilter_link(node, 0, m_sink, 0) < 0 || avfilter_graph_config(m_graph, nullptr) < 0)
+            return;
+        m_out = av_frame_alloc();
+        m_ok = m_out != nullptr;
+    }
+    ~Graph() {
+        av_frame_free(&m_out);
+        avfilter_graph_free(&m_graph);
+    }
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+
+    bool Ok() const { return m_ok; }
+
+    // Pushes one frame into each input and pulls the result; the time it took.
+    double Run(const std::vector<AVFrame*>& inputs) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            inputs[i]->pts = m_pts;
+            if (av_buffersrc_add_frame_flags(m_sources[i], inputs[i], AV_BUFFERSRC_FLAG_KEEP_REF) < 0) m_ok = false;
+        }
+        ++m_pts;
+        if (av_buffersink_get_frame(m_sink, m_out) >= 0) av_frame_unref(m_out);
+        return Seconds(start);
+    }
+
+private:
+    AVFilterGraph* m_graph = nullptr;
+    std::vector<AVFilterContext*> m_sources;
+    AVFilterContext* m_sink = nullptr;
+    AVFrame* m_out = nullptr;
+    std::int64_t m_pts = 0;
+    bool m_ok = false;
+};
+
+AVFrame* NewFrame(AVPixelFormat format, int width, int height) {
+    AVFrame* frame = av_frame_alloc();
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 32) < 0) av_frame_free(&frame);
+    return frame;
+}
+
+// Our packed frame and its planar copies for the references.
+struct Picture {
+    std::vector<std::uint8_t> bytes;
+    FxFrameDesc desc{};
+    AVFrame* planar = nullptr;  // gbrap or yuv422p: maskedmerge
+    AVFrame* full = nullptr;    // gbrap or yuv444p: wipeleft
+
+    Picture(int format, int width, int height, std::uint32_t seed) {
+        const int bpp = format == FX_PIXFMT_RGB32 ? 4 : 2;
+        bytes.resize(static_cast<std::size_t>(width) * height * bpp);
+        std::mt19937 random(seed);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        desc.format = format;
+        desc.width = width;
+        desc.height = height;
+        desc.stride = width * bpp;
+        desc.bpp = bpp * 8;
+        desc.pixels = bytes.data();
+        if (format == FX_PIXFMT_RGB32) {
+            planar = NewFrame(AV_PIX_FMT_GBRAP, width, height);
+            full = planar;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = desc.Row(y) + 4 * x;  // blue, green, red, alpha
+                    planar->data[0][y * planar->linesize[0] + x] = p[1];
+                    planar->data[1][y * planar->linesize[1] + x] = p[0];
+                    planar->data[2][y * planar->linesize[2] + x] = p[2];
+                    planar->data[3][y * planar->linesize[3] + x] = p[3];
+                }
+        } else {
+            planar = NewFrame(AV_PIX_FMT_YUV422P, width, height);
+            full = NewFrame(AV_PIX_FMT_YUV444P, width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; x += 2) {
+                    const std::uint8_t* p = desc.Row(y) + 2 * x;  // Y0, U, Y1, V
+                    planar->data[0][y * planar->linesize[0] + x] = p[0];
+                    planar->data[0][y * planar->linesize[0] + x + 1] = p[2];
+                    planar->data[1][y * planar->linesize[1] + x / 2] = p[1];
+                    planar->data[2][y * planar->linesize[2] + x / 2] = p[3];
+                    for (int k = 0; k < 2; ++k) {
+                        full->data[0][y * full->linesize[0] + x + k] = p[2 * k];
+                        full->data[1][y * full->linesize[1] + x + k] = p[1];
+                        full->data[2][y * full->linesize[2] + x + k] = p[3];
+                    }
+                }
+        }
+    }
+    ~Picture() {
+        if (full != planar) av_frame_free(&full);
+        av_frame_free(&planar);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
+// Our matte (first byte of each 32-bit pixel) as maskedmerge's mask in the planar format.
+AVFrame* MaskOf(const FxFrameDesc& matte, AVPixelFormat format) {
+    AVFrame* mask = NewFrame(format, matte.width, matte.height);
+    const int planes = format == AV_PIX_FMT_GBRAP ? 4 : 3;
+    for (int p = 0; p < planes; ++p) {
+        const bool half = format == AV_PIX_FMT_YUV422P && p > 0;
+        for (int y = 0; y < matte.height; ++y)
+            for (int x = 0; x < (half ? matte.width / 2 : matte.width); ++x)
+                mask->data[p][y * mask->linesize[p] + x] = matte.Row(y)[4 * (half ? 2 * x : x)];
+    }
+    return mask;
+}
+
+// The fixture plug-in loaded with the build's common library, as a host loads it.
+class Fixture {
+public:
+    Fixture() {
+        m_registry = std::filesystem::temp_directory_path() / ("zn-alpha-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_registry);
+        setenv("ZANTROP_REGISTRY", m_registry.c_str(), 1);
+        setenv("ZANTROP_HEADLESS", "1", 1);
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", ZN_DIST_DIR);
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "CommonDll", ZN_DIST_DIR "/Orvanta.so");
+        m_module = LoadLibrary(ZN_ALPHA_FIXTURE);
+        if (!m_module) return;
+        m_universal = reinterpret_cast<std::intptr_t (*)(int, std::intptr_t)>(GetProcAddress(m_module, "FxUniversal"));
+        m_last = reinterpret_cast<AlphaFixtureLastFunc>(GetProcAddress(m_module, kAlphaFixtureLastName));
+        m_init_cpu = reinterpret_cast<AlphaFixtureInitCpuFunc>(GetProcAddress(m_module, kAlphaFixtureInitCpuName));
+    }
+    ~Fixture() {
+        if (m_module) FreeLibrary(m_module);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_registry, ignored);
+    }
+
+    bool Ok() const { return m_universal && m_last && m_init_cpu; }
+    // One thread: the processor count pinned to 1 at the detected level; else detected.
+    void PinOneThread(bool one) {
+        if (one) {
+            zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", 0x1FFFF);
+        } else {
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+                RegDeleteValue(key, "CPU");
+                RegCloseKey(key);
+            }
+        }
+        m_init_cpu();
+    }
+    CFxEffect* Create() { return reinterpret_cast<CFxEffect*>(m_universal(2, 0)); }
+    void Destroy(CFxEffect* effect) { m_universal(3, reinterpret_cast<std::intptr_t>(effect)); }
+    const FxAlphaFixtureLast& Last() { return *m_last(); }
+
+private:
+    std::filesystem::path m_registry;
+    HMODULE m_module = nullptr;
+    std::intptr_t (*m_universal)(int, std::intptr_t) = nullptr;
+    AlphaFixtureLastFunc m_last = nullptr;
+    AlphaFixtureInitCpuFunc m_init_cpu = nullptr;
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_AlphaFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const int format = static_cast<int>(state.range(2));
+    const bool turning = state.range(3) != 0;
+    const bool one_thread = state.range(4) != 0;
+    Fixture& fixture = TheFixture();
+    if (!fixture.Ok()) {
+        state.SkipWithError("the alpha fixture plug-in does not load");
+        return;
+    }
+    fixture.PinOneThread(one_thread);
+    CFxEffect* effect = fixture.Create();
+    std::vector<std::uint8_t> settings(effect->GetSettingsSize());
+    auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
+    effect->InitSettings(block);
+    auto* params = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
+    if (turning) {
+        params->motion = FxFixtureMotion::kTurning;
+        params->angle = 6.2831855f;
+    }
+    block->header.checksum = 0;
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 <= settings.size(); i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, settings.data() + i, 4);
+        sum += word;
+    }
+    block->header.checksum = 0u - sum;
+
+    FxVideoFormat video{};
+    video.width = video.active_width = static_cast<std::uint16_t>(width);
+    video.height = video.active_height = static_cast<std::uint16_t>(height);
+    video.pixel_aspect = 1.0f;
+    video.display_aspect = static_cast<float>(width) / height;
+    video.pixel_format = format;
+    if (effect->Prepare(&video, block) != 0) {
+        state.SkipWithError("the fixture does not prepare");
+        fixture.Destroy(effect);
+        return;
+    }
+
+    std::vector<std::unique_ptr<Picture>> a, b;
+    for (int i = 0; i < kPairs; ++i) {
+        a.push_back(std::make_unique<Picture>(format, width, height, 2 * i + 1));
+        b.push_back(std::make_unique<Picture>(format, width, height, 2 * i + 2));
+    }
+    Picture out(format, width, height, 99);
+    // The matte of the static default, drawn once: maskedmerge's mask.
+    FxFrameSet first{a[0]->desc, b[0]->desc, out.desc};
+    FxRenderRequest warm{0.5f, 0, block};
+    effect->RenderFrame(&warm, &first);
+    const AVPixelFormat planar_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV422P;
+    const AVPixelFormat full_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV444P;
+    AVFrame* mask = MaskOf(fixture.Last().matte, planar_format);
+    Graph masked("maskedmerge", nullptr, 3, planar_format, width, height);
+    Graph wipe("xfade", "transition=wipeleft:duration=60:offset=0", 2, full_format, width, height);
+    if (!masked.Ok() || !wipe.Ok()) {
+        state.SkipWithError("libavfilter graphs do not configure");
+        av_frame_free(&mask);
+        effect->Unprepare();
+        fixture.Destroy(effect);
+        return;
+    }
+
+    double ours = 0, merge = 0, wipeleft = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const int pair = frame % kPairs;
+        const float t = static_cast<float>(frame % kSteps) / (kSteps - 1);
+        ++frame;
+        FxFrameSet frames{a[pair]->desc, b[pair]->desc, out.desc};
+        FxRenderRequest request{t, 0, block};
+        const auto start = std::chrono::steady_clock::now();
+        effect->RenderFrame(&request, &frames);
+        const double mine = Seconds(start);
+        state.SetIterationTime(mine);
+        ours += mine;
+        merge += masked.Run({a[pair]->planar, b[pair]->planar, mask});
+        wipeleft += wipe.Run({a[pair]->full, b[pair]->full});
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["maskedmerge_ms"] = merge / n * 1e3;
+    state.counters["wipeleft_ms"] = wipeleft / n * 1e3;
+    state.counters["vs_maskedmerge"] = merge / ours;
+    state.counters["vs_wipeleft"] = wipeleft / ours;
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) +
+                   (format == FX_PIXFMT_RGB32 ? " RGB32" : " YUV422") + (turning ? " turning" : " static") +
+                   (one_thread ? " one thread" : " default"));
+    av_frame_free(&mask);
+    effect->Unprepare();
+    fixture.Destroy(effect);
+}
+
+void AlphaFrameArgs(benchmark::internal::Benchmark* b) {
+    for (auto [w, h] : {std::pair{720, 576}, std::pair{1920, 1080}})
+        for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422})
+            for (int turning : {0, 1})
+                for (int one_thread : {1, 0}) b->Args({w, h, format, turning, one_thread});
+}
+
+}  // namespace
+
+BENCHMARK(BM_AlphaFrame)->Apply(AlphaFrameArgs)->UseManualTime();
