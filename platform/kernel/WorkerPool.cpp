@@ -83,7 +83,9 @@ private:
             pthread_attr_init(&attr);
             pthread_attr_setstacksize(&attr, kWorkerStack);
             for (int i = 0; i < limit; ++i) {
-                m_slots[i] = {this, i};
+                // The generation before the call that starts it: a worker that gets a
+                // processor late must still see every later call, and the stop.
+                m_slots[i] = {this, i, m_generation.load(std::memory_order_acquire)};
                 if (pthread_create(&m_threads[i], &attr, &WorkerMain, &m_slots[i]) != 0)
                     break;
                 ++m_started;
@@ -110,8 +112,7 @@ private:
         }
     }
 
-    void WorkerLoop(int index) {
-        std::uint32_t seen = m_generation.load(std::memory_order_acquire);
+    void WorkerLoop(int index, std::uint32_t seen) {
         for (;;) {
             std::uint32_t now = m_generation.load(std::memory_order_acquire);
             for (int spin = 0; now == seen && spin < kSpinBeforePark; ++spin) {
@@ -154,7 +155,7 @@ private:
 
     static void* WorkerMain(void* argument) {
         auto* slot = static_cast<Slot*>(argument);
-        slot->pool->WorkerLoop(slot->index);
+        slot->pool->WorkerLoop(slot->index, slot->generation);
         return nullptr;
     }
 
@@ -165,6 +166,7 @@ private:
     struct Slot {
         WorkerPool* pool;
         int index;
+        std::uint32_t generation;
     };
 
     std::mutex m_start;  // starting and joining workers

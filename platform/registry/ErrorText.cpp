@@ -1,26 +1,42 @@
 #include "platform/registry/ErrorText.h"
 
+#include <cstring>
+
 #include "platform/registry/Registry.h"
 
 namespace zn::registry {
 
 namespace {
-thread_local std::string t_error_text;
+
+// Trivially destructible on purpose: a thread-local object with a destructor keeps the
+// platform library loaded until its thread ends, so a host could never unload it.
+constexpr std::size_t kMaxErrorText = 1024;
+thread_local char t_error_text[kMaxErrorText];
+
+void Store(const std::string& text) {
+    std::size_t n = text.size() < kMaxErrorText - 1 ? text.size() : kMaxErrorText - 1;
+    // A cut never splits a UTF-8 sequence.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(t_error_text, text.data(), n);
+    t_error_text[n] = 0;
 }
 
-void SetErrorText(std::string text) { t_error_text = std::move(text); }
+}  // namespace
+
+void SetErrorText(std::string text) { Store(text); }
 
 LONG ReportError(const Error& error) {
-    t_error_text = error.text;
+    Store(error.text);
     return static_cast<LONG>(error.code);
 }
 
 LONG FaultResult(const Fault& fault) {
     if (fault.kind == FaultKind::kOutOfMemory) {
-        t_error_text = "registry: out of memory";
+        Store("registry: out of memory");
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    t_error_text = std::string("registry: ") + fault.what;
+    Store(std::string("registry: ") + fault.what);
     return ERROR_REGISTRY_IO_FAILED;
 }
 
