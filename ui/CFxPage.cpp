@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fxcore/FxCommonClient.h"
+#include "fxcore/FxFileAccess.h"
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/KelToolkit.h"
 
@@ -49,15 +50,7 @@ void CFxPage::SetTitle(const char* text) { m_title = text ? text : ""; }
 int CFxPage::GetTitle(char* out, int length) {
     if (!out || length <= 0)
         return 0;
-    std::size_t n = m_title.size();
-    if (n >= static_cast<std::size_t>(length))
-        n = static_cast<std::size_t>(length) - 1;
-    // Never split a UTF-8 character.
-    while (n > 0 && n < m_title.size() && (static_cast<unsigned char>(m_title[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(out, m_title.data(), n);
-    out[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(FxCopyTextCut(out, static_cast<std::size_t>(length), m_title.data(), m_title.size()));
 }
 
 void CFxPage::AddControl(CFxControl* control) {
