@@ -8,8 +8,12 @@
 
 // Everything from here on is compiled for AVX2; the shared scalar headers are included
 // above, so none of their inline functions is built for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace zn::runtime {
 namespace {
@@ -77,4 +81,8 @@ const ZrlRoutineTable& Avx2Routines() { return vec::kVectorRoutines<V256>; }
 
 }  // namespace zn::runtime
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -8,8 +8,12 @@
 
 // Everything from here on is compiled for AVX-512 (F, BW, VL); the shared scalar headers
 // are included above, so none of their inline functions is built for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+#endif
 
 namespace zn::runtime {
 namespace {
@@ -75,4 +79,8 @@ const ZrlRoutineTable& Avx512Routines() { return vec::kVectorRoutines<V512>; }
 
 }  // namespace zn::runtime
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -14,8 +14,12 @@
 // horizontal sums of a destination row's source rows weighted and added (pmaddwd,
 // 32-bit), and each sum divided once. The sums are the reference's integers; the division
 // is exact (see BoxLimits), so every byte equals the reference's.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace zn::runtime {
 namespace {
@@ -537,4 +541,8 @@ int ResizeYuv422BoxAvx2(std::uint8_t* d, int dw, int dh, int ds, const std::uint
 
 }  // namespace zn::runtime
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
