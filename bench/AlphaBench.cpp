@@ -206,15 +206,7 @@ public:
     bool Ok() const { return m_universal && m_last && m_init_cpu; }
     // One thread: the processor count pinned to 1 at the detected level; else detected.
     void PinOneThread(bool one) {
-        if (one) {
-            zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", 0x1FFFF);
-        } else {
-            HKEY key = nullptr;
-            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-                RegDeleteValue(key, "CPU");
-                RegCloseKey(key);
-            }
-        }
+        AlphaFixtureSetCpuOverride(one ? 0x1FFFF : 0);
         m_init_cpu();
     }
     CFxEffect* Create() { return reinterpret_cast<CFxEffect*>(m_universal(2, 0)); }
@@ -254,14 +246,7 @@ void BM_AlphaFrame(benchmark::State& state) {
         params->motion = FxFixtureMotion::kTurning;
         params->angle = 6.2831855f;
     }
-    block->header.checksum = 0;
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i + 4 <= settings.size(); i += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, settings.data() + i, 4);
-        sum += word;
-    }
-    block->header.checksum = 0u - sum;
+    AlphaFixtureReseal(settings);
 
     FxVideoFormat video{};
     video.width = video.active_width = static_cast<std::uint16_t>(width);

@@ -6,9 +6,13 @@
 // at t = 1. What the stage mixed last is readable through AlphaFixtureLast.
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/registry/Registry.h"
 #include "runtime/FxFrameDesc.h"
+#include "runtime/Zrl.h"
 
 enum class FxFixtureMatte : std::uint32_t {
     kBitmap = 0,  // bitmap resource matte_id (the common library's alpha ramps 360, 361)
@@ -49,3 +53,30 @@ inline constexpr const char* kAlphaFixtureLastName = "AlphaFixtureLast";
 // Decides the CPU level again from the registry (the next preparation picks its mixer).
 using AlphaFixtureInitCpuFunc = int (*)();
 inline constexpr const char* kAlphaFixtureInitCpuName = "AlphaFixtureInitCpu";
+
+// Makes a settings block's zero-sum checksum right after an edit of its bytes.
+inline void AlphaFixtureReseal(std::vector<std::uint8_t>& bytes) {
+    auto* block = reinterpret_cast<FxSettingsBlock*>(bytes.data());
+    block->header.checksum = 0;
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes.data() + i, 4);
+        sum += word;
+    }
+    block->header.checksum = 0u - sum;
+}
+
+// Writes the ZRL override "CPU" (low 16 bits level, 0xFFFF detected; high 16 bits the
+// processor count), or removes it for 0. AlphaFixtureInitCpu then applies it.
+inline void AlphaFixtureSetCpuOverride(DWORD value) {
+    if (value != 0) {
+        zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", value);
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValue(key, "CPU");
+        RegCloseKey(key);
+    }
+}

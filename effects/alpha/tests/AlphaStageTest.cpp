@@ -164,15 +164,7 @@ protected:
 
     // The plain mixer, pinned through the ZRL override; or what the processor allows.
     void Use(Pick pick) {
-        if (pick == Pick::kPlain) {
-            zn::registry::WriteDword(HKEY_LOCAL_MACHINE, kZrlRegistryKey, "CPU", 0x10000);  // level 0, one processor
-        } else {
-            HKEY key = nullptr;
-            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZrlRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-                RegDeleteValue(key, "CPU");
-                RegCloseKey(key);
-            }
-        }
+        AlphaFixtureSetCpuOverride(pick == Pick::kPlain ? 0x10000 : 0);  // plain: level 0, one processor
         m_init_cpu();
     }
 
@@ -186,22 +178,10 @@ protected:
         p->colour_map = mode == Mode::kMap ? 370 : 0;
         // The edge colour is ignored where a colour map is present.
         if (mode == Mode::kMap) p->edge = 1;
-        Reseal(bytes);
+        AlphaFixtureReseal(bytes);
         return bytes;
     }
 
-    // Makes the block's zero-sum checksum right after an edit.
-    static void Reseal(std::vector<std::uint8_t>& bytes) {
-        auto* block = reinterpret_cast<FxSettingsBlock*>(bytes.data());
-        block->header.checksum = 0;
-        std::uint32_t sum = 0;
-        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-            std::uint32_t word;
-            std::memcpy(&word, bytes.data() + i, 4);
-            sum += word;
-        }
-        block->header.checksum = 0u - sum;
-    }
 
     std::uint32_t Render(std::vector<std::uint8_t>& settings, FxFrameSet& frames, float t) {
         FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(settings.data())};
@@ -333,7 +313,7 @@ TEST_F(AlphaStageTest, PicturesOfTheMixes) {
         auto* p = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
         p->motion = shot.motion;
         p->angle = 1.0f;
-        Reseal(settings);
+        AlphaFixtureReseal(settings);
         ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
         ASSERT_EQ(Render(settings, frames, 0.45f), 0u);
         SaveFrame(out.Desc(), shot.name);
