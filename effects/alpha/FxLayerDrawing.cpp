@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/kernel/WorkerPool.h"
+#include "runtime/Zrl.h"
+
 int FxTruncToInt(double value) {
     if (!std::isfinite(value))
         return 0;
@@ -29,29 +32,79 @@ void CopyPixel(std::uint8_t* dst, const std::uint8_t* src) {
         dst[0] = src[0];
 }
 
+// [lo, hi): the j in [0, n) for which 0 <= f0 + j d < limit, in the same integers the
+// per-pixel test would use.
+void Span(std::int64_t f0, std::int64_t d, std::int64_t limit, int n, int& lo, int& hi) {
+    std::int64_t first = 0, end = n;
+    if (d == 0) {
+        if (f0 < 0 || f0 >= limit) end = 0;
+    } else if (d > 0) {
+        if (f0 < 0) first = (-f0 + d - 1) / d;
+        end = f0 >= limit ? 0 : (limit - 1 - f0) / d + 1;
+    } else {
+        const std::int64_t e = -d;
+        if (f0 >= limit) first = (f0 - limit) / e + 1;
+        end = f0 < 0 ? 0 : f0 / e + 1;
+    }
+    lo = static_cast<int>(first < 0 ? 0 : (first > n ? n : first));
+    hi = static_cast<int>(end < lo ? lo : (end > n ? n : end));
+}
+
+// Below this many destination pixels a turn is drawn on the caller alone.
+constexpr long kPooledMinPixels = 32 * 1024;
+constexpr int kRowsPerBand = 16;
+
 template <FxLayerPixels kPixels>
-void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
-    constexpr int kSrcBytes = kPixels == FxLayerPixels::kWhole32 ? 4 : 1;
-    const double c = std::cos(angle), si = std::sin(angle);
-    const double row_scale = fields.interlaced ? 2.0 : 1.0;
-    const double row_offset = fields.interlaced && fields.second ? 0.5 : 0.0;
-    const std::int64_t step_col = Fixed(c), step_row = Fixed(si);
-    const double wd2 = d.width / 2.0, hd2 = d.height / 2.0, ws2 = s.width / 2.0, hs2 = s.height / 2.0;
-    const std::int64_t limit_col = static_cast<std::int64_t>(s.width) << 16;
-    const std::int64_t limit_row = static_cast<std::int64_t>(s.height) << 16;
-    for (int i = 0; i < d.height; ++i) {
-        const double y = (i + 0.5 - hd2 + row_offset) * row_scale;
+struct RotateJob {
+    const FxFrameDesc* d;
+    const FxFrameDesc* s;
+    double c, si, row_scale, row_offset;
+    std::int64_t step_col, step_row, limit_col, limit_row;
+
+    void Rows(int first, int end) const {
+        constexpr int kSrcBytes = kPixels == FxLayerPixels::kWhole32 ? 4 : 1;
+        const double wd2 = d->width / 2.0, hd2 = d->height / 2.0, ws2 = s->width / 2.0, hs2 = s->height / 2.0;
         const double x0 = 0.5 - wd2;
-        std::int64_t col = Fixed(ws2 + c * x0 - si * y);
-        std::int64_t row = Fixed(hs2 + si * x0 + c * y);
-        std::uint8_t* out = d.Row(i);
-        for (int j = 0; j < d.width; ++j, col += step_col, row += step_row) {
-            if (col < 0 || row < 0 || col >= limit_col || row >= limit_row)
-                continue;
-            const std::uint8_t* in = s.Row(static_cast<int>(row >> 16)) + (col >> 16) * kSrcBytes;
-            CopyPixel<kPixels>(out + 4 * j, in);
+        for (int i = first; i < end; ++i) {
+            const double y = (i + 0.5 - hd2 + row_offset) * row_scale;
+            const std::int64_t col = Fixed(ws2 + c * x0 - si * y);
+            const std::int64_t row = Fixed(hs2 + si * x0 + c * y);
+            int lo_c, hi_c, lo_r, hi_r;
+            Span(col, step_col, limit_col, d->width, lo_c, hi_c);
+            Span(row, step_row, limit_row, d->width, lo_r, hi_r);
+            const int lo = lo_c > lo_r ? lo_c : lo_r, hi = hi_c < hi_r ? hi_c : hi_r;
+            std::uint8_t* out = d->Row(i);
+            std::int64_t cc = col + lo * step_col, rr = row + lo * step_row;
+            for (int j = lo; j < hi; ++j, cc += step_col, rr += step_row)
+                CopyPixel<kPixels>(out + 4 * j, s->Row(static_cast<int>(rr >> 16)) + (cc >> 16) * kSrcBytes);
         }
     }
+    static void Band(void* context, int index) {
+        const auto* job = static_cast<const RotateJob*>(context);
+        const int first = index * kRowsPerBand;
+        job->Rows(first, first + kRowsPerBand < job->d->height ? first + kRowsPerBand : job->d->height);
+    }
+};
+
+template <FxLayerPixels kPixels>
+void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
+    RotateJob<kPixels> job;
+    job.d = &d;
+    job.s = &s;
+    job.c = std::cos(angle);
+    job.si = std::sin(angle);
+    job.row_scale = fields.interlaced ? 2.0 : 1.0;
+    job.row_offset = fields.interlaced && fields.second ? 0.5 : 0.0;
+    job.step_col = Fixed(job.c);
+    job.step_row = Fixed(job.si);
+    job.limit_col = static_cast<std::int64_t>(s.width) << 16;
+    job.limit_row = static_cast<std::int64_t>(s.height) << 16;
+    // Rows are independent: bands on the process's worker pool change no pixel.
+    if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= kPooledMinPixels)
+        zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
+                             ZrlProcessorCount);
+    else
+        job.Rows(0, d.height);
 }
 
 template <FxLayerPixels kPixels>

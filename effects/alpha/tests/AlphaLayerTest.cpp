@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "effects/alpha/CFxMatteLayer.h"
 #include "effects/alpha/CFxShakeTrack.h"
+#include "effects/alpha/FxLayerDrawing.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/CFxTagStream.h"
 #include "fxcore/FxCommonClient.h"
@@ -198,6 +200,32 @@ TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
             ASSERT_EQ(MatteAt(first, x, y), Pattern(x, 2 * y));
             ASSERT_EQ(MatteAt(second, x, y), Pattern(x, 2 * y + 1));
         }
+}
+
+// The turn against a per-pixel test of every sample, at angles whose steps have every
+// sign, on a view large enough to be drawn in bands on the worker pool.
+TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
+    const int sw = 230, sh = 170, dw = 260, dh = 190;
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * sh), drawn(static_cast<std::size_t>(dw) * dh * 4);
+    for (int i = 0; i < sw * sh; ++i) source[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i % 251);
+    FxFrameDesc s{FX_PIXFMT_GRAY8, sw, sh, sw, 8, source.data()};
+    FxFrameDesc d{FX_PIXFMT_RGB32, dw, dh, dw * 4, 32, drawn.data()};
+    auto fixed = [](double v) { return static_cast<std::int64_t>(std::floor(v * 65536.0 + 0.5)); };
+    for (float angle : {0.3f, 2.0f, -2.5f, -0.7f, kPi, 0.0f}) {
+        std::fill(drawn.begin(), drawn.end(), 0);
+        FxLayerRotate(d, s, angle, {}, FxLayerPixels::kMatte8);
+        const double c = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
+        for (int i = 0; i < dh; ++i) {
+            const double y = i + 0.5 - dh / 2.0, x0 = 0.5 - dw / 2.0;
+            std::int64_t col = fixed(sw / 2.0 + c * x0 - si * y), row = fixed(sh / 2.0 + si * x0 + c * y);
+            for (int j = 0; j < dw; ++j, col += fixed(c), row += fixed(si)) {
+                const bool inside = col >= 0 && row >= 0 && (col >> 16) < sw && (row >> 16) < sh;
+                const int want = inside ? source[static_cast<std::size_t>((row >> 16) * sw + (col >> 16))] : 0;
+                ASSERT_EQ(drawn[static_cast<std::size_t>(i * dw + j) * 4], want) << "angle " << angle << " at " << j
+                                                                                    << "," << i;
+            }
+        }
+    }
 }
 
 // Every byte the mixers read of the view, after filling it with a marker and drawing.
