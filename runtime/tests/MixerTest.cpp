@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "runtime/CFxMixers.h"
 #include "runtime/Zrl.h"
@@ -238,6 +239,28 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
                             << "row " << y << " of " << sh.height << " op " << static_cast<int>(op) << " format "
                             << format;
                 }
+    UnpinCpu();
+}
+
+// Two host threads mixing at once through the pooled mixer: each gets its own bytes.
+TEST(MixerTest, TwoHostThreadsMixAtOnce) {
+    PinCpu(ZRL_CPU_SSE2, 8);
+    auto mix_many = [](int format, std::uint32_t seed, bool* same) {
+        Scene single(format, 400, 243, Rows::kTopDown, seed), pooled(format, 400, 243, Rows::kTopDown, seed);
+        const Params p{-20, 700, 0x10203040u};
+        Call(g_mixer_mmxext, Op::kEdge, format, single, p);
+        *same = true;
+        for (int round = 0; round < 40; ++round) {
+            Call(g_mixer_mmxext_dual, Op::kEdge, format, pooled, p);
+            *same = *same && pooled.out.Buffer() == single.out.Buffer();
+        }
+    };
+    bool first = false, second = false;
+    std::thread other(mix_many, FX_PIXFMT_RGB32, 5u, &first);
+    mix_many(FX_PIXFMT_YUV422, 6u, &second);
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
     UnpinCpu();
 }
 
