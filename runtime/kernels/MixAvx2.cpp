@@ -83,11 +83,21 @@ ZN_AVX2 __m256i BlendHalf(__m256i a16, __m256i b16, __m256i w) {
                              8);
 }
 
+// The rule's weights of sixteen matte pixels (first byte of each 32-bit pixel).
+ZN_AVX2 __m256i Weights16(const WeightRule256& rule, const std::uint8_t* matte) {
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    const __m256i m0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte)), mask);
+    const __m256i m1 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + 32)), mask);
+    const __m256i m = _mm256_permute4x64_epi64(_mm256_packs_epi32(m0, m1), _MM_SHUFFLE(3, 1, 2, 0));
+    return rule.FromShifted(_mm256_slli_epi16(m, 8));
+}
+
 // YUV 4:2:2 matte mix, sixteen pixels (eight pairs) per step. Each pair's weight is the
 // truncated mean of the weights of the pixel before it, its own two and the one after.
+// The weights of the block before and after travel with the loop, so the neighbours come
+// from vectors; only the row's ends stand in for themselves.
 ZN_AVX2 void MatteYuv422(const MixJob& j) {
     const WeightRule256 rule(j.gain, j.offset);
-    const __m256i mask = _mm256_set1_epi32(0xFF);
     const __m256i even = _mm256_set1_epi32(0x0000FFFF);
     const __m256i odd = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
     const __m256i ones = _mm256_set1_epi16(1);
@@ -99,33 +109,32 @@ ZN_AVX2 void MatteYuv422(const MixJob& j) {
         std::uint8_t* out = RowAt(j.out, j.out_stride, y);
         const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
         int x = 0;
-        for (; x + 16 <= j.width; x += 16) {
-            const __m256i m0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + 4 * x)), mask);
-            const __m256i m1 =
-                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + 4 * x + 32)), mask);
-            const __m256i m = _mm256_permute4x64_epi64(_mm256_packs_epi32(m0, m1), _MM_SHUFFLE(3, 1, 2, 0));
-            const __m256i cur = rule.FromShifted(_mm256_slli_epi16(m, 8));  // weights of pixels x..x+15
-            const short before = static_cast<short>(RuleWeight8(j.offset, j.gain, matte[4 * (x > 0 ? x - 1 : 0)]));
-            const short after =
-                static_cast<short>(RuleWeight8(j.offset, j.gain, matte[4 * (x + 16 > last ? last : x + 16)]));
-            const __m256i left = _mm256_or_si256(
-                _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(cur, cur, 0x08), 14),
-                _mm256_setr_epi16(before, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-            const __m256i right = _mm256_or_si256(
-                _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, cur, 0x81), cur, 2),
-                _mm256_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, after));
-            const __m256i outer = _mm256_or_si256(_mm256_and_si256(left, even), _mm256_and_si256(right, odd));
-            const __m256i wp = _mm256_srli_epi32(
-                _mm256_add_epi32(_mm256_madd_epi16(cur, ones), _mm256_madd_epi16(outer, ones)), 2);
-            const __m256i w16 = _mm256_packs_epi32(wp, wp);
-            const __m256i d = _mm256_unpacklo_epi16(w16, w16);
-            const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x));
-            const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x));
-            const __m256i lo = BlendHalf(_mm256_unpacklo_epi8(av, zero), _mm256_unpacklo_epi8(bv, zero),
-                                         _mm256_unpacklo_epi32(d, d));
-            const __m256i hi = BlendHalf(_mm256_unpackhi_epi8(av, zero), _mm256_unpackhi_epi8(bv, zero),
-                                         _mm256_unpackhi_epi32(d, d));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * x), _mm256_packus_epi16(lo, hi));
+        if (j.width >= 16) {
+            __m256i prev = _mm256_set1_epi16(static_cast<short>(RuleWeight8(j.offset, j.gain, matte[0])));
+            __m256i cur = Weights16(rule, matte);
+            for (; x + 16 <= j.width; x += 16) {
+                const __m256i next =
+                    x + 32 <= j.width
+                        ? Weights16(rule, matte + 4 * (x + 16))
+                        : _mm256_set1_epi16(static_cast<short>(
+                              RuleWeight8(j.offset, j.gain, matte[4 * (x + 16 > last ? last : x + 16)])));
+                const __m256i left = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 14);
+                const __m256i right = _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, next, 0x21), cur, 2);
+                const __m256i outer = _mm256_or_si256(_mm256_and_si256(left, even), _mm256_and_si256(right, odd));
+                const __m256i wp = _mm256_srli_epi32(
+                    _mm256_add_epi32(_mm256_madd_epi16(cur, ones), _mm256_madd_epi16(outer, ones)), 2);
+                const __m256i w16 = _mm256_packs_epi32(wp, wp);
+                const __m256i d = _mm256_unpacklo_epi16(w16, w16);
+                const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x));
+                const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x));
+                const __m256i lo = BlendHalf(_mm256_unpacklo_epi8(av, zero), _mm256_unpacklo_epi8(bv, zero),
+                                             _mm256_unpacklo_epi32(d, d));
+                const __m256i hi = BlendHalf(_mm256_unpackhi_epi8(av, zero), _mm256_unpackhi_epi8(bv, zero),
+                                             _mm256_unpackhi_epi32(d, d));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * x), _mm256_packus_epi16(lo, hi));
+                prev = cur;
+                cur = next;
+            }
         }
         RuleMatteYuv422Pairs(j, a, b, out, matte, x / 2, j.width / 2);
     }
