@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/ImageLimits.h"
 
 namespace zn::common {
@@ -81,9 +82,7 @@ FREE_IMAGE_FORMAT TypeFromExtension(const std::filesystem::path& file_name) {
     std::string extension = file_name.extension().string();
     if (extension.size() < 2)
         return FIF_UNKNOWN;
-    extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    extension = zn::ToLowerAscii(std::string_view(extension).substr(1));
     for (const ExtensionType& entry : kExtensionTypes)
         if (extension == entry.extension)
             return entry.type;

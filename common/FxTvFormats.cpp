@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "common/FxCommonExports.h"
 #include "fxcore/FxPaths.h"
+#include "platform/base/AsciiCase.h"
+#include "platform/kernel/Files.h"
 
 namespace zn::common {
 namespace {
@@ -29,15 +29,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
         s.remove_suffix(1);
     return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Reads one number as "%hi" reads it (leading blanks, sign, 0x and 0 prefixes), refusing
@@ -100,13 +91,13 @@ std::string ProfileValue(std::string_view value) {
 
 void Assign(Section& section, std::string_view key, std::string_view value) {
     // The first occurrence of a key counts, as with the profile functions.
-    if (EqualNoCase(key, "Frame") && !section.has_frame) {
+    if (zn::EqualsNoCase(key, "Frame") && !section.has_frame) {
         section.frame = ProfileValue(value);
         section.has_frame = true;
-    } else if (EqualNoCase(key, "PAspect") && !section.has_aspect) {
+    } else if (zn::EqualsNoCase(key, "PAspect") && !section.has_aspect) {
         section.aspect = ProfileValue(value);
         section.has_aspect = true;
-    } else if (EqualNoCase(key, "Underscan") && !section.has_underscan) {
+    } else if (zn::EqualsNoCase(key, "Underscan") && !section.has_underscan) {
         section.underscan = ProfileValue(value);
         section.has_underscan = true;
     }
@@ -165,15 +156,10 @@ std::vector<FxTvFormat> ParseTvFormats(std::string_view text) {
 }
 
 std::vector<FxTvFormat> ReadTvFormatFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
+    auto text = zn::kernel::ReadWholeFile(path, kMaxFileBytes);
+    if (!text)
         return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseTvFormats(text);
+    return ParseTvFormats(*text);
 }
 
 void FxsReadTvFormats() {

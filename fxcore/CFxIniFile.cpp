@@ -5,8 +5,9 @@
 #include <new>
 #include <string_view>
 
-#include "fxcore/FxFileAccess.h"
 #include "fxcore/FxPaths.h"
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
@@ -171,7 +172,7 @@ void ParseValue(DWORD type, const std::string& value, void* buffer, DWORD size) 
     if (type == FX_INI_STRING) {
         if (size) {
             std::string text = Decode(value);
-            FxCopyTextCut(static_cast<char*>(buffer), size, text.data(), text.size());
+            zn::CopyUtf8Cut(static_cast<char*>(buffer), size, text);
         }
         return;
     }
@@ -238,15 +239,17 @@ int CFxIniFile::SelectSection(const char* name) {
     if (!name)
         return result;
     try {
-        m_file_existed = FxReadWholeFile(m_path, m_text);
-        m_read_only = !FxMayRewriteFile(m_path);
+        auto read = zn::kernel::ReadWholeFile(m_path);
+        m_file_existed = read.Ok();
+        m_text = m_file_existed ? std::move(*read) : std::string();
+        m_read_only = !zn::kernel::MayReplaceFile(m_path);
         m_start = m_end = m_text.size();
         std::string found;
         for (std::size_t line = 0; line < m_text.size(); line = NextLine(m_text, line)) {
             if (m_text[line] != '[')
                 continue;
             if (m_header.empty()) {
-                if (HeaderName(LineText(m_text, line), found) && zn::kernel::EqualsNoCase(found, name)) {
+                if (HeaderName(LineText(m_text, line), found) && zn::EqualsNoCase(found, name)) {
                     // The header line keeps the spelling the file has.
                     m_header = std::string(LineText(m_text, line));
                     m_start = line;
@@ -317,7 +320,7 @@ bool CFxIniFile::FindKey(const std::string& key, std::size_t& line_start, std::s
         std::size_t at = 0;
         while (at < text.size() && IsSpace(text[at]))
             ++at;
-        if (text.size() - at < key.size() || !zn::kernel::EqualsNoCase(text.substr(at, key.size()), key))
+        if (text.size() - at < key.size() || !zn::EqualsNoCase(text.substr(at, key.size()), key))
             continue;
         at += key.size();
         while (at < text.size() && IsSpace(text[at]))
@@ -348,7 +351,7 @@ int CFxIniFile::Get(DWORD type, const char* key, void* buffer, DWORD size, const
         if (type == FX_INI_STRING) {
             if (size) {
                 const char* text = static_cast<const char*>(default_value);
-                FxCopyTextCut(static_cast<char*>(buffer), size, text, strnlen(text, size));
+                zn::CopyUtf8Cut(static_cast<char*>(buffer), size, {text, strnlen(text, size)});
             }
         } else {
             std::memmove(buffer, default_value, size);
@@ -391,9 +394,10 @@ int CFxIniFile::GetSectionName(int index, char* buffer, DWORD size) {
     if (HasSection() || index < 0 || !buffer || !size)
         return 0;
     try {
-        std::string text;
-        if (!FxReadWholeFile(m_path, text))
+        auto read = zn::kernel::ReadWholeFile(m_path);
+        if (!read)
             return 0;
+        const std::string& text = *read;
         int count = 0;
         std::size_t line = 0;
         // Start from the last section found when it lies before the one asked for.
@@ -412,7 +416,7 @@ int CFxIniFile::GetSectionName(int index, char* buffer, DWORD size) {
             std::string name;
             if (!HeaderName(LineText(text, line), name))
                 return 0;
-            FxCopyTextCut(buffer, size, name.data(), name.size());
+            zn::CopyUtf8Cut(buffer, size, name);
             return 1;
         }
     } catch (const std::bad_alloc&) {

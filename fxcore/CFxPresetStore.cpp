@@ -8,7 +8,8 @@
 
 #include "fxcore/CFxControlChain.h"
 #include "fxcore/FxCommonClient.h"
-#include "fxcore/FxFileAccess.h"
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kNoSettings = INT_MAX;
 constexpr int kApplicationSize = 40;
 
 bool IsPresetName(const char* name) {
-    return name && name[0] && !zn::kernel::EqualsNoCase(name, kFxSettingsSection);
+    return name && name[0] && !zn::EqualsNoCase(name, kFxSettingsSection);
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ int CFxPresetStore::FindSettingsIndex() {
     char name[256];
     m_settings_index = kNoSettings;
     for (int i = 0; m_ini.GetSectionName(i, name, sizeof(name)); ++i) {
-        if (zn::kernel::EqualsNoCase(name, kFxSettingsSection)) {
+        if (zn::EqualsNoCase(name, kFxSettingsSection)) {
             m_settings_index = i;
             break;
         }
@@ -143,7 +144,7 @@ int CFxPresetStore::FormatInfo(const char* name, char* buffer, int size) {
     if (length < 0)
         length = 0;
     std::size_t used = std::min(static_cast<std::size_t>(length), sizeof(text) - 1);
-    FxCopyTextCut(buffer, static_cast<std::size_t>(size), text, used);
+    zn::CopyUtf8Cut(buffer, static_cast<std::size_t>(size), {text, used});
     return 1;
 }
 

@@ -1,16 +1,12 @@
 #include "fxcore/CFxTagFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "fxcore/CFxTempStream.h"
-#include "fxcore/FxFileAccess.h"
+#include "platform/base/Utf8.h"
+#include "platform/kernel/File.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
@@ -30,16 +26,8 @@ CFxTagFile::CFxTagFile() = default;
 CFxTagFile::~CFxTagFile() { Close(); }
 
 bool CFxTagFile::ReadFile(std::uint64_t position, void* buffer, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = pread(m_fd, static_cast<BYTE*>(buffer) + done, length - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    auto read = m_file.ReadAt(position, buffer, length);
+    return read && *read == length;
 }
 
 // ---------------------------------------------------------------- opening and checking
@@ -54,17 +42,14 @@ int CFxTagFile::Open(const char* name, BOOL writable) {
     } catch (const std::bad_alloc&) {
         return Fail(FXFILE_ERROR_OUT_OF_MEMORY);
     }
-    m_fd = open(name, O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (m_fd >= 0 && (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        close(m_fd);
-        m_fd = -1;
-    }
-    if (m_fd < 0)
+    auto opened = zn::kernel::File::Open(name, zn::kernel::FileAccess::kRead);
+    auto size = opened ? opened->Size() : zn::Result<std::uint64_t>(opened.Err());
+    if (!size)
         return Fail(FXFILE_ERROR_FILE_NOT_FOUND);
+    m_file = std::move(*opened);
 
     DWORD error = FXFILE_ERROR_NONE;
-    const auto file_size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t file_size = *size;
     if (file_size < sizeof(FxTagHeader) || !ReadFile(0, &m_header, sizeof(m_header)) ||
         std::memcmp(m_header.magic, kFxTagMagic, sizeof(kFxTagMagic)) != 0 || m_header.entry_size != sizeof(FxTagEntry) ||
         m_header.directory_offset < sizeof(FxTagHeader) ||
@@ -90,7 +75,7 @@ int CFxTagFile::Open(const char* name, BOOL writable) {
         return Fail(error);
     }
     m_writable_asked = writable != 0;
-    m_read_only = !writable || !FxMayRewriteFile(m_name);
+    m_read_only = !writable || !zn::kernel::MayReplaceFile(m_name);
     m_refs = 1;
     m_dirty = false;
     return 1;
@@ -190,9 +175,7 @@ DWORD CFxTagFile::LoadStringTable() {
 }
 
 void CFxTagFile::Close() {
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_refs = 0;
     m_dirty = false;
     m_read_only = false;
@@ -358,7 +341,7 @@ const CFxTagFile::StringRecord* CFxTagFile::FindString(DWORD id, WORD language) 
 int CFxTagFile::CopyString(const StringRecord& record, char* buffer, int length) {
     std::size_t text_length = strnlen(record.text.data(), record.text.size());
     if (buffer && length > 0)
-        FxCopyTextCut(buffer, static_cast<std::size_t>(length), record.text.data(), text_length);
+        zn::CopyUtf8Cut(buffer, static_cast<std::size_t>(length), {record.text.data(), text_length});
     return static_cast<int>(text_length + 1);
 }
 

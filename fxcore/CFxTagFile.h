@@ -16,6 +16,7 @@
 #include "fxcore/CFxTagList.h"
 #include "fxcore/CFxTempStream.h"
 #include "fxcore/FxBuffer.h"
+#include "platform/kernel/File.h"
 
 class CFxTagFile : public CFxTagList {
 public:
@@ -50,7 +51,7 @@ public:
     // and strings of removed tags dropped). Only while no tag is open. 1/0.
     int Save();
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     bool IsReadOnly() const { return m_read_only; }
     bool IsDirty() const { return m_dirty; }
     LONG GetRefCount() const { return m_refs; }
@@ -103,7 +104,7 @@ private:
     bool ReadFile(std::uint64_t position, void* buffer, std::size_t length);
     int DropReference();
 
-    int m_fd = -1;
+    zn::kernel::File m_file;
     LONG m_refs = 0;
     std::string m_name;
     bool m_read_only = false;

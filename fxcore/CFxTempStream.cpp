@@ -1,45 +1,33 @@
 #include "fxcore/CFxTempStream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/kernel/Kernel.h"
 
 namespace {
 
-int OpenNewTempFile(const char* folder) {
+zn::kernel::File OpenNewTempFile(const char* folder) {
     char name[MAX_PATH];
     if (!GetTempFileName(folder, "KWX", 0, name))
-        return -1;
-    int fd = open(name, O_RDWR | O_CLOEXEC);
+        return {};
+    auto file = zn::kernel::File::Open(name, zn::kernel::FileAccess::kReadWrite);
     DeleteFile(name);
-    return fd;
+    return file ? std::move(*file) : zn::kernel::File();
 }
 
 }  // namespace
 
-CFxTempStream::~CFxTempStream() {
-    if (m_fd >= 0)
-        close(m_fd);
-}
-
 int CFxTempStream::Create() {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
+    m_file.Close();
     m_size = 0;
     m_position = 0;
     char folder[MAX_PATH];
     DWORD length = GetTempPath(sizeof(folder), folder);
     if (length && length < sizeof(folder))
-        m_fd = OpenNewTempFile(folder);
-    if (m_fd < 0)
-        m_fd = OpenNewTempFile(".");
-    if (m_fd < 0) {
+        m_file = OpenNewTempFile(folder);
+    if (!m_file.IsOpen())
+        m_file = OpenNewTempFile(".");
+    if (!m_file.IsOpen()) {
         m_error = FXFILE_ERROR_TMP_FILE;
         return 0;
     }
@@ -47,7 +35,7 @@ int CFxTempStream::Create() {
 }
 
 DWORD CFxTempStream::ReadAt(DWORD position, void* buffer, DWORD length) {
-    if (m_fd < 0) {
+    if (!m_file.IsOpen()) {
         m_error = FXFILE_ERROR_NOT_INITIALIZED;
         return 0;
     }
@@ -55,24 +43,17 @@ DWORD CFxTempStream::ReadAt(DWORD position, void* buffer, DWORD length) {
         m_error = FXFILE_ERROR_INVALID_OFFSET;
         return 0;
     }
-    DWORD want = std::min(length, m_size - position);
-    DWORD done = 0;
-    while (done < want) {
-        ssize_t n = pread(m_fd, static_cast<BYTE*>(buffer) + done, want - done, off_t{position} + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = FXFILE_ERROR_TMP_FILE;
-            break;
-        }
-        done += static_cast<DWORD>(n);
-    }
+    const DWORD want = std::min(length, m_size - position);
+    auto read = m_file.ReadAt(position, buffer, want);
+    const DWORD done = read ? static_cast<DWORD>(*read) : 0;
+    if (done < want)
+        m_error = FXFILE_ERROR_TMP_FILE;
     m_position = position + done;
     return done;
 }
 
 DWORD CFxTempStream::WriteAt(DWORD position, const void* buffer, DWORD length) {
-    if (m_fd < 0) {
+    if (!m_file.IsOpen()) {
         m_error = FXFILE_ERROR_NOT_INITIALIZED;
         return 0;
     }
@@ -80,20 +61,13 @@ DWORD CFxTempStream::WriteAt(DWORD position, const void* buffer, DWORD length) {
         m_error = FXFILE_ERROR_INVALID_OFFSET;
         return 0;
     }
-    DWORD done = 0;
-    while (done < length) {
-        ssize_t n = pwrite(m_fd, static_cast<const BYTE*>(buffer) + done, length - done, off_t{position} + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = FXFILE_ERROR_TMP_FILE;
-            break;
-        }
-        done += static_cast<DWORD>(n);
+    if (!m_file.WriteAt(position, buffer, length)) {
+        m_error = FXFILE_ERROR_TMP_FILE;
+        return 0;
     }
     // A write past the end leaves a hole that reads as zeros.
-    if (done)
-        m_size = std::max(m_size, position + done);
-    m_position = position + done;
-    return done;
+    if (length)
+        m_size = std::max(m_size, position + length);
+    m_position = position + length;
+    return length;
 }

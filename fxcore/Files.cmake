@@ -1,7 +1,6 @@
 # Tagged files, ini files and the preset store.
 set(FXCORE_FILES_SOURCES
   FxFileError.cpp
-  FxFileAccess.cpp
   CFxStream.cpp
   CFxMemStream.cpp
   CFxTempStream.cpp

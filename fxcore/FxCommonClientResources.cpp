@@ -1,40 +1,9 @@
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
-
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/KelToolkit.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
-
-namespace {
-
-struct LanguageOfLocale {
-    std::string_view prefix;
-    WORD id;
-};
-
-// The user's language from the locale, as Windows gives it from the locale settings.
-constexpr LanguageOfLocale kLanguages[] = {
-    {"zh", 2052}, {"en_GB", 2057}, {"en", 1033}, {"de", 1031}, {"fr", 1036},
-};
-
-WORD LanguageFromEnvironment() {
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = std::getenv(name);
-        if (locale && *locale)
-            break;
-    }
-    std::string_view text = locale ? locale : "";
-    for (const LanguageOfLocale& entry : kLanguages)
-        if (text.substr(0, entry.prefix.size()) == entry.prefix)
-            return entry.id;
-    return 1033;  // "C", "POSIX" and languages without a table entry
-}
-
-}  // namespace
 
 int CFxCommonClient::LoadText(UINT id, char* buffer, int size) {
     return zn::res::LoadStringInModules({m_module, m_common_module}, id, buffer, size);
@@ -72,7 +41,7 @@ const zn::res::DialogTemplate* CFxCommonClient::FindDialogTemplate(const char* n
 
 WORD CFxCommonClient::GetLanguage() {
     if (!m_language)
-        m_language = LanguageFromEnvironment();
+        m_language = GetUserDefaultLangID();
     return m_language;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fxcore/FxSettings.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
 
@@ -53,7 +54,7 @@ std::string DeliverableFolder() {
         return {};
     std::filesystem::path folder = file.parent_path();
     const std::string leaf = folder.filename().string();
-    if (zn::kernel::EqualsNoCase(leaf, "Modules") || zn::kernel::EqualsNoCase(leaf, "Stages"))
+    if (zn::EqualsNoCase(leaf, "Modules") || zn::EqualsNoCase(leaf, "Stages"))
         folder = folder.parent_path();
     return folder.string();
 }

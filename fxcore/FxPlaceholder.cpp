@@ -33,15 +33,8 @@ RECT CentredCrop(int width, int height, int target_width, int target_height) {
 class MemoryPicture {
 public:
     MemoryPicture(int width, int height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+        m_bitmap = zn::gdi::CreateTopDownDib32(width, height, &m_bits);
         if (m_dc && m_bitmap)
             m_old = SelectObject(m_dc, m_bitmap);
     }

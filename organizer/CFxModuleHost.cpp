@@ -7,6 +7,7 @@
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxPaths.h"
 #include "fxcore/FxUniversal.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/kernel/Kernel.h"
 #include "runtime/FxFrameDesc.h"
 
@@ -116,7 +117,7 @@ int CFxModuleHost::Load(const char* name) {
         name = m_first_name.c_str();
     }
     if (m_effect) {
-        if (zn::kernel::EqualsNoCase(m_name, name))
+        if (zn::EqualsNoCase(m_name, name))
             return 1;
         Unload();
     }

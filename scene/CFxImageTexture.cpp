@@ -17,17 +17,6 @@ namespace {
 // The smallest side a scaled-down picture may keep.
 constexpr int kMinScaledSide = 17;
 
-HBITMAP NewTopDownDib(int width, int height, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 }  // namespace
 
 CFxImageTexture::CFxImageTexture() {
@@ -118,7 +107,7 @@ HBITMAP CFxImageTexture::LimitSize(HBITMAP bitmap) {
     HBITMAP scaled = nullptr;
     if (new_width >= kMinScaledSide && new_height >= kMinScaledSide) {
         void* bits = nullptr;
-        scaled = NewTopDownDib(new_width, new_height, &bits);
+        scaled = zn::gdi::CreateTopDownDib32(new_width, new_height, &bits);
         if (scaled) {
             FxFrameDesc target;
             target.format = FX_PIXFMT_RGB32;

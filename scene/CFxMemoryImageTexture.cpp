@@ -15,15 +15,8 @@ HBITMAP CFxMemoryImageTexture::LoadBitmap(const char*) {
     const FxImageTag image = FxImageTag::From(m_tag->GetEntry());
     if (!image.Fits(m_tag->GetSize()))
         return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(image.width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(image.height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = zn::gdi::CreateTopDownDib32(static_cast<int>(image.width), static_cast<int>(image.height), &bits);
     if (!bitmap)
         return nullptr;
     const DWORD bytes = static_cast<DWORD>(image.DataBytes());

@@ -3,7 +3,7 @@
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
 #include "fxcore/FxHelpClient.h"
-#include "platform/kernel/Files.h"
+#include "platform/base/AsciiCase.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ DWORD ReadGuiDword(const char* name, DWORD fallback) {
 bool IsButton(HWND window) {
     char name[32] = {};
     GetClassName(window, name, sizeof(name));
-    return zn::kernel::EqualsNoCase(name, "BUTTON") || zn::kernel::EqualsNoCase(name, "KELButton");
+    return zn::EqualsNoCase(name, "BUTTON") || zn::EqualsNoCase(name, "KELButton");
 }
 
 }  // namespace

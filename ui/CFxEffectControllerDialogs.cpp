@@ -8,8 +8,8 @@
 
 #include "fxcore/CFxEffectController.h"
 #include "fxcore/FxCommonClient.h"
+#include "platform/base/Utf8.h"
 #include "platform/registry/Registry.h"
-#include "fxcore/FxFileAccess.h"
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxTrace.h"
 #include "ui/CFxAboutPage.h"
@@ -213,7 +213,7 @@ int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* 
         char name[kFxPresetNameSize] = {};
         if (page->GetPresetName(kind, index, name) <= 0)
             return 0;
-        FxCopyTextCut(name_out, kPresetNameSize, name, std::strlen(name));
+        zn::CopyUtf8Cut(name_out, kPresetNameSize, name);
         if (!block)
             return 1;
         const int loaded = page->LoadPreset(kind, name);

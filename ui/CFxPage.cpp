@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "fxcore/FxCommonClient.h"
-#include "fxcore/FxFileAccess.h"
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/KelToolkit.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void CFxPage::SetTitle(const char* text) { m_title = text ? text : ""; }
 int CFxPage::GetTitle(char* out, int length) {
     if (!out || length <= 0)
         return 0;
-    return static_cast<int>(FxCopyTextCut(out, static_cast<std::size_t>(length), m_title.data(), m_title.size()));
+    return static_cast<int>(zn::CopyUtf8Cut(out, static_cast<std::size_t>(length), m_title));
 }
 
 void CFxPage::AddControl(CFxControl* control) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fxcore/FxFileAccess.h"
+#include "platform/base/Utf8.h"
 #include "ui/CFxPageBase.h"
 
 CFxParamControl::CFxParamControl(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset)
@@ -22,7 +22,7 @@ void CFxParamControl::InitDecl(const char* key, CFxPageBase* owner, std::uint32_
     m_decl.enabled = 1;
     m_control_window = nullptr;
     if (key)
-        FxCopyTextCut(m_decl.key, sizeof m_decl.key, key, strnlen(key, FxParamDecl::kKeySize + 4));
+        zn::CopyUtf8Cut(m_decl.key, sizeof m_decl.key, {key, strnlen(key, FxParamDecl::kKeySize + 4)});
     else
         std::snprintf(m_decl.key, sizeof m_decl.key, "Value_%04hX", static_cast<unsigned short>(m_id));
 }

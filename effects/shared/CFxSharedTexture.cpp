@@ -9,21 +9,6 @@
 
 namespace {
 
-HBITMAP NewAlphaDib(int width, int height, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(4 * width * height);
-    HDC screen = GetDC(nullptr);
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    return dib;
-}
-
 struct AlphaRule {
     bool invert;
     bool threshold;
@@ -82,7 +67,7 @@ HBITMAP FxBitmapToAlphaDib(CFxSharedTexture* texture, HBITMAP bitmap) {
     if (width <= 0 || height <= 0 || !bm.bmBits || bm.bmWidthBytes < row_bytes)
         return bitmap;
     void* dest_bits = nullptr;
-    HBITMAP dib = NewAlphaDib(width, height, &dest_bits);
+    HBITMAP dib = zn::gdi::CreateTopDownDib32(width, height, &dest_bits);
     if (!dib)
         return bitmap;
     const AlphaRule rule{texture->GetInvert() != 0, texture->GetThreshold() != 0, texture->GetSourceAlpha() != 0};

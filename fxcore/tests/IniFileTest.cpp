@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "fxcore/CFxIniFile.h"
-#include "fxcore/FxFileAccess.h"
 #include "fxcore/tests/FileFaults.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    FxReadWholeFile(path, bytes);
-    return bytes;
-}
 
 void PutText(CFxIniFile& ini, const char* key, const std::string& text) {
     ini.Put(FX_INI_STRING, key, text.c_str(), static_cast<DWORD>(text.size() + 1));
@@ -145,7 +138,7 @@ TEST(IniFileTest, EditsRewriteExactlyTheSectionTheyTouch) {
             CFxIniFile ini(path.c_str());
             c.edit(ini);
         }
-        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(zn::testing::FileBytes(path), c.after);
         EXPECT_EQ(c.before.has_value() || !c.after.empty(), zn::kernel::FileExists(path));
     }
 }
@@ -164,10 +157,10 @@ TEST(IniFileTest, ValuesReadBackAsWritten) {
         ini.GetKeyGroup().Append("Spot");
         PutText(ini, "Angle", "grouped");
     }
-    EXPECT_NE(ReadBytes(path).find("Light\\Spot.Angle=grouped\r\n"), std::string::npos);
+    EXPECT_NE(zn::testing::FileBytes(path).find("Light\\Spot.Angle=grouped\r\n"), std::string::npos);
 
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(
-        path, ReadBytes(path) + "[T]\r\n  Hex = 1F2\r\nlist= 01 02 03 04 05\r\nw=12345\r\nbad=zz\r\n"));
+        path, zn::testing::FileBytes(path) + "[T]\r\n  Hex = 1F2\r\nlist= 01 02 03 04 05\r\nw=12345\r\nbad=zz\r\n"));
     CFxIniFile ini(path.c_str(), "s");
     EXPECT_EQ(GetText(ini, "ODD"), odd);
     EXPECT_EQ(GetText(ini, "long"), std::string(2000, 'z'));
@@ -243,15 +236,15 @@ TEST(IniFileTest, FailedRewriteLeavesTheFileAndItsNeighboursAlone) {
             return ini.SelectSection(nullptr);
         });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(zn::testing::FileBytes(path), before);
     }
     {
         CFxIniFile ini(path.c_str(), "A");
         PutText(ini, "x", "2");
     }
-    EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\n[B]\r\ny=2\r\n");
-    EXPECT_EQ(ReadBytes(dir.Path() / "Ripple.BAK"), "someone else's");
-    EXPECT_EQ(ReadBytes(dir.Path() / "Ripple.TMP"), "someone else's");
+    EXPECT_EQ(zn::testing::FileBytes(path), "[A]\r\nx=2\r\n[B]\r\ny=2\r\n");
+    EXPECT_EQ(zn::testing::FileBytes(dir.Path() / "Ripple.BAK"), "someone else's");
+    EXPECT_EQ(zn::testing::FileBytes(dir.Path() / "Ripple.TMP"), "someone else's");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 3);
 }
 

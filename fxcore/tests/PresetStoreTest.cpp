@@ -9,17 +9,10 @@
 
 #include "fxcore/CFxControlChain.h"
 #include "fxcore/CFxPresetStore.h"
-#include "fxcore/FxFileAccess.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    FxReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // Stands in for a configuration dialog: three parameter controls, one of them inside a
 // page button that adds its own key group, as the real controls answer FX_MSG_PERSIST.
@@ -78,7 +71,7 @@ TEST_F(PresetStoreTest, SaveAndLoadRoundTripLeavesOtherSectionsByteIdentical) {
     ASSERT_EQ(store.Save("Slow ripple"), 1);
     EXPECT_EQ(saver.persist_calls, 1);
 
-    const std::string written = ReadBytes(m_path);
+    const std::string written = zn::testing::FileBytes(m_path);
     ASSERT_EQ(written.compare(0, head.size() + tail.size(), head + tail), 0);
     const std::string section = written.substr(head.size() + tail.size());
     char saved[32];
@@ -127,7 +120,7 @@ TEST_F(PresetStoreTest, SaveAndLoadRoundTripLeavesOtherSectionsByteIdentical) {
 
     // Deleting the preset gives back exactly the old file.
     EXPECT_EQ(store.Delete("Slow Ripple"), 1);
-    EXPECT_EQ(ReadBytes(m_path), head + tail);
+    EXPECT_EQ(zn::testing::FileBytes(m_path), head + tail);
 }
 
 TEST_F(PresetStoreTest, PresetNamesSkipSettingsWhereverItStands) {
@@ -152,7 +145,7 @@ TEST_F(PresetStoreTest, PresetNamesSkipSettingsWhereverItStands) {
     EXPECT_EQ(store.GetSetting("Other", setting, sizeof(setting), "none"), 0);
     EXPECT_STREQ(setting, "none");
     EXPECT_EQ(store.GetPresetName(2, name), 0);
-    EXPECT_EQ(ReadBytes(m_path), "[A]\r\n[B]\r\n[SETTINGS]\r\nName=B\r\n");
+    EXPECT_EQ(zn::testing::FileBytes(m_path), "[A]\r\n[B]\r\n[SETTINGS]\r\nName=B\r\n");
     // Removing a preset before SETTINGS moves it; the list follows.
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(m_path, "[A]\r\nx=1\r\n[SETTINGS]\r\nName=B\r\n[B]\r\nx=2\r\n"));
     store.SetFile(m_path.c_str());
@@ -177,18 +170,18 @@ TEST_F(PresetStoreTest, SavesThatMustNotHappenDoNot) {
     EXPECT_EQ(store.Save("settings"), 0);
     EXPECT_EQ(store.Save(""), 0);
     EXPECT_EQ(store.Delete("SETTINGS"), 0);
-    EXPECT_EQ(ReadBytes(m_path), before);
+    EXPECT_EQ(zn::testing::FileBytes(m_path), before);
 
     ASSERT_EQ(chmod(m_path.c_str(), 0444), 0);
     EXPECT_EQ(store.Save("Mine"), 0);
     EXPECT_EQ(controls.persist_calls, 0);
-    EXPECT_EQ(ReadBytes(m_path), before);
+    EXPECT_EQ(zn::testing::FileBytes(m_path), before);
 
     // Preset mode names the writer "Preset".
     ASSERT_EQ(chmod(m_path.c_str(), 0644), 0);
     store.SetPresetMode(TRUE);
     EXPECT_EQ(store.Save("Mine"), 1);
-    EXPECT_NE(ReadBytes(m_path).find("\r\nApplication=Preset\r\n"), std::string::npos);
+    EXPECT_NE(zn::testing::FileBytes(m_path).find("\r\nApplication=Preset\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/CFxTagStream.h"
-#include "fxcore/FxFileAccess.h"
 #include "fxcore/tests/FileFaults.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/testing/TestEnv.h"
@@ -26,12 +25,6 @@ constexpr DWORD kAlpha = 0x00010001;
 constexpr DWORD kBeta = 0x00010002;
 constexpr DWORD kImage = 0x00020001;
 constexpr DWORD kAdded = 0x00030001;
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    FxReadWholeFile(path, bytes);
-    return bytes;
-}
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(path, bytes));
@@ -135,7 +128,7 @@ TEST_F(TagFileTest, EmptyContainerOpenedForWritingClosesUnchanged) {
     TagFileWriter writer;
     writer.AddContainer(kGroup, {});
     const std::filesystem::path path = WriteFixture(writer);
-    const std::string before = ReadBytes(path);
+    const std::string before = zn::testing::FileBytes(path);
     CFxTagFile file;
     ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);
     CFxTagContainer group;
@@ -143,14 +136,14 @@ TEST_F(TagFileTest, EmptyContainerOpenedForWritingClosesUnchanged) {
     EXPECT_EQ(group.GetChildCount(), 0);
     EXPECT_EQ(group.Close(), 1);
     EXPECT_EQ(file.Release(), 1);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(zn::testing::FileBytes(path), before);
 }
 
 TEST_F(TagFileTest, ReadOnlyFileOpensReadOnlyAndRefusesChanges) {
     TagFileWriter writer;
     writer.AddTag(kAlpha, "abc");
     std::filesystem::path path = WriteFixture(writer);
-    std::string before = ReadBytes(path);
+    std::string before = zn::testing::FileBytes(path);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
     CFxTagFile file;
@@ -171,7 +164,7 @@ TEST_F(TagFileTest, ReadOnlyFileOpensReadOnlyAndRefusesChanges) {
     EXPECT_STREQ(data, "abc");
     EXPECT_EQ(stream.Commit(), 1);
     EXPECT_EQ(file.Release(), 1);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(zn::testing::FileBytes(path), before);
 }
 
 TEST_F(TagFileTest, PutStringSkipsOnlyTheSameTextOfTheSameTag) {
@@ -180,7 +173,7 @@ TEST_F(TagFileTest, PutStringSkipsOnlyTheSameTextOfTheSameTag) {
     writer.AddTag(kBeta, "");
     writer.AddString(kAlpha, 1033, "Same");
     std::filesystem::path path = WriteFixture(writer);
-    std::string before = ReadBytes(path);
+    std::string before = zn::testing::FileBytes(path);
 
     CFxTagFile file;
     ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);
@@ -193,7 +186,7 @@ TEST_F(TagFileTest, PutStringSkipsOnlyTheSameTextOfTheSameTag) {
     EXPECT_EQ(Text(file, kAlpha, 1033), "Other");
     EXPECT_EQ(file.GetStringByIndex(kAlpha, 1, nullptr, 0), 0);  // replaced, not added
     EXPECT_EQ(file.Release(), 1);
-    EXPECT_NE(ReadBytes(path), before);
+    EXPECT_NE(zn::testing::FileBytes(path), before);
 }
 
 TEST_F(TagFileTest, ErrorNames) {
@@ -289,7 +282,7 @@ TEST_F(TagFileTest, RewriteIsSortedCompactAndByteExact) {
     expected += strings;
     for (const auto& tag : tags)
         expected += tag.second;
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(zn::testing::FileBytes(path), expected);
 
     // Reopened, everything reads back.
     ASSERT_EQ(file.Open(path.c_str(), FALSE), 1);
@@ -310,7 +303,7 @@ TEST_F(TagFileTest, RewriteIsSortedCompactAndByteExact) {
     EXPECT_EQ(child.Commit(), 1);
     EXPECT_EQ(reread.Close(), 1);
     EXPECT_EQ(file.Release(), 1);
-    EXPECT_EQ(ReadBytes(path), expected);  // nothing changed: not rewritten
+    EXPECT_EQ(zn::testing::FileBytes(path), expected);  // nothing changed: not rewritten
 }
 
 TEST_F(TagFileTest, HostileFilesAreRefusedWithAClearCode) {
@@ -381,7 +374,7 @@ TEST_F(TagFileTest, HostileFilesAreRefusedWithAClearCode) {
         EXPECT_EQ(file.GetError(), c.error);
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.GetEntryCount(), 0);
-        EXPECT_EQ(ReadBytes(path), damaged);
+        EXPECT_EQ(zn::testing::FileBytes(path), damaged);
     }
 
     // The undamaged file opens and its chain reads.
@@ -405,7 +398,7 @@ TEST_F(TagFileTest, FailedRewriteLeavesTheOldFileAndNoNeighbourIsTouched) {
     TagFileWriter writer;
     writer.AddTag(kAlpha, "abc");
     std::filesystem::path path = WriteFixture(writer);
-    const std::string before = ReadBytes(path);
+    const std::string before = zn::testing::FileBytes(path);
     // Files that the old design used as its rewrite file belong to someone else here.
     WriteBytes(PathOf("Library.TMP"), "not ours");
     WriteBytes(PathOf("Library.BAK"), "not ours either");
@@ -421,16 +414,16 @@ TEST_F(TagFileTest, FailedRewriteLeavesTheOldFileAndNoNeighbourIsTouched) {
             return static_cast<int>(file.GetError());
         });
         EXPECT_EQ(code, static_cast<int>(error));
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(zn::testing::FileBytes(path), before);
     }
 
     CFxTagFile file;
     ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);
     EXPECT_EQ(file.PutString(kAlpha, "changed", 0), 1);
     EXPECT_EQ(file.Release(), 1);
-    EXPECT_NE(ReadBytes(path), before);
-    EXPECT_EQ(ReadBytes(PathOf("Library.TMP")), "not ours");
-    EXPECT_EQ(ReadBytes(PathOf("Library.BAK")), "not ours either");
+    EXPECT_NE(zn::testing::FileBytes(path), before);
+    EXPECT_EQ(zn::testing::FileBytes(PathOf("Library.TMP")), "not ours");
+    EXPECT_EQ(zn::testing::FileBytes(PathOf("Library.BAK")), "not ours either");
     int entries = 0;
     for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(m_dir.Path()))
         ++entries;

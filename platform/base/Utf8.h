@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,27 @@ inline char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     }
     i += extra + 1;
     return cp;
+}
+
+// The length of the longest prefix of `text` of at most `max_bytes` bytes that does not
+// split a UTF-8 sequence.
+inline std::size_t Utf8FitLength(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes)
+        return text.size();
+    std::size_t cut = max_bytes;
+    // Continuation bytes are 10xxxxxx: step back to the lead byte the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+// Copies `text` into `buffer` of `size` bytes (size > 0), cut by Utf8FitLength to leave room
+// for the terminator, and terminates it. Returns the bytes copied without the terminator.
+inline std::size_t CopyUtf8Cut(char* buffer, std::size_t size, std::string_view text) {
+    const std::size_t n = Utf8FitLength(text, size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n;
 }
 
 }  // namespace zn

@@ -1,15 +1,14 @@
 #include "platform/d3d7/DeviceProfile.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/d3d7/Interfaces.h"
 
 namespace zn::d3d7 {
 
 std::string DeviceProfile::DescriptionFor(const std::string& gl_renderer) {
-    std::string lower = gl_renderer;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = zn::ToLowerAscii(gl_renderer);
     for (const char* word : {"nvidia", "matrox", "ati"})
         if (lower.find(word) != std::string::npos)
             return "OpenGL renderer";

@@ -431,15 +431,8 @@ HRESULT Surface::GetDC(HDC* dc) {
             return DDERR_GENERIC;
         ReadBack();
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(m_width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = zn::gdi::CreateTopDownDib32(static_cast<int>(m_width), static_cast<int>(m_height), &bits);
     if (!bitmap || !bits)
         return DDERR_CANTCREATEDC;
     HDC memory_dc = CreateCompatibleDC(nullptr);

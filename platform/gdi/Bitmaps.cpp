@@ -159,6 +159,19 @@ std::shared_ptr<Bitmap> DefaultDcBitmap() {
     return bitmap;
 }
 
+HBITMAP CreateTopDownDib32(int width, int height, void** bits) {
+    if (bits) *bits = nullptr;
+    if (height <= 0) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 }  // namespace zn::gdi
 
 using namespace zn::gdi;

@@ -7,10 +7,11 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include "platform/base/AsciiCase.h"
 
 namespace zn::gdi {
 namespace {
@@ -23,12 +24,6 @@ FT_Library Library() {
         return lib;
     }();
     return library;
-}
-
-std::string Lower(const char* text) {
-    std::string s(text ? text : "");
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 struct Match {
@@ -100,7 +95,7 @@ std::mutex& FontMutex() {
 }
 
 std::string SubstituteFace(const char* face) {
-    const std::string name = Lower(face);
+    const std::string name = zn::ToLowerAscii(face ? face : "");
     // User-interface faces of the Windows system all become the CJK-capable sans font,
     // so that Chinese and Latin texts of dialogs render alike.
     static const char* const kUiFaces[] = {"",
@@ -228,7 +223,7 @@ RealizedFont* Realize(const LOGFONT& log) {
     const bool italic = log.lfItalic != 0;
     const bool mono = log.lfQuality == NONANTIALIASED_QUALITY;
     const std::string family = SubstituteFace(face_name);
-    const std::string key = Lower(face_name) + "|" + std::to_string(log.lfHeight) + "|" + (bold ? "b" : "") +
+    const std::string key = zn::ToLowerAscii(face_name) + "|" + std::to_string(log.lfHeight) + "|" + (bold ? "b" : "") +
                             (italic ? "i" : "") + (mono ? "m" : "") + (log.lfUnderline ? "u" : "") +
                             (log.lfStrikeOut ? "s" : "");
     auto& cache = Cache();

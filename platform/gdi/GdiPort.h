@@ -46,6 +46,10 @@ HWND WindowOfDc(HDC dc);
 // The classic system colours that apply while no window system is installed.
 COLORREF DefaultSysColor(int index);
 
+// A new 32-bit BI_RGB DIB section, rows top first; `bits` (may be null) receives its pixels.
+// Null when a side is not positive or memory runs out.
+HBITMAP CreateTopDownDib32(int width, int height, void** bits);
+
 // A .bmp file's bytes (with its 14-byte file header; info headers of 12, 40, 52, 56, 108 and
 // 124 bytes; BI_RGB, BI_BITFIELDS, RLE4 and RLE8) as a new DIB section. Bad or truncated
 // files: an Error naming the fault.

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelFormat.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/WinError.h"
 #include "platform/res/Resources.h"
 
@@ -148,32 +149,18 @@ SharedImages& Shared() {
 
 std::string NameKey(LPCSTR name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-    std::string s(name);
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-Result<std::vector<std::byte>> ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{ERROR_FILE_NOT_FOUND, std::string("cannot open ") + path};
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxImageFile) return Error{ERROR_INVALID_DATA, "file too large"};
-    in.seekg(0);
-    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{ERROR_READ_FAULT, "cannot read file"};
-    return bytes;
+    return zn::ToUpperAscii(name);
 }
 
 HANDLE LoadFresh(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     std::span<const std::byte> bytes;
-    std::vector<std::byte> file;
+    std::string file;
     if (flags & LR_LOADFROMFILE) {
         if (IS_INTRESOURCE(name)) return nullptr;
-        auto read = ReadFile(name);
+        auto read = zn::kernel::ReadWholeFile(name, kMaxImageFile);
         if (!read) return nullptr;
         file = std::move(read.Value());
-        bytes = file;
+        bytes = std::as_bytes(std::span(file.data(), file.size()));
     } else if (!module && type != IMAGE_BITMAP && IS_INTRESOURCE(name)) {
         auto icon = SystemImage(type == IMAGE_CURSOR, reinterpret_cast<ULONG_PTR>(name));
         return icon ? AddObject<HICON>(icon) : nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/EdgeGuard.h"
+#include "platform/base/Utf8.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/Gdi.h"
@@ -176,10 +177,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     log.lfQuality = static_cast<BYTE>(quality);
     log.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
     if (face) {
-        // Cut at a character boundary so that a long UTF-8 name never ends in half a character.
-        std::size_t n = std::min<std::size_t>(std::strlen(face), LF_FACESIZE - 1);
-        while (n > 0 && n < std::strlen(face) && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(log.lfFaceName, face, n);
+        // A long UTF-8 name never ends in half a character.
+        zn::CopyUtf8Cut(log.lfFaceName, LF_FACESIZE, face);
     }
     return CreateFontIndirect(&log);
 }

@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
+#include "platform/kernel/File.h"
+
 namespace zn::kernel {
 
 namespace {
@@ -25,80 +29,10 @@ namespace {
 // The file that stands for a folder's read-only attribute.
 constexpr const char* kReadOnlyMarker = ".readonly";
 
-DWORD ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case EBUSY:
-        return ERROR_ACCESS_DENIED;
-    case EEXIST:
-        return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case EXDEV:
-        return ERROR_NOT_SAME_DEVICE;
-    case ENOSPC:
-    case EDQUOT:
-    case EIO:
-        return ERROR_WRITE_FAULT;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_INVALID_PARAMETER;
-    }
-}
-
 BOOL Fail(int error) {
     SetLastError(ErrorFromErrno(error));
     return FALSE;
 }
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReadWhole(const char* path, std::string& out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int error = errno;
-            close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 Error ErrnoError(const std::string& what, const std::filesystem::path& path, int error) {
     return Error{static_cast<unsigned>(ErrorFromErrno(error)), what + " " + path.string() + ": " + std::strerror(error)};
@@ -138,7 +72,7 @@ Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::strin
     // The umask may have taken bits away from the replaced file's mode.
     if (had_old)
         fchmod(fd, old.st_mode & 07777);
-    bool written = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool written = WriteFully(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -164,14 +98,43 @@ bool FileExists(const std::filesystem::path& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    auto file = File::Open(path, FileAccess::kRead);
+    if (!file)
+        return file.Err();
+    auto size = file->Size();
+    if (!size)
+        return size.Err();
+    if (*size > max_bytes)
+        return Error{ERROR_INVALID_DATA, "file too large: " + path.string()};
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(*size));
+    // The size is a hint only: the file may grow while it is read.
+    char chunk[65536];
+    for (;;) {
+        auto n = file->ReadAt(bytes.size(), chunk, sizeof chunk);
+        if (!n)
+            return n.Err();
+        if (*n == 0)
+            return bytes;
+        if (bytes.size() + *n > max_bytes)
+            return Error{ERROR_INVALID_DATA, "file too large: " + path.string()};
+        bytes.append(chunk, *n);
     }
-    return true;
+}
+
+bool MayReplaceFile(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return access(path.c_str(), W_OK) == 0;
 }
 
 std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& folder, std::string_view name) {
@@ -187,7 +150,7 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
         std::string entry = it->path().filename().string();
         // Several spellings: take the first in byte order, so the choice never depends on
         // the order of the folder.
-        if (EqualsNoCase(entry, name) && (!best || entry < *best))
+        if (zn::EqualsNoCase(entry, name) && (!best || entry < *best))
             best = entry;
     }
     if (!best)
@@ -232,17 +195,8 @@ UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffer) {
     if (base.back() != '/')
         base += '/';
     // At most three bytes of the prefix, never cutting a UTF-8 sequence.
-    std::string head = prefix ? std::string(prefix).substr(0, 3) : std::string();
-    while (!head.empty() && (static_cast<unsigned char>(head.back()) & 0x80) != 0) {
-        std::size_t lead = head.size() - 1;
-        while (lead > 0 && (static_cast<unsigned char>(head[lead]) & 0xC0) == 0x80)
-            --lead;
-        unsigned char c = static_cast<unsigned char>(head[lead]);
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (lead + length <= head.size())
-            break;
-        head.resize(lead);
-    }
+    std::string_view head = prefix ? std::string_view(prefix) : std::string_view();
+    head = head.substr(0, zn::Utf8FitLength(head, 3));
     base += head;
     auto name_of = [&](UINT number) {
         char hex[16];
@@ -330,9 +284,12 @@ BOOL MoveFile(LPCSTR existing, LPCSTR target) {
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
     if (!existing || !target)
         return Fail(EINVAL);
-    std::string bytes;
-    if (!ReadWhole(existing, bytes))
-        return Fail(errno);
+    auto read = ReadWholeFile(existing);
+    if (!read) {
+        SetLastError(read.Err().code);
+        return FALSE;
+    }
+    const std::string& bytes = *read;
     if (!fail_if_exists) {
         auto result = ReplaceFileAtomically(target, bytes);
         if (!result) {
@@ -348,7 +305,7 @@ BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
     }
     if (fd < 0)
         return Fail(errno);
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = WriteFully(fd, bytes.data(), bytes.size());
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

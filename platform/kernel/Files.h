@@ -3,7 +3,9 @@
 // Files, folders and names. Paths are UTF-8 with '/'; Windows semantics where the system
 // relies on them (MoveFile never replaces, GetTempFileName creates its file).
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <optional>
 #include <string_view>
 
@@ -75,9 +77,16 @@ Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::strin
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::filesystem::path& path);
 
-// The one case-insensitive comparison of names the system compares so (module names,
-// preset and category names): ASCII letters fold, every other byte compares exactly.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// The bytes of a regular file. A missing file fails with ERROR_FILE_NOT_FOUND, a file
+// larger than max_bytes with ERROR_INVALID_DATA (nothing of it is read).
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::uint64_t max_bytes = UINT64_MAX);
+
+// Files are replaced by writing a new file beside the old one and renaming it over, so a
+// file may be replaced when its folder takes new files and the file itself is not marked
+// read-only. A file without any write permission bit counts as read-only even for the
+// superuser (who ignores permission bits), as the read-only attribute did on the system
+// this was designed for. A missing file may be created when its folder takes files.
+bool MayReplaceFile(const std::filesystem::path& path);
 
 // The entry of folder whose name equals name case-insensitively (an exact match first);
 // nullopt when there is none or the folder cannot be read.

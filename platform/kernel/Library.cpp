@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WinError.h"
@@ -194,7 +195,7 @@ HMODULE GetModuleHandle(LPCSTR name) {
             if (!info->dlpi_name || !info->dlpi_name[0])
                 return 0;
             bool match = s->by_path ? RealPath(info->dlpi_name) == s->wanted
-                                    : EqualsNoCase(FileNameOf(info->dlpi_name), s->wanted);
+                                    : zn::EqualsNoCase(FileNameOf(info->dlpi_name), s->wanted);
             if (!match)
                 return 0;
             s->found = BaseOfAddress(FirstSegment(info));

@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <x86intrin.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace zn::kernel {
 
@@ -92,6 +94,27 @@ BOOL GetVersionEx(OSVERSIONINFO* info) {
     info->dwBuildNumber = 7601;
     info->dwPlatformId = VER_PLATFORM_WIN32_NT;
     return TRUE;
+}
+
+WORD GetUserDefaultLangID() {
+    struct LanguageOfLocale {
+        std::string_view prefix;
+        WORD id;
+    };
+    static constexpr LanguageOfLocale kLanguages[] = {
+        {"zh", 2052}, {"en_GB", 2057}, {"en", 1033}, {"de", 1031}, {"fr", 1036},
+    };
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = std::getenv(name);
+        if (locale && *locale)
+            break;
+    }
+    const std::string_view text = locale ? locale : "";
+    for (const LanguageOfLocale& entry : kLanguages)
+        if (text.starts_with(entry.prefix))
+            return entry.id;
+    return 1033;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Clocks and the processor.
+// Clocks, the processor and the user's language.
 
 #include <cstdint>
 
@@ -52,6 +52,10 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 void GetSystemInfo(LPSYSTEM_INFO info);
 // Answers the NT platform (version 6.1) so that callers take the multi-processor paths.
 BOOL GetVersionEx(OSVERSIONINFO* info);
+// The user's language id from the locale settings (LC_ALL, LC_MESSAGES, LANG): 2052 for
+// Chinese, 2057 British and 1033 other English, 1031 German, 1036 French; 1033 for "C",
+// "POSIX" and every other language.
+WORD GetUserDefaultLangID();
 
 ZN_PLATFORM_API_END
 }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/kernel/File.h"
+#include "platform/kernel/Files.h"
 #include "platform/registry/ErrorText.h"
 #include "platform/registry/HiveText.h"
 #include "platform/registry/Registry.h"
@@ -64,46 +66,16 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-Result<std::string> ReadAll(int fd, const fs::path& path) {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return IoError(ERROR_CANTREAD, "cannot read", path, errno);
-        if (n == 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 Result<std::shared_ptr<const RegKey>> LoadPath(HiveId hive, const fs::path& path) {
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT)
+    auto text = kernel::ReadWholeFile(path);
+    if (!text) {
+        if (text.Err().code == ERROR_FILE_NOT_FOUND)
             return std::shared_ptr<const RegKey>(std::make_shared<RegKey>());
-        return IoError(ERROR_CANTOPEN, "cannot open", path, errno);
+        return Error{static_cast<unsigned>(text.Err().code == ERROR_READ_FAULT ? ERROR_CANTREAD : ERROR_CANTOPEN),
+                     "registry: " + text.Err().text};
     }
     // The text is compared rather than the file's times or inode: those can repeat within
     // one clock tick, and a stale tree under the write lock would lose another's write.
-    auto text = ReadAll(fd.Get(), path);
-    if (!text)
-        return text.Err();
     HiveCache& cache = Cache();
     {
         std::lock_guard lock(cache.mutex);
@@ -144,7 +116,7 @@ Result<void> ReplaceFile(const fs::path& path, const std::string& text) {
         return IoError(ERROR_CANTWRITE, "cannot write", path, error_number);
     };
     struct stat old {};
-    if (!WriteAll(fd.Get(), text))
+    if (!kernel::WriteFully(fd.Get(), text.data(), text.size()))
         return fail(errno);
     if (stat(path.c_str(), &old) == 0 && fchmod(fd.Get(), old.st_mode & 07777) != 0)
         return fail(errno);

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/registry/Registry.h"
 
 namespace zn::registry {
@@ -70,9 +71,9 @@ public:
             return Fail("expected a type (sz:, dword: or hex:) after '='");
         ++m_pos;
         SkipBlanks();
-        Result<void> data = NamesEqual(type, "sz")      ? ReadText(value)
-                            : NamesEqual(type, "dword") ? ReadDword(value)
-                            : NamesEqual(type, "hex")   ? ReadBytes(value)
+        Result<void> data = zn::EqualsNoCase(type, "sz")      ? ReadText(value)
+                            : zn::EqualsNoCase(type, "dword") ? ReadDword(value)
+                            : zn::EqualsNoCase(type, "hex")   ? ReadBytes(value)
                                                         : Result<void>(Fail("unknown type '" + std::string(type) +
                                                                             "' (sz, dword or hex)"));
         if (!data)

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/base/AsciiCase.h"
+
 namespace zn::registry {
 
 namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The position of the first sub-key not ordered before `name`.
 template <typename Keys>
 auto LowerBound(Keys& keys, std::string_view name) {
     return std::lower_bound(keys.begin(), keys.end(), name,
-                            [](const RegKey& key, std::string_view n) { return NameLess(key.name, n); });
+                            [](const RegKey& key, std::string_view n) { return zn::LessNoCase(key.name, n); });
 }
 
 }  // namespace
@@ -44,21 +44,6 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
     return length;
-}
-
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
-}
-
-bool NameLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-    });
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -96,7 +81,7 @@ bool IsValidKeyName(std::string_view name) {
 
 RegKey* RegKey::FindSubKey(std::string_view sub_name) {
     auto it = LowerBound(sub_keys, sub_name);
-    return (it != sub_keys.end() && NamesEqual(it->name, sub_name)) ? &*it : nullptr;
+    return (it != sub_keys.end() && zn::EqualsNoCase(it->name, sub_name)) ? &*it : nullptr;
 }
 
 const RegKey* RegKey::FindSubKey(std::string_view sub_name) const {
@@ -105,7 +90,7 @@ const RegKey* RegKey::FindSubKey(std::string_view sub_name) const {
 
 RegKey& RegKey::SubKey(std::string_view sub_name, bool* created) {
     auto it = LowerBound(sub_keys, sub_name);
-    const bool exists = it != sub_keys.end() && NamesEqual(it->name, sub_name);
+    const bool exists = it != sub_keys.end() && zn::EqualsNoCase(it->name, sub_name);
     if (created)
         *created = !exists;
     if (exists)
@@ -117,7 +102,7 @@ RegKey& RegKey::SubKey(std::string_view sub_name, bool* created) {
 
 bool RegKey::RemoveSubKey(std::string_view sub_name) {
     auto it = LowerBound(sub_keys, sub_name);
-    if (it == sub_keys.end() || !NamesEqual(it->name, sub_name))
+    if (it == sub_keys.end() || !zn::EqualsNoCase(it->name, sub_name))
         return false;
     sub_keys.erase(it);
     return true;
@@ -125,7 +110,7 @@ bool RegKey::RemoveSubKey(std::string_view sub_name) {
 
 RegValue* RegKey::FindValue(std::string_view value_name) {
     auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& v) { return NamesEqual(v.name, value_name); });
+                           [&](const RegValue& v) { return zn::EqualsNoCase(v.name, value_name); });
     return it != values.end() ? &*it : nullptr;
 }
 
@@ -148,7 +133,7 @@ bool RegKey::SetValue(RegValue value) {
 
 bool RegKey::RemoveValue(std::string_view value_name) {
     auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& v) { return NamesEqual(v.name, value_name); });
+                           [&](const RegValue& v) { return zn::EqualsNoCase(v.name, value_name); });
     if (it == values.end())
         return false;
     values.erase(it);

@@ -19,7 +19,7 @@ struct RegValue {
 };
 
 // A key with its values (in the order first written) and sub-keys (kept in
-// case-insensitive name order, as enumeration returns them). The hive root has an empty name.
+// case-insensitive name order, as enumeration returns them; zn::LessNoCase). The hive root has an empty name.
 struct RegKey {
     std::string name;
     std::vector<RegValue> values;
@@ -42,11 +42,6 @@ struct RegKey {
     const RegKey* Find(const std::vector<std::string>& path) const;
     RegKey* Find(const std::vector<std::string>& path);
 };
-
-// Names compare with ASCII case folding only, as the registry does for the names the
-// system uses; other bytes compare exactly.
-bool NamesEqual(std::string_view a, std::string_view b);
-bool NameLess(std::string_view a, std::string_view b);
 
 // Splits "A\\B\\C" into its key names; empty names (doubled, leading or trailing
 // backslashes) are skipped.

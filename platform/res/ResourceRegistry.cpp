@@ -11,30 +11,15 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/res/Resources.h"
 
 namespace zn::res {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Matches(const ResourceKey& key, WORD id, const char* name) {
     if (key.name != nullptr) {
-        return id == 0 && name != nullptr && EqualsNoCase(key.name, name);
+        return id == 0 && name != nullptr && zn::EqualsNoCase(key.name, name);
     }
     return id != 0 && id == key.id;
 }

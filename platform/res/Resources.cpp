@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/Utf8.h"
 #include "platform/res/ResourceRegistry.h"
 
 namespace {
@@ -14,19 +15,6 @@ HMODULE Resolve(HMODULE module) {
 
 const zn::res::ResourceEntry* Entry(HRSRC resource) {
     return reinterpret_cast<const zn::res::ResourceEntry*>(resource);
-}
-
-// The length of the longest prefix of text[0..limit) that ends on a character boundary.
-std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t limit) {
-    if (length <= limit) {
-        return length;
-    }
-    std::size_t cut = limit;
-    // Continuation bytes are 10xxxxxx: step back to the lead byte that the cut would split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return cut;
 }
 
 }  // namespace
@@ -71,10 +59,7 @@ int LoadString(HMODULE module, UINT id, LPSTR buf, int size) {
         buf[0] = '\0';
         return 0;
     }
-    const std::size_t n = CutAtCharacter(entry->text, entry->size, static_cast<std::size_t>(size - 1));
-    std::memcpy(buf, entry->text, n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(zn::CopyUtf8Cut(buf, static_cast<std::size_t>(size), {entry->text, entry->size}));
 }
 
 }  // extern "C"

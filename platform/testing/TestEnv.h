@@ -43,4 +43,7 @@ std::filesystem::path BinaryDir();
 // A name that no other test process uses, for named kernel objects shared on purpose.
 std::string UniqueName(const std::string& stem);
 
+// The bytes of a file as they are on disk; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
+
 }  // namespace zn::testing

@@ -24,7 +24,7 @@ ATOM Register(const WNDCLASSEX& wc) {
     Lock lock(ws.Mutex());
     ws.EnsureSystemClasses();
     for (auto& c : ws.Classes()) {
-        if (!c->system && c->instance == wc.hInstance && EqualNoCase(c->name, wc.lpszClassName)) return 0;
+        if (!c->system && c->instance == wc.hInstance && zn::EqualsNoCase(c->name, wc.lpszClassName)) return 0;
     }
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
@@ -75,7 +75,7 @@ BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance) {
     std::string key = ClassKey(class_name);
     for (auto& c : ws.Classes()) {
         if (c->system) continue;
-        bool match = key[0] == '#' ? ("#" + std::to_string(c->atom)) == key : EqualNoCase(c->name, key);
+        bool match = key[0] == '#' ? ("#" + std::to_string(c->atom)) == key : zn::EqualsNoCase(c->name, key);
         if (!match || c->instance != instance) continue;
         // A class still in use stays, as on Windows.
         return ws.RemoveClass(c.get()) ? TRUE : FALSE;
@@ -169,8 +169,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
     if (!name || !*name) return 0;
     auto& ws = WindowSystem::Get();
     Lock lock(ws.Mutex());
-    std::string key = name;
-    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = zn::ToLowerAscii(name);
     return ws.MessageNumber(key);
 }
 

@@ -286,10 +286,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         auto* buf = reinterpret_cast<LPSTR>(lparam);
         if (!buf || !wparam) return 0;
         std::string t = s->items.Valid(s->sel) ? s->items.At(s->sel).text : std::string();
-        size_t n = Utf8Fit(t, wparam - 1);
-        std::copy_n(t.data(), n, buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(zn::CopyUtf8Cut(buf, wparam, t));
     }
     case WM_GETTEXTLENGTH: return s->items.Valid(s->sel) ? static_cast<LRESULT>(s->items.At(s->sel).text.size()) : 0;
     case WM_LBUTTONDOWN:

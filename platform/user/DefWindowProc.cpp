@@ -22,10 +22,7 @@ LRESULT GetText(HWND hwnd, WPARAM size, LPSTR buf) {
         buf[0] = 0;
         return 0;
     }
-    size_t n = Utf8Fit(w->text, size - 1);
-    std::memcpy(buf, w->text.data(), n);
-    buf[n] = 0;
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(zn::CopyUtf8Cut(buf, size, w->text));
 }
 
 bool SetText(HWND hwnd, LPCSTR text) {

@@ -54,7 +54,7 @@ RECT DuToPixels(int x, int y, int cx, int cy, SIZE u) {
 }
 
 bool IsImageStatic(const std::string& cls, DWORD style) {
-    if (!EqualNoCase(cls, "STATIC")) return false;
+    if (!zn::EqualsNoCase(cls, "STATIC")) return false;
     DWORD type = style & SS_TYPEMASK;
     return type == SS_ICON || type == SS_BITMAP;
 }

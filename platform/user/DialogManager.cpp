@@ -1,7 +1,6 @@
 // The dialog manager: keyboard navigation (Tab, arrows in groups, Enter, Escape,
 // mnemonics) and the dialog item helpers.
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,13 +48,13 @@ UINT MnemonicOf(HWND h) {
         }
         auto c = static_cast<unsigned char>(p[1]);
         if (!c) return 0;
-        return c < 0x80 ? static_cast<UINT>(std::tolower(c)) : c;
+        return static_cast<UINT>(static_cast<unsigned char>(zn::FoldAscii(static_cast<char>(c))));
     }
     return 0;
 }
 
 bool Mnemonic(HWND dlg, UINT ch) {
-    if (ch < 0x80) ch = static_cast<UINT>(std::tolower(static_cast<int>(ch)));
+    if (ch < 0x80) ch = static_cast<UINT>(zn::FoldAscii(static_cast<char>(ch)));
     std::vector<HWND> list;
     Flatten(dlg, list);
     HWND focus = GetFocus();

@@ -4,7 +4,6 @@
 // the limit counts bytes, as fixed character fields do.
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/user/ControlPaint.h"
 #include "platform/user/User.h"
@@ -69,7 +68,7 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string insert, bool notify) 
     size_t room = s->limit > s->text.size() - (b - a) ? s->limit - (s->text.size() - (b - a)) : 0;
     bool cut = false;
     if (insert.size() > room) {
-        insert.resize(Utf8Fit(insert, room));
+        insert.resize(zn::Utf8FitLength(insert, room));
         cut = true;
     }
     if (cut && insert.empty() && a == b) {
@@ -213,10 +212,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         auto* s = ControlOf<EditState>(hwnd);
         auto* buf = reinterpret_cast<LPSTR>(lparam);
         if (!buf || wparam == 0) return 0;
-        size_t n = Utf8Fit(s->text, wparam - 1);
-        std::copy_n(s->text.data(), n, buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(zn::CopyUtf8Cut(buf, wparam, s->text));
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(ControlOf<EditState>(hwnd)->text.size());
     case WM_CHAR: {
@@ -240,8 +236,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             MessageBeep(0);
             return 0;
         }
-        if (style & ES_UPPERCASE && ch < 0x80) ch = static_cast<UINT>(std::toupper(static_cast<int>(ch)));
-        if (style & ES_LOWERCASE && ch < 0x80) ch = static_cast<UINT>(std::tolower(static_cast<int>(ch)));
+        if (style & ES_UPPERCASE && ch < 0x80) ch = static_cast<UINT>(zn::UpperAscii(static_cast<char>(ch)));
+        if (style & ES_LOWERCASE && ch < 0x80) ch = static_cast<UINT>(zn::FoldAscii(static_cast<char>(ch)));
         std::string insert;
         AppendUtf8(insert, ch);
         ReplaceSelection(hwnd, s, insert, true);

@@ -3,7 +3,6 @@
 // default extension and, with OFN_FILEMUSTEXIST, accepts only files that exist.
 
 #include <fnmatch.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +80,7 @@ void Fill(HWND dlg, FileDialog* d) {
             files.push_back({name, false});
         }
     }
-    auto by_name = [](auto& a, auto& b) { return strcasecmp(a.first.c_str(), b.first.c_str()) < 0; };
+    auto by_name = [](auto& a, auto& b) { return zn::LessNoCase(a.first, b.first); };
     std::sort(folders.begin(), folders.end(), by_name);
     std::sort(files.begin(), files.end(), by_name);
     if (d->folder.has_parent_path() && d->folder != d->folder.root_path()) d->entries.push_back({"..", true});
@@ -150,10 +149,7 @@ bool Finish(HWND dlg, FileDialog* d) {
     ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > title ? dot + 1 : 0);
     ofn->nFilterIndex = static_cast<DWORD>(std::min<size_t>(static_cast<size_t>(d->filter) + 1, ParseFilters(ofn->lpstrFilter).size()));
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-        std::string t = full.substr(title);
-        size_t n = Utf8Fit(t, ofn->nMaxFileTitle - 1);
-        std::memcpy(ofn->lpstrFileTitle, t.data(), n);
-        ofn->lpstrFileTitle[n] = 0;
+        zn::CopyUtf8Cut(ofn->lpstrFileTitle, ofn->nMaxFileTitle, std::string_view(full).substr(title));
     }
     return true;
 }

@@ -328,10 +328,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buf, UINT size) {
     const std::string& p = d->paths[index];
     if (!buf) return static_cast<UINT>(p.size());
     if (size == 0) return 0;
-    size_t n = Utf8Fit(p, size - 1);
-    std::memcpy(buf, p.data(), n);
-    buf[n] = 0;
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(zn::CopyUtf8Cut(buf, size, p));
 }
 
 BOOL DragQueryPoint(HDROP drop, POINT* pt) {

@@ -1,15 +1,15 @@
 #include "platform/user/ItemList.h"
 
-#include <strings.h>
-
 #include <cstring>
+
+#include "platform/base/AsciiCase.h"
 
 namespace zn::user {
 
 int ItemList::Insert(int index, const std::string& text, bool sorted) {
     if (sorted) {
         index = 0;
-        while (index < Count() && strcasecmp(m_items[static_cast<size_t>(index)].text.c_str(), text.c_str()) <= 0) ++index;
+        while (index < Count() && zn::CompareNoCase(m_items[static_cast<size_t>(index)].text, text) <= 0) ++index;
     } else if (index < 0 || index > Count()) {
         index = Count();
     }
@@ -30,8 +30,7 @@ int ItemList::Find(int start, const std::string& text, bool exact) const {
     for (int k = 1; k <= n; ++k) {
         int i = (from + k) % n;
         const std::string& t = m_items[static_cast<size_t>(i)].text;
-        bool match = exact ? strcasecmp(t.c_str(), text.c_str()) == 0
-                           : strncasecmp(t.c_str(), text.c_str(), text.size()) == 0;
+        bool match = exact ? zn::EqualsNoCase(t, text) : zn::StartsWithNoCase(t, text);
         if (match) return i;
     }
     return -1;

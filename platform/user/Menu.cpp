@@ -284,10 +284,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags) {
     MenuEntry* e = Locate(t, menu, item, flags);
     if (!e) return 0;
     if (!buf || size <= 0) return static_cast<int>(e->text.size());
-    size_t n = Utf8Fit(e->text, static_cast<size_t>(size - 1));
-    e->text.copy(buf, n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(zn::CopyUtf8Cut(buf, static_cast<size_t>(size), e->text));
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {

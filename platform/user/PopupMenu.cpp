@@ -2,7 +2,6 @@
 // runs it with the mouse and the keyboard.
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/user/ControlPaint.h"
 #include "platform/user/Menus.h"
@@ -167,12 +166,12 @@ int Next(PopupState* s, int from, int dir) {
 // The item whose "&" mark names `ch`, skipping greyed ones; -1 when none.
 int Mnemonic(PopupState* s, UINT ch) {
     if (ch >= 0x80) return -1;
-    auto lower = static_cast<char>(std::tolower(static_cast<int>(ch)));
+    const char lower = zn::FoldAscii(static_cast<char>(ch));
     for (size_t i = 0; i < s->items.size(); ++i) {
         const std::string& t = s->items[i].text;
         for (size_t at = t.find('&'); at != std::string::npos && at + 1 < t.size(); at = t.find('&', at + 2)) {
             if (t[at + 1] == '&') continue;
-            if (std::tolower(static_cast<unsigned char>(t[at + 1])) == lower && Choosable(s->items[i])) {
+            if (zn::FoldAscii(t[at + 1]) == lower && Choosable(s->items[i])) {
                 return static_cast<int>(i);
             }
             break;

@@ -136,9 +136,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         }
         if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            size_t n = Utf8Fit(t.text, static_cast<size_t>(item->cchTextMax - 1));
-            std::memcpy(item->pszText, t.text.data(), n);
-            item->pszText[n] = 0;
+            zn::CopyUtf8Cut(item->pszText, static_cast<size_t>(item->cchTextMax), t.text);
         }
         if (item->mask & TCIF_IMAGE) item->iImage = t.image;
         if (item->mask & TCIF_PARAM) item->lParam = t.param;

@@ -1,7 +1,6 @@
 #include "platform/user/WindowSystem.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Thread.h"
@@ -64,7 +63,7 @@ std::shared_ptr<WindowClass> WindowSystem::FindClass(const std::string& name, HI
     std::shared_ptr<WindowClass> global, system, any;
     bool by_atom = name.size() > 1 && name[0] == '#' && name != WC_DIALOG && name != WC_POPUPMENU;
     for (auto& c : m_classes) {
-        bool match = by_atom ? (std::to_string(c->atom) == name.substr(1)) : EqualNoCase(c->name, name);
+        bool match = by_atom ? (std::to_string(c->atom) == name.substr(1)) : zn::EqualsNoCase(c->name, name);
         if (!match) continue;
         if (!c->system && c->instance == instance) return c;
         if (!c->system && (c->style & CS_GLOBALCLASS) && !global) global = c;
@@ -179,10 +178,6 @@ DWORD WindowSystem::Now() const { return TestHooks::Get().Now(); }
 
 DWORD CurrentThread() { return ::GetCurrentThreadId(); }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 Window* TopLevelOf(Window* w) {
     auto& ws = WindowSystem::Get();
     while (w && (w->style & WS_CHILD) && w->parent) {
@@ -264,13 +259,6 @@ Window::Window() = default;
 Window::~Window() {
     if (dialog && dialog->own_font && dialog->font) DeleteObject(dialog->font);
     if (surface) DeleteObject(surface);
-}
-
-size_t Utf8Fit(const std::string& text, size_t max_bytes) {
-    if (text.size() <= max_bytes) return text.size();
-    size_t n = max_bytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
 }
 
 void AppendUtf8(std::string& out, UINT cp) { zn::AppendUtf8(out, static_cast<char32_t>(cp)); }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "platform/user/Backend.h"
 #include "platform/user/UserTypes.h"
 
@@ -280,11 +282,8 @@ void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& dat
 // the window as the scroll bar control sends them, the thumb tracked until the button
 // goes up.
 void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
-// The largest prefix of `text` of at most `max_bytes` bytes that ends on a character boundary.
-size_t Utf8Fit(const std::string& text, size_t max_bytes);
 // Appends a Unicode code point as UTF-8.
 void AppendUtf8(std::string& out, UINT code_point);
-bool EqualNoCase(const std::string& a, const std::string& b);
 Window* TopLevelOf(Window* w);  // under the lock
 POINT ClientOriginOnScreen(Window* w);  // under the lock
 void WakeThread(DWORD thread);

@@ -427,7 +427,7 @@ HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
     for (HWND h : ws.TopLevels()) {
         Window* w = ws.Find(h);
         if (!w || w->destroying) continue;
-        if (class_name && !EqualNoCase(w->cls->name, class_name)) continue;
+        if (class_name && !zn::EqualsNoCase(w->cls->name, class_name)) continue;
         if (window_name && w->text != window_name) continue;
         return h;
     }

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+
+#include "platform/base/Utf8.h"
 }
 
 #include "platform/base/ImageLimits.h"
@@ -75,9 +77,7 @@ HRESULT AviStream::Open(const char* path, LONG stream_number, std::unique_ptr<Av
     info.rcFrame = RECT{0, 0, width, height};
     if (const AVDictionaryEntry* title = av_dict_get(video->metadata, "title", nullptr, 0)) {
         // Cut on a character boundary so the name stays valid UTF-8.
-        std::size_t n = std::min(std::strlen(title->value), sizeof(info.szName) - 1);
-        while (n > 0 && (static_cast<unsigned char>(title->value[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(info.szName, title->value, n);
+        zn::CopyUtf8Cut(info.szName, sizeof(info.szName), title->value);
     }
 
     // Reading the frames may reopen the demuxer: nothing of the old context is used after.

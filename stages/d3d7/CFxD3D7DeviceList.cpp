@@ -1,24 +1,19 @@
 #include "stages/d3d7/CFxD3D7DeviceList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/kernel/Kernel.h"
 #include "stages/d3d7/FxStageText.h"
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool IsHardware(const FxStageDeviceCandidate& c) { return (c.flags & FX_STAGE_DEV_HARDWARE) != 0; }
 
 // The monitor number of a driver name "\\.\DISPLAY1" to "\\.\DISPLAY4"; 0 for any other.
 std::uint32_t MonitorOf(const std::string& driver_name) {
-    const std::string lower = Lower(driver_name);
+    const std::string lower = zn::ToLowerAscii(driver_name);
     for (std::uint32_t n = 1; n <= 4; ++n)
         if (lower == "\\\\.\\display" + std::to_string(n))
             return n;
@@ -114,9 +109,9 @@ public:
         candidate.monitor = MonitorOf(driver.name);
         std::string name;
         if (flags & FX_STAGE_DEV_HARDWARE) {
-            std::string description = driver.description.substr(0, FxUtf8CutLength(driver.description, 255));
+            std::string description = driver.description.substr(0, zn::Utf8FitLength(driver.description, 255));
             if (description.size() >= 25)
-                description = description.substr(0, FxUtf8CutLength(description, 22)) + "...";
+                description = description.substr(0, zn::Utf8FitLength(description, 22)) + "...";
             name = description + " - " + device.name;
         } else {
             name = device.name;
@@ -183,7 +178,7 @@ std::uint32_t CFxD3D7DeviceList::VendorClass(std::uint32_t vendor_id, const char
     default:
         break;
     }
-    const std::string lower = Lower(display_name ? display_name : "");
+    const std::string lower = zn::ToLowerAscii(display_name ? display_name : "");
     if (lower.find("matrox") != std::string::npos)
         return FX_VENDOR_MATROX;
     if (lower.find("nvidia") != std::string::npos)

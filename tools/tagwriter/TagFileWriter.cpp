@@ -1,13 +1,10 @@
 #include "tools/tagwriter/TagFileWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "fxcore/FxTagFormat.h"
+#include "platform/kernel/Files.h"
 
 namespace zn::tagwriter {
 
@@ -139,27 +136,9 @@ bool TagFileWriter::Write(const std::filesystem::path& path, std::string& error)
     std::string image;
     if (!Build(image, error))
         return false;
-    std::filesystem::path temp = path;
-    temp += ".tagwriter-" + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < image.size()) {
-        ssize_t n = write(fd, image.data() + done, image.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    bool ok = done == image.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
-        unlink(temp.c_str());
+    auto written = zn::kernel::ReplaceFileAtomically(path, image);
+    if (!written) {
+        error = written.Err().text;
         return false;
     }
     return true;

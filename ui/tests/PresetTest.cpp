@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "fxcore/FxFileAccess.h"
 #include "platform/testing/TestEnv.h"
 #include "ui/CFxParamControl.h"
 #include "ui/FxKeyGroupScope.h"

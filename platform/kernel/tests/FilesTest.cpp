@@ -15,13 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using zn::testing::ScopedTempDir;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::size_t EntryCount(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
@@ -30,10 +23,10 @@ TEST(KernelFiles, ReplaceFileAtomicallyReplacesOrLeavesTheOldFile) {
     ScopedTempDir dir;
     fs::path file = dir.Path() / "hive.txt";
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, "one").Ok());
-    EXPECT_EQ(ReadText(file), "one");
+    EXPECT_EQ(zn::testing::FileBytes(file), "one");
     chmod(file.c_str(), 0640);
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, std::string("two\0bytes", 9)).Ok());
-    EXPECT_EQ(ReadText(file), std::string("two\0bytes", 9));
+    EXPECT_EQ(zn::testing::FileBytes(file), std::string("two\0bytes", 9));
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -47,7 +40,7 @@ TEST(KernelFiles, ReplaceFileAtomicallyReplacesOrLeavesTheOldFile) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
     EXPECT_FALSE(zn::kernel::ReplaceFileAtomically(dir.Path() / "missing" / "x.txt", "x").Ok());
     EXPECT_EQ(EntryCount(dir.Path()), 2u);
-    EXPECT_EQ(ReadText(file), std::string("two\0bytes", 9));
+    EXPECT_EQ(zn::testing::FileBytes(file), std::string("two\0bytes", 9));
 }
 
 TEST(KernelFiles, TempFileNamesAreUniqueAndCreated) {
@@ -84,7 +77,7 @@ TEST(KernelFiles, MoveDeleteAndFolders) {
     // MoveFile never replaces.
     EXPECT_FALSE(MoveFile(a.c_str(), b.c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_EQ(ReadText(b), "B");
+    EXPECT_EQ(zn::testing::FileBytes(b), "B");
     EXPECT_TRUE(CreateDirectory(sub.c_str(), nullptr));
     EXPECT_FALSE(CreateDirectory(sub.c_str(), nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -93,7 +86,7 @@ TEST(KernelFiles, MoveDeleteAndFolders) {
     EXPECT_FALSE(CopyFile(b.c_str(), moved.c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     EXPECT_TRUE(CopyFile(b.c_str(), moved.c_str(), FALSE));
-    EXPECT_EQ(ReadText(moved), "B");
+    EXPECT_EQ(zn::testing::FileBytes(moved), "B");
     EXPECT_FALSE(RemoveDirectory(sub.c_str()));
     EXPECT_FALSE(DeleteFile(sub.c_str()));
     EXPECT_TRUE(DeleteFile(moved.c_str()));
@@ -102,22 +95,7 @@ TEST(KernelFiles, MoveDeleteAndFolders) {
     EXPECT_TRUE(RemoveDirectory(sub.c_str()));
 }
 
-TEST(KernelFiles, NamesCompareWithoutCase) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool equal;
-    } cases[] = {
-        {"trans01.DLL", "TRANS01.dll", true},
-        {"Ab", "ab", true},
-        {"ab", "abc", false},
-        {"[", "{", false},  // only letters fold
-        {"Ä", "ä", false},  // non-ASCII bytes compare exactly
-        {"预设", "预设", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(zn::kernel::EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
-
+TEST(KernelFiles, FindFileNoCasePrefersTheExactName) {
     ScopedTempDir dir;
     ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(dir.Path() / "Trans07.so", "").Ok());
     auto found = zn::kernel::FindFileNoCase(dir.Path(), "trans07.SO");

@@ -67,7 +67,7 @@ TEST_F(HiveFileTest, DamagedHiveIsReportedAndNeverWritten) {
         EXPECT_EQ(reg::WriteDword(HKEY_CURRENT_USER, "GUI", "New", 1), ERROR_BADDB);
         EXPECT_NE(reg::LastErrorText().find(where), std::string::npos) << reg::LastErrorText();
         EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "GUI"), ERROR_BADDB);
-        EXPECT_EQ(ReadFile(HivePath()), c.text);
+        EXPECT_EQ(zn::testing::FileBytes(HivePath()), c.text);
     }
     // The other hive is unaffected, and mending the file brings the values back.
     EXPECT_EQ(reg::WriteDword(HKEY_LOCAL_MACHINE, "GUI", "New", 1), ERROR_SUCCESS);
@@ -80,7 +80,7 @@ TEST_F(HiveFileTest, HiveTruncatedMidLineStaysByteIdenticalAfterAWriteAttempt) {
         ASSERT_EQ(reg::WriteString(HKEY_CURRENT_USER, "SOFTWARE\\Zantrop\\Orvanta Transitions\\GUI\\Dir",
                                    "ext" + std::to_string(i), "/home/user/视频/" + std::to_string(i)),
                   ERROR_SUCCESS);
-    const std::string full = ReadFile(HivePath());
+    const std::string full = zn::testing::FileBytes(HivePath());
     const std::size_t cut = full.find("/视频/12");
     ASSERT_NE(cut, std::string::npos);
     const std::string truncated = full.substr(0, cut + 4);  // ends inside the UTF-8 of 视
@@ -94,7 +94,7 @@ TEST_F(HiveFileTest, HiveTruncatedMidLineStaysByteIdenticalAfterAWriteAttempt) {
     EXPECT_EQ(reg::WriteString(HKEY_CURRENT_USER, "GUI", "x", "y"), ERROR_BADDB);
     const std::string message = reg::LastErrorText();
     EXPECT_NE(message.find(HivePath().string() + ":" + std::to_string(line) + ":"), std::string::npos) << message;
-    EXPECT_EQ(ReadFile(HivePath()), truncated);
+    EXPECT_EQ(zn::testing::FileBytes(HivePath()), truncated);
 }
 
 // Two processes writing different values into one hive: every value of both survives.

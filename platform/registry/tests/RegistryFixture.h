@@ -15,13 +15,6 @@ class RegistryFixture : public ::testing::Test {
 protected:
     std::filesystem::path HivePath(const char* file = "HKCU.reg") const { return m_folder.Path() / file; }
 
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     static void WriteFile(const std::filesystem::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }

@@ -91,7 +91,7 @@ TEST_F(RegistryTest, ValueTypesRoundTripThroughTheFile) {
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 
     // The file stays plain text a person can read.
-    const std::string file = ReadFile(HivePath());
+    const std::string file = zn::testing::FileBytes(HivePath());
     EXPECT_NE(file.find("[SOFTWARE\\Zantrop\\Orvanta Transitions]\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\"CPU\"=dword:0001000a\n"), std::string::npos) << file;
     EXPECT_NE(file.find("@=sz:\"默认\"\n"), std::string::npos) << file;
@@ -137,7 +137,7 @@ TEST_F(RegistryTest, KeysAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     RegCloseKey(key);
     EXPECT_EQ(SubKeys(HKEY_LOCAL_MACHINE), std::vector<std::string>{"Software"});
     EXPECT_EQ(reg::ReadString(HKEY_LOCAL_MACHINE, "software\\zantrop\\zrl", "destdir"), "/opt/b");
-    EXPECT_NE(ReadFile(HivePath("HKLM.reg")).find("\"DestDir\"=sz:\"/opt/b\""), std::string::npos);
+    EXPECT_NE(zn::testing::FileBytes(HivePath("HKLM.reg")).find("\"DestDir\"=sz:\"/opt/b\""), std::string::npos);
 }
 
 TEST_F(RegistryTest, EnumerationOrderAndBufferSizes) {
