@@ -1,7 +1,8 @@
 #include "platform/registry/ErrorText.h"
 
-#include <cstring>
+#include <string_view>
 
+#include "platform/base/Utf8.h"
 #include "platform/registry/Registry.h"
 
 namespace zn::registry {
@@ -13,14 +14,7 @@ namespace {
 constexpr std::size_t kMaxErrorText = 1024;
 thread_local char t_error_text[kMaxErrorText];
 
-void Store(const std::string& text) {
-    std::size_t n = text.size() < kMaxErrorText - 1 ? text.size() : kMaxErrorText - 1;
-    // A cut never splits a UTF-8 sequence.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(t_error_text, text.data(), n);
-    t_error_text[n] = 0;
-}
+void Store(std::string_view text) { CopyUtf8Cut(t_error_text, kMaxErrorText, text); }
 
 }  // namespace
 
