@@ -73,10 +73,8 @@ bool Edit(CFxTagFile& file) {
     const bool written = added.Write(kNewData, sizeof kNewData) == sizeof kNewData;
     if (!added.Commit() || !written) return false;
     if (first_container >= 0) {
-        // Directory positions move when a tag is added: find the container again.
         CFxTagContainer group;
-        const int at = file.FindEntry(0, file.GetEntryId(nullptr, first_container));
-        if (at >= 0 && group.Open(&file, at, TRUE)) {
+        if (group.Open(&file, first_container, TRUE)) {
             group.AddChild(kNewId);
             group.Close();
         }

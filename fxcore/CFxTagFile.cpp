@@ -406,13 +406,25 @@ int CFxTagFile::Save() {
 int CFxTagFile::SaveFile(SaveMode mode) {
     std::string image;
     try {
-        // Compact directory: sorted, removed tags left out.
-        std::vector<FxTagEntry> entries(m_directory.Entries(), m_directory.Entries() + m_directory.GetCount());
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const FxTagEntry& a, const FxTagEntry& b) { return FxTagDirectoryLess(a.id, b.id); });
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const FxTagEntry& e) { return FxTagType(e.id) == kFxTagDeletedType; }),
-                      entries.end());
+        // Compact directory: sorted, removed tags left out. Children name their tags by
+        // directory index, which stays right where a damaged file repeats an id.
+        const FxTagEntry* old_entries = m_directory.Entries();
+        const std::size_t old_count = m_directory.GetCount();
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < old_count; ++i) {
+            if (FxTagType(old_entries[i].id) != kFxTagDeletedType)
+                order.push_back(i);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return FxTagDirectoryLess(old_entries[a].id, old_entries[b].id);
+        });
+        std::vector<FxTagEntry> entries;
+        std::vector<long> moved_to(old_count, -1);
+        entries.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            entries.push_back(old_entries[order[i]]);
+            moved_to[order[i]] = static_cast<long>(i);
+        }
         auto new_index = [&](DWORD id) -> long {
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (entries[i].id == id)
@@ -436,7 +448,9 @@ int CFxTagFile::SaveFile(SaveMode mode) {
             for (DWORD c = 0; c < count; ++c) {
                 FxTagChild child;
                 std::memcpy(&child, block.data() + c * sizeof(child), sizeof(child));
-                long index = new_index(child.id);
+                const long index = child.index < old_count && old_entries[child.index].id == child.id
+                                       ? moved_to[child.index]
+                                       : new_index(child.id);
                 if (index < 0)
                     continue;
                 child.index = static_cast<DWORD>(index);

@@ -306,6 +306,39 @@ TEST_F(TagFileTest, RewriteIsSortedCompactAndByteExact) {
     EXPECT_EQ(zn::testing::FileBytes(path), expected);  // nothing changed: not rewritten
 }
 
+TEST_F(TagFileTest, ARepeatedIdKeepsEachChildWhereItWasWhenSaved) {
+    TagFileWriter writer;
+    writer.AddTag(kAlpha, "payload!");
+    writer.AddContainer(kObject, {kAlpha});
+    writer.AddContainer(kGroup, {kObject});
+    std::string image, error;
+    ASSERT_TRUE(writer.Build(image, error)) << error;
+    ASSERT_EQ(EntryOf(image, 0).id, kGroup);
+    ASSERT_EQ(EntryOf(image, 1).id, kObject);
+    // The object takes the group's id; the group's child record names it by that id.
+    Poke<DWORD>(image, EntryField(image, 1, 0), kGroup);
+    Poke<DWORD>(image, HeaderOf(image).data_offset + EntryOf(image, 0).data_offset, kGroup);
+    const std::filesystem::path path = PathOf("Repeated.KWO");
+    WriteBytes(path, image);
+
+    CFxTagFile file;
+    ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);
+    EXPECT_EQ(file.PutString(kAlpha, "changed", 1033), 1);
+    EXPECT_EQ(file.Release(), 1);
+    ASSERT_EQ(file.Open(path.c_str(), FALSE), 1) << file.GetError();
+    CFxTagContainer group;
+    ASSERT_EQ(group.Open(&file, 0, FALSE), 1);
+    int inner_index = -1;
+    EXPECT_EQ(group.GetEntryId(&inner_index, 0), kGroup);
+    EXPECT_EQ(inner_index, 1);
+    CFxTagContainer inner;
+    ASSERT_EQ(inner.Open(&group, 0, FALSE), 1);
+    EXPECT_EQ(inner.GetChildId(0), kAlpha);
+    EXPECT_EQ(inner.Close(), 1);
+    EXPECT_EQ(group.Close(), 1);
+    EXPECT_EQ(file.Release(), 1);
+}
+
 TEST_F(TagFileTest, HostileFilesAreRefusedWithAClearCode) {
     // A group holding an object holding one data tag, and one name.
     TagFileWriter writer;
