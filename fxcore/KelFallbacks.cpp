@@ -17,11 +17,9 @@ void _KELReleaseStyle(KELSTYLE /*style*/) {}
 
 void _KELSysColorChange() {}
 
-LRESULT _KELDialogColor(HWND /*dialog*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) { return 0; }
+BOOL _KELDialogColor(CHOOSECOLOR* record) { return ChooseColor(record); }
 
-LRESULT _KELDialogColorEx(HWND /*dialog*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/, KELSTYLE /*style*/) {
-    return 0;
-}
+BOOL _KELDialogColorEx(CHOOSECOLOR* record, KELSTYLE /*style*/) { return ChooseColor(record); }
 
 int _KELMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return MessageBox(owner, text, caption, type);

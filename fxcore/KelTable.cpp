@@ -198,12 +198,12 @@ void KELReleaseStyle(KELSTYLE style) { g_kel.KELReleaseStyle(style); }
 
 void KELSysColorChange() { g_kel.KELSysColorChange(); }
 
-LRESULT KELDialogColor(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return g_kel.KELDialogColor(dialog, message, wparam, lparam);
+BOOL KELDialogColor(CHOOSECOLOR* record) {
+    return g_kel.KELDialogColor(record);
 }
 
-LRESULT KELDialogColorEx(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, KELSTYLE style) {
-    return g_kel.KELDialogColorEx(dialog, message, wparam, lparam, style);
+BOOL KELDialogColorEx(CHOOSECOLOR* record, KELSTYLE style) {
+    return g_kel.KELDialogColorEx(record, style);
 }
 
 int KELMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -24,9 +24,10 @@ ZN_KEL_EXPORT int KELSetDefaultStyle(KELSTYLE style);
 ZN_KEL_EXPORT KELSTYLE KELCreateStyle(const void* style_record);
 ZN_KEL_EXPORT void KELReleaseStyle(KELSTYLE style);
 ZN_KEL_EXPORT void KELSysColorChange();
-// A dialog's WM_CTLCOLOR... message: the brush to use, 0 for the default.
-ZN_KEL_EXPORT LRESULT KELDialogColor(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-ZN_KEL_EXPORT LRESULT KELDialogColorEx(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, KELSTYLE style);
+// The colour chooser: non-zero when a colour was chosen (record's rgbResult and custom
+// colours then hold the choice).
+ZN_KEL_EXPORT BOOL KELDialogColor(CHOOSECOLOR* record);
+ZN_KEL_EXPORT BOOL KELDialogColorEx(CHOOSECOLOR* record, KELSTYLE style);
 ZN_KEL_EXPORT int KELMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 ZN_KEL_EXPORT int KELMessageBoxEx(HWND owner, LPCSTR text, LPCSTR caption, UINT type, KELSTYLE style);
 ZN_KEL_EXPORT INT_PTR KELDialogBox(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure);

@@ -94,8 +94,19 @@ TEST_F(KelToolkitTest, AfterUnbindingEveryCallReachesItsFallback) {
     EXPECT_EQ(KELCreateStyle(nullptr), 0u);
     KELReleaseStyle(0);
     KELSysColorChange();
-    EXPECT_EQ(KELDialogColor(nullptr, 0, 0, 0), 0);
-    EXPECT_EQ(KELDialogColorEx(nullptr, 0, 0, 0, 7), 0);
+    // The colour chooser is the window system's: OK answers the colour, Cancel 0.
+    COLORREF custom[16] = {};
+    CHOOSECOLOR record{};
+    record.lStructSize = sizeof(record);
+    record.rgbResult = 0x00FF8000;
+    record.lpCustColors = custom;
+    record.Flags = CC_RGBINIT | CC_FULLOPEN | CC_PREVENTFULLOPEN;
+    zn::user::SetDialogScript([](HWND chooser) { PostMessage(chooser, WM_COMMAND, IDOK, 0); });
+    EXPECT_TRUE(KELDialogColor(&record));
+    EXPECT_EQ(record.rgbResult, 0x00FF8000u);
+    zn::user::SetDialogScript([](HWND chooser) { PostMessage(chooser, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_FALSE(KELDialogColorEx(&record, 7));
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
     EXPECT_EQ(KELDrawButton(nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(KELDraw3DFrame(nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(KELDrawText(nullptr, "x", 1, nullptr, 0, 0), 0);

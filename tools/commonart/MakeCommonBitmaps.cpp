@@ -5,6 +5,8 @@
 //   Logo.bmp, LogoMask.bmp bitmaps 350 and 351: the logo of the configuration dialog
 //   TabSmall.bmp bitmap 356, TabLarge.bmp bitmap 357: tab images
 //   About.ico icon 479, Organizer.ico icon 475
+//   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
+//   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
 // Usage: MakeCommonBitmaps <output folder>
 
 #include <algorithm>
@@ -324,6 +326,47 @@ Canvas OrganizerIcon() {
     return c;
 }
 
+// A 32 x 32 arrow through the centre towards (dx, dy), y up: a shaft and a head.
+Canvas ArrowIcon(int dx, int dy) {
+    Canvas c(32, 32);
+    const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    const double ux = dx / length, uy = -dy / length;  // image rows grow downwards
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double px = x + 0.5 - 16.0, py = y + 0.5 - 16.0;
+            const double along = px * ux + py * uy;
+            const double across = std::fabs(-px * uy + py * ux);
+            const bool shaft = along >= -10.0 && along <= 2.0 && across <= 2.0;
+            const bool head = along >= 0.0 && along <= 10.0 && across <= (10.0 - along) * 0.8;
+            if (shaft || head)
+                c.Set(x, y, 0x1F4E96);
+        }
+    return c;
+}
+
+// The default background: a dusk gradient, darker to the right, with a light grid and a
+// pale sun, so that a scrolling picture shows its motion.
+std::vector<std::uint8_t> DefaultBackground() {
+    constexpr int kWidth = 320, kHeight = 240;
+    std::vector<std::vector<std::uint8_t>> rows(kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        auto& row = rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < kWidth; ++x) {
+            const double fx = x / double(kWidth - 1), fy = y / double(kHeight - 1);
+            Rgb c{static_cast<int>(40 + 150 * fy * (1.0 - 0.5 * fx)), static_cast<int>(50 + 60 * fy),
+                  static_cast<int>(120 + 70 * (1.0 - fy) - 40 * fx)};
+            if (x % 40 == 0 || y % 40 == 0)
+                c = {std::min(255, c.r + 50), std::min(255, c.g + 50), std::min(255, c.b + 50)};
+            if (std::hypot(x - 96.0, y - 150.0) < 28.0)
+                c = {250, 220, 150};
+            row.push_back(static_cast<std::uint8_t>(c.b));
+            row.push_back(static_cast<std::uint8_t>(c.g));
+            row.push_back(static_cast<std::uint8_t>(c.r));
+        }
+    }
+    return Bmp(kWidth, kHeight, 24, rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,7 +383,13 @@ int main(int argc, char** argv) {
                     Write(folder / "Logo.bmp", ToBmp(Logo(), 0x000000)) && Write(folder / "LogoMask.bmp", LogoMask(Logo())) &&
                     Write(folder / "TabSmall.bmp", ToBmp(TabSmall(), kFace)) &&
                     Write(folder / "TabLarge.bmp", ToBmp(TabLarge(), kFace)) &&
-                    Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon()));
+                    Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon())) &&
+                    Write(folder / "default.bmp", DefaultBackground());
+    // Icons 400-407 in the order of the direction radios.
+    constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    for (int i = 0; i < 8 && ok; ++i)
+        if (!Write(folder / ("Arrow" + std::to_string(i) + ".ico"), Ico(ArrowIcon(kDirections[i][0], kDirections[i][1]))))
+            return 1;
     if (!ok) {
         std::fprintf(stderr, "MakeCommonBitmaps: cannot write into %s\n", folder.c_str());
         return 1;
