@@ -61,12 +61,40 @@ LRESULT CFxFileControl::OnCommand(FxSettingsView* view, HWND dialog, WPARAM wpar
     return 1;
 }
 
+// The static has no path ellipsis: a path wider than the control shows "..." and the
+// longest tail that fits.
 void CFxFileControl::Refresh(FxSettingsView* view, HWND dialog) {
     const BYTE* field = FieldOf(view);
-    if (!field || !m_path_id || !dialog)
+    HWND path = m_path_id && dialog ? GetDlgItem(dialog, m_path_id) : nullptr;
+    if (!field || !path)
         return;
     std::string text(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), m_max_length));
-    SetDlgItemText(dialog, m_path_id, text.c_str());
+    RECT client{};
+    GetClientRect(path, &client);
+    HDC dc = GetDC(path);
+    if (dc && client.right > 0) {
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(path, WM_GETFONT, 0, 0)));
+        auto width = [dc](const std::string& s) {
+            SIZE size{};
+            GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
+            return size.cx;
+        };
+        const LONG room = client.right - 4;
+        if (width(text) > room) {
+            std::size_t cut = 0;
+            while (cut < text.size() && width("..." + text.substr(cut)) > room) {
+                ++cut;
+                // Never inside a UTF-8 character.
+                while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                    ++cut;
+            }
+            text = "..." + text.substr(cut);
+        }
+        SelectObject(dc, old);
+    }
+    if (dc)
+        ReleaseDC(path, dc);
+    SetWindowText(path, text.c_str());
 }
 
 void CFxFileControl::Enable(HWND dialog, BOOL on) {
