@@ -194,7 +194,7 @@ TEST_F(MainDialogTest, SidePageWidensDisablesTabsAndRestores) {
     GetWindowRect(window, &wide);
     EXPECT_EQ(wide.right - wide.left, before.right - before.left + side.GetSize().cx);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, FX_ID_MAIN_TAB)));
-    SavePng(window, "ui-306-side-page.png");
+    SavePng(window, "ui-306-test-side-page.png");
 
     side.Destroy();
     RECT after{};
