@@ -50,6 +50,7 @@ public:
     // 1 (default): cells split from top right to bottom left; otherwise top left to
     // bottom right.
     void SetDiagonal(std::uint32_t diagonal) { m_diagonal = diagonal; }
+    CFxVec2Value* GetSize() const { return m_size.Get(); }
     std::uint16_t GetCols() const { return m_cols; }
     std::uint16_t GetRows() const { return m_rows; }
     bool GeometryChanged() const { return m_geometry_changed != 0; }
