@@ -168,7 +168,7 @@ struct Picture {
     Picture& operator=(const Picture&) = delete;
 };
 
-// Our matte (first byte of each 32-bit pixel) as maskedmerge's mask in the planar format.
+// Our matte as maskedmerge's mask in the planar format.
 AVFrame* MaskOf(const FxFrameDesc& matte, AVPixelFormat format) {
     AVFrame* mask = NewFrame(format, matte.width, matte.height);
     const int planes = format == AV_PIX_FMT_GBRAP ? 4 : 3;
@@ -176,7 +176,7 @@ AVFrame* MaskOf(const FxFrameDesc& matte, AVPixelFormat format) {
         const bool half = format == AV_PIX_FMT_YUV422P && p > 0;
         for (int y = 0; y < matte.height; ++y)
             for (int x = 0; x < (half ? matte.width / 2 : matte.width); ++x)
-                mask->data[p][y * mask->linesize[p] + x] = matte.Row(y)[4 * (half ? 2 * x : x)];
+                mask->data[p][y * mask->linesize[p] + x] = matte.Row(y)[(matte.bpp / 8) * (half ? 2 * x : x)];
     }
     return mask;
 }

@@ -12,6 +12,21 @@
 
 #include "runtime/FxFrameDesc.h"
 
+// A mix through an 8-bit matte (one byte a pixel), for a stage whose matte nobody outside
+// sees: the same bytes as the 32-bit form of the kind with the same matte values.
+enum class FxMixKind { kMatte, kEdge, kMap };
+struct FxGreyMix {
+    FxMixKind kind = FxMixKind::kMatte;
+    FxFrameSet* frames = nullptr;
+    const std::uint8_t* matte = nullptr;  // 8 bits per pixel, the output's size
+    int matte_stride = 0;
+    const std::uint8_t* map = nullptr;  // kMap: the colour map in the output's format
+    int map_stride = 0;
+    int offset = 0;
+    int gain = 0;
+    std::uint32_t colour = 0;  // kEdge
+};
+
 class CFxMixer {
 public:
     virtual int IsSupported() = 0;
@@ -36,6 +51,8 @@ public:
                               const std::uint8_t* map, int map_stride, int offset, int gain) = 0;
     virtual void MapMixRgb24(FxFrameSet* frames, const std::uint8_t* matte, int matte_stride,
                              const std::uint8_t* map, int map_stride, int offset, int gain) = 0;
+    // The operation of mix.kind for the output's format, reading an 8-bit matte.
+    virtual void MixGreyMatte(const FxGreyMix& mix) = 0;
 
 protected:
     ~CFxMixer() = default;

@@ -140,6 +140,22 @@ void MixerImpl<kBodies, kThreads>::MapMixRgb24(FxFrameSet* f, const std::uint8_t
     Run<kThreads>(kBodies().map_rgb24, j);
 }
 
+template <const MixBodies& (*kBodies)(), MixThreads kThreads>
+void MixerImpl<kBodies, kThreads>::MixGreyMatte(const FxGreyMix& mix) {
+    MixJob j = JobOf(mix.frames, mix.matte, mix.matte_stride, mix.offset, mix.gain);
+    j.matte_step = 1;
+    j.colour = mix.colour;
+    j.map = mix.map;
+    j.map_stride = mix.map_stride;
+    const MixBodies& b = kBodies();
+    const int format = mix.frames->out.format;
+    const int f = format == FX_PIXFMT_YUV422 ? 0 : (format == FX_PIXFMT_RGB32 ? 1 : 2);
+    const MixBody bodies[3][3] = {{b.matte_yuv422, b.matte_rgb32, b.matte_rgb24},
+                                  {b.edge_yuv422, b.edge_rgb32, b.edge_rgb24},
+                                  {b.map_yuv422, b.map_rgb32, b.map_rgb24}};
+    Run<kThreads>(bodies[static_cast<int>(mix.kind)][f], j);
+}
+
 template class MixerImpl<BestMixBodies, MixThreads::kPool>;
 template class MixerImpl<BestMixBodies, MixThreads::kOne>;
 template class MixerImpl<Sse2MixBodies, MixThreads::kPool>;

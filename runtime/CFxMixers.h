@@ -30,6 +30,7 @@ public:
                       int gain) override;
     void MapMixRgb24(FxFrameSet* f, const std::uint8_t* m, int ms, const std::uint8_t* map, int mps, int offset,
                      int gain) override;
+    void MixGreyMatte(const FxGreyMix& mix) override;
 };
 
 const MixBodies& BestMixBodies();  // AVX2 when the processor has it, else SSE2

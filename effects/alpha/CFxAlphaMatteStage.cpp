@@ -78,45 +78,77 @@ int CFxAlphaMatteStage::MixFrame(const FxFrameRecord* record, FxFrameSet* frames
     const FxFrameDesc* matte = m_matte ? m_matte->Render(*record) : nullptr;
     if (!Covers(matte, frames->out))
         return Fail();
-    if (!m_mixer)
-        m_mixer = FxFindMixer(frames, matte, nullptr);
+    if (!m_mixer) {
+        // An 8-bit matte is read at any width: only the frames' widths choose.
+        FxFrameDesc shape = *matte;
+        shape.format = FX_PIXFMT_RGB32;
+        m_mixer = FxFindMixer(frames, &shape, nullptr);
+    }
     if (!m_mixer)
         return Fail();
     const float t = record->t;
-    const int offset = FxTruncToInt(FxEvaluateOr<float>(m_threshold.Get(), t, 0.0f) * 256.0);
-    const int gain = FxTruncToInt(FxEvaluateOr<float>(m_softness.Get(), t, 0.0f) * 256.0);
+    FxGreyMix mix;
+    mix.frames = frames;
+    mix.matte = matte->pixels;
+    mix.matte_stride = matte->stride;
+    mix.offset = FxTruncToInt(FxEvaluateOr<float>(m_threshold.Get(), t, 0.0f) * 256.0);
+    mix.gain = FxTruncToInt(FxEvaluateOr<float>(m_softness.Get(), t, 0.0f) * 256.0);
     const int format = frames->out.format;
 
     if (m_colour_map) {
         const FxFrameDesc* map = m_colour_map->Render(*record);
         if (!Covers(map, frames->out) || map->format != format)
             return Fail();
-        if (format == FX_PIXFMT_YUV422)
-            m_mixer->MapMixYuv422(frames, matte->pixels, matte->stride, map->pixels, map->stride, offset, gain);
-        else if (format == FX_PIXFMT_RGB32)
-            m_mixer->MapMixRgb32(frames, matte->pixels, matte->stride, map->pixels, map->stride, offset, gain);
-        else
-            m_mixer->MapMixRgb24(frames, matte->pixels, matte->stride, map->pixels, map->stride, offset, gain);
+        mix.kind = FxMixKind::kMap;
+        mix.map = map->pixels;
+        mix.map_stride = map->stride;
     } else if (m_edge_colour) {
         const FxColor c = m_edge_colour->Evaluate(t);
+        mix.kind = FxMixKind::kEdge;
         if (format == FX_PIXFMT_YUV422) {
             const FxYuv yuv = FxRgbToYuv(c.r, c.g, c.b);
             const std::uint32_t y = Byte(yuv.y);
-            const std::uint32_t word = y | Byte(yuv.u) << 8 | y << 16 | Byte(yuv.v) << 24;
-            m_mixer->EdgeMixYuv422(frames, matte->pixels, matte->stride, offset, gain, word);
+            mix.colour = y | Byte(yuv.u) << 8 | y << 16 | Byte(yuv.v) << 24;
         } else {
-            const std::uint32_t word = Byte(c.b) | Byte(c.g) << 8 | Byte(c.r) << 16 | 0xFFu << 24;
-            if (format == FX_PIXFMT_RGB32)
-                m_mixer->EdgeMixRgb32(frames, matte->pixels, matte->stride, offset, gain, word);
-            else
-                m_mixer->EdgeMixRgb24(frames, matte->pixels, matte->stride, offset, gain, word);
+            mix.colour = Byte(c.b) | Byte(c.g) << 8 | Byte(c.r) << 16 | 0xFFu << 24;
         }
-    } else if (format == FX_PIXFMT_YUV422) {
-        m_mixer->MatteMixYuv422(frames, matte->pixels, matte->stride, offset, gain);
-    } else if (format == FX_PIXFMT_RGB32) {
-        m_mixer->MatteMixRgb32(frames, matte->pixels, matte->stride, offset, gain);
-    } else {
-        m_mixer->MatteMixRgb24(frames, matte->pixels, matte->stride, offset, gain);
     }
+    if (matte->bpp == 8) {
+        m_mixer->MixGreyMatte(mix);
+        return 1;
+    }
+    Mix32(mix, format);
     return 1;
+}
+
+void CFxAlphaMatteStage::Mix32(const FxGreyMix& mix, int format) {
+    FxFrameSet* f = mix.frames;
+    const std::uint8_t* m = mix.matte;
+    const int ms = mix.matte_stride;
+    switch (mix.kind) {
+    case FxMixKind::kMap:
+        if (format == FX_PIXFMT_YUV422)
+            m_mixer->MapMixYuv422(f, m, ms, mix.map, mix.map_stride, mix.offset, mix.gain);
+        else if (format == FX_PIXFMT_RGB32)
+            m_mixer->MapMixRgb32(f, m, ms, mix.map, mix.map_stride, mix.offset, mix.gain);
+        else
+            m_mixer->MapMixRgb24(f, m, ms, mix.map, mix.map_stride, mix.offset, mix.gain);
+        break;
+    case FxMixKind::kEdge:
+        if (format == FX_PIXFMT_YUV422)
+            m_mixer->EdgeMixYuv422(f, m, ms, mix.offset, mix.gain, mix.colour);
+        else if (format == FX_PIXFMT_RGB32)
+            m_mixer->EdgeMixRgb32(f, m, ms, mix.offset, mix.gain, mix.colour);
+        else
+            m_mixer->EdgeMixRgb24(f, m, ms, mix.offset, mix.gain, mix.colour);
+        break;
+    case FxMixKind::kMatte:
+        if (format == FX_PIXFMT_YUV422)
+            m_mixer->MatteMixYuv422(f, m, ms, mix.offset, mix.gain);
+        else if (format == FX_PIXFMT_RGB32)
+            m_mixer->MatteMixRgb32(f, m, ms, mix.offset, mix.gain);
+        else
+            m_mixer->MatteMixRgb24(f, m, ms, mix.offset, mix.gain);
+        break;
+    }
 }

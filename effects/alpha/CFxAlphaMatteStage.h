@@ -1,7 +1,7 @@
 #pragma once
 
-// The alpha matte stage: per frame a matte layer gives an 8-bit grey matte of the output
-// size; the threshold T(t) and the softness q decide the mixer's offset 256 T and gain
+// The alpha matte stage: per frame a matte layer gives a grey matte of the output size
+// (8 bits per pixel, or the first byte of 32-bit pixels); the threshold T(t) and the softness q decide the mixer's offset 256 T and gain
 // 256 q; a mixer then decides per pixel between A, B and optionally an edge colour or a
 // colour map. The effect's BuildScene fills the five members.
 
@@ -38,6 +38,8 @@ public:
 
 private:
     void ReleaseMembers();
+    // The mix through a 32-bit matte (a layer that draws one), by the output's format.
+    void Mix32(const FxGreyMix& mix, int format);
 
     FxElementRef<CFxFloatValue> m_softness;
     FxElementRef<CFxFloatValue> m_threshold;

@@ -69,7 +69,7 @@ void CFxMatteLayer::Shift(const FxFrameDesc& destination, const FxFrameDesc& sou
 
 namespace {
 
-void Grey(std::uint8_t* pixel, std::uint32_t value) { std::memset(pixel, static_cast<int>(value & 0xFF), 4); }
+std::uint8_t Grey(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 // (n * floor(0xFF0000 / size)) >> 16: the ramp value n steps in from the edge.
 std::uint32_t Ramp(std::uint32_t n, std::uint32_t size) { return (n * (0xFF0000u / size)) >> 16; }
@@ -84,11 +84,11 @@ std::uint32_t Reach(std::uint32_t k, std::uint32_t margin, std::uint32_t rows) {
 void MarginRow(std::uint8_t* row, std::uint32_t width, std::uint32_t L, std::uint32_t R, std::uint32_t left,
                std::uint32_t right, std::uint32_t value) {
     for (std::uint32_t x = 0; x < width; ++x)
-        Grey(row + 4 * x, value);
+        row[x] = Grey(value);
     for (std::uint32_t j = 0; j < left && j < width; ++j)
-        Grey(row + 4 * j, Ramp(j, L));
+        row[j] = Grey(Ramp(j, L));
     for (std::uint32_t n = 1; n <= right && n <= width; ++n)
-        Grey(row + 4 * (width - n), Ramp(n, R));
+        row[width - n] = Grey(Ramp(n, R));
 }
 
 }  // namespace
@@ -112,14 +112,14 @@ void CFxMatteLayer::Refit() {
         std::uint8_t* row = m_frame.Row(y);
         if (y == 0) {
             for (std::uint32_t j = 0; j < L; ++j)
-                Grey(row + 4 * j, Ramp(j, L));
+                row[j] = Grey(Ramp(j, L));
             for (std::uint32_t j = 0; j < R; ++j)
-                Grey(row + 4 * (width - 1 - j), Ramp(j, R));
+                row[width - 1 - j] = Grey(Ramp(j, R));
             continue;
         }
         const std::uint8_t* above = m_frame.Row(y - 1);
-        std::memcpy(row, above, 4 * L);
-        std::memcpy(row + 4 * (width - R), above + 4 * (width - R), 4 * R);
+        std::memcpy(row, above, L);
+        std::memcpy(row + (width - R), above + (width - R), R);
     }
 
     for (std::uint32_t k = 0; k < B; ++k) {

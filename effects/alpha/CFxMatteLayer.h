@@ -1,9 +1,9 @@
 #pragma once
 
 // The layer that gives the alpha matte stage its grey matte. It keeps an 8-bit picture
-// and writes only the first byte of each pixel of its 32-bit drawing (the byte the
-// mixers read); outside the active area it draws grey ramps in all four bytes, rising
-// from 0 at the frame's edge toward 255 at the active area.
+// and an 8-bit drawing (nothing outside the stage sees the matte, and the mixers' 8-bit
+// forms give the bytes of their 32-bit forms); outside the active area it draws grey
+// ramps, rising from 0 at the frame's edge toward 255 at the active area.
 
 #include <cstdint>
 
@@ -26,6 +26,7 @@ public:
     void Rotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle) override;
     void Shift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy) override;
     void Refit() override;
+    int DrawingFormat() const override { return FX_PIXFMT_GRAY8; }
 
     // The area average of one channel into an 8-bit destination: the first byte of each
     // source pixel (8-bit items and 32-bit bitmaps alike). ZRL_ERR code.

@@ -100,13 +100,13 @@ int CFxPictureLayer::Load(const char* source, std::uint32_t flags) {
 int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
     m_format = *format;
     FxFreeFrame(m_frame);
-    if (!m_frame.Allocate(format->width, format->height, FX_PIXFMT_RGB32, 0)) {
+    if (!m_frame.Allocate(format->width, format->height, DrawingFormat(), 0)) {
         m_frame.pixels = nullptr;
         FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
     for (int y = 0; y < m_frame.height; ++y)
-        std::memset(m_frame.Row(y), 0, static_cast<std::size_t>(m_frame.width) * 4);
+        std::memset(m_frame.Row(y), 0, static_cast<std::size_t>(m_frame.width) * (m_frame.bpp / 8));
 
     // A host's active area that does not lie inside the frame is treated as the whole frame.
     m_view = m_frame;
@@ -115,7 +115,8 @@ int CFxPictureLayer::SetFormat(const FxVideoFormat* format) {
     if (m_fit) {
         m_view.width = format->active_width;
         m_view.height = format->active_height;
-        m_view.pixels = m_frame.Row(format->height - format->active_height - format->active_y) + 4 * format->active_x;
+        m_view.pixels = m_frame.Row(format->height - format->active_height - format->active_y) +
+                        (m_frame.bpp / 8) * format->active_x;
         m_margins_drawn = 0;
     }
 

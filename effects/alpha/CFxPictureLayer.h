@@ -49,6 +49,8 @@ public:
     virtual void Shift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy);
     // Draws what lies outside the active area (the picture layer draws nothing there).
     virtual void Refit() {}
+    // The pixel format of the drawing.
+    virtual int DrawingFormat() const { return FX_PIXFMT_RGB32; }
 
     // Motion, set by the builders before preparing: at most one track is used, rotation
     // first. Amplitudes are the largest shake offsets in pixels.

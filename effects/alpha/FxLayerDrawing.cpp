@@ -24,6 +24,10 @@ constexpr double kOne = 65536.0;
 // A 16.16 value, rounded to the nearest step.
 std::int64_t Fixed(double value) { return static_cast<std::int64_t>(std::floor(value * kOne + 0.5)); }
 
+// Bytes of one pixel of the destination and of the source.
+template <FxLayerPixels kPixels>
+constexpr int kBytes = kPixels == FxLayerPixels::kWhole32 ? 4 : 1;
+
 template <FxLayerPixels kPixels>
 void CopyPixel(std::uint8_t* dst, const std::uint8_t* src) {
     if constexpr (kPixels == FxLayerPixels::kWhole32)
@@ -62,7 +66,6 @@ struct RotateJob {
     std::int64_t step_col, step_row, limit_col, limit_row;
 
     void Rows(int first, int end) const {
-        constexpr int kSrcBytes = kPixels == FxLayerPixels::kWhole32 ? 4 : 1;
         const double wd2 = d->width / 2.0, hd2 = d->height / 2.0, ws2 = s->width / 2.0, hs2 = s->height / 2.0;
         const double x0 = 0.5 - wd2;
         for (int i = first; i < end; ++i) {
@@ -76,7 +79,7 @@ struct RotateJob {
             std::uint8_t* out = d->Row(i);
             std::int64_t cc = col + lo * step_col, rr = row + lo * step_row;
             for (int j = lo; j < hi; ++j, cc += step_col, rr += step_row)
-                CopyPixel<kPixels>(out + 4 * j, s->Row(static_cast<int>(rr >> 16)) + (cc >> 16) * kSrcBytes);
+                CopyPixel<kPixels>(out + kBytes<kPixels> * j, s->Row(static_cast<int>(rr >> 16)) + (cc >> 16) * kBytes<kPixels>);
         }
     }
     static void Band(void* context, int index) {
@@ -109,7 +112,6 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
 
 template <FxLayerPixels kPixels>
 void Shift(const FxFrameDesc& d, const FxFrameDesc& s, double dx, double dy, bool half_turn, FxLayerFields fields) {
-    constexpr int kSrcBytes = kPixels == FxLayerPixels::kWhole32 ? 4 : 1;
     const int frame_height = fields.interlaced ? 2 * d.height : d.height;
     const int move_x = FxTruncToInt(dx + 0.5);
     const int move_y = FxTruncToInt((fields.interlaced ? 2.0 * dy : dy) + 0.5);
@@ -131,7 +133,7 @@ void Shift(const FxFrameDesc& d, const FxFrameDesc& s, double dx, double dy, boo
         std::uint8_t* out = d.Row(i);
         for (long long x = x_begin; x < x_end; ++x) {
             const long long sx = half_turn ? s.width - 1 - (x - left) : x - left;
-            CopyPixel<kPixels>(out + 4 * x, in + sx * kSrcBytes);
+            CopyPixel<kPixels>(out + kBytes<kPixels> * x, in + sx * kBytes<kPixels>);
         }
     }
 }

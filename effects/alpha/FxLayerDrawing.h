@@ -1,9 +1,8 @@
 #pragma once
 
 // The per-frame passes of the layers, shared by the 32-bit picture and the 8-bit matte:
-// a nearest-sample rotation and a shifted copy into a 32-bit destination. The picture
-// form copies whole pixels; the matte form reads one byte per source pixel and writes
-// the first byte of each destination pixel (the byte the mixers read).
+// a nearest-sample rotation and a shifted copy. The picture form copies 32-bit pixels
+// into a 32-bit drawing, the matte form bytes into an 8-bit drawing.
 
 #include <cstdint>
 

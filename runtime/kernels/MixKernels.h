@@ -16,8 +16,9 @@ struct MixJob {
     int b_stride = 0;
     std::uint8_t* out = nullptr;
     int out_stride = 0;
-    const std::uint8_t* matte = nullptr;  // 4 bytes per pixel, the first one read
+    const std::uint8_t* matte = nullptr;  // one byte read per pixel
     int matte_stride = 0;
+    int matte_step = 4;  // bytes from one matte pixel to the next: 4 (32-bit pixels) or 1 (8-bit)
     const std::uint8_t* map = nullptr;  // colour map in the frames' format
     int map_stride = 0;
     int width = 0;

@@ -59,7 +59,7 @@ void PlainMatte(const MixJob& j) {
     for (int y = 0; y < j.height; ++y) {
         const RowSet r = RowsOf(j, y);
         for (int x = 0; x < j.width; ++x) {
-            const int w = PlainWeight(j, r.matte[4 * x]);
+            const int w = PlainWeight(j, r.matte[j.matte_step * x]);
             for (int c = 0; c < Px::kBytes; ++c) {
                 const int k = x * Px::kBytes + c;
                 r.out[k] = Mix2(w, r.a[k], r.b[k]);
@@ -72,8 +72,8 @@ void PlainMatteYuv(const MixJob& j) {
     for (int y = 0; y < j.height; ++y) {
         const RowSet r = RowsOf(j, y);
         for (int p = 0; p < j.width / 2; ++p) {
-            const int w0 = PlainWeight(j, r.matte[8 * p]);
-            const int w1 = PlainWeight(j, r.matte[8 * p + 4]);
+            const int w0 = PlainWeight(j, r.matte[j.matte_step * 2 * p]);
+            const int w1 = PlainWeight(j, r.matte[j.matte_step * (2 * p + 1)]);
             const int wc = (w0 + w1) / 2;
             const int k = 4 * p;
             r.out[k] = Mix2(w0, r.a[k], r.b[k]);
@@ -92,7 +92,7 @@ void PlainEdgeMix(const MixJob& j) {
     for (int y = 0; y < j.height; ++y) {
         const RowSet r = RowsOf(j, y);
         for (int x = 0; x < j.width; ++x) {
-            const EdgeWeights w = PlainEdge(j, r.matte[4 * x]);
+            const EdgeWeights w = PlainEdge(j, r.matte[j.matte_step * x]);
             for (int c = 0; c < Px::kBytes; ++c) {
                 const int k = x * Px::kBytes + c;
                 r.out[k] = Mix3(w, r.a[k], r.b[k], kUseMap ? r.map[k] : colour[c]);
@@ -108,7 +108,7 @@ void PlainEdgeMixYuv(const MixJob& j) {
     for (int y = 0; y < j.height; ++y) {
         const RowSet r = RowsOf(j, y);
         for (int p = 0; p < j.width / 2; ++p) {
-            const EdgeWeights w = PlainEdge(j, (r.matte[8 * p] + r.matte[8 * p + 4]) >> 1);
+            const EdgeWeights w = PlainEdge(j, (r.matte[j.matte_step * 2 * p] + r.matte[j.matte_step * (2 * p + 1)]) >> 1);
             for (int c = 0; c < 4; ++c) {
                 const int k = 4 * p + c;
                 r.out[k] = Mix3(w, r.a[k], r.b[k], kUseMap ? r.map[k] : colour[c]);
@@ -135,7 +135,7 @@ void RuleMatte(const MixJob& j) {
     for (int y = 0; y < j.height; ++y) {
         const RowSet r = RowsOf(j, y);
         for (int x = 0; x < j.width; ++x) {
-            const int w = RuleWeight8(j.offset, j.gain, r.matte[4 * x]);
+            const int w = RuleWeight8(j.offset, j.gain, r.matte[j.matte_step * x]);
             for (int c = 0; c < Px::kBytes; ++c) {
                 const int k = x * Px::kBytes + c;
                 r.out[k] = RuleMix(w, r.a[k], r.b[k]);
@@ -163,7 +163,7 @@ void RuleEdgeMixRgb32(const MixJob& j) {
             int w[2];
             bool all_a = true;
             for (int i = 0; i < n; ++i) {
-                w[i] = RuleWeight8(j.offset, j.gain, r.matte[4 * (x + i)]);
+                w[i] = RuleWeight8(j.offset, j.gain, r.matte[j.matte_step * (x + i)]);
                 all_a = all_a && w[i] == 255;
             }
             for (int i = 0; i < n; ++i)
@@ -188,7 +188,7 @@ void RuleEdgeMixYuv(const MixJob& j) {
             int w[2];
             bool all_a = true;
             for (int i = 0; i < n; ++i) {
-                const int m = (r.matte[8 * (p + i)] + r.matte[8 * (p + i) + 4]) >> 1;
+                const int m = (r.matte[j.matte_step * 2 * (p + i)] + r.matte[j.matte_step * (2 * (p + i) + 1)]) >> 1;
                 w[i] = RuleWeight8(j.offset, j.gain, m);
                 all_a = all_a && w[i] == 255;
             }
@@ -216,7 +216,7 @@ void RuleCrossFade(const MixJob& j) {
 void RuleMatteYuv422Pairs(const MixJob& j, const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out,
                           const std::uint8_t* matte, int first_pair, int end_pair) {
     const int last = j.width - 1;
-    auto weight = [&](int x) { return RuleWeight8(j.offset, j.gain, matte[4 * (x < 0 ? 0 : (x > last ? last : x))]); };
+    auto weight = [&](int x) { return RuleWeight8(j.offset, j.gain, matte[j.matte_step * (x < 0 ? 0 : (x > last ? last : x))]); };
     for (int p = first_pair; p < end_pair; ++p) {
         const int x = 2 * p;
         const int w = (weight(x - 1) + weight(x) + weight(x + 1) + weight(x + 2)) >> 2;

@@ -25,8 +25,13 @@ struct WeightRule {
         const __m128i v = _mm_subs_epu16(_mm_adds_epu16(t, add), sub);
         return _mm_sub_epi16(v, _mm_subs_epu16(v, _mm_set1_epi16(255)));
     }
-    // Eight matte pixels (first byte of each 32-bit pixel) as eight 16-bit weights.
+    // Eight matte pixels (kStep bytes apart, the first byte of each read) as eight 16-bit
+    // weights.
+    template <int kStep>
     __m128i Eight(const std::uint8_t* matte) const {
+        if constexpr (kStep == 1)
+            return FromShifted(_mm_slli_epi16(
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(matte)), _mm_setzero_si128()), 8));
         const __m128i mask = _mm_set1_epi32(0xFF);
         const __m128i m0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte)), mask);
         const __m128i m1 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(matte + 16)), mask);
@@ -59,7 +64,8 @@ void Spread4(__m128i w16, __m128i& w_lo, __m128i& w_hi) {
 __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-void MatteRgb32(const MixJob& j) {
+template <int kStep>
+void MatteRgb32Step(const MixJob& j) {
     const WeightRule rule(j.gain, j.offset);
     for (int y = 0; y < j.height; ++y) {
         const std::uint8_t* a = RowAt(j.a, j.a_stride, y);
@@ -68,7 +74,7 @@ void MatteRgb32(const MixJob& j) {
         const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
         int x = 0;
         for (; x + 8 <= j.width; x += 8) {
-            const __m128i w = rule.Eight(matte + 4 * x);
+            const __m128i w = rule.template Eight<kStep>(matte + kStep * x);
             __m128i w_lo, w_hi;
             Spread4(w, w_lo, w_hi);
             Store(out + 4 * x, Blend(Load(a + 4 * x), Load(b + 4 * x), w_lo, w_hi));
@@ -76,7 +82,7 @@ void MatteRgb32(const MixJob& j) {
             Store(out + 4 * x + 16, Blend(Load(a + 4 * x + 16), Load(b + 4 * x + 16), w_lo, w_hi));
         }
         for (; x < j.width; ++x) {
-            const int w = RuleWeight8(j.offset, j.gain, matte[4 * x]);
+            const int w = RuleWeight8(j.offset, j.gain, matte[kStep * x]);
             for (int c = 0; c < 4; ++c)
                 out[4 * x + c] = static_cast<std::uint8_t>((a[4 * x + c] * (w + 1) + b[4 * x + c] * (256 - w)) >> 8);
         }
@@ -85,7 +91,8 @@ void MatteRgb32(const MixJob& j) {
 
 // Each pair takes the truncated mean of the weights of the pixel before it, its own two
 // and the pixel after it (the row's end pixels stand in beyond the row).
-void MatteYuv422(const MixJob& j) {
+template <int kStep>
+void MatteYuv422Step(const MixJob& j) {
     const WeightRule rule(j.gain, j.offset);
     const __m128i even = _mm_set1_epi32(0x0000FFFF);
     const __m128i odd = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
@@ -98,9 +105,9 @@ void MatteYuv422(const MixJob& j) {
         const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
         int x = 0;
         for (; x + 8 <= j.width; x += 8) {
-            const __m128i cur = rule.Eight(matte + 4 * x);
-            const int before = RuleWeight8(j.offset, j.gain, matte[4 * (x > 0 ? x - 1 : 0)]);
-            const int after = RuleWeight8(j.offset, j.gain, matte[4 * (x + 8 > last ? last : x + 8)]);
+            const __m128i cur = rule.template Eight<kStep>(matte + kStep * x);
+            const int before = RuleWeight8(j.offset, j.gain, matte[kStep * (x > 0 ? x - 1 : 0)]);
+            const int after = RuleWeight8(j.offset, j.gain, matte[kStep * (x + 8 > last ? last : x + 8)]);
             const __m128i left = _mm_or_si128(_mm_slli_si128(cur, 2), _mm_cvtsi32_si128(before));
             const __m128i right = _mm_or_si128(_mm_srli_si128(cur, 2), _mm_slli_si128(_mm_cvtsi32_si128(after), 14));
             const __m128i outer = _mm_or_si128(_mm_and_si128(left, even), _mm_and_si128(right, odd));
@@ -113,6 +120,9 @@ void MatteYuv422(const MixJob& j) {
         RuleMatteYuv422Pairs(j, a, b, out, matte, x / 2, j.width / 2);
     }
 }
+
+void MatteRgb32(const MixJob& j) { j.matte_step == 1 ? MatteRgb32Step<1>(j) : MatteRgb32Step<4>(j); }
+void MatteYuv422(const MixJob& j) { j.matte_step == 1 ? MatteYuv422Step<1>(j) : MatteYuv422Step<4>(j); }
 
 MixBodies MakeBodies() {
     MixBodies bodies = RuleMixBodies();

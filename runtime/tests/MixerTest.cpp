@@ -195,6 +195,45 @@ TEST(MixerTest, EveryOperationMatchesItsPerPixelFormula) {
                 }
 }
 
+// The 8-bit matte forms give the bytes of the 32-bit forms for the same matte values.
+TEST(MixerTest, GreyMatteFormsMatchThe32BitForms) {
+    const MixerCase mixers[] = {{"plain", &g_mixer_plain, false},       {"mmx", &g_mixer_mmx, true},
+                                {"mmx dual", &g_mixer_mmx_dual, true},  {"mmxext", &g_mixer_mmxext, true},
+                                {"mmxext dual", &g_mixer_mmxext_dual, true}};
+    struct Shape {
+        int format, width, height;
+    };
+    const Shape shapes[] = {{FX_PIXFMT_RGB32, 38, 5},  {FX_PIXFMT_RGB32, 8, 1},    {FX_PIXFMT_RGB24, 40, 3},
+                            {FX_PIXFMT_YUV422, 44, 7}, {FX_PIXFMT_YUV422, 100, 3}, {FX_PIXFMT_YUV422, 16, 2},
+                            {FX_PIXFMT_RGB32, 400, 243}};
+    const std::pair<Op, FxMixKind> kinds[] = {
+        {Op::kMatte, FxMixKind::kMatte}, {Op::kEdge, FxMixKind::kEdge}, {Op::kMap, FxMixKind::kMap}};
+    for (const MixerCase& mc : mixers)
+        for (const Shape& sh : shapes)
+            for (auto [op, kind] : kinds)
+                for (const Params& p : {kParams[0], kParams[3], kParams[7], kParams[9]}) {
+                    Scene wide(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
+                    Scene grey(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
+                    std::vector<std::uint8_t> matte8(static_cast<std::size_t>(sh.width) * sh.height);
+                    for (int y = 0; y < sh.height; ++y)
+                        for (int x = 0; x < sh.width; ++x) matte8[y * sh.width + x] = wide.matte->Row(y)[4 * x];
+                    Call(*mc.mixer, op, sh.format, wide, p);
+                    FxGreyMix mix;
+                    mix.kind = kind;
+                    mix.frames = &grey.set;
+                    mix.matte = matte8.data();
+                    mix.matte_stride = sh.width;
+                    mix.map = grey.map->pixels;
+                    mix.map_stride = grey.map->stride;
+                    mix.offset = p.offset;
+                    mix.gain = p.gain;
+                    mix.colour = p.colour;
+                    mc.mixer->MixGreyMatte(mix);
+                    ASSERT_EQ(wide.out.Buffer(), grey.out.Buffer())
+                        << mc.name << " format " << sh.format << " width " << sh.width << " op " << static_cast<int>(op);
+                }
+}
+
 TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422}) {
         for (const Params& p : kParams) {

@@ -42,7 +42,7 @@ struct FxAlphaFixtureParams {
 };
 
 struct FxAlphaFixtureLast {
-    FxFrameDesc matte;     // the matte of the last frame (RGB32, first byte read)
+    FxFrameDesc matte;     // the matte of the last frame (8 bits per pixel)
     FxFrameDesc map;       // the colour map of the last frame, in the output's format
     std::int32_t plain;    // 1 when the cached mixer is the plain one
     std::int32_t frames;   // frames mixed so far

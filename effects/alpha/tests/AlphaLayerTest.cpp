@@ -73,7 +73,8 @@ FxVideoFormat Active(int width, int height, int x, int y, int w, int h) {
     return f;
 }
 
-int MatteAt(const FxFrameDesc& frame, int x, int y) { return frame.Row(y)[4 * x]; }
+// The matte value at (x, y): the matte layer draws one byte a pixel.
+int MatteAt(const FxFrameDesc& frame, int x, int y) { return frame.Row(y)[x * (frame.bpp / 8)]; }
 
 class AlphaLayerTest : public ::testing::Test {
 protected:
@@ -206,10 +207,10 @@ TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
 // sign, on a view large enough to be drawn in bands on the worker pool.
 TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
     const int sw = 230, sh = 170, dw = 260, dh = 190;
-    std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * sh), drawn(static_cast<std::size_t>(dw) * dh * 4);
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * sh), drawn(static_cast<std::size_t>(dw) * dh);
     for (int i = 0; i < sw * sh; ++i) source[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i % 251);
     FxFrameDesc s{FX_PIXFMT_GRAY8, sw, sh, sw, 8, source.data()};
-    FxFrameDesc d{FX_PIXFMT_RGB32, dw, dh, dw * 4, 32, drawn.data()};
+    FxFrameDesc d{FX_PIXFMT_GRAY8, dw, dh, dw, 8, drawn.data()};
     auto fixed = [](double v) { return static_cast<std::int64_t>(std::floor(v * 65536.0 + 0.5)); };
     for (float angle : {0.3f, 2.0f, -2.5f, -0.7f, kPi, 0.0f}) {
         std::fill(drawn.begin(), drawn.end(), 0);
@@ -221,7 +222,7 @@ TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
             for (int j = 0; j < dw; ++j, col += fixed(c), row += fixed(si)) {
                 const bool inside = col >= 0 && row >= 0 && (col >> 16) < sw && (row >> 16) < sh;
                 const int want = inside ? source[static_cast<std::size_t>((row >> 16) * sw + (col >> 16))] : 0;
-                ASSERT_EQ(drawn[static_cast<std::size_t>(i * dw + j) * 4], want) << "angle " << angle << " at " << j
+                ASSERT_EQ(drawn[static_cast<std::size_t>(i * dw + j)], want) << "angle " << angle << " at " << j
                                                                                     << "," << i;
             }
         }
@@ -232,11 +233,11 @@ TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
 bool ViewKeepsMarker(TestMatte& layer, float t) {
     const FxFrameDesc& view = layer.View();
     for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) view.Row(y)[4 * x] = 0;
+        for (int x = 0; x < view.width; ++x) view.Row(y)[x] = 0;
     layer.GetFrame(t, 0);
     for (int y = 0; y < view.height; ++y)
         for (int x = 0; x < view.width; ++x)
-            if (view.Row(y)[4 * x] == 0) return true;
+            if (view.Row(y)[x] == 0) return true;
     return false;
 }
 
@@ -314,8 +315,7 @@ TEST_F(AlphaLayerTest, MarginsRampTowardTheActiveArea) {
         for (int y = 0; y < frame->height; ++y)
             for (int k = 0; k < 8; ++k) {
                 const int x = k < 4 ? k : 8 + k;
-                for (int b = 0; b < 4; ++b)
-                    ASSERT_EQ(frame->Row(y)[4 * x + b], c.rows[y][k]) << c.what << " at " << x << "," << y;
+                ASSERT_EQ(MatteAt(*frame, x, y), c.rows[y][k]) << c.what << " at " << x << "," << y;
             }
         // The active area holds the picture.
         EXPECT_EQ(MatteAt(*frame, 4, frame->height - c.format.active_y - 1), 250) << c.what;

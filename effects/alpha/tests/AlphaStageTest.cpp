@@ -70,6 +70,7 @@ void PlainReference(Mode mode, const FxFrameSet& f, const FxFrameDesc& matte, co
     std::uint8_t c[4];
     std::memcpy(c, &colour, 4);
     const int n = BytesOf(out.format);
+    const int step = matte.bpp / 8;
     const bool pairs = out.format == FX_PIXFMT_YUV422;
     for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* a = f.a.Row(y);
@@ -85,14 +86,14 @@ void PlainReference(Mode mode, const FxFrameSet& f, const FxFrameDesc& matte, co
                 if (mode == Mode::kMatte) {
                     int w;
                     if (!pairs) {
-                        w = Weight(offset, gain, mt[4 * u]);
+                        w = Weight(offset, gain, mt[step * u]);
                     } else {
-                        const int w0 = Weight(offset, gain, mt[8 * u]), w1 = Weight(offset, gain, mt[8 * u + 4]);
+                        const int w0 = Weight(offset, gain, mt[step * 2 * u]), w1 = Weight(offset, gain, mt[step * (2 * u + 1)]);
                         w = k == 0 ? w0 : (k == 2 ? w1 : (w0 + w1) / 2);
                     }
                     o[i] = static_cast<std::uint8_t>((w * a[i] + (256 - w) * b[i]) >> 8);
                 } else {
-                    const int m = pairs ? (mt[8 * u] + mt[8 * u + 4]) >> 1 : mt[4 * u];
+                    const int m = pairs ? (mt[step * 2 * u] + mt[step * (2 * u + 1)]) >> 1 : mt[step * u];
                     const int third = mode == Mode::kMap ? mp[i] : c[k];
                     o[i] = static_cast<std::uint8_t>(EdgeByte(offset + (gain * m >> 8), a[i], b[i], third));
                 }
@@ -113,6 +114,7 @@ void RuleReference(Mode mode, const FxFrameSet& f, const FxFrameDesc& matte, con
     job.out_stride = out.stride;
     job.matte = matte.pixels;
     job.matte_stride = matte.stride;
+    job.matte_step = matte.bpp / 8;
     job.map = map.pixels;
     job.map_stride = map.stride;
     job.width = out.width;
