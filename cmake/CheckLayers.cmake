@@ -33,6 +33,7 @@ set(zn_layers
 set(zn_test_layers
   "platform: platform/testing"
   "fxcore: tools/tagwriter"
+  "common: tools/tagwriter"
   "scene: tools/tagwriter"
   "stages: scene tools/tagwriter"
   "effects: tools/tagwriter")

@@ -7,6 +7,7 @@
 #include "common/FxSharedData.h"
 #include "common/FxStageBinding.h"
 #include "common/FxTvFormats.h"
+#include "common/help/FxHelpText.h"
 #include "fxcore/KelToolkit.h"
 #include "platform/kernel/Kernel.h"
 
@@ -25,10 +26,12 @@ public:
         zn::common::FxsReadTvFormats();
         zn::common::FxsInitImageLibrary();
         zn::common::InitTextRender();
+        zn::common::InitHelp();
         zn::common::CountAttach(+1);
     }
 
     ~CFxCommonLibrary() {
+        zn::common::ReleaseHelp();
         zn::common::ReleaseTextRender();
         zn::common::FxsReleaseImageLibrary();
         zn::common::FxsUnloadStage(/*at_detach=*/true);

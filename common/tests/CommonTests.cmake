@@ -22,3 +22,9 @@ zn_test(IntercomTest MODULE common
   LINK zn_fxcore zn_runtime
   DEPENDS zn_orvanta common_stub_stage)
 target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
+
+zn_test(HelpTest MODULE help
+  SOURCES tests/HelpTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp help/FxHelpText.cpp
+  LINK zn_tagwriter zn_fxcore zn_runtime
+  DEPENDS zn_orvanta)
+target_compile_definitions(HelpTest PRIVATE ${common_test_defs})

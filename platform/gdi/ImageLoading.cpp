@@ -111,6 +111,8 @@ Result<std::shared_ptr<Icon>> ParseIconFile(std::span<const std::byte> bytes, bo
 
 namespace {
 
+constexpr ULONG_PTR kInformationIcon = 32516;
+
 // The system's icons and cursors: plain shapes, enough to be seen and hit-tested.
 std::shared_ptr<Icon> SystemImage(bool cursor, ULONG_PTR id) {
     auto color = MakeBitmap(32, 32, true, 32, true);
@@ -124,6 +126,15 @@ std::shared_ptr<Icon> SystemImage(bool cursor, ULONG_PTR id) {
             if (cursor) {
                 ink = x <= y / 2 + 1 && y < 20;  // an arrow head
                 edge = ink && (x == 0 || x == y / 2 + 1 || y == 19);
+            } else if (id == kInformationIcon) {
+                // A blue disc with a white "i".
+                const int dx = 2 * x - 31, dy = 2 * y - 31;
+                ink = dx * dx + dy * dy <= 28 * 28;
+                edge = ink && dx * dx + dy * dy > 26 * 26;
+                const bool letter = (x >= 14 && x <= 17 && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24)));
+                WriteNative(*mask, mask->Row(y), x, ink ? 0 : 1);
+                WriteNative(*color, color->Row(y), x, !ink ? 0u : edge ? 0x00205080u : letter ? 0xFFFFFFu : 0x003070C0u);
+                continue;
             } else {
                 ink = x >= 2 && x < 30 && y >= 2 && y < 30;
                 edge = ink && (x == 2 || x == 29 || y == 2 || y == 29);

@@ -105,6 +105,7 @@ LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& targ
     const int left = static_cast<int>(std::lround(target.rect.left * zoom));
     const int page_bottom = static_cast<int>(std::lround((target.rect.top + target.page_height) * zoom));
     int y = static_cast<int>(std::lround(target.rect.top * zoom));
+    const int top = y;
     LONG chars_done = 0;
 
     FontSet fonts(dc, zoom);
@@ -145,6 +146,8 @@ LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& targ
                 descent = std::max(descent, f.descent);
             }
             if (y + ascent + descent > page_bottom) {
+                if (target.used_height)
+                    *target.used_height = static_cast<LONG>(std::lround((y - top) / zoom));
                 SetBkMode(dc, old_mode);
                 SetTextAlign(dc, old_align);
                 SetTextColor(dc, old_color);
@@ -157,7 +160,7 @@ LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& targ
                 const CharFormat& f = p.runs[pieces[k].run].format;
                 if (target.draw && !pieces[k].space) {
                     fonts.Select(f);
-                    SetTextColor(dc, f.color == kAutoColor ? RGB(0, 0, 0) : f.color);
+                    SetTextColor(dc, f.color == kAutoColor ? target.auto_color : f.color);
                     TextOut(dc, x, y + ascent, pieces[k].text.c_str(), static_cast<int>(pieces[k].text.size()));
                 }
                 x += pieces[k].width;
@@ -168,6 +171,8 @@ LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& targ
         } while (next < pieces.size());
         if (pi + 1 < document.paragraphs.size()) ++chars_done;
     }
+    if (target.used_height)
+        *target.used_height = static_cast<LONG>(std::lround((y - top) / zoom));
     SetBkMode(dc, old_mode);
     SetTextAlign(dc, old_align);
     SetTextColor(dc, old_color);

@@ -14,6 +14,8 @@ struct LayoutTarget {
     LONG page_height = 0;  // pixels before zoom: lines below it are not drawn
     double zoom = 1.0;     // device pixels per layout pixel
     bool draw = true;
+    COLORREF auto_color = RGB(0, 0, 0);  // text that names no colour of its own
+    LONG* used_height = nullptr;         // out (when given): layout pixels the drawn lines take
 };
 
 // Returns the index of the first character that did not fit on the page (the character

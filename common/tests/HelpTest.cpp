@@ -1,0 +1,298 @@
+// The help server of the common library: FxHelp of build/dist/Orvanta.so over fixture
+// help files and over the installed ones, the bubble's placement and its closing rules.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/help/CFxHelpBubble.h"
+#include "common/tests/CommonTestSupport.h"
+#include "fxcore/FxHelpClient.h"
+#include "fxcore/FxHelpFormat.h"
+#include "fxcore/FxSettings.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+#include "platform/user/UserTest.h"
+#include "tools/tagwriter/TagFileWriter.h"
+
+namespace zn::common::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using HelpFn = std::intptr_t (*)(int, std::intptr_t, std::intptr_t);
+
+void WriteHelp(const fs::path& file, const std::vector<std::pair<int, std::string>>& topics) {
+    zn::tagwriter::TagFileWriter writer;
+    for (const auto& [topic, body] : topics)
+        writer.AddTag(FxHelpTopicTag(topic), body);
+    std::string error;
+    ASSERT_TRUE(writer.Write(file, error)) << error;
+}
+
+class HelpTest : public ::testing::Test {
+protected:
+    HelpTest() {
+        fs::create_directories(m_dest.Path() / "Help");
+        SetDestDir(m_dest.Path());
+        m_help = m_library.Get<HelpFn>("FxHelp");
+    }
+    ~HelpTest() override {
+        zn::user::ClearDialogScripts();
+        zn::user::UseRealClock();
+    }
+    fs::path Help(const std::string& name) { return m_dest.Path() / "Help" / name; }
+    std::intptr_t Open(const char* app, const char* effect, int flags = 0) {
+        FxHelpOpenRecord record{3, app, effect, flags};
+        return m_help(0, 0, reinterpret_cast<std::intptr_t>(&record));
+    }
+    int Bubble(std::intptr_t server, int topic, POINT at, bool above = false) {
+        FxHelpBubbleRecord record{nullptr, at.x, at.y, static_cast<std::uint16_t>(topic)};
+        return static_cast<int>(m_help(above ? 4 : 2, server, reinterpret_cast<std::intptr_t>(&record)));
+    }
+    // The bubble window of this thread, if one is open.
+    static HWND FindBubble() { return FindWindow(kFxHelpWindowClass, nullptr); }
+
+    zn::testing::ScopedTempDir m_dest;
+    CommonLibrary m_library;
+    HelpFn m_help = nullptr;
+};
+
+TEST_F(HelpTest, OpenRules) {
+    ASSERT_NE(m_help, nullptr);
+    WriteHelp(Help("FxHelp.KWH"), {{1, "general"}, {7, "general seven"}});
+    WriteHelp(Help("Universal.KWH"), {{7, "application seven"}});
+    WriteHelp(Help("3dObjectTransitions.KWH"), {{7, "effect seven"}});
+    struct Case {
+        const char* app;
+        const char* effect;
+        int flags;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Universal", "3D Object Transitions", 0, true},  // spaces removed, found without case
+        {"Universal", nullptr, 0, true},
+        {nullptr, nullptr, 0, true},
+        {"Universal", "3dObjectTransitions", 1, true},
+        {"Missing", nullptr, 0, false},
+        {"Universal", "../Help/Universal", 0, false},
+        {"Universal", "a/b", 0, false},
+        {"   ", nullptr, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::intptr_t server = Open(c.app, c.effect, c.flags);
+        EXPECT_EQ(server != 0, c.opens) << (c.app ? c.app : "-") << " " << (c.effect ? c.effect : "-");
+        EXPECT_EQ(m_help(1, server, 0), 1);
+    }
+    // The effect's file is searched first, with and without the general file.
+    for (int flags : {0, 1}) {
+        const std::intptr_t server = Open("Universal", "3dObjectTransitions", flags);
+        ASSERT_NE(server, 0);
+        EXPECT_EQ(m_help(3, server, 7), 1);
+        EXPECT_EQ(m_help(3, server, 1), flags ? 0 : 1);
+        EXPECT_EQ(m_help(3, server, 2), 0);
+        m_help(1, server, 0);
+    }
+    // Handles the library did not make are no servers.
+    int not_a_server = 0;
+    EXPECT_EQ(m_help(3, reinterpret_cast<std::intptr_t>(&not_a_server), 7), 0);
+    EXPECT_EQ(m_help(1, reinterpret_cast<std::intptr_t>(&not_a_server), 0), 1);
+    EXPECT_EQ(m_help(9, 0, 0), 0);
+    // Without the general file nothing opens.
+    fs::remove(Help("FxHelp.KWH"));
+    EXPECT_EQ(Open("Universal", nullptr), 0);
+}
+
+TEST_F(HelpTest, HostileFilesAndTopics) {
+    WriteHelp(Help("FxHelp.KWH"), {{1, "ok"}});
+    std::string good;
+    {
+        std::ifstream in(Help("FxHelp.KWH"), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto with_word = [&](std::size_t at, std::uint32_t value) {
+        std::string bytes = good;
+        if (at + 4 <= bytes.size())
+            std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"not a tagged file", "hello, this is text"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"header only", good.substr(0, 24)},
+        {"count out of range", with_word(8, 0x7FFFFFFF)},
+        {"offset out of range", with_word(12, 0x7FFFFFF0)},
+    };
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(Help("Bad.KWH"), std::ios::binary | std::ios::trunc) << bytes;
+        const std::intptr_t server = Open("Bad", nullptr);
+        EXPECT_EQ(server, 0) << name;
+        m_help(1, server, 0);
+    }
+    std::string deep(300, '{');
+    deep += "x" + std::string(300, '}');
+    const std::string large = std::string(1 << 20, 'w');
+    WriteHelp(Help("Topics.KWH"),
+              {{1, "{\\b unbalanced"}, {2, deep}, {3, ""}, {4, large}, {5, "fine"}});
+    const std::intptr_t server = Open("Topics", nullptr);
+    ASSERT_NE(server, 0);
+    for (int topic : {1, 2, 3})
+        EXPECT_EQ(Bubble(server, topic, {100, 100}), 0) << topic;
+    EXPECT_EQ(m_help(3, server, 3), 0);  // an empty topic is none
+    // A huge topic shows its start in a bubble of bounded size.
+    ASSERT_EQ(Bubble(server, 4, {100, 100}), 1);
+    HWND bubble = FindBubble();
+    ASSERT_NE(bubble, nullptr);
+    RECT rect{};
+    GetWindowRect(bubble, &rect);
+    EXPECT_LE(rect.right - rect.left, 1000 + 8);
+    DestroyWindow(bubble);
+    m_help(1, server, 0);
+}
+
+TEST(HelpPlacementTest, BubbleStaysOnTheScreen) {
+    const RECT screen{0, 0, 1280, 1024};
+    struct Case {
+        POINT anchor;
+        bool above;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {{100, 100}, false, {100, 100}},   // below, to the right
+        {{100, 1000}, false, {100, 940}},  // near the bottom: above
+        {{1250, 100}, false, {1050, 100}}, // near the right edge: to the left
+        {{100, 100}, true, {100, 40}},     // above
+        {{100, 30}, true, {100, 30}},      // above would leave the top: below
+        {{1250, 1000}, false, {1050, 940}},
+    };
+    for (const Case& c : cases) {
+        const POINT at = FxPlaceHelpBubble(c.anchor, {200, 60}, screen, c.above);
+        EXPECT_EQ(at.x, c.expected.x) << c.anchor.x << "," << c.anchor.y;
+        EXPECT_EQ(at.y, c.expected.y) << c.anchor.x << "," << c.anchor.y;
+    }
+}
+
+TEST_F(HelpTest, AboveBubbleClosesOnTimeoutMoveAndButton) {
+    WriteHelp(Help("FxHelp.KWH"), {{1, "Closing {\\b rules}"}});
+    zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI", "BubbleHelpTimeOut", 1500);
+    const std::intptr_t server = Open(nullptr, nullptr);
+    ASSERT_NE(server, 0);
+    zn::user::SetTestClock(1000);
+    const POINT anchor{300, 300};
+    zn::user::InjectMouseMove(anchor);
+    zn::user::PumpMessages();
+    // The cursor stays: 15 ticks of 100 ms.
+    ASSERT_EQ(Bubble(server, 1, anchor, true), 1);
+    for (int tick = 1; tick <= 15; ++tick) {
+        ASSERT_NE(FindBubble(), nullptr) << tick;
+        zn::user::AdvanceTestClock(100);
+        zn::user::PumpMessages();
+    }
+    EXPECT_EQ(FindBubble(), nullptr);
+    // A move of 4 pixels closes it at the next tick.
+    ASSERT_EQ(Bubble(server, 1, anchor, true), 1);
+    zn::user::InjectMouseMove({anchor.x + 4, anchor.y});
+    zn::user::AdvanceTestClock(100);
+    zn::user::PumpMessages();
+    EXPECT_EQ(FindBubble(), nullptr);
+    // A button on it closes it.
+    zn::user::InjectMouseMove(anchor);
+    zn::user::PumpMessages();
+    ASSERT_EQ(Bubble(server, 1, anchor, true), 1);
+    HWND bubble = FindBubble();
+    ASSERT_NE(bubble, nullptr);
+    zn::user::InjectClick(zn::user::ScreenPoint(bubble));
+    zn::user::PumpMessages();
+    EXPECT_EQ(FindBubble(), nullptr);
+    m_help(1, server, 0);
+}
+
+TEST_F(HelpTest, BubblePictureAndOneTimeMessage) {
+    WriteHelp(Help("FxHelp.KWH"),
+              {{20, "Press {\\b\\cf12 OK} to keep the settings."}, {50000, "\\u27426?\\u36814?\\u20351?\\u29992?\\u12290? \\par Second paragraph."}});
+    const std::intptr_t server = Open(nullptr, nullptr);
+    ASSERT_NE(server, 0);
+    // The owner: a window of this thread with the focus.
+    HWND owner = CreateWindowEx(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetFocus(owner);
+    FxHelpBubbleRecord below{owner, 200, 200, 20};
+    ASSERT_EQ(m_help(2, server, reinterpret_cast<std::intptr_t>(&below)), 1);
+    EXPECT_EQ(GetFocus(), owner);  // shown without taking the focus
+    HWND bubble = FindBubble();
+    ASSERT_NE(bubble, nullptr);
+    const fs::path screens = zn::testing::DistDir().parent_path() / "screens";
+    fs::create_directories(screens);
+    ASSERT_TRUE(zn::user::SaveWindowPng(bubble, screens / "help-bubble.png"));
+    // The tooltip background, and the bold red word drawn in red.
+    HBITMAP picture = zn::user::CaptureWindow(bubble);
+    ASSERT_NE(picture, nullptr);
+    DIBSECTION section{};
+    GetObject(picture, sizeof(section), &section);
+    const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+    int red = 0;
+    const int width = section.dsBm.bmWidth, height = std::abs(section.dsBm.bmHeight);
+    for (int i = 0; i < width * height; ++i)
+        red += pixels[4 * i + 2] > 200 && pixels[4 * i + 1] < 60 && pixels[4 * i] < 60;
+    const std::uint8_t* inside = pixels + 4 * (2 * width + 2);
+    const COLORREF background = GetSysColor(COLOR_INFOBK);
+    EXPECT_EQ((std::vector<int>{inside[2], inside[1], inside[0]}),
+              (std::vector<int>{GetRValue(background), GetGValue(background), GetBValue(background)}));
+    EXPECT_GT(red, 5);
+    DeleteObject(picture);
+    // A key press of the owner's thread closes a bubble that never had the focus.
+    zn::user::InjectKey(VK_SHIFT);
+    zn::user::PumpMessages();
+    EXPECT_EQ(FindBubble(), nullptr);
+    DestroyWindow(owner);
+
+    // Topic 50000 with its box ticked: shown once, then never again.
+    zn::user::SetDialogScript([&](HWND dialog) {
+        zn::user::SaveWindowPng(dialog, screens / "help-message.png");
+        zn::user::ClickDlgItem(dialog, 3700);
+        zn::user::ClickDlgItem(dialog, IDOK);
+    });
+    FxHelpMessageRecord message{nullptr, 50000};
+    EXPECT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&message)), 1);
+    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", "c350", 0),
+              1u);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&message)), 0);
+    m_help(1, server, 0);
+}
+
+TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
+    SetDestDir(zn::testing::DistDir());
+    struct Case {
+        const char* file;
+        std::vector<int> topics;
+    };
+    const Case cases[] = {
+        {"FxHelp", {3001, 3002, 3130, 3180, 3181, 3182, 3183, 3184, 3150, 3152, 3153, 3155, 3370, 3381, 3480, 3481,
+                    3485, 3413, 3450, 3500, 3507, 3511, 3170}},
+        {"FxLauncher", {50000, 50001, 50002, 50003, 50004, 3601, 3602, 3621}},
+        {"Universal", {1}},
+        {"3dObjectTransitions", {1005, 1083, 1084, 1110, 1127}},
+        {"AnimatedDisolves", {1000, 1042, 1046}},
+        {"AlphaShapes", {1000, 1047}},
+        {"VaporDissolve", {1010}},
+        {"Wipes", {1006, 1008}},
+        {"OrganicDisolves", {1004}},
+        {"ColorMap", {1057, 1063}},
+    };
+    for (const Case& c : cases) {
+        const std::intptr_t server = Open(nullptr, c.file, 1);
+        ASSERT_NE(server, 0) << c.file;
+        for (int topic : c.topics)
+            EXPECT_EQ(m_help(3, server, topic), 1) << c.file << " " << topic;
+        m_help(1, server, 0);
+    }
+}
+
+}  // namespace
+}  // namespace zn::common::testing
