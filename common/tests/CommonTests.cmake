@@ -24,7 +24,8 @@ zn_test(IntercomTest MODULE common
 target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
 
 zn_test(HelpTest MODULE help
-  SOURCES tests/HelpTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp help/FxHelpText.cpp
+  SOURCES tests/HelpTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp help/CFxRegistryKey.cpp
+    help/FxHelpText.cpp
   LINK zn_tagwriter zn_fxcore zn_runtime
   DEPENDS zn_orvanta)
 target_compile_definitions(HelpTest PRIVATE ${common_test_defs})

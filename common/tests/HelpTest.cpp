@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/help/CFxHelpBubble.h"
+#include "common/help/CFxRegistryKey.h"
 #include "common/tests/CommonTestSupport.h"
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxHelpFormat.h"
@@ -264,6 +265,43 @@ TEST_F(HelpTest, BubblePictureAndOneTimeMessage) {
     EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
     EXPECT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&message)), 0);
     m_help(1, server, 0);
+}
+
+TEST_F(HelpTest, HeadlessMessageWithoutAScriptGoesToStandardError) {
+    WriteHelp(Help("FxHelp.KWH"), {{0x1234, "Nobody can answer this."}});
+    const std::intptr_t server = Open(nullptr, nullptr);
+    ASSERT_NE(server, 0);
+    FxHelpMessageRecord message{nullptr, 0x1234};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&message)), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Nobody can answer this."), std::string::npos);
+    // Nothing was stored: it shows again.
+    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", "1234", 0),
+              0u);
+    m_help(1, server, 0);
+}
+
+TEST(HelpRegistryKeyTest, ReadWriteEnumerateDelete) {
+    CFxRegistryKey key("HelpTest");
+    const char fallback[8] = "none";
+    char text[8] = {};
+    EXPECT_EQ(key.Read({1, "Name", text, sizeof(text), fallback}), 0);
+    EXPECT_STREQ(text, "none");
+    ASSERT_EQ(key.Write(1, "Name", "abc", 4), 1);
+    EXPECT_EQ(key.Read({1, "Name", text, sizeof(text), fallback}), 1);
+    EXPECT_STREQ(text, "abc");
+    // Another type than asked: the fallback.
+    EXPECT_EQ(key.Read({3, "Name", text, sizeof(text), fallback}), 0);
+    EXPECT_STREQ(text, "none");
+    CFxRegistryKey child("HelpTest\\Child"), grandchild("HelpTest\\Child\\Deeper");
+    ASSERT_EQ(grandchild.Write(3, "Bytes", "\x01\x02", 2), 1);
+    char name[64];
+    EXPECT_EQ(key.EnumSubKey(0, name, sizeof(name)), 1);
+    EXPECT_STREQ(name, "Child");
+    EXPECT_EQ(key.EnumSubKey(1, name, sizeof(name)), 0);
+    EXPECT_EQ(key.DeleteTree(), 1);
+    EXPECT_EQ(child.EnumSubKey(0, name, sizeof(name)), 0);
+    EXPECT_EQ(key.Read({1, "Name", text, sizeof(text), fallback}), 0);
 }
 
 TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
