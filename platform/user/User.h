@@ -60,6 +60,9 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmd);
+// Shows (or with AW_HIDE hides) a window at once; AW_ACTIVATE activates it, otherwise the
+// active window and the focus stay where they are. The slide or fade is not drawn.
+BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);

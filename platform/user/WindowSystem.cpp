@@ -49,7 +49,17 @@ std::unique_ptr<Window> WindowSystem::Remove(HWND hwnd) {
 
 void WindowSystem::BringToTop(HWND top_level) {
     std::erase(m_top_levels, top_level);
-    m_top_levels.insert(m_top_levels.begin(), top_level);
+    // Top-most windows stay above all others.
+    auto at = m_top_levels.begin();
+    Window* w = Find(top_level);
+    if (!w || !(w->exstyle & WS_EX_TOPMOST)) {
+        while (at != m_top_levels.end()) {
+            Window* other = Find(*at);
+            if (!other || !(other->exstyle & WS_EX_TOPMOST)) break;
+            ++at;
+        }
+    }
+    m_top_levels.insert(at, top_level);
 }
 
 std::vector<HWND>* WindowSystem::SiblingsOf(const Window& w) {

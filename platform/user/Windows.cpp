@@ -616,6 +616,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return was_visible;
 }
 
+BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
+    // Slides and fades end where they would end at once: nothing is drawn in between, so
+    // headless runs and the test clock see the final state without waiting.
+    if (!IsWindow(hwnd)) return FALSE;
+    if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
+    ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    UpdateWindow(hwnd);
+    return TRUE;
+}
+
 BOOL IsWindowVisible(HWND hwnd) {
     auto& ws = Ws();
     Lock lock(ws.Mutex());
@@ -745,7 +755,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
                 if (after == HWND_BOTTOM) {
                     list->push_back(hwnd);
                 } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-                    list->insert(list->begin(), hwnd);
+                    if (!child && after == HWND_TOPMOST) w->exstyle |= WS_EX_TOPMOST;
+                    if (!child && after == HWND_NOTOPMOST) w->exstyle &= ~WS_EX_TOPMOST;
+                    if (child) {
+                        list->insert(list->begin(), hwnd);
+                    } else {
+                        ws.BringToTop(hwnd);
+                    }
                 } else {
                     auto it = std::find(list->begin(), list->end(), after);
                     list->insert(it == list->end() ? list->begin() : it + 1, hwnd);
