@@ -16,6 +16,8 @@
 #define PROGRESS_CLASS "msctls_progress32"
 #define WC_TABCONTROL "SysTabControl32"
 #define WC_DIALOG "#32770"
+#define WC_TREEVIEW "SysTreeView32"
+#define WC_LISTVIEW "SysListView32"
 
 // Buttons.
 inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
@@ -254,8 +256,41 @@ inline constexpr UINT NM_FIRST = 0;
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 inline constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 inline constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
+inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+inline constexpr DWORD ICC_TREEVIEW_CLASSES = 0x00000002;
+inline constexpr DWORD ICC_LISTVIEW_CLASSES = 0x00000001;
+
+// Custom draw (NM_CUSTOMDRAW) of the tree and list views: CDDS_PREPAINT first; when the
+// answer asks for CDRF_NOTIFYITEMDRAW, CDDS_ITEMPREPAINT for each item with its colours
+// filled in, which the parent may change.
+inline constexpr DWORD CDDS_PREPAINT = 0x00000001;
+inline constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+inline constexpr DWORD CDDS_ITEM = 0x00010000;
+inline constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+inline constexpr LRESULT CDRF_DODEFAULT = 0x00;
+inline constexpr LRESULT CDRF_NEWFONT = 0x02;
+inline constexpr LRESULT CDRF_SKIPDEFAULT = 0x04;
+inline constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x10;
+inline constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+inline constexpr UINT CDIS_SELECTED = 0x0001;
+inline constexpr UINT CDIS_GRAYED = 0x0002;
+inline constexpr UINT CDIS_DISABLED = 0x0004;
+inline constexpr UINT CDIS_FOCUS = 0x0010;
+inline constexpr UINT CDIS_HOT = 0x0040;
+inline constexpr UINT CDIS_DROPHILITED = 0x1000;
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
 
 // Trackbars.
 inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
@@ -408,3 +443,322 @@ inline constexpr UINT KELA3_SETANGLES = WM_USER + 5;    // 1029: lParam a const 
 inline constexpr UINT KELA3_SETOPTION = WM_USER + 6;    // 1030: kept, returns the previous option
 inline constexpr WORD KELA3_MOVING = 0;
 inline constexpr WORD KELA3_DONE = 1;                   // at release and after each key step
+
+// Tree views ("SysTreeView32"). Items are handles; texts UTF-8. TVI_SORT inserts in the
+// order of the platform's one case-insensitive name comparison.
+struct TREEITEM_;
+using HTREEITEM = TREEITEM_*;
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE)))
+#define TVI_SORT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD)))
+inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
+inline constexpr DWORD TVS_HASLINES = 0x0002;
+inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr UINT TV_FIRST = 0x1100;
+inline constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0;
+inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
+inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;
+inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
+inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
+inline constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+inline constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
+inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
+inline constexpr UINT TVM_GETITEMA = TV_FIRST + 12;
+inline constexpr UINT TVM_SETITEMA = TV_FIRST + 13;
+inline constexpr UINT TVM_EDITLABELA = TV_FIRST + 14;
+inline constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
+inline constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+inline constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+inline constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+inline constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;
+inline constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
+inline constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+inline constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;
+inline constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+inline constexpr UINT TVM_INSERTITEM = TVM_INSERTITEMA;
+inline constexpr UINT TVM_GETITEM = TVM_GETITEMA;
+inline constexpr UINT TVM_SETITEM = TVM_SETITEMA;
+inline constexpr UINT TVM_EDITLABEL = TVM_EDITLABELA;
+inline constexpr UINT TVIF_TEXT = 0x0001;
+inline constexpr UINT TVIF_IMAGE = 0x0002;
+inline constexpr UINT TVIF_PARAM = 0x0004;
+inline constexpr UINT TVIF_STATE = 0x0008;
+inline constexpr UINT TVIF_HANDLE = 0x0010;
+inline constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+inline constexpr UINT TVIF_CHILDREN = 0x0040;
+inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_CUT = 0x0004;
+inline constexpr UINT TVIS_DROPHILITED = 0x0008;
+inline constexpr UINT TVIS_BOLD = 0x0010;
+inline constexpr UINT TVIS_EXPANDED = 0x0020;
+inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+inline constexpr UINT TVE_COLLAPSE = 0x0001;
+inline constexpr UINT TVE_EXPAND = 0x0002;
+inline constexpr UINT TVE_TOGGLE = 0x0003;
+inline constexpr UINT TVGN_ROOT = 0x0000;
+inline constexpr UINT TVGN_NEXT = 0x0001;
+inline constexpr UINT TVGN_PREVIOUS = 0x0002;
+inline constexpr UINT TVGN_PARENT = 0x0003;
+inline constexpr UINT TVGN_CHILD = 0x0004;
+inline constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
+inline constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
+inline constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+inline constexpr UINT TVGN_DROPHILITE = 0x0008;
+inline constexpr UINT TVGN_CARET = 0x0009;
+inline constexpr UINT TVGN_LASTVISIBLE = 0x000A;
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+inline constexpr WPARAM TVSIL_STATE = 2;
+inline constexpr UINT TVHT_NOWHERE = 0x0001;
+inline constexpr UINT TVHT_ONITEMICON = 0x0002;
+inline constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+inline constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+inline constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+inline constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+inline constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+inline constexpr UINT TVHT_ABOVE = 0x0100;
+inline constexpr UINT TVHT_BELOW = 0x0200;
+inline constexpr UINT TVHT_TORIGHT = 0x0400;
+inline constexpr UINT TVHT_TOLEFT = 0x0800;
+inline constexpr UINT TVC_UNKNOWN = 0;
+inline constexpr UINT TVC_BYMOUSE = 1;
+inline constexpr UINT TVC_BYKEYBOARD = 2;
+inline constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
+inline constexpr UINT TVN_SELCHANGINGA = TVN_FIRST - 1;
+inline constexpr UINT TVN_SELCHANGEDA = TVN_FIRST - 2;
+inline constexpr UINT TVN_ITEMEXPANDINGA = TVN_FIRST - 5;
+inline constexpr UINT TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
+inline constexpr UINT TVN_BEGINDRAGA = TVN_FIRST - 7;
+inline constexpr UINT TVN_BEGINRDRAGA = TVN_FIRST - 8;
+inline constexpr UINT TVN_DELETEITEMA = TVN_FIRST - 9;
+inline constexpr UINT TVN_BEGINLABELEDITA = TVN_FIRST - 10;
+inline constexpr UINT TVN_ENDLABELEDITA = TVN_FIRST - 11;
+inline constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+inline constexpr UINT TVN_SELCHANGING = TVN_SELCHANGINGA;
+inline constexpr UINT TVN_SELCHANGED = TVN_SELCHANGEDA;
+inline constexpr UINT TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA;
+inline constexpr UINT TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
+inline constexpr UINT TVN_BEGINDRAG = TVN_BEGINDRAGA;
+inline constexpr UINT TVN_BEGINRDRAG = TVN_BEGINRDRAGA;
+inline constexpr UINT TVN_DELETEITEM = TVN_DELETEITEMA;
+inline constexpr UINT TVN_BEGINLABELEDIT = TVN_BEGINLABELEDITA;
+inline constexpr UINT TVN_ENDLABELEDIT = TVN_ENDLABELEDITA;
+struct TVITEM {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+};
+using TVITEMA = TVITEM;
+struct TVINSERTSTRUCT {
+    HTREEITEM hParent;
+    HTREEITEM hInsertAfter;
+    TVITEM item;
+};
+using TVINSERTSTRUCTA = TVINSERTSTRUCT;
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+};
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action;
+    TVITEM itemOld;
+    TVITEM itemNew;
+    POINT ptDrag;
+};
+using NMTREEVIEWA = NMTREEVIEW;
+struct NMTVDISPINFO {
+    NMHDR hdr;
+    TVITEM item;
+};
+using NMTVDISPINFOA = NMTVDISPINFO;
+struct NMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+};
+
+// List views ("SysListView32"), icon mode: images from the LVSIL_NORMAL list with labels
+// under them, on a grid that fills rows left to right. LVM_FINDITEM compares texts with
+// the platform's one case-insensitive name rule.
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
+inline constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
+inline constexpr DWORD LVS_NOLABELWRAP = 0x0080;
+inline constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;
+inline constexpr DWORD LVS_NOSCROLL = 0x2000;
+inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
+inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+inline constexpr UINT LVM_GETITEMA = LVM_FIRST + 5;
+inline constexpr UINT LVM_SETITEMA = LVM_FIRST + 6;
+inline constexpr UINT LVM_INSERTITEMA = LVM_FIRST + 7;
+inline constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
+inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
+inline constexpr UINT LVM_FINDITEMA = LVM_FIRST + 13;
+inline constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+inline constexpr UINT LVM_GETITEMPOSITION = LVM_FIRST + 16;
+inline constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
+inline constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+inline constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
+inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+inline constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;
+inline constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;
+inline constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
+inline constexpr UINT LVM_GETTEXTCOLOR = LVM_FIRST + 35;
+inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+inline constexpr UINT LVM_GETTEXTBKCOLOR = LVM_FIRST + 37;
+inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
+inline constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
+inline constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
+inline constexpr UINT LVM_GETORIGIN = LVM_FIRST + 41;
+inline constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
+inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
+inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+inline constexpr UINT LVM_GETITEMTEXTA = LVM_FIRST + 45;
+inline constexpr UINT LVM_SETITEMTEXTA = LVM_FIRST + 46;
+inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+inline constexpr UINT LVM_GETITEMSPACING = LVM_FIRST + 51;
+inline constexpr UINT LVM_SETICONSPACING = LVM_FIRST + 53;
+inline constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
+inline constexpr UINT LVM_GETITEM = LVM_GETITEMA;
+inline constexpr UINT LVM_SETITEM = LVM_SETITEMA;
+inline constexpr UINT LVM_INSERTITEM = LVM_INSERTITEMA;
+inline constexpr UINT LVM_FINDITEM = LVM_FINDITEMA;
+inline constexpr UINT LVM_EDITLABEL = LVM_EDITLABELA;
+inline constexpr UINT LVM_GETITEMTEXT = LVM_GETITEMTEXTA;
+inline constexpr UINT LVM_SETITEMTEXT = LVM_SETITEMTEXTA;
+inline constexpr UINT LVIF_TEXT = 0x0001;
+inline constexpr UINT LVIF_IMAGE = 0x0002;
+inline constexpr UINT LVIF_PARAM = 0x0004;
+inline constexpr UINT LVIF_STATE = 0x0008;
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr UINT LVIS_CUT = 0x0004;
+inline constexpr UINT LVIS_DROPHILITED = 0x0008;
+inline constexpr UINT LVNI_ALL = 0x0000;
+inline constexpr UINT LVNI_FOCUSED = 0x0001;
+inline constexpr UINT LVNI_SELECTED = 0x0002;
+inline constexpr UINT LVNI_ABOVE = 0x0100;
+inline constexpr UINT LVNI_BELOW = 0x0200;
+inline constexpr UINT LVNI_TOLEFT = 0x0400;
+inline constexpr UINT LVNI_TORIGHT = 0x0800;
+inline constexpr UINT LVFI_PARAM = 0x0001;
+inline constexpr UINT LVFI_STRING = 0x0002;
+inline constexpr UINT LVFI_PARTIAL = 0x0008;
+inline constexpr UINT LVFI_WRAP = 0x0020;
+inline constexpr UINT LVHT_NOWHERE = 0x0001;
+inline constexpr UINT LVHT_ONITEMICON = 0x0002;
+inline constexpr UINT LVHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT LVHT_ONITEMSTATEICON = 0x0008;
+inline constexpr UINT LVHT_ONITEM = LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON;
+inline constexpr int LVIR_BOUNDS = 0;
+inline constexpr int LVIR_ICON = 1;
+inline constexpr int LVIR_LABEL = 2;
+inline constexpr int LVIR_SELECTBOUNDS = 3;
+inline constexpr WPARAM LVA_DEFAULT = 0x0000;
+inline constexpr WPARAM LVA_ALIGNLEFT = 0x0001;
+inline constexpr WPARAM LVA_ALIGNTOP = 0x0002;
+inline constexpr WPARAM LVA_SNAPTOGRID = 0x0005;
+inline constexpr WPARAM LVSIL_NORMAL = 0;
+inline constexpr WPARAM LVSIL_SMALL = 1;
+inline constexpr WPARAM LVSIL_STATE = 2;
+inline constexpr UINT LVN_FIRST = static_cast<UINT>(-100);
+inline constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;
+inline constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
+inline constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
+inline constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
+inline constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
+inline constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;
+inline constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;
+inline constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
+inline constexpr UINT LVN_BEGINRDRAG = LVN_FIRST - 11;
+inline constexpr UINT LVN_ITEMACTIVATE = LVN_FIRST - 14;
+inline constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
+inline constexpr UINT LVN_BEGINLABELEDIT = LVN_BEGINLABELEDITA;
+inline constexpr UINT LVN_ENDLABELEDIT = LVN_ENDLABELEDITA;
+struct LVITEM {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+    int iIndent;
+};
+using LVITEMA = LVITEM;
+struct LVFINDINFO {
+    UINT flags;
+    LPCSTR psz;
+    LPARAM lParam;
+    POINT pt;
+    UINT vkDirection;
+};
+using LVFINDINFOA = LVFINDINFO;
+struct LVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+    int iSubItem;
+};
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    LVITEM item;
+};
+using NMLVDISPINFOA = NMLVDISPINFO;
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};

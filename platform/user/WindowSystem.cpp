@@ -102,6 +102,8 @@ void WindowSystem::EnsureSystemClasses() {
     RegisterTabClasses();
     RegisterKelClasses();
     RegisterMenuClasses();
+    RegisterTreeViewClass();
+    RegisterListViewClass();
 }
 
 void RegisterSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,

@@ -308,6 +308,8 @@ void RegisterTabClasses();
 void RegisterDialogClasses();
 void RegisterKelClasses();
 void RegisterMenuClasses();
+void RegisterTreeViewClass();
+void RegisterListViewClass();
 
 // The control state of a window, created on first use by the class procedure.
 template <typename T>
