@@ -47,8 +47,20 @@ bool InRange(UINT message, UINT min, UINT max) {
 
 bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
     if (!InRange(m.message, min, max)) return false;
-    // Device input not yet given its window matches only an unfiltered request.
-    if (!m.hwnd && m.message >= WM_KEYFIRST && m.message <= WM_MOUSELAST) return filter == nullptr;
+    // Device input not yet given its window: a filtered request takes it when it would go
+    // to the filtered window (the capture or the window under the pointer; the focus for
+    // keys), so that loops reading one window's messages (a drag) get its input.
+    if (!m.hwnd && m.message >= WM_KEYFIRST && m.message <= WM_MOUSELAST) {
+        if (!filter) return true;
+        if (filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) return false;
+        HWND target;
+        if (m.message <= WM_KEYLAST) {
+            target = GetFocus() ? GetFocus() : GetActiveWindow();
+        } else {
+            target = GetCapture() ? GetCapture() : WindowFromPoint(m.pt);
+        }
+        return target && (target == filter || IsChild(filter, target));
+    }
     if (filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) return m.hwnd == nullptr;
     if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) return false;
     return true;
