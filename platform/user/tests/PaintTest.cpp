@@ -109,3 +109,105 @@ TEST(Paint, DialogWithEveryControlSavesAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16 x 16 (or 64 x 64) picture: a frame of one colour around another.
+HBITMAP Swatch(int size, COLORREF outer, COLORREF inner) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<DWORD*>(bits);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            bool edge = x < size / 8 || y < size / 8 || x >= size - size / 8 || y >= size - size / 8;
+            COLORREF c = edge ? outer : inner;
+            px[y * size + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    }
+    return bmp;
+}
+
+void AddTreeItem(HWND tree, HTREEITEM parent, const char* text, int image, HTREEITEM* out = nullptr) {
+    TVINSERTSTRUCT ins{parent, TVI_SORT,
+                       {TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, 0, 0, const_cast<char*>(text), 0, image,
+                        image + 1, 0, 0}};
+    auto h = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    if (out) *out = h;
+}
+
+}  // namespace
+
+TEST(Paint, DialogWithTheNewControlsSavesAsPng) {
+    TemplateBuilder b("组织器 - 新控件", 340, 230);
+    b.Add("SysTreeView32", "", 301, WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 5, 5, 100, 120,
+          WS_EX_CLIENTEDGE)
+        .Add("SysListView32", "", 302, WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 110, 5, 225, 120,
+             WS_EX_CLIENTEDGE)
+        .Add("EDIT", "", 303, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN, 5, 130, 100, 60, WS_EX_CLIENTEDGE)
+        .Add("KELAngle", "", 304, WS_TABSTOP, 110, 130, 50, 50)
+        .Add("KELAngle3D", "", 305, WS_TABSTOP, 165, 130, 70, 50)
+        .Add("KELRange", "", 306, WS_TABSTOP, 240, 140, 95, 16)
+        .Add("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 230, 210, 50, 14)
+        .Add("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 285, 210, 50, 14);
+    zn::res::DialogTemplate tmpl = b.Get();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    ASSERT_TRUE(dlg);
+
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 4, 2);
+    for (auto [outer, inner] : {std::pair{RGB(150, 110, 20), RGB(240, 200, 80)}, {RGB(150, 110, 20), RGB(255, 235, 150)},
+                                {RGB(90, 90, 90), RGB(180, 180, 180)}, {RGB(90, 90, 90), RGB(220, 220, 220)}}) {
+        HBITMAP s = Swatch(16, outer, inner);
+        ImageList_Add(small, s, nullptr);
+        DeleteObject(s);
+    }
+    HWND tree = GetDlgItem(dlg, 301);
+    SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(small));
+    HTREEITEM factory = nullptr, mine = nullptr, chosen = nullptr;
+    AddTreeItem(tree, TVI_ROOT, "出厂预置", 2, &factory);
+    AddTreeItem(tree, TVI_ROOT, "我的分类", 0, &mine);
+    AddTreeItem(tree, factory, "翻页", 2);
+    AddTreeItem(tree, factory, "立方体", 2);
+    AddTreeItem(tree, mine, "婚礼", 0, &chosen);
+    AddTreeItem(tree, mine, "旅行", 0);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(factory));
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
+
+    HIMAGELIST icons = ImageList_Create(64, 64, ILC_COLOR24, 20, 10);
+    const COLORREF colours[] = {RGB(200, 60, 60), RGB(60, 140, 200), RGB(70, 170, 90), RGB(220, 170, 40)};
+    for (COLORREF c : colours) {
+        HBITMAP s = Swatch(64, RGB(30, 30, 30), c);
+        ImageList_Add(icons, s, nullptr);
+        DeleteObject(s);
+    }
+    HWND list = GetDlgItem(dlg, 302);
+    SendMessage(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(icons));
+    int index = 0;
+    for (const char* name : {"新设置", "淡入淡出", "翻页效果很长的名字", "百叶窗", "立方体旋转"}) {
+        LVITEM item{LVIF_TEXT | LVIF_IMAGE, index, 0, 0, 0, const_cast<char*>(name), 0, index % 4, 0, 0};
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        ++index;
+    }
+    LVITEM sel{0, 0, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, nullptr, 0, 0, 0, 0};
+    SendMessage(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+
+    SetDlgItemText(dlg, 303, "第一行\r\n第二行是一行很长的文字，它会在编辑框的右边自动换行。\r\n第三行\r\n第四行");
+    SendDlgItemMessage(dlg, 304, KELA_SETMARK, 0, 90);
+    SendDlgItemMessage(dlg, 304, KELA_SETPOS, 1, 135);
+    const float tilt[3] = {1.2566371f, 0, 0.19634955f};
+    SendDlgItemMessage(dlg, 305, KELA3_SETANGLES, 1, reinterpret_cast<LPARAM>(tilt));
+    SendDlgItemMessage(dlg, 306, KELR_SETMIN, 0, 10);
+    SendDlgItemMessage(dlg, 306, KELR_SETMAX, 0, 90);
+    SendDlgItemMessage(dlg, 306, KELR_SETSTART, 0, 20);
+    SendDlgItemMessage(dlg, 306, KELR_SETLENGTH, 1, 60);
+    ShowWindow(dlg, SW_SHOW);
+    SetFocus(list);
+    zn::user::PumpMessages();
+
+    auto folder = zn::testing::BinaryDir() / "screens";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(zn::user::SaveWindowPng(dlg, folder / "user-new-controls.png"));
+    DestroyWindow(dlg);  // the list view destroys its image list
+    ImageList_Destroy(small);
+}
