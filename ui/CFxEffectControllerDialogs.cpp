@@ -89,9 +89,8 @@ CFxMainDialog* CFxEffectController::CreateMainDialog(FxDialogContext* context) {
     FxEffectInfo info{};
     m_driver->GetInfo(&info);
     info.display_name[sizeof(info.display_name) - 1] = '\0';
-    UINT flags = FX_DLG_NO_PREVIEW;
-    if (context->preset_page_out)
-        flags |= FX_DLG_EMBEDDED;
+    // An embedded dialog (only the preset page is wanted) has no preview.
+    const UINT flags = context->preset_page_out ? FX_DLG_EMBEDDED | FX_DLG_NO_PREVIEW : 0;
     dialog->Build(this, flags, 1, info.display_name);
     return dialog;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr WORD kIdPlay = 3130;
-constexpr WORD kIdPreview = 3181;
 constexpr WORD kIdLogo = 3185;
 constexpr WORD kIdPreviewFrame = 3186;
 constexpr WORD kLogoBitmap = 350;
@@ -38,6 +36,8 @@ CFxMainDialog::~CFxMainDialog() {
     }
     if (m_flags & FX_DLG_NO_PREVIEW)
         Event(FX_DIALOG_GONE);
+    if (m_holds_preview_class)
+        CFxPreview::ReleaseClass();
 }
 
 void CFxMainDialog::Event(int code) {
@@ -50,6 +50,9 @@ std::string CFxMainDialog::TabKey() const {
 }
 
 void CFxMainDialog::Build(CFxEffectControllerBase* controller, UINT flags, int full, const char* display_name) {
+    // The template names the preview's class whether or not the dialog previews.
+    if (!m_holds_preview_class)
+        m_holds_preview_class = static_cast<UINT>(CFxPreview::AcquireClass());
     m_controller = controller;
     m_flags = flags;
     if (flags & FX_DLG_MODELESS)
@@ -67,6 +70,12 @@ void CFxMainDialog::Build(CFxEffectControllerBase* controller, UINT flags, int f
     if (!(flags & FX_DLG_EMBEDDED)) {
         AddControl(new CFxBubbleHelp());
         AddControl(new CFxBitmapControl(kIdLogo, kLogoBitmap, kLogoMask, 1));
+        if (!(flags & FX_DLG_NO_PREVIEW)) {
+            m_preview = new CFxPreview();
+            m_preview->Init(controller, FX_ID_PREVIEW_SOURCE, FX_ID_POSITION_BAR, FX_ID_PREVIEW_ANIMATE);
+            m_preview->SetDialogDuration(m_preview_duration);
+            AddControl(m_preview);
+        }
     }
     m_tabs = new CFxTabControl("", nullptr, FX_ID_MAIN_TAB, 0);
     AddControl(m_tabs);
@@ -91,8 +100,9 @@ int CFxMainDialog::AddPage(CFxPage* page) {
 }
 
 void CFxMainDialog::SetPreviewDuration(float seconds) {
-    // The preview and its real-duration switch come with the preview window.
     m_preview_duration = seconds;
+    if (m_preview)
+        m_preview->SetDialogDuration(seconds);
 }
 
 HWND CFxMainDialog::CreateModelessAtOrigin(HWND parent) { return CreateModeless(parent, 0, 0); }
@@ -110,11 +120,11 @@ void CFxMainDialog::SendCommandToOwner(WORD code) {
 
 int CFxMainDialog::OnInitDialog(HWND dialog) {
     m_was_open = 1;
-    for (WORD id : {kIdPreviewFrame, kIdPreview, kIdPlay})
+    for (WORD id : {kIdPreviewFrame, FX_ID_PREVIEW, FX_ID_PLAY})
         if (HWND control = GetDlgItem(dialog, id))
             FxKelControlSet(control, 1, 0);
     m_previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    m_preview_started = 0;
+    m_preview_started = m_preview ? 1 : 0;
     if (m_flags & FX_DLG_MODELESS)
         FxAddModelessDialog(dialog);
     return CFxPage::OnInitDialog(dialog);
@@ -124,6 +134,8 @@ void CFxMainDialog::OnDialogReady(HWND dialog) {
     SetCursor(m_previous_cursor);
     // Placed once the tabs have grown the dialog: the stored place must hold all of it.
     RestoreWindowPos(dialog);
+    if (m_preview)
+        SendMessage(dialog, WM_COMMAND, FX_PREVIEW_PLAY, 0);
     if (!m_tabs)
         return;
     DWORD tab = 0xFFFFFFFF;

@@ -10,6 +10,7 @@
 
 #include "fxcore/CFxEffectControllerBase.h"
 #include "ui/CFxPage.h"
+#include "ui/CFxPreview.h"
 #include "ui/CFxTabControl.h"
 
 inline constexpr UINT FX_IDD_MAIN = 306;
@@ -65,6 +66,7 @@ public:
     void SendCommandToOwner(WORD code) override;
 
     CFxTabControl* GetTabs() const { return m_tabs; }
+    CFxPreview* GetPreview() const { return m_preview; }
     UINT GetFlags() const { return m_flags; }
     const std::string& GetInternalName() const { return m_internal_name; }
 
@@ -82,10 +84,12 @@ private:
     UINT m_preview_started = 0;
     std::string m_internal_name;
     CFxTabControl* m_tabs = nullptr;
+    CFxPreview* m_preview = nullptr;
     CFxPage* m_side_page = nullptr;
     HWND m_side_window = nullptr;
     UINT m_preview_rate = 30;
     float m_preview_duration = 0.0f;
     HCURSOR m_previous_cursor = nullptr;
     UINT m_was_open = 0;
+    UINT m_holds_preview_class = 0;
 };

@@ -367,6 +367,66 @@ std::vector<std::uint8_t> DefaultBackground() {
     return Bmp(kWidth, kHeight, 24, rows);
 }
 
+// Bitmap 354: the preview's position strip, 30 x 5: the disabled knob (x 0-11), the left
+// cap (12-13), a slice of the groove (14-15), the right cap (16-17) and the knob (18-29).
+Canvas PositionStrip() {
+    Canvas c(30, 5);
+    for (int x = 12; x < 18; ++x) {
+        c.Set(x, 1, 0x808080);
+        c.Set(x, 2, 0x404040);
+        c.Set(x, 3, 0xFFFFFF);
+    }
+    c.Set(12, 1, -1);
+    c.Set(12, 3, -1);
+    c.Set(17, 1, -1);
+    c.Set(17, 3, -1);
+    for (int k = 0; k < 2; ++k) {
+        const int x0 = k ? 18 : 0;
+        c.Fill(x0, 0, 12, 5, k ? 0x2060C0 : 0xA0A0A0);
+        c.Fill(x0 + 1, 1, 10, 3, k ? 0x5090E0 : 0xC8C8C8);
+    }
+    return c;
+}
+
+// Icon 477: play (a green triangle); 478: playing, the button stops (a red square).
+Canvas PlayIcon() {
+    Canvas c(32, 32);
+    for (int y = 6; y < 26; ++y) {
+        const int half = y < 16 ? y - 6 : 25 - y;
+        c.Fill(9, y, half * 2 + 1, 1, 0x20A040);
+    }
+    return c;
+}
+
+Canvas PlayingIcon() {
+    Canvas c(32, 32);
+    c.Fill(8, 8, 16, 16, 0xC03040);
+    return c;
+}
+
+// Icons 480-494: where a point lies against the picture's edges. Bits of (id - 479):
+// 1 left, 2 right, 4 bottom, 8 top; each coded edge of the framed picture is red and an
+// arrow points through it.
+Canvas EdgeIcon(int code) {
+    Canvas c(32, 32);
+    c.Fill(6, 6, 20, 20, 0x404040);
+    c.Fill(8, 8, 16, 16, 0xD0D0D0);
+    const int red = 0xE02020;
+    if (code & 1)
+        c.Fill(5, 5, 4, 22, red);
+    if (code & 2)
+        c.Fill(23, 5, 4, 22, red);
+    if (code & 4)
+        c.Fill(5, 23, 22, 4, red);
+    if (code & 8)
+        c.Fill(5, 5, 22, 4, red);
+    const int dx = (code & 2 ? 1 : 0) - (code & 1 ? 1 : 0);
+    const int dy = (code & 4 ? 1 : 0) - (code & 8 ? 1 : 0);
+    for (int i = 0; i < 12; ++i)
+        c.Fill(15 + dx * i, 15 + dy * i, 2, 2, 0x000000);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -384,11 +444,16 @@ int main(int argc, char** argv) {
                     Write(folder / "TabSmall.bmp", ToBmp(TabSmall(), kFace)) &&
                     Write(folder / "TabLarge.bmp", ToBmp(TabLarge(), kFace)) &&
                     Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon())) &&
-                    Write(folder / "default.bmp", DefaultBackground());
+                    Write(folder / "default.bmp", DefaultBackground()) &&
+                    Write(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
+                    Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon()));
     // Icons 400-407 in the order of the direction radios.
     constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int i = 0; i < 8 && ok; ++i)
         if (!Write(folder / ("Arrow" + std::to_string(i) + ".ico"), Ico(ArrowIcon(kDirections[i][0], kDirections[i][1]))))
+            return 1;
+    for (int code = 1; code <= 15 && ok; ++code)
+        if (!Write(folder / ("Edge" + std::to_string(code) + ".ico"), Ico(EdgeIcon(code))))
             return 1;
     if (!ok) {
         std::fprintf(stderr, "MakeCommonBitmaps: cannot write into %s\n", folder.c_str());

@@ -4,7 +4,11 @@
 // own (templates 101 and 102 of UiTestPages.rc), each with one check box. Tests that
 // build dialogs in their own process use it as the effect's driver.
 
+#include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "runtime/CFxMixer.h"
 
 #include "fxcore/CFxEffectDriver.h"
 #include "fxcore/FxCommonClient.h"
@@ -60,11 +64,40 @@ public:
         return 2;
     }
     int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
-    int Prepare(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
-    int RenderFrame(const FxFrameRecord*, FxFrameSet*) override { return 0; }
+    int Prepare(const FxVideoFormat*, const FxEffectParams*) override {
+        ++m_prepares;
+        return m_fail_prepare ? 0 : 1;
+    }
+    // A mixed with B by t through the runtime's mixer: A at t = 0, B at t = 1.
+    int RenderFrame(const FxFrameRecord* record, FxFrameSet* frames) override {
+        ++m_renders;
+        if (m_fail_renders > 0) {
+            --m_fail_renders;
+            return 0;
+        }
+        return MixByTime(frames, record->t);
+    }
+    // A constant zero matte makes the mixer's weight its offset (255: all A).
+    static int MixByTime(FxFrameSet* frames, float t) {
+        const int width = frames->out.width;
+        const int height = frames->out.height;
+        if (!frames->a.pixels || !frames->b.pixels || !frames->out.pixels || width <= 0 || height <= 0)
+            return 0;
+        std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+        FxFrameDesc matte{FX_PIXFMT_RGB32, width, height, width * 4, 32, zeros.data()};
+        CFxMixer* mixer = FxFindMixer(frames, &matte, nullptr);
+        const int weight = static_cast<int>(std::lround(255.0f * (1.0f - t)));
+        mixer->MatteMixRgb32(frames, zeros.data(), width * 4, weight, 0);
+        return 1;
+    }
     int Release() override { return 1; }
 
     const char* m_internal_name = kUiTestEffectName;
+    // Faults for the preview's tests: renders that fail, a prepare that fails.
+    int m_fail_renders = 0;
+    int m_fail_prepare = 0;
+    int m_renders = 0;
+    int m_prepares = 0;
     std::uint32_t m_info_flags = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS;
 };
 

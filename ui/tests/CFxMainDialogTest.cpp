@@ -95,6 +95,7 @@ TEST_F(MainDialogTest, AssemblyFollowsMaskPresetModeAndOutPointer) {
 }
 
 TEST_F(MainDialogTest, WithoutPreviewTheControllerHearsChangesOkCancelAndTheEnd) {
+    m_controller.m_no_preview = true;
     for (WORD close : {IDOK, IDCANCEL}) {
         m_controller.m_events.clear();
         FxDialogContext context = Context(0);

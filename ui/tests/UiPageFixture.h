@@ -28,9 +28,18 @@ public:
         m_events.push_back(code);
         return 1;
     }
+    // With m_no_preview the dialog is built without preview, as a host-side controller's.
+    CFxMainDialog* CreateMainDialog(FxDialogContext* context) override {
+        if (!m_no_preview)
+            return CFxEffectController::CreateMainDialog(context);
+        auto* dialog = new CFxMainDialog(&context->block_view);
+        dialog->Build(this, FX_DLG_NO_PREVIEW, 1, "");
+        return dialog;
+    }
 
     UiTestDriver m_driver;
     std::vector<int> m_events;
+    bool m_no_preview = false;
 };
 
 class UiPageFixture : public ::testing::Test {
