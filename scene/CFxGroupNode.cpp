@@ -73,6 +73,11 @@ int CFxGroupNode::Notify(std::uint32_t event, void* argument) {
 }
 
 void CFxGroupNode::Draw(const FxDrawContext& context, const FxMatrix& parent, float opacity) {
+    DrawWith(context, context, parent, opacity);
+}
+
+void CFxGroupNode::DrawWith(const FxDrawContext& context, const FxDrawContext& children, const FxMatrix& parent,
+                            float opacity) {
     opacity = Fade(opacity, context.t);
     if (opacity == 0.0f)
         return;
@@ -81,9 +86,9 @@ void CFxGroupNode::Draw(const FxDrawContext& context, const FxMatrix& parent, fl
     const bool backwards = m_reverse != 0 || (m_order && m_order->Evaluate(context.t) != 0.0f);
     if (!backwards) {
         for (int i = 0; i < m_count; ++i)
-            m_children[i]->Draw(context, world, opacity);
+            m_children[i]->Draw(children, world, opacity);
     } else {
         for (int i = m_count - 1; i >= 0; --i)
-            m_children[i]->Draw(context, world, opacity);
+            m_children[i]->Draw(children, world, opacity);
     }
 }

@@ -36,6 +36,11 @@ public:
     int GetChildCount() const { return m_count; }
     CFxTransformNode* GetChild(int i) const { return m_children[i]; }
 
+protected:
+    // The group's draw at context's time, its children drawn with the children context.
+    void DrawWith(const FxDrawContext& context, const FxDrawContext& children, const FxMatrix& parent,
+                  float opacity);
+
 private:
     std::unique_ptr<CFxTransformNode*[]> m_children;
     int m_count = 0;
