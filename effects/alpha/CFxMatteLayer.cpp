@@ -47,11 +47,13 @@ int CFxMatteLayer::Resample(FxFrameDesc* destination, const FxFrameDesc& source)
 }
 
 int CFxMatteLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) {
-    if (!resized->Allocate(width, height, FX_PIXFMT_GRAY8, 8)) {
+    // A spare row: the turn reads whole words at single bytes.
+    if (!resized->Allocate(width, height + 1, FX_PIXFMT_GRAY8, 8)) {
         resized->pixels = nullptr;
         FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
+    resized->height = height;
     if (Resample(resized, source) != ZRL_OK) {
         FxFreeFrame(*resized);
         return 0;

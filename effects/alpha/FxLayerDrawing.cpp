@@ -6,6 +6,7 @@
 
 #include "platform/kernel/WorkerPool.h"
 #include "runtime/Zrl.h"
+#include "runtime/kernels/Turn.h"
 
 int FxTruncToInt(double value) {
     if (!std::isfinite(value))
@@ -64,6 +65,7 @@ struct RotateJob {
     const FxFrameDesc* s;
     double c, si, row_scale, row_offset;
     std::int64_t step_col, step_row, limit_col, limit_row;
+    zn::runtime::TurnRow8Func turn_row;  // the matte form's rows
 
     void Rows(int first, int end) const {
         const double wd2 = d->width / 2.0, hd2 = d->height / 2.0, ws2 = s->width / 2.0, hs2 = s->height / 2.0;
@@ -78,6 +80,12 @@ struct RotateJob {
             const int lo = lo_c > lo_r ? lo_c : lo_r, hi = hi_c < hi_r ? hi_c : hi_r;
             std::uint8_t* out = d->Row(i);
             std::int64_t cc = col + lo * step_col, rr = row + lo * step_row;
+            if constexpr (kPixels == FxLayerPixels::kMatte8) {
+                if (lo < hi)
+                    turn_row({s->pixels, s->stride, out + lo, static_cast<std::int32_t>(cc), static_cast<std::int32_t>(rr),
+                              static_cast<std::int32_t>(step_col), static_cast<std::int32_t>(step_row), hi - lo});
+                continue;
+            }
             for (int j = lo; j < hi; ++j, cc += step_col, rr += step_row)
                 CopyPixel<kPixels>(out + kBytes<kPixels> * j, s->Row(static_cast<int>(rr >> 16)) + (cc >> 16) * kBytes<kPixels>);
         }
@@ -102,6 +110,7 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
     job.step_row = Fixed(job.si);
     job.limit_col = static_cast<std::int64_t>(s.width) << 16;
     job.limit_row = static_cast<std::int64_t>(s.height) << 16;
+    job.turn_row = zn::runtime::BestTurnRow8();
     // Rows are independent: bands on the process's worker pool change no pixel.
     if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= kPooledMinPixels)
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,

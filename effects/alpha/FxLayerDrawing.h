@@ -19,7 +19,8 @@ struct FxLayerFields {
 // Turns source by angle (radians) about the centres of both frames. Destination pixel
 // centres are mapped into the source in 16.16 fixed point, stepped per column; a sample
 // outside the source leaves the destination pixel as it was. Interlaced: each destination
-// row stands for every second row of a frame twice as high.
+// row stands for every second row of a frame twice as high. The matte form may read up to
+// 3 bytes past a source pixel: its source has a spare row.
 void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle, FxLayerFields fields,
                    FxLayerPixels pixels);
 

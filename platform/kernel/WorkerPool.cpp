@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxWorkers = 31;
 constexpr std::size_t kWorkerStack = 256 * 1024;
 // Polls of a worker for the next call before it parks (back-to-back frames find it awake).
-constexpr int kSpinBeforePark = 4000;
+constexpr int kSpinBeforePark = 256;
 
 // The claim word: generation of the call in the high half, next unclaimed band in the low
 // half. A worker claims only for the call whose generation it saw, so a late worker can

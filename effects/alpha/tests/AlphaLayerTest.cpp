@@ -207,7 +207,8 @@ TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
 // sign, on a view large enough to be drawn in bands on the worker pool.
 TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
     const int sw = 230, sh = 170, dw = 260, dh = 190;
-    std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * sh), drawn(static_cast<std::size_t>(dw) * dh);
+    // A spare row after the picture, as the layer allocates it.
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * (sh + 1)), drawn(static_cast<std::size_t>(dw) * dh);
     for (int i = 0; i < sw * sh; ++i) source[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i % 251);
     FxFrameDesc s{FX_PIXFMT_GRAY8, sw, sh, sw, 8, source.data()};
     FxFrameDesc d{FX_PIXFMT_GRAY8, dw, dh, dw, 8, drawn.data()};

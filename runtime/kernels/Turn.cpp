@@ -1,0 +1,53 @@
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "runtime/kernels/PixelTypes.h"
+#include "runtime/kernels/Turn.h"
+
+// Kernels compiled for AVX2 are marked one by one (see ConvertAvx2.cpp).
+#define ZN_AVX2 __attribute__((target("avx2")))
+
+namespace zn::runtime {
+
+void TurnRow8Plain(const TurnRow8& r) {
+    std::int32_t col = r.col, row = r.row;
+    for (int j = 0; j < r.count; ++j, col += r.step_col, row += r.step_row)
+        r.out[j] = r.picture[static_cast<std::ptrdiff_t>(row >> 16) * r.picture_stride + (col >> 16)];
+}
+
+// Eight samples per step: their offsets in 32-bit lanes, one gather of the 32-bit words
+// that start at them, the first byte of each kept.
+ZN_AVX2 void TurnRow8Avx2(const TurnRow8& r) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i col = _mm256_add_epi32(_mm256_set1_epi32(r.col), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.step_col)));
+    __m256i row = _mm256_add_epi32(_mm256_set1_epi32(r.row), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.step_row)));
+    const __m256i col8 = _mm256_set1_epi32(r.step_col * 8), row8 = _mm256_set1_epi32(r.step_row * 8);
+    const __m256i stride = _mm256_set1_epi32(r.picture_stride);
+    const __m256i first_bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                                 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const int* base = reinterpret_cast<const int*>(r.picture);
+    int j = 0;
+    for (; j + 8 <= r.count; j += 8) {
+        const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(row, 16), stride),
+                                                _mm256_srai_epi32(col, 16));
+        const __m256i words = _mm256_i32gather_epi32(base, offset, 1);
+        const __m256i bytes = _mm256_shuffle_epi8(words, first_bytes);
+        const std::uint64_t eight = static_cast<std::uint32_t>(_mm256_extract_epi32(bytes, 0)) |
+                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_extract_epi32(bytes, 4)))
+                                        << 32;
+        std::memcpy(r.out + j, &eight, 8);
+        col = _mm256_add_epi32(col, col8);
+        row = _mm256_add_epi32(row, row8);
+    }
+    TurnRow8 rest = r;
+    rest.out += j;
+    rest.col += j * r.step_col;
+    rest.row += j * r.step_row;
+    rest.count -= j;
+    TurnRow8Plain(rest);
+}
+
+TurnRow8Func BestTurnRow8() { return CpuHasAvx2() ? TurnRow8Avx2 : TurnRow8Plain; }
+
+}  // namespace zn::runtime
