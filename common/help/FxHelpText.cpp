@@ -5,6 +5,7 @@
 #include "fxcore/FxHelpFormat.h"
 #include "fxcore/KelToolkit.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPort.h"
 #include "platform/richedit/RichEdit.h"
 
 namespace zn::common {
@@ -21,15 +22,7 @@ constexpr KELSTYLE kToolkitStyle = 7;
 // A memory DC with a 32-bit top-down DIB of width x height selected.
 struct Canvas {
     Canvas(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap = zn::gdi::CreateTopDownDib32(width, height, nullptr);
         dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
         if (dc)
             old = SelectObject(dc, bitmap);

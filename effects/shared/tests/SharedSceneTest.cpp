@@ -61,15 +61,8 @@ bool IsWhite(const Rgb& c) { return Distance(c, {255, 255, 255}) <= 2; }
 void SavePixels(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& name) {
     const std::filesystem::path dir = zn::testing::DistDir().parent_path() / "screens";
     std::filesystem::create_directories(dir);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP picture = zn::gdi::CreateTopDownDib32(width, height, &bits);
     ASSERT_NE(picture, nullptr);
     std::copy(pixels.begin(), pixels.end(), static_cast<std::uint32_t*>(bits));
     EXPECT_TRUE(zn::gdi::SavePng(picture, dir / name).Ok());
