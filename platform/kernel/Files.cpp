@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -38,6 +39,35 @@ Error ErrnoError(const std::string& what, const std::filesystem::path& path, int
     return Error{static_cast<unsigned>(ErrorFromErrno(error)), what + " " + path.string() + ": " + std::strerror(error)};
 }
 
+// The writer's pid of a temporary "<prefix><pid>-<n>", 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix))
+        return 0;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
+        return 0;
+    auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+// A writer killed between writing its temporary and renaming it leaves a full copy behind.
+// Only temporaries whose writer no longer runs are removed: a live one may be about to
+// rename its own.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view prefix) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const pid_t writer = WriterOfTemporary(name, prefix);
+        if (writer <= 0 || writer == getpid())
+            continue;
+        if (kill(writer, 0) != 0 && errno == ESRCH)
+            unlink(it->path().c_str());
+    }
+}
+
 // Copies a name into a caller's buffer of MAX_PATH bytes.
 bool CopyName(const std::string& name, LPSTR buffer) {
     if (name.size() >= MAX_PATH) {
@@ -50,20 +80,23 @@ bool CopyName(const std::string& name, LPSTR buffer) {
 
 }  // namespace
 
-Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                   NewFileAccess access) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
+    const std::string temp_prefix = "." + path.filename().string() + ".tmp-";
+    RemoveStaleTemporaries(folder, temp_prefix);
     struct stat old {};
     bool had_old = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
-                         std::to_string(counter++));
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, had_old ? (old.st_mode & 07777) : 0666);
+        temp = folder / (temp_prefix + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        const mode_t mode = had_old ? (old.st_mode & 07777) : access == NewFileAccess::kOwnerOnly ? 0600 : 0666;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return ErrnoError("cannot create", temp, errno);
     }

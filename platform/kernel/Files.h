@@ -70,9 +70,16 @@ namespace zn::kernel {
 
 ZN_PLATFORM_API_BEGIN
 
-// Writes bytes to a new file in path's folder, flushes it and renames it over path. On any
-// failure path is left as it was. A replaced file keeps its permission bits.
-Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Who may read a file that ReplaceFileAtomically creates (a replaced file keeps its bits).
+enum class NewFileAccess { kShared, kOwnerOnly };
+
+// Writes bytes to a new file ".<name>.tmp-<pid>-<n>" in path's folder, flushes it and
+// renames it over path. On any failure path is left as it was. A replaced file keeps its
+// permission bits; a new one is 0666 (kShared) or 0600 (kOwnerOnly) less the umask.
+// Temporaries of path that writers left when they died before the rename are removed
+// first, so that they never pile up.
+Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                   NewFileAccess access = NewFileAccess::kShared);
 
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::filesystem::path& path);

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/kernel/File.h"
 #include "platform/kernel/Files.h"
 #include "platform/registry/ErrorText.h"
 #include "platform/registry/HiveText.h"
@@ -105,30 +104,20 @@ Result<std::shared_ptr<const RegKey>> LoadPath(HiveId hive, const fs::path& path
     return stored.error;
 }
 
-// Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`.
-Result<void> ReplaceFile(const fs::path& path, const std::string& text) {
-    std::string temp_name = path.string() + ".XXXXXX";
-    FileDescriptor fd(mkostemp(temp_name.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
-        return IoError(ERROR_CANTWRITE, "cannot create a temporary file for", path, errno);
-    auto fail = [&](int error_number) {
-        unlink(temp_name.c_str());
-        return IoError(ERROR_CANTWRITE, "cannot write", path, error_number);
-    };
-    struct stat old {};
-    if (!kernel::WriteFully(fd.Get(), text.data(), text.size()))
-        return fail(errno);
-    if (stat(path.c_str(), &old) == 0 && fchmod(fd.Get(), old.st_mode & 07777) != 0)
-        return fail(errno);
-    if (fsync(fd.Get()) != 0 || close(fd.Release()) != 0)
-        return fail(errno);
-    if (rename(temp_name.c_str(), path.c_str()) != 0)
-        return fail(errno);
-    // The rename itself is durable only once the folder is flushed.
-    FileDescriptor folder(open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0)
-        fsync(folder.Get());
-    return {};
+// Hive folders of older releases may hold temporaries named "<hive file>.XXXXXX" (six
+// letters or digits), each a full copy. Their writers held the write lock from creating
+// the temporary to renaming it, so under the lock each one is the leftover of a writer
+// that died in between.
+void RemoveLockedOutTemporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) ==
+                std::string::npos)
+            unlink(it->path().c_str());
+    }
 }
 
 }  // namespace
@@ -164,9 +153,10 @@ LONG HiveFile::Modify(HiveId hive, const Change& change) {
     if (result != ERROR_SUCCESS || !changed)
         return result;
     std::string text = FormatHive(root, HiveName(hive));
-    auto replaced = ReplaceFile(path, text);
+    RemoveLockedOutTemporaries(path);
+    auto replaced = kernel::ReplaceFileAtomically(path, text, kernel::NewFileAccess::kOwnerOnly);
     if (!replaced)
-        return ReportError(replaced.Err());
+        return ReportError(Error{static_cast<unsigned>(ERROR_CANTWRITE), "registry: " + replaced.Err().text});
     HiveCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
     cache.entries[path.string()] = CachedHive{std::move(text), std::make_shared<const RegKey>(std::move(root)), {}};

@@ -245,12 +245,33 @@ void AppendValue(std::string& out, const RegValue& value) {
     out += '\n';
 }
 
-void AppendKey(std::string& out, const RegKey& key, const std::string& path) {
-    out += "\n[" + path + "]\n";
-    for (const RegValue& value : key.values)
-        AppendValue(out, value);
-    for (const RegKey& sub_key : key.sub_keys)
-        AppendKey(out, sub_key, path + "\\" + sub_key.name);
+// Every key below the root in file order (parents before children, siblings in order),
+// walked without recursion; one path buffer grows and shrinks along the walk.
+void AppendKeys(std::string& out, const RegKey& root) {
+    struct Level {
+        const RegKey* key;
+        std::size_t next;          // the next child to write
+        std::size_t path_length;   // the path's length before this key's name was added
+    };
+    std::string path;
+    std::vector<Level> stack{{&root, 0, 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.key->sub_keys.size()) {
+            path.resize(level.path_length);
+            stack.pop_back();
+            continue;
+        }
+        const RegKey& key = level.key->sub_keys[level.next++];
+        const std::size_t before = path.size();
+        if (stack.size() > 1)
+            path += '\\';
+        path += key.name;
+        out += "\n[" + path + "]\n";
+        for (const RegValue& value : key.values)
+            AppendValue(out, value);
+        stack.push_back({&key, 0, before});
+    }
 }
 
 }  // namespace
@@ -281,7 +302,11 @@ Result<RegKey> ParseHive(std::string_view text, std::string_view file_name) {
             if (line.back() != ']' || line.size() < 2)
                 return fail(line_number, "a [key] line needs its closing ]");
             current = &root;
-            for (const std::string& name : SplitKeyPath(line.substr(1, line.size() - 2))) {
+            const std::vector<std::string> names = SplitKeyPath(line.substr(1, line.size() - 2));
+            if (names.size() > kMaxKeyDepth)
+                return fail(line_number, "the key lies " + std::to_string(names.size()) + " levels deep; at most " +
+                                             std::to_string(kMaxKeyDepth) + " are allowed");
+            for (const std::string& name : names) {
                 if (!IsValidKeyName(name)) {
                     std::string quoted;
                     AppendQuoted(quoted, name);
@@ -311,8 +336,7 @@ std::string FormatHive(const RegKey& root, std::string_view hive_name) {
                       "; Rewritten on every change: comments are not kept.\n";
     for (const RegValue& value : root.values)
         AppendValue(out, value);
-    for (const RegKey& sub_key : root.sub_keys)
-        AppendKey(out, sub_key, sub_key.name);
+    AppendKeys(out, root);
     return out;
 }
 

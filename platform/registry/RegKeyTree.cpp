@@ -70,6 +70,53 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
     return names;
 }
 
+RegKey::RegKey(const RegKey& other) : name(other.name), values(other.values) {
+    std::vector<std::pair<const RegKey*, RegKey*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->sub_keys.reserve(from->sub_keys.size());
+        for (const RegKey& child : from->sub_keys) {
+            RegKey copy;
+            copy.name = child.name;
+            copy.values = child.values;
+            to->sub_keys.push_back(std::move(copy));
+        }
+        // Only now: the children no longer move.
+        for (std::size_t i = 0; i < from->sub_keys.size(); ++i)
+            pending.emplace_back(&from->sub_keys[i], &to->sub_keys[i]);
+    }
+}
+
+RegKey& RegKey::operator=(const RegKey& other) {
+    if (this != &other)
+        *this = RegKey(other);
+    return *this;
+}
+
+RegKey& RegKey::operator=(RegKey&& other) noexcept {
+    if (this != &other) {
+        RegKey old = std::move(*this);  // freed without recursion by its destructor
+        name = std::move(other.name);
+        values = std::move(other.values);
+        sub_keys = std::move(other.sub_keys);
+    }
+    return *this;
+}
+
+RegKey::~RegKey() {
+    // Each key taken out gives its children to the list first, so every destructor that
+    // runs below sees a key without children.
+    std::vector<RegKey> doomed = std::move(sub_keys);
+    while (!doomed.empty()) {
+        RegKey last = std::move(doomed.back());
+        doomed.pop_back();
+        for (RegKey& child : last.sub_keys)
+            doomed.push_back(std::move(child));
+        last.sub_keys.clear();
+    }
+}
+
 bool IsValidKeyName(std::string_view name) {
     if (name.empty() || name.size() > 255 || !IsValidUtf8(name))
         return false;

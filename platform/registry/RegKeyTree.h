@@ -20,10 +20,18 @@ struct RegValue {
 
 // A key with its values (in the order first written) and sub-keys (kept in
 // case-insensitive name order, as enumeration returns them; zn::LessNoCase). The hive root has an empty name.
+// Copying and destroying walk the tree without recursion, whatever its depth.
 struct RegKey {
     std::string name;
     std::vector<RegValue> values;
     std::vector<RegKey> sub_keys;
+
+    RegKey() = default;
+    RegKey(const RegKey& other);
+    RegKey(RegKey&& other) noexcept = default;
+    RegKey& operator=(const RegKey& other);
+    RegKey& operator=(RegKey&& other) noexcept;
+    ~RegKey();
 
     RegKey* FindSubKey(std::string_view sub_name);
     const RegKey* FindSubKey(std::string_view sub_name) const;
@@ -42,6 +50,10 @@ struct RegKey {
     const RegKey* Find(const std::vector<std::string>& path) const;
     RegKey* Find(const std::vector<std::string>& path);
 };
+
+// The deepest key path a hive may hold, in key levels below the hive root. A deeper key is
+// refused when written; a hive file with one is damaged.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // Splits "A\\B\\C" into its key names; empty names (doubled, leading or trailing
 // backslashes) are skipped.

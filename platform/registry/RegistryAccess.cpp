@@ -51,6 +51,10 @@ LONG Write(HKEY root, std::string_view key, std::string_view name, DWORD type, c
         if (!ref)
             return ERROR_INVALID_HANDLE;
         const std::vector<std::string> path = KeyPath(*ref, key);
+        if (path.size() > kMaxKeyDepth) {
+            SetErrorText("registry: a key path of more than " + std::to_string(kMaxKeyDepth) + " levels");
+            return ERROR_INVALID_PARAMETER;
+        }
         for (const std::string& part : path)
             if (!IsValidKeyName(part)) {
                 SetErrorText("registry: bad key name \"" + part + "\"");

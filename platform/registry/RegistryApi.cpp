@@ -131,6 +131,9 @@ LONG RegCreateKeyEx(HKEY key, const char* sub_key, DWORD /*reserved*/, char* /*k
                 return Fail(ERROR_INVALID_PARAMETER, "registry: bad key name \"" + name +
                                                          "\" (1 to 255 bytes of UTF-8 without control characters)");
         std::vector<std::string> path = Join(ref->path, sub_key);
+        if (path.size() > kMaxKeyDepth)
+            return Fail(ERROR_INVALID_PARAMETER,
+                        "registry: a key path of more than " + std::to_string(kMaxKeyDepth) + " levels");
         LoadedKey loaded;
         if (LONG status = LoadKey(*ref, loaded); status != ERROR_SUCCESS)
             return status;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/tests/ChildProcess.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
@@ -41,6 +44,69 @@ TEST(KernelFiles, ReplaceFileAtomicallyReplacesOrLeavesTheOldFile) {
     EXPECT_FALSE(zn::kernel::ReplaceFileAtomically(dir.Path() / "missing" / "x.txt", "x").Ok());
     EXPECT_EQ(EntryCount(dir.Path()), 2u);
     EXPECT_EQ(zn::testing::FileBytes(file), std::string("two\0bytes", 9));
+}
+
+std::vector<std::string> Temporaries(const fs::path& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("." + name + ".tmp-"))
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// Waits for a file whose name starts with `prefix` to be created in the watched folder.
+bool AwaitCreated(int watch, const std::string& prefix) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd p{watch, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0)
+            return false;
+        const ssize_t n = read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len && std::string(event->name).starts_with(prefix))
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// A writer killed (SIGKILL, a real process) after creating its temporary and before the
+// rename leaves the file as it was; the next write removes the dead writer's temporary.
+TEST(KernelFiles, TemporaryOfAKilledWriterGoesWithTheNextWrite) {
+    ScopedTempDir dir;
+    const fs::path file = dir.Path() / "Ripple.ini";
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, "before").Ok());
+    // Big enough that writing it takes far longer than the kill needs to arrive.
+    const std::string big(64u << 20, 'x');
+    std::vector<std::string> left;
+    for (int attempt = 0; attempt < 5 && left.empty(); ++attempt) {
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE), 0);
+        const pid_t writer = zn::kernel::testing::RunChild(
+            [&] { return zn::kernel::ReplaceFileAtomically(file, big).Ok() ? 0 : 1; });
+        ASSERT_GT(writer, 0);
+        const bool created = AwaitCreated(watch, ".Ripple.ini.tmp-");
+        zn::kernel::testing::KillChild(writer);
+        close(watch);
+        ASSERT_TRUE(created);
+        left = Temporaries(dir.Path(), "Ripple.ini");
+        if (left.empty()) {
+            ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, "before").Ok());  // the writer won the race
+        }
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(zn::testing::FileBytes(file), "before");
+
+    // A temporary of a live writer (this process) is never taken away.
+    const fs::path mine = dir.Path() / (".Ripple.ini.tmp-" + std::to_string(getpid()) + "-99");
+    std::ofstream(mine) << "in flight";
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(file, "after").Ok());
+    EXPECT_EQ(zn::testing::FileBytes(file), "after");
+    EXPECT_EQ(Temporaries(dir.Path(), "Ripple.ini"), std::vector<std::string>{mine.filename().string()});
 }
 
 TEST(KernelFiles, TempFileNamesAreUniqueAndCreated) {

@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ namespace {
 namespace reg = zn::registry;
 
 class HiveFileTest : public RegistryFixture {};
+
+// "A\\A\\...": a key path `levels` keys deep.
+std::string DeepPath(int levels) {
+    std::string path = "A";
+    for (int i = 1; i < levels; ++i)
+        path += "\\A";
+    return path;
+}
 
 TEST_F(HiveFileTest, ReadsAHandEditedFile) {
     WriteFile(HivePath(),
@@ -53,6 +62,8 @@ TEST_F(HiveFileTest, DamagedHiveIsReportedAndNeverWritten) {
         {"value given twice", good + "[gui]\n\"a\"=dword:2\n", 5},
         {"zero bytes from a lost block", good + std::string(8, '\0') + "\n", 4},
         {"a bad key name", good + "[GUI\\a\x01]\n", 4},
+        {"a key 513 levels deep", good + "[" + DeepPath(513) + "]\n", 4},
+        {"a key 1,000 levels deep", good + "[" + DeepPath(1000) + "]\n\"V\"=dword:1\n", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,6 +84,50 @@ TEST_F(HiveFileTest, DamagedHiveIsReportedAndNeverWritten) {
     EXPECT_EQ(reg::WriteDword(HKEY_LOCAL_MACHINE, "GUI", "New", 1), ERROR_SUCCESS);
     WriteFile(HivePath(), good);
     EXPECT_EQ(reg::ReadDword(HKEY_CURRENT_USER, "GUI", "A", 77), 1u);
+}
+
+// 512 key levels are the most a hive holds: they are read and written, a deeper key is
+// refused by the writer so that no write makes a hive that would read as damaged.
+TEST_F(HiveFileTest, KeysMayLieAtMost512LevelsDeep) {
+    WriteFile(HivePath(), "[" + DeepPath(512) + "]\n\"V\"=dword:00000007\n");
+    EXPECT_EQ(reg::ReadDword(HKEY_CURRENT_USER, DeepPath(512), "V"), 7u);
+    EXPECT_EQ(reg::WriteDword(HKEY_CURRENT_USER, DeepPath(512), "W", 8), ERROR_SUCCESS);
+    EXPECT_EQ(reg::ReadDword(HKEY_CURRENT_USER, DeepPath(512), "W"), 8u);
+
+    const std::string before = zn::testing::FileBytes(HivePath());
+    EXPECT_EQ(reg::WriteDword(HKEY_CURRENT_USER, DeepPath(513), "W", 8), ERROR_INVALID_PARAMETER);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, DeepPath(513).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(zn::testing::FileBytes(HivePath()), before);
+}
+
+// Temporaries that writers left when they died before renaming go with the next write:
+// the pid-named ones of dead writers, and the unnamed-writer ones of earlier versions
+// (under the write lock no writer can still be using one).
+TEST_F(HiveFileTest, TemporariesOfDeadWritersGoWithTheNextWrite) {
+    ASSERT_EQ(reg::WriteDword(HKEY_CURRENT_USER, "GUI", "A", 1), ERROR_SUCCESS);
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::vector<std::string> stale = {".HKCU.reg.tmp-" + std::to_string(dead) + "-0", "HKCU.reg.a1B2c3"};
+    const std::vector<std::string> kept = {"HKCU.reg", "HKCU.reg.lock", "HKCU.reg.a1B2c", "HKLM.reg.a1B2c3",
+                                           ".HKCU.reg.tmp-" + std::to_string(getpid()) + "-7"};
+    for (const std::string& name : stale)
+        WriteFile(HivePath(name.c_str()), "copy");
+    for (const std::string& name : kept)
+        if (!std::filesystem::exists(HivePath(name.c_str())))
+            WriteFile(HivePath(name.c_str()), "copy");
+
+    ASSERT_EQ(reg::WriteDword(HKEY_CURRENT_USER, "GUI", "A", 2), ERROR_SUCCESS);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(HivePath(name.c_str()))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(HivePath(name.c_str()))) << name;
+    EXPECT_EQ(reg::ReadDword(HKEY_CURRENT_USER, "GUI", "A"), 2u);
 }
 
 TEST_F(HiveFileTest, HiveTruncatedMidLineStaysByteIdenticalAfterAWriteAttempt) {
