@@ -8,6 +8,7 @@
 #include "effects/shared/CFxQuadMesh.h"
 #include "effects/shared/CFxSharedTexture.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
+#include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/tests/SharedSceneEffect.h"
 #include "scene/CFxRenderDriver.h"
@@ -107,6 +108,20 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
 
 class SharedSceneDriver : public CFxRenderDriver {
 public:
+    // The frame's background as an effect builds it, in a group of its own.
+    CFxTransformNode* Background(const FxVideoFormat* format, float width) {
+        FxBackground background;
+        FxBackgroundSetDefaults(&background);
+        background.contents = FX_BKG_BITMAP;
+        std::strcpy(background.bitmap, kSharedSceneBackground);
+        background.animation = 2;  // right
+        background.speed = 50.0f;
+        auto* group = new CFxGroupNode;
+        group->Reserve(1);
+        FxBuildBackgroundNode(this, format, group, &background, 0.0f, width, kFrameHeight, nullptr, nullptr, nullptr);
+        return group;
+    }
+
     int GetInfo(FxEffectInfo* info) override {
         std::memset(info, 0, sizeof(*info));
         std::strcpy(info->display_name, "SharedScene");
@@ -124,14 +139,15 @@ public:
     int BuildScene(const FxVideoFormat* format, const FxEffectParams*) override {
         // The frame is 480 units high and as wide as the picture's shape.
         const float width = kFrameHeight * static_cast<float>(format->width) / static_cast<float>(format->height);
-        CFxTransformNode* scene = ::BuildScene(g_scene, width);
+        CFxTransformNode* scene = g_scene == SharedScene::kBackground ? Background(format, width) : ::BuildScene(g_scene, width);
         if (!scene)
             return 0;
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
         const bool curl = g_scene == SharedScene::kPageCurl;
         SetAmbient(new CFxConstColor(curl ? kFxBlack : kFxWhite));
-        SetClearColor(new CFxConstColor(curl ? kFxGreen : kFxWhite));
+        if (g_scene != SharedScene::kBackground)
+            SetClearColor(new CFxConstColor(curl ? kFxGreen : kFxWhite));
         SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, curl ? kSharedSceneCurlFar : 4510.0f));
         return 1;
     }

@@ -12,7 +12,11 @@ enum class SharedScene : int {
     kTwoSided = 4,     // A in front, B behind (mirrored in u), face curve t, turning by t x pi
     kBorder = 5,       // A on a grid whose edges ramp out over 20 % to the white background
     kPageCurl = 6,     // a page curl as the page effects set it up: red front, blue back, green clear
+    kBackground = 7,   // the background builder: kSharedSceneBackground scrolling right at speed 50
 };
+
+// The picture of kBackground, inside the installation folder.
+inline constexpr const char* kSharedSceneBackground = ".\\Artwork\\Backgrounds\\scroll.png";
 
 inline constexpr const char* kSelectSharedScene = "ZnSelectSharedScene";
 using FxSelectSharedScene = void (*)(int scene);

@@ -339,4 +339,82 @@ TEST_F(PageCurlStageTest, CurlMatchesTheModelOnBothSides) {
     }
 }
 
+// The background builder through the stage: a picture scrolling right at speed 50 (one
+// loop every 2 transitions without a duration) at t = 0.5 stands a quarter of the width to
+// the right; left of the seam the tile behind it continues the picture.
+class BackgroundSceneTest : public SharedSceneTest {
+protected:
+    static constexpr int kTw = 320, kTh = 240;
+    // A smooth picture, so that sampling differences stay small away from the seam.
+    static Rgb Picture(double x, double y) {
+        return {static_cast<int>(std::lround(40 + 180 * x / (kTw - 1))), static_cast<int>(std::lround(30 + 200 * y / (kTh - 1))),
+                static_cast<int>(std::lround(90 + 60 * x / (kTw - 1)))};
+    }
+    // Bilinear at texel coordinates, clamped to the picture.
+    static Rgb Sample(double u, double v) {
+        const double x = std::clamp(u * kTw - 0.5, 0.0, kTw - 1.0);
+        const double y = std::clamp(v * kTh - 0.5, 0.0, kTh - 1.0);
+        return Picture(x, y);  // linear in x and y: bilinear sampling gives the same
+    }
+};
+
+TEST_F(BackgroundSceneTest, ScrollingPictureMatchesTheCpuModelAwayFromTheSeam) {
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(kTw) * kTh);
+    for (int y = 0; y < kTh; ++y)
+        for (int x = 0; x < kTw; ++x) {
+            const Rgb c = Picture(x, y);
+            picture[static_cast<std::size_t>(y) * kTw + x] = static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+        }
+    // The picture as PNG in the harness's installation folder, where the record names it.
+    const std::filesystem::path folder = m_host.DestDir() / "Artwork" / "Backgrounds";
+    std::filesystem::create_directories(folder);
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kTw;
+        info.bmiHeader.biHeight = -kTh;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        std::copy(picture.begin(), picture.end(), static_cast<std::uint32_t*>(bits));
+        ASSERT_TRUE(zn::gdi::SavePng(dib, folder / "scroll.png").Ok());
+        DeleteObject(dib);
+    }
+    Open(SharedScene::kBackground);
+    Render(0.5f, "shared-background-scroll.png");
+
+    // The model: frac(0.5 x 0.5) = 0.25 of the width; tiles 1.003 times the frame, the
+    // front one at z 0.75 and the one behind at z 2.25, seen from kSharedSceneEye.
+    const double shift = 0.25 * kW, tile_w = 1.003 * kW, tile_h = 1.003 * kH;
+    const double front_z = 0.75, back_z = 2.25;
+    const double seam = kW / 2.0 + (shift - tile_w / 2) * kSharedSceneEye / (kSharedSceneEye + front_z);
+    std::vector<std::uint32_t> model(static_cast<std::size_t>(kW) * kH);
+    int worst = 0;
+    for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) {
+            const double sx = px + 0.5 - kW / 2.0, sy = kH / 2.0 - (py + 0.5);
+            const double front = (kSharedSceneEye + front_z) / kSharedSceneEye;
+            const double back = (kSharedSceneEye + back_z) / kSharedSceneEye;
+            double u = (sx * front - (shift - tile_w / 2)) / tile_w;
+            double v = (tile_h / 2 - sy * front) / tile_h;
+            if (u < 0) {
+                u = (sx * back - (shift - 0.997 * kW - tile_w / 2)) / tile_w;
+                v = (tile_h / 2 - sy * back) / tile_h;
+            }
+            const Rgb expected = Sample(u, v);
+            model[static_cast<std::size_t>(py) * kW + px] =
+                static_cast<std::uint32_t>(expected.r << 16 | expected.g << 8 | expected.b);
+            if (std::abs(px + 0.5 - seam) > 3.0)
+                worst = std::max(worst, Distance(At(m_out, px, py), expected));
+        }
+    SavePixels(model, kW, kH, "shared-background-scroll-model.png");
+    EXPECT_LE(worst, 3);
+    // Across the seam the picture's right edge meets its left edge.
+    const int column = static_cast<int>(seam);
+    EXPECT_GT(Distance(At(m_out, column - 3, kH / 2), At(m_out, column + 3, kH / 2)), 100);
+}
+
 }  // namespace
