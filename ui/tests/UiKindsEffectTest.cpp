@@ -118,7 +118,13 @@ protected:
     void Edit(HWND dialog, int first) {
         ClickTab(dialog, first);
         DragToEnd(dialog, kUiKindsLevel);
-        Type(dialog, kUiKindsGainEdit, "33");
+        // Enter in the edit commits the value and leaves the dialog open.
+        HWND gain = FindControl(dialog, kUiKindsGainEdit);
+        zn::user::TypeIntoDlgItem(GetParent(gain), kUiKindsGainEdit, "33");
+        zn::user::InjectKey(VK_RETURN);
+        zn::user::PumpMessages();
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(P().gain, 33.0f);
         ScriptChooser();
         Click(dialog, kUiKindsColour);
         EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
