@@ -102,6 +102,8 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
         card->SetComplexity(16, 16);
         return card;
     }
+    case SharedScene::kBackground:  // the driver builds it
+        break;
     }
     return nullptr;
 }
