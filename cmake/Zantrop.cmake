@@ -68,6 +68,32 @@ function(zn_deliverable target)
   endif()
 endfunction()
 
+# zn_effect_plugin(<target> OUTPUT_NAME <file name> SOURCES ... [LINK ...] [RESOURCES <script.rc>]
+#                  [EXPORTS_ALSO <names>] [BESIDE_TESTS])
+# An effect plug-in: Modules/<file name>.so exporting FxUniversal and the KEL names, the
+# effect framework, the scene graph, the ui framework and the shared effect modules
+# linked in. BESIDE_TESTS builds it into the current build folder instead (test plug-ins
+# never go into the installation folder).
+function(zn_effect_plugin target)
+  cmake_parse_arguments(ARG "BESIDE_TESTS" "OUTPUT_NAME;RESOURCES" "SOURCES;LINK;EXPORTS_ALSO" ${ARGN})
+  set(exports ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}.exports)
+  zn_fx_version_script(${exports} FxUniversal ${ARG_EXPORTS_ALSO})
+  set(resources)
+  if(ARG_RESOURCES)
+    set(resources RESOURCES ${ARG_RESOURCES})
+  endif()
+  zn_deliverable(${target} KIND plugin OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    SOURCES ${ARG_SOURCES}
+    LINK ${ARG_LINK} zn_effects_shared zn_ui zn_scene zn_fxcore zn_runtime
+    EXPORTS ${exports}
+    ${resources})
+  if(ARG_BESIDE_TESTS)
+    set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      BUILD_RPATH ${ZN_DIST_DIR})
+  endif()
+endfunction()
+
 # zn_test(<name> MODULE <label> SOURCES ... [LINK ...] [DEPENDS <targets>])
 # One test program, run by CTest with the module's label. The shared test main gives
 # every test program its own registry folder and the headless window system. Declares

@@ -1,0 +1,84 @@
+// Every effect plug-in keeps the host contract: the sample beside the tests and each
+// installed Modules/*.so, loaded by absolute path on the real common library.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "fxcore/CFxEffect.h"
+#include "fxcore/testing/FxHostHarness.h"
+#include "platform/base/Utf8.h"
+#include "platform/testing/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zn::testing::FxHostHarness;
+
+std::vector<fs::path> Plugins() {
+    std::vector<fs::path> plugins{ZN_SAMPLE_EFFECT};
+    const fs::path modules = zn::testing::DistDir() / "Modules";
+    if (fs::is_directory(modules)) {
+        for (const auto& entry : fs::directory_iterator(modules))
+            if (entry.path().extension() == ".so")
+                plugins.push_back(entry.path());
+    }
+    return plugins;
+}
+
+bool WholeUtf8(const char* text) {
+    const std::string_view view(text);
+    for (std::size_t i = 0; i < view.size();)
+        if (zn::NextCodePoint(view, i) == 0xFFFD)
+            return false;
+    return true;
+}
+
+TEST(PluginContractTest, EveryPluginKeepsTheHostContract) {
+    for (const fs::path& plugin : Plugins()) {
+        SCOPED_TRACE(plugin.string());
+        FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
+        ASSERT_TRUE(host.Load(plugin));
+        EXPECT_EQ(host.Universal(0), 0x30000);
+        FxEffectInfo info;
+        std::memset(&info, 0x7F, sizeof(info));
+        EXPECT_EQ(host.Universal(1, reinterpret_cast<std::intptr_t>(&info)), 1);
+        for (const char* field : {info.display_name, info.internal_name, info.category}) {
+            const void* end = std::memchr(field, 0, 80);
+            ASSERT_NE(end, nullptr);
+            EXPECT_GT(std::strlen(field), 0u);
+            EXPECT_TRUE(WholeUtf8(field)) << field;
+        }
+        EXPECT_EQ(host.Universal(4), 0);
+        EXPECT_EQ(host.Universal(99), 0);
+        CFxEffect* effect = host.Create();
+        ASSERT_NE(effect, nullptr);
+        const std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(effect);
+        const auto* params = reinterpret_cast<const FxEffectParams*>(block.data() + kFxSettingsHeaderSize);
+        EXPECT_EQ(params->size + kFxSettingsHeaderSize, block.size());
+        EXPECT_LE(params->used, params->size);
+        for (std::size_t i = kFxSettingsHeaderSize + params->used; i < block.size(); ++i)
+            ASSERT_EQ(block[i], 0) << "reserved byte " << i - kFxSettingsHeaderSize;
+        host.Release(effect);
+        EXPECT_EQ(host.Universal(3, 0), 1);
+        host.Unload();
+    }
+}
+
+TEST(PluginContractTest, LongNamesAreCutAtWholeCharacters) {
+    FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
+    ASSERT_TRUE(host.Load(ZN_SAMPLE_EFFECT));
+    FxEffectInfo info{};
+    ASSERT_EQ(host.Universal(1, reinterpret_cast<std::intptr_t>(&info)), 1);
+    // String 200 is longer than the field: 79 bytes at most, never half a character.
+    EXPECT_LE(std::strlen(info.display_name), 79u);
+    EXPECT_GT(std::strlen(info.display_name), 70u);
+    EXPECT_TRUE(WholeUtf8(info.display_name));
+    EXPECT_STREQ(info.category, "标准");
+    EXPECT_STREQ(info.internal_name, "SampleEffect");
+    host.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The sample effect of the plug-in contract: one driver with its settings record, the
+// four shared groups, and a scene built as the 3D effects build theirs.
+
+#include <cstddef>
+#include <cstring>
+
+#include "effects/shared/CFxProjection.h"
+#include "effects/shared/FxBuildLights.h"
+#include "effects/shared/FxBuildTilt.h"
+#include "effects/shared/FxGroupParams.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxUniversal.h"
+#include "scene/CFxCameraNode.h"
+#include "scene/CFxConstValues.h"
+#include "scene/CFxGridSurface.h"
+#include "scene/CFxRenderDriver.h"
+#include "scene/CFxTrack.h"
+#include "scene/testing/FxHostSourceTexture.h"
+
+namespace {
+
+struct SampleParams {
+    FxEffectParams header;
+    float turn;  // degrees the card turns about y over the transition
+    FxLightParams light;
+    FxShadowParams shadow;
+    FxTiltParams tilt;
+    FxBackSideParams back_side;
+    std::uint8_t reserved[64];
+};
+static_assert(sizeof(SampleParams) == 500);
+static_assert(offsetof(SampleParams, light) == 8 && offsetof(SampleParams, shadow) == 56);
+static_assert(offsetof(SampleParams, tilt) == 108 && offsetof(SampleParams, back_side) == 160);
+constexpr std::uint16_t kSampleUsed = offsetof(SampleParams, reserved);
+
+constexpr float kEye = 1500.0f;
+constexpr float kFrameHeight = 480.0f;
+
+class CFxSampleEffect : public CFxRenderDriver {
+public:
+    int GetInfo(FxEffectInfo* info) override {
+        std::memset(info, 0, sizeof(*info));
+        if (CFxCommonClient* client = CFxCommonClient::Global()) {
+            client->LoadText(200, info->display_name, sizeof(info->display_name));
+            client->LoadText(202, info->category, sizeof(info->category));
+        }
+        std::strcpy(info->internal_name, "SampleEffect");
+        info->version_major = 1;
+        info->flags = FX_INFO_ANTIALIAS;
+        return 1;
+    }
+    std::uint32_t GetParamSize() override { return sizeof(SampleParams); }
+    void InitParams(FxEffectParams* params, std::uint32_t*) override {
+        auto* p = reinterpret_cast<SampleParams*>(params);
+        p->header.size = sizeof(SampleParams);
+        p->header.used = kSampleUsed;
+        p->turn = 30.0f;
+        FxInitLightParams(&p->light);
+        FxShadowParams::SetDefaults(&p->shadow);
+        FxInitTiltParams(&p->tilt);
+        p->back_side.select = 0;
+        std::strcpy(p->back_side.bitmap, ".\\Artwork\\Backgrounds\\default.bmp");
+    }
+    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 4; }
+    int BuildScene(const FxVideoFormat* format, const FxEffectParams* params) override {
+        const auto* p = reinterpret_cast<const SampleParams*>(params);
+        const float width = kFrameHeight * format->display_aspect;
+        CFxGroupNode* scene = FxBuildTilt(&p->tilt, width, kFrameHeight, 3000.0f, kEye, 0, 0, 0, 0);
+        scene->Reserve(2);
+        const FxVec3Key turn[] = {{0, 0, 0, 0.0f}, {0, p->turn * kFxDegree, 0, 1.0f}};
+        scene->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight),
+                                           new CFxMaterial(CFxMaterialColors::Ambient(kFxWhite),
+                                                           new FxHostSourceTexture(0)),
+                                           nullptr, new CFxVec3LinearTrack(2, turn)));
+        FxBuildLights(this, &p->light, scene, 1.2566371f, 1.2566371f);
+        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+        SetScene(scene);
+        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, 4510.0f));
+        return 1;
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<CFxSampleEffect>(op, arg);
+}
