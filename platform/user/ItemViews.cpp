@@ -45,6 +45,27 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR* record) {
     return parent ? SendMessage(parent, WM_NOTIFY, record->idFrom, reinterpret_cast<LPARAM>(record)) : 0;
 }
 
+void RightClicked(HWND hwnd, POINT client) {
+    if (NotifyParentNm(hwnd, NM_RCLICK) || !IsWindow(hwnd)) return;
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
+}
+
+COLORREF ClearView(HWND hwnd, HDC dc, COLORREF back, NMCUSTOMDRAW* record, bool* per_item) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (back == CLR_NONE) back = GetSysColor(COLOR_WINDOW);
+    HBRUSH brush = CreateSolidBrush(back);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    record->dwDrawStage = CDDS_PREPAINT;
+    record->hdc = dc;
+    record->rc = client;
+    *per_item = (SendNotify(hwnd, NM_CUSTOMDRAW, &record->hdr) & CDRF_NOTIFYITEMDRAW) != 0;
+    return back;
+}
+
 bool DetectDrag(HWND hwnd, POINT client, int button_vk) {
     int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
     UINT up = button_vk == VK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP;

@@ -34,6 +34,15 @@ private:
     HWND m_edit = nullptr;
 };
 
+// A right click that no drag followed: NM_RCLICK, and WM_CONTEXTMENU when the parent did
+// not take it.
+void RightClicked(HWND hwnd, POINT client);
+
+// Clears the view to `back` (CLR_NONE: the window colour), which it returns, and asks the
+// parent for custom draw with CDDS_PREPAINT on `record` (its hdc and rectangle filled in);
+// true when the parent wants each item too.
+COLORREF ClearView(HWND hwnd, HDC dc, COLORREF back, NMCUSTOMDRAW* record, bool* per_item);
+
 // The colours an item is drawn in, as custom draw may change them.
 struct ItemColours {
     COLORREF text;

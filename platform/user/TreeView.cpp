@@ -395,16 +395,10 @@ void Paint(HWND hwnd, HDC dc) {
     auto* s = ControlOf<TreeState>(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
-    COLORREF back = s->back == CLR_NONE ? GetSysColor(COLOR_WINDOW) : s->back;
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
-    HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
     NMTVCUSTOMDRAW cd{};
-    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-    cd.nmcd.hdc = dc;
-    cd.nmcd.rc = client;
-    bool per_item = (SendNotify(hwnd, NM_CUSTOMDRAW, &cd.nmcd.hdr) & CDRF_NOTIFYITEMDRAW) != 0;
+    bool per_item = false;
+    COLORREF back = ClearView(hwnd, dc, s->back, &cd.nmcd, &per_item);
+    HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
     bool focused = GetFocus() == hwnd;
     bool show_sel = focused || (Style(hwnd) & TVS_SHOWSELALWAYS);
     int rh = RowHeight(hwnd, s);
@@ -487,11 +481,7 @@ void Press(HWND hwnd, TreeState* s, LPARAM lparam, int button) {
         if (IsWindow(hwnd)) NotifyParentNm(hwnd, NM_CLICK);
         return;
     }
-    if (!NotifyParentNm(hwnd, NM_RCLICK) && IsWindow(hwnd)) {
-        POINT screen = p;
-        ClientToScreen(hwnd, &screen);
-        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
-    }
+    RightClicked(hwnd, p);
 }
 
 void Key(HWND hwnd, TreeState* s, WPARAM vk) {
