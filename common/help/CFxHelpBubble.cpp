@@ -154,8 +154,8 @@ bool CFxHelpBubble::Show(HWND owner, POINT anchor, bool above, HBITMAP picture, 
     Track(window);
     if (above)
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    (void)kSlideMs;
+    // Slid open without taking the activation.
+    AnimateWindow(window, kSlideMs, AW_SLIDE | AW_HOR_POSITIVE | AW_VER_POSITIVE);
     if (above)
         SetTimer(window, kTimerId, kTickMs, nullptr);
     return true;
