@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fxcore/CFxIniFile.h"
+#include "organizer/CFxPresetLibrary.h"
 #include "platform/registry/HiveText.h"
 #include "platform/registry/Registry.h"
 #include "platform/richedit/RtfDocument.h"
@@ -191,6 +193,30 @@ void IniSeeds(const fs::path& dir) {
     WriteFile(dir / "hand.ini", "  [Fast]\r\nVersion =10002\r\nSpeed= 1 2 3\n[%5Bodd%5D]\r\nkey=value\r\n[no end");
 }
 
+// A user preset of the module "Alpha" with a settings block of 16 bytes of parameters, and
+// the same file cut inside its record.
+void PresetFileSeeds(const fs::path& dir) {
+    auto header = std::make_unique<FxPresetFileHeader>();
+    header->magic = kFxPresetMagic;
+    header->icon_size = kFxIconSize;
+    header->kind = FX_PRESET_USER;
+    for (std::uint32_t i = 0; i < kFxPresetIconBytes; ++i) header->icon[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i);
+    const std::uint32_t settings = kFxSettingsHeaderSize + 16;
+    std::vector<std::uint8_t> bytes(kFxPresetHeaderSize + settings);
+    auto* record = reinterpret_cast<FxPresetRecord*>(bytes.data());
+    record->record_size = static_cast<std::uint32_t>(bytes.size());
+    record->kind = FX_PRESET_USER;
+    std::strcpy(record->category, "Mine");
+    std::strcpy(record->preset_name, "预置 1");
+    record->version = kFxPresetVersion;
+    record->settings_size = settings;
+    std::strcpy(record->module, "Alpha");
+    std::string file(reinterpret_cast<const char*>(header.get()), sizeof(FxPresetFileHeader));
+    file.append(reinterpret_cast<const char*>(bytes.data()) + 4, bytes.size() - 4);
+    WriteFile(dir / "user.FBP", file);
+    WriteFile(dir / "cut.FBP", file.substr(0, sizeof(FxPresetFileHeader) + 600));
+}
+
 void ResourceScriptSeeds(const fs::path& dir) {
     WriteFile(dir / "small.rc",
               "#define IDD_PAGE 100\n"
@@ -212,7 +238,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, void (*)(const fs::path&)> targets[] = {
         {"bmp", BmpSeeds},         {"rtf", RtfSeeds},       {"hive_text", HiveSeeds},
         {"tv_formats", TvFormatSeeds}, {"tag_file", TagFileSeeds}, {"object_library", ObjectSeeds},
-        {"ini_file", IniSeeds},    {"resource_script", ResourceScriptSeeds},
+        {"ini_file", IniSeeds},    {"resource_script", ResourceScriptSeeds}, {"preset_file", PresetFileSeeds},
     };
     try {
         for (const auto& [name, make] : targets) {
