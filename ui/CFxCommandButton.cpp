@@ -1,28 +1,15 @@
 #include "ui/CFxCommandButton.h"
 
-#include <unistd.h>
-
-#include <sys/stat.h>
-
 #include "fxcore/FxCommonClient.h"
 #include "platform/res/Resources.h"
 #include "fxcore/FxPaths.h"
 #include "platform/kernel/Process.h"
 
-namespace {
-
-bool IsRunnable(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
-
 CFxCommandButton::CFxCommandButton(WORD id, const char* path, WORD icon_id) : CFxControl(id), m_icon_id(icon_id) {
     char absolute[256] = {};
     FxMakeAbsolutePath(path ? path : "", absolute, sizeof(absolute));
     m_path = absolute;
-    m_hidden = IsRunnable(m_path) ? 0 : 1;
+    m_hidden = zn::kernel::IsRunnableProgram(m_path) ? 0 : 1;
 }
 
 int CFxCommandButton::OnInitDialog(FxSettingsView* view, HWND dialog) {

@@ -2,6 +2,8 @@
 
 #include <spawn.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kernel/WinError.h"
 
@@ -27,6 +29,12 @@ Result<pid_t> SpawnProcess(const std::filesystem::path& program, const std::vect
         return Error{code, "cannot start " + path + ": " + strerror(rc)};
     }
     return pid;
+}
+
+bool IsRunnableProgram(const std::filesystem::path& program) {
+    struct stat info {};
+    return !program.empty() && stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(program.c_str(), X_OK) == 0;
 }
 
 }  // namespace zn::kernel

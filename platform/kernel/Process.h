@@ -18,4 +18,7 @@ namespace zn::kernel {
 ZN_PLATFORM_API Result<pid_t> SpawnProcess(const std::filesystem::path& program,
                                            const std::vector<std::string>& args);
 
+// A regular file (or a link to one) that this process may run.
+ZN_PLATFORM_API bool IsRunnableProgram(const std::filesystem::path& program);
+
 }  // namespace zn::kernel

@@ -198,6 +198,11 @@ TEST(KernelProcess, SpawnPassesArgumentsWithoutAShell) {
 
     EXPECT_FALSE(zn::kernel::SpawnProcess("touch", {"x"}).Ok());
     EXPECT_FALSE(zn::kernel::SpawnProcess(dir.Path() / "no-such-program", {}).Ok());
+
+    EXPECT_TRUE(zn::kernel::IsRunnableProgram("/usr/bin/touch"));
+    EXPECT_FALSE(zn::kernel::IsRunnableProgram(odd));  // a file without the execute bits
+    EXPECT_FALSE(zn::kernel::IsRunnableProgram(dir.Path()));
+    EXPECT_FALSE(zn::kernel::IsRunnableProgram(""));
 }
 
 }  // namespace
