@@ -9,11 +9,11 @@
 #include "runtime/kernels/Resize.h"
 
 // The exact area average on 16- and 32-bit integer lanes, for every format: each source
-// row is widened to four bytes a pixel (RGB24 B, G, R, 0; YUV 4:2:2 Y, the pair's U and V,
-// 0), summed horizontally once (pmaddubsw on pairs of taps, 16-bit sums), the cached
-// horizontal sums of a destination row's source rows weighted and added (pmaddwd,
-// 32-bit), and each sum divided once. The sums are the reference's integers; the division
-// is exact (see BoxLimits), so every byte equals the reference's.
+// row summed horizontally once into four channels a pixel (RGB24 B, G, R, 0; YUV 4:2:2 Y,
+// the pair's U and V, 0; pmaddubsw on pairs of taps, 16-bit sums), the cached horizontal
+// sums of a destination row's source rows weighted and added (pmullw or pmaddwd), and each
+// sum divided once. The sums are the reference's integers; the division is exact (see
+// BoxLimits), so every byte equals the reference's.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
@@ -26,7 +26,7 @@ namespace {
 
 using V = __m256i;
 
-// Taps are taken four at a time (16 bytes of the widened row), or two at a time when no
+// Taps are taken four at a time (one 16-byte load), or two at a time (8 bytes) when no
 // destination pixel covers more than two source pixels (enlarging).
 constexpr int kTapGroup = 4;
 constexpr int kTapPair = 2;
@@ -50,57 +50,9 @@ bool BoxLimits(const AxisPlan& hx, const AxisPlan& vy, int chroma_factor) {
            divisor < (1 << 14);
 }
 
-// ---- Widening a source row to four bytes a pixel.
-
-template <class Px>
-const std::uint8_t* WidenRow(const std::uint8_t* row, int width, std::uint8_t* out);
-
-template <>
-const std::uint8_t* WidenRow<Rgb32Px>(const std::uint8_t* row, int, std::uint8_t*) {
-    return row;
-}
-
-template <>
-const std::uint8_t* WidenRow<Rgb24Px>(const std::uint8_t* row, int width, std::uint8_t* out) {
-    const V spread = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
-    const V widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                     0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    int x = 0;
-    for (; 3 * x + 32 <= 3 * width; x += 8) {
-        const V v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(row + 3 * x)), spread);
-        _mm256_storeu_si256(reinterpret_cast<V*>(out + 4 * x), _mm256_shuffle_epi8(v, widen));
-    }
-    for (; x < width; ++x) {
-        out[4 * x] = row[3 * x];
-        out[4 * x + 1] = row[3 * x + 1];
-        out[4 * x + 2] = row[3 * x + 2];
-        out[4 * x + 3] = 0;
-    }
-    return out;
-}
-
-template <>
-const std::uint8_t* WidenRow<Yuv422Px>(const std::uint8_t* row, int width, std::uint8_t* out) {
-    const V widen = _mm256_setr_epi8(0, 1, 3, -1, 2, 1, 3, -1, 4, 5, 7, -1, 6, 5, 7, -1,  //
-                                     0, 1, 3, -1, 2, 1, 3, -1, 4, 5, 7, -1, 6, 5, 7, -1);
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const V v = _mm256_permute4x64_epi64(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * x))), 0x50);
-        _mm256_storeu_si256(reinterpret_cast<V*>(out + 4 * x), _mm256_shuffle_epi8(v, widen));
-    }
-    for (; x < width; ++x) {
-        const std::uint8_t* group = row + (x >> 1) * 4;
-        out[4 * x] = group[(x & 1) * 2];
-        out[4 * x + 1] = group[1];
-        out[4 * x + 2] = group[3];
-        out[4 * x + 3] = 0;
-    }
-    return out;
-}
-
 // ---- Horizontal sums: four 16-bit channel sums per destination pixel, four pixels per
-// step (one in each lane of two vectors).
+// step (one in each lane of two vectors), read straight from the source row: a shuffle per
+// destination pixel lays its taps out as B0 B1 G0 G1 R0 R1 A0 A1 (YUV: Y, U, V, 0) pairs.
 
 constexpr int kPixelsPerStep = 4;
 // Where pixel x's four sums stand in a row of sums (in units of four values).
@@ -111,32 +63,81 @@ inline int SumSlot(int x) {
 // Horizontal rows hold whole steps of the 16-bit vertical pass (8 pixels).
 constexpr int kRowPadding = 8;
 
-struct HorizontalPlan {
-    bool pairs = false;               // two taps per destination pixel (8 weight bytes each)
-    int groups = 0;                   // else tap groups of four per destination pixel
-    int padded = 0;                   // destination pixels rounded up to whole steps
-    std::vector<int> start;           // byte offset of each destination pixel's first tap
-    // Groups of four: per pair of pixels and group, 32 bytes, one lane each. Pairs: per step,
-    // 8 bytes per pixel in lane order (0, 2, 1, 3).
-    std::vector<std::int8_t> weight;
+// Byte layout of a format's row: where channel c of pixel i stands (-1: no such channel,
+// read as 0), where the bytes of taps from pixel i start, and how far four taps move that.
+template <class Px>
+struct SourceLayout {
+    static int ByteOf(int i, int c) { return c < Px::kBytes ? Px::kBytes * i + c : -1; }
+    static int Base(int i) { return Px::kBytes * i; }
+    static constexpr int kGroupBytes = 4 * Px::kBytes;
+    static int RowBytes(int width) { return Px::kBytes * width; }
 };
 
-HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int dst_width) {
+template <>
+struct SourceLayout<Yuv422Px> {
+    static int ByteOf(int i, int c) {
+        const int group = (i >> 1) * 4;
+        return c == 0 ? group + (i & 1) * 2 : (c == 1 ? group + 1 : (c == 2 ? group + 3 : -1));
+    }
+    static int Base(int i) { return (i >> 1) * 4; }
+    static constexpr int kGroupBytes = 8;  // four taps keep the first one's parity
+    static int RowBytes(int width) { return (width + 1) / 2 * 4; }
+};
+
+struct HorizontalPlan {
+    bool pairs = false;  // two taps per destination pixel (8-byte loads)
+    int groups = 0;      // else tap groups of four (16-byte loads)
+    int group_bytes = 0;
+    int padded = 0;      // destination pixels rounded up to whole steps
+    // Pixels from tail_from on read a copy of the row from byte tail_base, so that no load
+    // passes the row's end; their starts count from tail_base.
+    int tail_from = 0;
+    int tail_base = 0;
+    int row_bytes = 0;
+    std::vector<int> start;  // byte offset of each destination pixel's first tap
+    // Groups of four: weights per pair of pixels and group, shuffles per pair of pixels, 32
+    // bytes each, one lane per pixel. Pairs: per step, 8 bytes per pixel in lane order
+    // (0, 2, 1, 3) for both.
+    std::vector<std::int8_t> weight;
+    std::vector<std::int8_t> shuffle;
+    bool uniform = false;  // every 32 bytes of shuffle the same (RGB32): kept in a register
+};
+
+template <class Px>
+HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int src_width, int dst_width) {
+    using L = SourceLayout<Px>;
     HorizontalPlan plan;
     plan.pairs = hx.taps == kTapPair;
     plan.groups = plan.pairs ? 0 : hx.taps / kTapGroup;
+    plan.group_bytes = L::kGroupBytes;
     plan.padded = (dst_width + kRowPadding - 1) / kRowPadding * kRowPadding;
+    plan.row_bytes = L::RowBytes(src_width);
     plan.start.resize(static_cast<std::size_t>(plan.padded));
-    plan.weight.assign(plan.pairs ? static_cast<std::size_t>(plan.padded) * 8
-                                  : static_cast<std::size_t>(plan.padded / 2) * plan.groups * 32,
-                       0);
+    const std::size_t per_pixel = plan.pairs ? 8 : 16;
+    plan.weight.assign(plan.pairs ? plan.padded * per_pixel : static_cast<std::size_t>(plan.padded) * plan.groups * 16, 0);
+    plan.shuffle.assign(plan.padded * per_pixel, -1);
+    const int load_bytes = plan.pairs ? 8 : (plan.groups - 1) * L::kGroupBytes + 16;
+    plan.tail_from = plan.padded;
     for (int x = 0; x < plan.padded; ++x) {
         const int from = x < dst_width ? x : dst_width - 1;  // padding repeats the last pixel, weight 0
-        plan.start[x] = hx.start[from] * 4;
+        const int first = hx.start[from];
+        plan.start[x] = L::Base(first);
+        if (plan.start[x] + load_bytes > plan.row_bytes && plan.tail_from == plan.padded)
+            plan.tail_from = x / kPixelsPerStep * kPixelsPerStep;
+        // Lane order: pairs by step slot, groups by pixel pair.
+        std::int8_t* m = plan.pairs ? &plan.shuffle[static_cast<std::size_t>(SumSlot(x)) * 8]
+                                    : &plan.shuffle[static_cast<std::size_t>(x) * 16];
+        const int lane_offset = plan.pairs && SumSlot(x) % 2 == 1 ? 8 : 0;
+        for (int t = 0; t < (plan.pairs ? 2 : 4); ++t)
+            for (int c = 0; c < 4; ++c) {
+                const int byte = L::ByteOf(first + t, c);
+                m[(t / 2) * 8 + 2 * c + t % 2] =
+                    static_cast<std::int8_t>(byte < 0 ? -1 : byte - plan.start[x] + lane_offset);
+            }
         if (x >= dst_width) continue;
         if (plan.pairs) {
             const int* taps = &hx.weight[static_cast<std::size_t>(x) * kTapPair];
-            std::int8_t* w = &plan.weight[static_cast<std::size_t>(4 * SumSlot(x)) * 2];
+            std::int8_t* w = &plan.weight[static_cast<std::size_t>(SumSlot(x)) * 8];
             for (int c = 0; c < 4; ++c) {
                 w[2 * c] = static_cast<std::int8_t>(taps[0]);
                 w[2 * c + 1] = static_cast<std::int8_t>(taps[1]);
@@ -154,6 +155,10 @@ HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int dst_width) {
             }
         }
     }
+    plan.uniform = true;
+    for (std::size_t i = 32; i < plan.shuffle.size(); ++i) plan.uniform = plan.uniform && plan.shuffle[i] == plan.shuffle[i % 32];
+    plan.tail_base = plan.tail_from < plan.padded ? plan.start[plan.tail_from] : plan.row_bytes;
+    for (int x = plan.tail_from; x < plan.padded; ++x) plan.start[x] -= plan.tail_base;
     return plan;
 }
 
@@ -161,63 +166,85 @@ HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int dst_width) {
 // each group, added over the groups.
 // kGroups: the number of tap groups when known at compile time, else 0 (groups given).
 template <int kGroups>
-inline V PairSums(const std::uint8_t* row, const int* start, const std::int8_t*& w, int groups) {
+inline V PairSums(const std::uint8_t* row, const int* start, const std::int8_t*& w, V shuffle, int groups,
+                  int group_bytes) {
     if constexpr (kGroups != 0) groups = kGroups;
-    // Pixels 0 and 1 of a group as B0 B1 G0 G1 R0 R1 A0 A1, then pixels 2 and 3.
-    const V pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
-                                     0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const std::uint8_t* p0 = row + start[0];
     const std::uint8_t* p1 = row + start[1];
     V sum = _mm256_setzero_si256();
-    for (int g = 0; g < groups; ++g, p0 += 16, p1 += 16, w += 32) {
+    for (int g = 0; g < groups; ++g, p0 += group_bytes, p1 += group_bytes, w += 32) {
         const V v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p1), reinterpret_cast<const __m128i*>(p0));
-        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, pairs),
+        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, shuffle),
                                                          _mm256_loadu_si256(reinterpret_cast<const V*>(w))));
     }
     return sum;
 }
 
-template <int kGroups>
-void HorizontalSumsOf(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
-    const std::int8_t* w = plan.weight.data();
+inline V LoadShuffle(const std::int8_t* m) { return _mm256_loadu_si256(reinterpret_cast<const V*>(m)); }
+
+// Pixels [x0, x1) of the plan, whole steps.
+template <int kGroups, bool kUniform>
+void GroupSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
+    const std::int8_t* w = plan.weight.data() + static_cast<std::size_t>(x0) * plan.groups * 16;
+    const std::int8_t* m = plan.shuffle.data() + static_cast<std::size_t>(x0) * 16;
+    const V same = LoadShuffle(plan.shuffle.data());
     const int* start = plan.start.data();
-    for (int x = 0; x < plan.padded; x += kPixelsPerStep, out += 4 * kPixelsPerStep) {
-        const V a = PairSums<kGroups>(row, start + x, w, plan.groups);      // pixels 0 | 1
-        const V b = PairSums<kGroups>(row, start + x + 2, w, plan.groups);  // pixels 2 | 3
+    out += 4 * x0;
+    for (int x = x0; x < x1; x += kPixelsPerStep, out += 4 * kPixelsPerStep, m += 64) {
+        const V ma = kUniform ? same : LoadShuffle(m), mb = kUniform ? same : LoadShuffle(m + 32);
+        const V a = PairSums<kGroups>(row, start + x, w, ma, plan.groups, plan.group_bytes);      // 0 | 1
+        const V b = PairSums<kGroups>(row, start + x + 2, w, mb, plan.groups, plan.group_bytes);  // 2 | 3
         const V sums = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));  // 0 2 | 1 3
         _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
     }
 }
 
 // Two taps per pixel: one 8-byte load each, lanes (0, 2 | 1, 3), no folding.
-void HorizontalPairSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
-    const V pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
-                                     0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const std::int8_t* w = plan.weight.data();
+template <bool kUniform>
+void PairTapSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
+    const std::int8_t* w = plan.weight.data() + static_cast<std::size_t>(x0) * 8;
+    const std::int8_t* m = plan.shuffle.data() + static_cast<std::size_t>(x0) * 8;
+    const V same = LoadShuffle(plan.shuffle.data());
     const int* start = plan.start.data();
-    for (int x = 0; x < plan.padded; x += kPixelsPerStep, out += 4 * kPixelsPerStep, w += 32) {
+    out += 4 * x0;
+    for (int x = x0; x < x1; x += kPixelsPerStep, out += 4 * kPixelsPerStep, w += 32, m += 32) {
         auto two = [&](int a, int b) {
             const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + start[x + a]));
             return _mm_castpd_si128(
                 _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + start[x + b])));
         };
         const V v = _mm256_set_m128i(two(1, 3), two(0, 2));
-        const V sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, pairs), _mm256_loadu_si256(reinterpret_cast<const V*>(w)));
-        _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
+        const V shuffled = _mm256_shuffle_epi8(v, kUniform ? same : LoadShuffle(m));
+        _mm256_storeu_si256(reinterpret_cast<V*>(out),
+                            _mm256_maddubs_epi16(shuffled, _mm256_loadu_si256(reinterpret_cast<const V*>(w))));
+    }
+}
+
+void TapSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
+    // Most sizes need one group (a destination pixel at most four source pixels wide).
+    if (plan.pairs) {
+        if (plan.uniform)
+            PairTapSums<true>(row, plan, x0, x1, out);
+        else
+            PairTapSums<false>(row, plan, x0, x1, out);
+    } else if (plan.groups == 1) {
+        if (plan.uniform)
+            GroupSums<1, true>(row, plan, x0, x1, out);
+        else
+            GroupSums<1, false>(row, plan, x0, x1, out);
+    } else {
+        GroupSums<0, false>(row, plan, x0, x1, out);
     }
 }
 
 // out: 4 x 16-bit per destination pixel, plan.padded pixels, each step of four pixels in
 // lane order (0, 2, 1, 3): the vertical pass works value by value and the stores put the
-// pixels back in order.
-void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::int16_t* out) {
-    // Most sizes need one group (a destination pixel at most four source pixels wide).
-    if (plan.pairs)
-        HorizontalPairSums(row, plan, out);
-    else if (plan.groups == 1)
-        HorizontalSumsOf<1>(row, plan, out);
-    else
-        HorizontalSumsOf<0>(row, plan, out);
+// pixels back in order. tail: room for the row's bytes from plan.tail_base plus one load.
+void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::uint8_t* tail, std::int16_t* out) {
+    TapSums(row, plan, 0, plan.tail_from, out);
+    if (plan.tail_from == plan.padded) return;
+    std::memcpy(tail, row + plan.tail_base, static_cast<std::size_t>(plan.row_bytes - plan.tail_base));
+    TapSums(tail, plan, plan.tail_from, plan.padded, out);
 }
 
 // ---- Vertical: acc (32-bit) = sum over the rows of weight x horizontal sum.
@@ -458,14 +485,15 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
     if (!BoxLimits(hx, vy, std::is_same_v<Px, Yuv422Px> ? 2 : 1))
         return fallback(dst, dst_width, dst_height, dst_stride, src, src_width, src_height, src_stride);
 
-    const HorizontalPlan plan = MakeHorizontalPlan(hx, dst_width);
+    const HorizontalPlan plan = MakeHorizontalPlan<Px>(hx, src_width, dst_width);
     const int n = plan.padded * 4;  // 16-bit sums per horizontal row, a multiple of 16
     // One cached horizontal row per vertical tap: the rows of one destination row never
     // share a slot.
     std::vector<std::int16_t> rows(static_cast<std::size_t>(vy.taps) * n);
     std::vector<int> row_of_slot(static_cast<std::size_t>(vy.taps), -1);
     std::vector<std::int32_t> acc(static_cast<std::size_t>(n));
-    std::vector<std::uint8_t> widened(static_cast<std::size_t>(src_width) * 4);
+    // The copied row end, zero beyond it: loads of its last pixels stay inside.
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(plan.row_bytes - plan.tail_base) + 64, 0);
     const std::int64_t divisor = hx.span * vy.span;
 
     auto horizontal = [&](int r) -> const std::int16_t* {
@@ -473,7 +501,7 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
         std::int16_t* h = &rows[static_cast<std::size_t>(slot) * n];
         if (row_of_slot[slot] != r) {
             row_of_slot[slot] = r;
-            HorizontalSums(WidenRow<Px>(RowAt(src, src_stride, r), src_width, widened.data()), plan, h);
+            HorizontalSums(RowAt(src, src_stride, r), plan, tail.data(), h);
         }
         return h;
     };

@@ -159,6 +159,37 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         }
 }
 
+// Sources whose buffer ends where their last row ends (no padding, no slack): the vector
+// loads near a row's end must stay inside it (the sanitizer build checks every byte read).
+TEST(ResizeTest, VectorResizeReadsNothingPastTheSource) {
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {{45, 9, 16, 4}, {45, 9, 120, 20}, {7, 3, 5, 2}, {9, 2, 36, 3}, {130, 2, 1, 1}};
+    std::vector<Isa> sets = {Isa::kSse2};
+    if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
+    if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
+    for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
+        for (const Case& c : cases)
+            for (Rows rows : {Rows::kTopDown, Rows::kBottomUp}) {
+                const int n = BytesOf(format);
+                const int row_bytes = format == FX_PIXFMT_YUV422 ? (c.sw + 1) / 2 * 4 : c.sw * n;
+                std::vector<std::uint8_t> bytes(static_cast<std::size_t>(row_bytes) * c.sh);
+                for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+                const int stride = rows == Rows::kTopDown ? row_bytes : -row_bytes;
+                const std::uint8_t* first = rows == Rows::kTopDown ? bytes.data() : bytes.data() + bytes.size() - row_bytes;
+                const int dw = format == FX_PIXFMT_YUV422 ? (c.dw + 1) & ~1 : c.dw;
+                TestFrame want(format, dw, c.dh, n);
+                ResizeFor(format, Isa::kPlain)(want->pixels, dw, c.dh, want->stride, first, c.sw, c.sh, stride);
+                for (Isa isa : sets) {
+                    TestFrame got(format, dw, c.dh, n);
+                    ResizeFor(format, isa)(got->pixels, dw, c.dh, got->stride, first, c.sw, c.sh, stride);
+                    ASSERT_EQ(got.Buffer(), want.Buffer())
+                        << IsaName(isa) << " format " << format << " " << c.sw << "x" << c.sh << " -> " << dw;
+                }
+            }
+}
+
 TEST(ResizeTest, ConvertScaleChangesFormatAtTheSmallerSize) {
     TestFrame big(FX_PIXFMT_RGB32, 40, 30, 4, Rows::kBottomUp, 0, 0, 8);
     // Shrinking: resize in the source's format, then convert.
