@@ -79,6 +79,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
         SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         if (style & DS_CENTER) {
             RECT area{0, 0, screen.cx, screen.cy};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
             HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
             if (owner) GetWindowRect(owner, &area);
             pos = {area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
@@ -114,6 +115,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
     SetWindowLongPtr(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     if (font) SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
+    // The template's default push button stays the default while the focus lends the
+    // default look to other push buttons.
+    int default_id = 0;
     for (const auto& item : t->items) {
         RECT ir = DuToPixels(item.x, item.y, item.cx, item.cy, units);
         HWND c = CreateWindowEx(item.exstyle | WS_EX_NOPARENTNOTIFY, item.class_name.c_str(), item.text.c_str(),
@@ -123,6 +127,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
         // A control of a class that is not there is left out; the rest of the dialog works.
         if (!c) continue;
         if (font) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (!default_id && (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) default_id = item.id;
         if (item.text_id && IsImageStatic(item.class_name, item.style)) {
             LPCSTR name = MAKEINTRESOURCE(item.text_id);
             if ((item.style & SS_TYPEMASK) == SS_ICON) {
@@ -131,6 +136,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
                 SendMessage(c, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
             }
         }
+    }
+    if (default_id) {
+        Lock lock(Ws().Mutex());
+        if (DialogData* d = DataOf(dlg, lock); d && !d->def_id) d->def_id = default_id;
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     LRESULT set_focus = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);

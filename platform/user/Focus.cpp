@@ -89,6 +89,7 @@ HWND SetActiveWindow(HWND hwnd) {
             ws.BringToTop(hwnd);
         }
     }
+    ws.GetBackend().Activated(hwnd);
     if (old) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
@@ -129,6 +130,7 @@ HWND SetCapture(HWND hwnd) {
         old = ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
         ws.SetCaptureHwnd(hwnd);
     }
+    ws.GetBackend().CaptureChanged(hwnd);
     if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
 }
@@ -141,6 +143,7 @@ BOOL ReleaseCapture() {
         old = ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
         ws.SetCaptureHwnd(nullptr);
     }
+    if (old) ws.GetBackend().CaptureChanged(nullptr);
     if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
@@ -181,9 +184,13 @@ BOOL SetCursorPos(int x, int y) {
 
 HCURSOR SetCursor(HCURSOR cursor) {
     auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    HCURSOR old = ws.CursorShape();
-    ws.SetCursorShape(cursor);
+    HCURSOR old;
+    {
+        Lock lock(ws.Mutex());
+        old = ws.CursorShape();
+        ws.SetCursorShape(cursor);
+    }
+    ws.GetBackend().CursorChanged(cursor);
     return old;
 }
 

@@ -12,8 +12,16 @@ public:
     const char* Name() const override { return "headless"; }
     bool HasDisplay() const override { return false; }
     SIZE ScreenSize() const override { return {1920, 1080}; }
+    RECT VirtualScreen() const override { return {0, 0, 1920, 1080}; }
+    RECT WorkArea() const override { return {0, 0, 1920, 1080}; }
     void TopLevelChanged(HWND, bool, const RECT&) override {}
+    void TopLevelDestroyed(HWND) override {}
     void SurfaceChanged(HWND, const RECT&) override {}
+    void Activated(HWND) override {}
+    void CaptureChanged(HWND) override {}
+    void CursorChanged(HCURSOR) override {}
+    bool DeliversText() const override { return false; }
+    std::uint64_t NativeWindow(HWND) const override { return 0; }
     void PollInput() override {}
 };
 
@@ -31,7 +39,7 @@ std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<Headl
 
 std::unique_ptr<Backend> CreateBackend() {
     if (WantsHeadless()) return CreateHeadlessBackend();
-    // FIXME: there is no on-screen back end (SDL2); windows stay headless with a display too.
+    if (auto screen = CreateScreenBackend()) return screen;
     return CreateHeadlessBackend();
 }
 

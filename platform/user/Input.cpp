@@ -31,10 +31,12 @@ DWORD KeyboardThread() {
     return target ? ThreadOf(target) : CurrentThread();
 }
 
+// Outside every window the pointer's input goes to the active window's thread: it may be
+// about to capture the pointer for a drag that left the window before the press was taken.
 DWORD MouseThread(POINT pt) {
     HWND target = GetCapture();
     if (!target) target = WindowFromPoint(pt);
-    return target ? ThreadOf(target) : CurrentThread();
+    return target ? ThreadOf(target) : KeyboardThread();
 }
 
 void PostKey(UINT message, int vk, bool up) {
@@ -89,6 +91,21 @@ WPARAM MouseKeys() {
     return k;
 }
 
+// The enabled, visible top-level window that `owner` owns, through windows it owns in turn.
+HWND EnabledOwnedWindow(HWND owner) {
+    std::vector<HWND> tops;
+    {
+        Lock lock(Ws().Mutex());
+        tops = Ws().TopLevels();
+    }
+    for (HWND t : tops) {
+        if (GetWindow(t, GW_OWNER) != owner || !IsWindowVisible(t)) continue;
+        if (IsWindowEnabled(t)) return t;
+        if (HWND deeper = EnabledOwnedWindow(t)) return deeper;
+    }
+    return nullptr;
+}
+
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
 }  // namespace
@@ -98,7 +115,7 @@ namespace zn::user {
 bool ResolveInput(MSG& m) {
     auto& ws = Ws();
     bool keyboard = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
-    if (keyboard) {
+    if (keyboard || m.message == WM_MOUSEWHEEL) {
         HWND target = GetFocus();
         if (!target) target = GetActiveWindow();
         if (!target) return false;
@@ -107,6 +124,11 @@ bool ResolveInput(MSG& m) {
         if (owner != CurrentThread()) {
             PostInput(owner, m);
             return false;
+        }
+        if (m.message == WM_MOUSEWHEEL) {
+            // Injected with the distance alone; the keys are those of the moment it is taken.
+            m.wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(m.wParam));
+            m.lParam = MAKELPARAM(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y));
         }
         return true;
     }
@@ -120,7 +142,11 @@ bool ResolveInput(MSG& m) {
     }
     HWND top = GetAncestor(target, GA_ROOT);
     if (top && !IsWindowEnabled(top)) {
-        if (IsButtonDown(m.message)) MessageBeep(0);
+        if (IsButtonDown(m.message)) {
+            MessageBeep(0);
+            // A window disabled by a modal loop brings the modal window forward.
+            if (HWND modal = EnabledOwnedWindow(top)) SetActiveWindow(modal);
+        }
         return false;
     }
     if (IsButtonDown(m.message)) {
@@ -216,6 +242,16 @@ void InjectText(const std::string& utf8) {
 }
 
 void InjectMouseMove(POINT screen) { PostMouse(WM_MOUSEMOVE, screen); }
+
+void InjectMouseWheel(int delta, POINT screen) {
+    auto& ws = Ws();
+    DWORD now;
+    {
+        Lock lock(ws.Mutex());
+        now = ws.Now();
+    }
+    PostInput(KeyboardThread(), MSG{nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)), 0, now, screen});
+}
 
 void InjectMouseDown(int button_vk, POINT screen) {
     PostMouse(button_vk == VK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, screen);

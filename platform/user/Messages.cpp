@@ -209,11 +209,6 @@ void Wait(Lock& lock) {
         timed = true;
         wait_ms = best < 0 ? 0 : static_cast<DWORD>(best);
     }
-    if (ws.GetBackend().HasDisplay()) {
-        // Device input arrives by polling the back end.
-        wait_ms = timed ? std::min<DWORD>(wait_ms, 10) : 10;
-        timed = true;
-    }
     if (timed) {
         q.wake.wait_for(lock, std::chrono::milliseconds(wait_ms));
     } else {
@@ -436,6 +431,8 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!ch) return FALSE;
     UINT char_msg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     auto& ws = Ws();
+    // Printable characters typed on a screen come as text of their own.
+    if (char_msg == WM_CHAR && ch >= ' ' && ws.GetBackend().DeliversText()) return FALSE;
     Lock lock(ws.Mutex());
     Window* w = ws.Find(msg->hwnd);
     if (!w) return FALSE;

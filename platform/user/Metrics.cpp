@@ -45,6 +45,16 @@ int GetSystemMetrics(int index) {
         auto& ws = WindowSystem::Get();
         return ws.GetBackend().ScreenSize().cy;
     }
+    case SM_XVIRTUALSCREEN: return WindowSystem::Get().GetBackend().VirtualScreen().left;
+    case SM_YVIRTUALSCREEN: return WindowSystem::Get().GetBackend().VirtualScreen().top;
+    case SM_CXVIRTUALSCREEN: {
+        RECT r = WindowSystem::Get().GetBackend().VirtualScreen();
+        return r.right - r.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+        RECT r = WindowSystem::Get().GetBackend().VirtualScreen();
+        return r.bottom - r.top;
+    }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -73,6 +83,12 @@ int GetSystemMetrics(int index) {
     case SM_CMONITORS: return 1;
     default: return 0;
     }
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
+    if (action != SPI_GETWORKAREA || !param) return FALSE;
+    *static_cast<RECT*>(param) = WindowSystem::Get().GetBackend().WorkArea();
+    return TRUE;
 }
 
 DWORD GetSysColor(int index) {

@@ -78,6 +78,8 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 HWND WindowFromPoint(POINT pt);
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA only: the usable part of the primary display into the RECT at `param`.
+BOOL SystemParametersInfo(UINT action, UINT ui_param, void* param, UINT win_ini);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 BOOL BringWindowToTop(HWND hwnd);
@@ -126,6 +128,12 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 BOOL MessageBeep(UINT type);
+
+// Sound: a wave (SND_RESOURCE of type "WAVE" in `module`, SND_MEMORY, SND_FILENAME) played
+// through SDL2 audio, SND_SYNC (until it ends) or SND_ASYNC. A new sound stops the playing
+// one; SND_PURGE or a null sound only stops. FALSE when there is no audio device or the
+// wave is missing or malformed. There is no default sound: SND_NODEFAULT changes nothing.
+BOOL PlaySound(LPCSTR sound, HMODULE module, DWORD flags);
 
 // Painting. Every window draws into the 32-bit surface of its top-level window; children
 // are painted after their parent.

@@ -4,6 +4,7 @@
 // injected keyboard and mouse input, scripts that answer modal dialogs, and pictures of
 // windows. Input goes through the message queue exactly as device input would.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,9 @@ void InjectMouseMove(POINT screen);
 void InjectMouseDown(int button_vk, POINT screen);
 void InjectMouseUp(int button_vk, POINT screen);
 void InjectClick(POINT screen);
+// Turns of the wheel (120 per notch, positive away from the user); they go to the focus
+// window, as keys do.
+void InjectMouseWheel(int delta, POINT screen);
 void InjectDoubleClick(POINT screen);
 // The screen position of a point given in the client coordinates of `hwnd`; with no
 // point, the centre of its client area.
@@ -73,6 +77,9 @@ bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path);
 
 // Whether windows are shown on a screen (false: the headless back end).
 bool HasDisplay();
+// The display's own id of a shown top-level window (an X window) once its first frame is on
+// the screen; 0 before that and without a display.
+std::uint64_t ScreenWindowId(HWND top);
 
 ZN_PLATFORM_API_END
 }  // namespace zn::user

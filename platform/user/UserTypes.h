@@ -617,7 +617,23 @@ inline constexpr int SM_CXFULLSCREEN = 16;
 inline constexpr int SM_CYFULLSCREEN = 17;
 inline constexpr int SM_CXDRAG = 68;
 inline constexpr int SM_CYDRAG = 69;
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
+
+// PlaySound.
+inline constexpr DWORD SND_SYNC = 0x0000;
+inline constexpr DWORD SND_ASYNC = 0x0001;
+inline constexpr DWORD SND_NODEFAULT = 0x0002;
+inline constexpr DWORD SND_MEMORY = 0x0004;
+inline constexpr DWORD SND_PURGE = 0x0040;
+inline constexpr DWORD SND_FILENAME = 0x00020000;
+inline constexpr DWORD SND_RESOURCE = 0x00040004;
+
+// SystemParametersInfo.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // System colours (GetSysColor).
 inline constexpr int COLOR_SCROLLBAR = 0;

@@ -248,6 +248,8 @@ DWORD ClockNow() { return TestHooks::Get().Now(); }
 
 bool HasDisplay() { return WindowSystem::Get().GetBackend().HasDisplay(); }
 
+std::uint64_t ScreenWindowId(HWND top) { return WindowSystem::Get().GetBackend().NativeWindow(top); }
+
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;

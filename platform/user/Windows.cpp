@@ -128,9 +128,11 @@ void FreeWindow(HWND hwnd) {
         }
         dead = ws.Remove(hwnd);
     }
+    bool top_level = dead && !(dead->style & WS_CHILD);
     // The control state may hold drawing objects; free it without the lock.
     dead.reset();
     DropSystemMenu(hwnd);
+    if (top_level) ws.GetBackend().TopLevelDestroyed(hwnd);
 }
 
 HWND NextTopLevelToActivate(HWND leaving) {

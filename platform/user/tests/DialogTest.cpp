@@ -93,6 +93,17 @@ TEST_F(DialogTest, ArrowsMoveAndCheckWithinARadioGroup) {
     EXPECT_EQ(FocusId(), kRadio3);
 }
 
+TEST_F(DialogTest, FocusPassingOverAnotherPushButtonKeepsTheTemplateDefault) {
+    SendMessage(m_dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_dlg, IDCANCEL)), TRUE);
+    SendMessage(m_dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_dlg, kName)), TRUE);
+    EXPECT_EQ(GetWindowLongPtr(GetDlgItem(m_dlg, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongPtr(GetDlgItem(m_dlg, IDCANCEL), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    InjectKey(VK_RETURN);
+    PumpMessages();
+    EXPECT_TRUE(Commanded(IDOK));
+    EXPECT_FALSE(Commanded(IDCANCEL));
+}
+
 TEST_F(DialogTest, EnterSendsTheDefaultIdAndEscapeCancels) {
     InjectKey(VK_RETURN);
     PumpMessages();

@@ -1,0 +1,287 @@
+// zn_screen_fixture <folder> [idle|probe|sound]: the program the on-screen tests drive
+// through a real X server. Every line it prints is flushed at once.
+//
+// Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
+// test dialog, writes <folder>/headless.png, prints "window <X id>" once the dialog's first
+// frame is on screen, then what the dialog gets ("command <id> <code>", "hscroll <code>
+// <pos>", "help <id>", "drop <x> <y> <count> <paths>"), focus and list scrolling as they
+// change, and exits 0 when OK or Cancel ends the dialog.
+// idle:  a 50 ms timer and a post from another thread while waiting in GetMessage.
+// probe: which back end the window system chose.
+// sound: PlaySound of a wave resource.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/user/tests/ScreenIds.h"
+#include "platform/kernel/Library.h"
+#include "platform/kernel/Thread.h"
+#include "platform/res/Resources.h"
+#include "platform/user/User.h"
+
+namespace {
+
+constexpr UINT_PTR kWatchTimer = 7;
+
+std::filesystem::path g_folder;
+HWND g_dialog = nullptr;
+bool g_window_said = false;
+HWND g_last_active = nullptr;
+int g_last_focus = 0;
+int g_last_top = -1;
+
+void Say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void SayRect(const char* what, int id, HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    Say("%s %d %ld %ld %ld %ld", what, id, r.left, r.top, r.right, r.bottom);
+}
+
+// Focus and list scrolling are reported as they change, whatever moved them.
+LRESULT WatchMessages(int code, WPARAM wparam, LPARAM lparam) {
+    if (g_dialog && IsWindow(g_dialog)) {
+        int focus = GetDlgCtrlID(GetFocus());
+        if (focus != g_last_focus) {
+            g_last_focus = focus;
+            Say("focus %d", focus);
+        }
+        int top = static_cast<int>(SendDlgItemMessage(g_dialog, IDC_LIST, LB_GETTOPINDEX, 0, 0));
+        if (top != g_last_top) {
+            g_last_top = top;
+            Say("top %d", top);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+void Watch(HWND dialog) {
+    if (!g_window_said) {
+        std::uint64_t id = zn::user::ScreenWindowId(dialog);
+        if (!id) return;
+        zn::user::SaveWindowPng(dialog, g_folder / "headless.png");
+        g_window_said = true;
+        Say("window %llu", static_cast<unsigned long long>(id));
+    }
+    HWND active = GetActiveWindow();
+    if (active && active != g_last_active) {
+        if (std::uint64_t id = zn::user::ScreenWindowId(active)) {
+            g_last_active = active;
+            Say("active %llu", static_cast<unsigned long long>(id));
+        }
+    }
+}
+
+INT_PTR InnerProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg != WM_COMMAND) return FALSE;
+    int id = LOWORD(wparam);
+    if (id == IDC_INNER_MESSAGE) {
+        int answer = MessageBox(dialog, "内层消息", "内层", MB_OK);
+        Say("inner msgbox %d", answer);
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    }
+    return TRUE;
+}
+
+void Command(HWND dialog, int id, int code) {
+    Say("command %d %d", id, code);
+    switch (id) {
+    case IDC_CHECK: Say("checked %d", IsDlgButtonChecked(dialog, IDC_CHECK)); break;
+    case IDC_APPLY: {
+        char text[256] = {};
+        GetDlgItemText(dialog, IDC_EDIT, text, sizeof text);
+        Say("edit %s", text);
+        break;
+    }
+    case IDC_MESSAGE: {
+        int answer = MessageBox(dialog, "继续吗?", "消息", MB_OKCANCEL);
+        Say("msgbox %d focus %d checked %d", answer, GetDlgCtrlID(GetFocus()), IsDlgButtonChecked(dialog, IDC_CHECK));
+        break;
+    }
+    case IDC_NESTED: {
+        INT_PTR answer = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_INNER), dialog, InnerProc, 0);
+        Say("inner %d", static_cast<int>(answer));
+        break;
+    }
+    case IDOK:
+    case IDCANCEL: EndDialog(dialog, id); break;
+    default: break;
+    }
+}
+
+void Dropped(HDROP drop) {
+    UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::string paths;
+    for (UINT i = 0; i < count; ++i) {
+        char path[1024] = {};
+        DragQueryFile(drop, i, path, sizeof path);
+        if (i) paths += '|';
+        paths += path;
+    }
+    POINT pt{};
+    DragQueryPoint(drop, &pt);
+    DragFinish(drop);
+    Say("drop %ld %ld %u %s", pt.x, pt.y, count, paths.c_str());
+}
+
+INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+    case WM_INITDIALOG: {
+        g_dialog = dialog;
+        const char* modes[] = {"淡入", "推移", "翻页"};
+        for (const char* m : modes) SendDlgItemMessage(dialog, IDC_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m));
+        SendDlgItemMessage(dialog, IDC_COMBO, CB_SETCURSEL, 0, 0);
+        for (int i = 1; i <= 30; ++i) {
+            std::string item = "项目 " + std::to_string(i);
+            SendDlgItemMessage(dialog, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        }
+        SendDlgItemMessage(dialog, IDC_SLIDER, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+        SendDlgItemMessage(dialog, IDC_SLIDER, TBM_SETPOS, TRUE, 20);
+        SendDlgItemMessage(dialog, IDC_PROGRESS, PBM_SETPOS, 40, 0);
+        DragAcceptFiles(dialog, TRUE);
+        SayRect("dialog", 0, dialog);
+        for (int id : {IDC_EDIT, IDC_CHECK, IDC_LIST, IDC_SLIDER, IDC_APPLY, IDC_MESSAGE, IDC_NESTED, IDOK}) {
+            SayRect("control", id, GetDlgItem(dialog, id));
+        }
+        RECT thumb{};
+        HWND slider = GetDlgItem(dialog, IDC_SLIDER);
+        SendMessage(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+        MapWindowPoints(slider, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
+        Say("thumb 0 %ld %ld %ld %ld", thumb.left, thumb.top, thumb.right, thumb.bottom);
+        SetTimer(dialog, kWatchTimer, 50, nullptr);
+        return TRUE;
+    }
+    case WM_TIMER:
+        if (wparam == kWatchTimer) Watch(dialog);
+        return TRUE;
+    case WM_COMMAND: Command(dialog, LOWORD(wparam), HIWORD(wparam)); return TRUE;
+    case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lparam) == GetDlgItem(dialog, IDC_SLIDER)) {
+            Say("hscroll %d %d", LOWORD(wparam),
+                static_cast<int>(SendDlgItemMessage(dialog, IDC_SLIDER, TBM_GETPOS, 0, 0)));
+        }
+        return TRUE;
+    case WM_HELP: Say("help %d", reinterpret_cast<HELPINFO*>(lparam)->iCtrlId); return TRUE;
+    case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wparam)); return TRUE;
+    default: return FALSE;
+    }
+}
+
+int ShowDialog() {
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    Say("screen %d %d work %ld %ld %ld %ld", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), work.left,
+        work.top, work.right, work.bottom);
+
+    HCURSOR pointer = LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDC_POINTER));
+    ICONINFO info{};
+    BITMAP bm{};
+    if (pointer && GetIconInfo(pointer, &info)) {
+        GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+        Say("cursor %ld %ld %lu %lu", bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2,
+            static_cast<unsigned long>(info.xHotspot), static_cast<unsigned long>(info.yHotspot));
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hCursor = pointer;
+    wc.hbrBackground = CreateSolidBrush(RGB(0x20, 0x80, 0x40));
+    wc.lpszClassName = "ScreenSecond";
+    RegisterClass(&wc);
+    HWND second = CreateWindowEx(0, "ScreenSecond", "第二窗口", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, 200, 120,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SayRect("second", 0, second);
+
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
+    INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_SCREEN), nullptr, DialogProc, 0);
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(second);
+    Say("result %d", static_cast<int>(result));
+    return result == IDOK || result == IDCANCEL ? 0 : 1;
+}
+
+double CpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// A shown window, a 50 ms timer and one message posted from another thread after 300 ms;
+// prints the ticks of one second, how late the post was taken and the CPU time spent.
+int Idle() {
+    HWND window = CreateWindowEx(0, "Static", "空闲", WS_POPUP | WS_BORDER | WS_VISIBLE, 300, 300, 120, 80, nullptr,
+                                 nullptr, nullptr, nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    using Clock = std::chrono::steady_clock;
+    DWORD main_thread = GetCurrentThreadId();
+    Clock::time_point posted_at;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        posted_at = Clock::now();
+        PostThreadMessage(main_thread, WM_APP, 0, 0);
+    });
+    double cpu_start = CpuSeconds();
+    Clock::time_point start = Clock::now();
+    SetTimer(nullptr, 0, 50, nullptr);
+    int ticks = 0;
+    long woken_ms = -1;
+    while (Clock::now() - start < std::chrono::seconds(1) && GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_TIMER) ++ticks;
+        if (msg.message == WM_APP) {
+            woken_ms = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted_at).count());
+        }
+        DispatchMessage(&msg);
+    }
+    double cpu = CpuSeconds() - cpu_start;
+    poster.join();
+    DestroyWindow(window);
+    Say("ticks %d woken %ld cpu %.3f", ticks, woken_ms, cpu);
+    return 0;
+}
+
+int Sound() {
+    auto start = std::chrono::steady_clock::now();
+    BOOL played = PlaySound(MAKEINTRESOURCE(IDW_TONE), nullptr, SND_RESOURCE | SND_SYNC | SND_NODEFAULT);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    Say("played %d %lld", played, static_cast<long long>(ms));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [idle|probe|sound]\n");
+        return 2;
+    }
+    g_folder = argv[1];
+    std::string mode = argc > 2 ? argv[2] : "";
+    if (mode == "probe") {
+        Say("backend %s", zn::user::HasDisplay() ? "screen" : "headless");
+        return 0;
+    }
+    if (mode == "idle") return Idle();
+    if (mode == "sound") return Sound();
+    return ShowDialog();
+}

@@ -1,0 +1,359 @@
+// Windows on a real X server: the fixture program (ScreenFixture.cpp) runs against an Xvfb
+// of this test program's own, is driven by xdotool and read back with import.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/testing/TestEnv.h"
+#include "platform/user/UserTypes.h"
+#include "platform/user/tests/ScreenHarness.h"
+#include "platform/user/tests/ScreenIds.h"
+
+namespace zn::user::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Box {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    int CentreX() const { return static_cast<int>((left + right) / 2); }
+    int CentreY() const { return static_cast<int>((top + bottom) / 2); }
+};
+
+Box ParseBox(const std::string& line, int skip) {
+    std::istringstream in(line);
+    std::string word;
+    for (int i = 0; i < skip; ++i) in >> word;
+    Box b;
+    in >> b.left >> b.top >> b.right >> b.bottom;
+    return b;
+}
+
+fs::path Screens() {
+    fs::path dir = zn::testing::BinaryDir() / "screens";
+    fs::create_directories(dir);
+    return dir;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = XServer::Start(1280, 1024, &s_why);
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override {
+        if (!s_server) GTEST_SKIP() << s_why;
+    }
+
+    static std::vector<std::string> FixtureEnv(std::vector<std::string> extra = {}) {
+        extra.push_back("DISPLAY=" + s_server->Display());
+        extra.push_back("LC_ALL=C.UTF-8");
+        extra.push_back("ZANTROP_HEADLESS");
+        return EnvironmentWith(extra);
+    }
+
+    int Xdo(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return s_server->Run(argv);
+    }
+
+    // Reads the fixture's first lines: where its windows and controls are.
+    void ReadLayout(Child& fixture) {
+        std::string screen = fixture.WaitFor("screen ");
+        ASSERT_FALSE(screen.empty()) << fixture.Errors();
+        std::sscanf(screen.c_str(), "screen %d %d", &m_screen_w, &m_screen_h);
+        m_work = ParseBox(screen, 4);
+        m_cursor = fixture.WaitFor("cursor ");
+        m_second = ParseBox(fixture.WaitFor("second "), 2);
+        m_dialog = ParseBox(fixture.WaitFor("dialog "), 2);
+        for (int i = 0; i < 8; ++i) {
+            std::string line = fixture.WaitFor("control ");
+            int id = 0;
+            std::sscanf(line.c_str(), "control %d", &id);
+            m_controls[id] = ParseBox(line, 2);
+        }
+        m_thumb = ParseBox(fixture.WaitFor("thumb "), 2);
+        std::string window = fixture.WaitFor("window ", 20s);
+        ASSERT_FALSE(window.empty()) << fixture.Errors();
+        m_window = window.substr(7);
+    }
+
+    std::string Click(int id) const {
+        const Box& b = m_controls.at(id);
+        return std::to_string(b.CentreX()) + " " + std::to_string(b.CentreY());
+    }
+
+    static inline std::unique_ptr<XServer> s_server;
+    static inline std::string s_why;
+    int m_screen_w = 0, m_screen_h = 0;
+    Box m_work, m_second, m_dialog, m_thumb;
+    std::string m_cursor;
+    std::map<int, Box> m_controls;
+    std::string m_window;
+};
+
+std::vector<std::string> Split(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
+    zn::testing::ScopedTempDir dir;
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
+    ASSERT_TRUE(fixture.Started());
+    ReadLayout(fixture);
+    if (HasFailure()) return;
+
+    // Desktop metrics: the primary display, and the dialog centred in the usable area.
+    EXPECT_EQ(m_screen_w, 1280);
+    EXPECT_EQ(m_screen_h, 1024);
+    long width = m_dialog.right - m_dialog.left, height = m_dialog.bottom - m_dialog.top;
+    EXPECT_EQ(m_dialog.left, m_work.left + (m_work.right - m_work.left - width) / 2);
+    EXPECT_EQ(m_dialog.top, m_work.top + (m_work.bottom - m_work.top - height) / 2);
+
+    // Pixels: the dialog on screen is the picture the window system drew.
+    fs::path shot = Screens() / "screen_dialog.png";
+    fs::path root = Screens() / "screen_root.png";
+    ASSERT_EQ(s_server->Run({"import", "-window", m_window, shot.string()}), 0);
+    std::string diff;
+    EXPECT_EQ(s_server->Run({"compare", "-metric", "AE", shot.string(), (dir.Path() / "headless.png").string(),
+                             "null:"},
+                            &diff),
+              0)
+        << "differing pixels: " << diff;
+    fs::copy_file(dir.Path() / "headless.png", Screens() / "screen_dialog_headless.png",
+                  fs::copy_options::overwrite_existing);
+    // The second top-level window is where it was put, in its class's colour.
+    ASSERT_EQ(s_server->Run({"import", "-window", "root", root.string()}), 0);
+    std::string pixel;
+    std::string at = "%[pixel:p{" + std::to_string(m_second.CentreX()) + "," + std::to_string(m_second.CentreY()) + "}]";
+    s_server->Run({"convert", root.string(), "-format", at, "info:"}, &pixel);
+    EXPECT_NE(pixel.find("(32,128,64)"), std::string::npos) << at << " " << pixel;
+    EXPECT_EQ(m_second.left, 40);
+    EXPECT_EQ(m_second.top, 40);
+
+    // Over the second window the server shows its resource class cursor.
+    const std::string& expected_cursor = m_cursor;
+    Xdo({"mousemove", std::to_string(m_second.CentreX()), std::to_string(m_second.CentreY())});
+    std::optional<ServerCursor> cursor;
+    for (int i = 0; i < 100; ++i) {
+        cursor = CurrentCursor(s_server->Display());
+        if (cursor && "cursor " + std::to_string(cursor->width) + " " + std::to_string(cursor->height) + " " +
+                              std::to_string(cursor->hot_x) + " " + std::to_string(cursor->hot_y) ==
+                          expected_cursor) {
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ("cursor " + std::to_string(cursor->width) + " " + std::to_string(cursor->height) + " " +
+                  std::to_string(cursor->hot_x) + " " + std::to_string(cursor->hot_y),
+              expected_cursor);
+
+    // Input through the X server, step by step: what xdotool does and the lines it must bring.
+    const Box& list = m_controls.at(IDC_LIST);
+    std::string beyond = std::to_string(m_dialog.right + 60) + " " + std::to_string(m_thumb.CentreY());
+    struct Step {
+        const char* what;
+        std::string xdotool;
+        std::vector<std::string> expect;
+    };
+    const Step steps[] = {
+        {"check box click", "mousemove " + Click(IDC_CHECK) + " click 1", {"command 1002 0", "checked 1"}},
+        {"typing Chinese into the edit", "mousemove " + Click(IDC_EDIT) + " click 1 type --delay 20 Zantrop\\ 转场效果\\ 123",
+         {"focus 1001"}},
+        {"Tab", "key Tab", {"focus 1002"}},
+        {"Shift+Tab", "key shift+Tab", {"focus 1001"}},
+        {"Alt+mnemonic", "key alt+a", {"command 1010 0", "edit Zantrop 转场效果 123", "focus 1010"}},
+        {"F1 asks for help", "key F1", {"help 1010"}},
+        {"double click on a list item",
+         "mousemove " + std::to_string(list.left + 20) + " " + std::to_string(list.top + 8) + " click --repeat 2 --delay 60 1",
+         {"focus 1006", "command 1006 2"}},
+        {"wheel scrolls the list", "click 5 click 5", {"top 3", "top 6"}},
+        {"trackbar thumb dragged past the edge", "mousemove " + std::to_string(m_thumb.CentreX()) + " " +
+                                                     std::to_string(m_thumb.CentreY()) + " mousedown 1 mousemove " + beyond +
+                                                     " mouseup 1",
+         {"hscroll 5", "hscroll 8 100"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::vector<std::string> args;
+        // A backslash keeps a space inside one argument.
+        std::string word;
+        for (size_t i = 0; i <= step.xdotool.size(); ++i) {
+            char c = i < step.xdotool.size() ? step.xdotool[i] : ' ';
+            if (c == '\\' && i + 1 < step.xdotool.size()) {
+                word += step.xdotool[++i];
+            } else if (c == ' ') {
+                if (!word.empty()) args.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        ASSERT_EQ(Xdo(args), 0);
+        for (auto& line : step.expect) {
+            if (fixture.WaitFor(line).empty()) {
+                std::string seen;
+                for (auto& l : fixture.Pending()) seen += l + "\n";
+                ADD_FAILURE() << "missing: " << line << "\nafter:\n" << seen << fixture.Errors();
+            }
+        }
+    }
+
+    // Drops: two files on the edit arrive as one WM_DROPFILES; the second window takes none.
+    fs::path chinese = dir.Path() / "转场 效果.txt";
+    fs::path spaced = dir.Path() / "with space.txt";
+    std::ofstream(chinese) << "a";
+    std::ofstream(spaced) << "b";
+    const Box& edit = m_controls.at(IDC_EDIT);
+    Xdo({"mousemove", std::to_string(edit.CentreX()), std::to_string(edit.CentreY())});
+    EXPECT_TRUE(DropFiles(s_server->Display(), std::stoul(m_window), edit.CentreX(), edit.CentreY(),
+                          {chinese.string(), spaced.string()}));
+    std::string drop = fixture.WaitFor("drop ");
+    long client_x = edit.CentreX() - m_dialog.left, client_y = edit.CentreY() - m_dialog.top;
+    std::string paths = chinese.string() + "|" + spaced.string();
+    int px = 0, py = 0;
+    std::sscanf(drop.c_str(), "drop %d %d", &px, &py);
+    EXPECT_NE(drop.find(" 2 " + paths), std::string::npos) << drop;
+    // The point is in the dialog's client area, a frame and caption away from the window's corner.
+    EXPECT_LT(px, client_x);
+    EXPECT_GT(px, client_x - 10);
+    EXPECT_LT(py, client_y);
+    EXPECT_GT(py, client_y - 40);
+
+    // Escape ends the dialog with IDCANCEL; nothing else came on the way.
+    Xdo({"mousemove", std::to_string(edit.CentreX()), std::to_string(edit.CentreY()), "key", "Escape"});
+    EXPECT_FALSE(fixture.WaitFor("command 2 0").empty());
+    EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+    for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("drop", 0), std::string::npos) << line;
+}
+
+TEST_F(ScreenTest, ModalLoopsOnScreen) {
+    zn::testing::ScopedTempDir dir;
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
+    ASSERT_TRUE(fixture.Started());
+    ReadLayout(fixture);
+    if (HasFailure()) return;
+    ASSERT_FALSE(fixture.WaitFor("active " + m_window).empty());
+
+    // Under a message box a click on the dialog changes nothing; Enter answers it and the
+    // focus is back on the button that opened it.
+    Xdo({"mousemove", Split(Click(IDC_MESSAGE))[0], Split(Click(IDC_MESSAGE))[1], "click", "1"});
+    EXPECT_FALSE(fixture.WaitFor("command 1011 0").empty());
+    std::string box = fixture.WaitFor("active ");
+    ASSERT_FALSE(box.empty());
+    EXPECT_NE(box, "active " + m_window);
+    auto check = Split(Click(IDC_CHECK));
+    Xdo({"mousemove", check[0], check[1], "click", "1"});
+    std::string again = fixture.WaitFor("active ", 2s);
+    EXPECT_TRUE(again.empty() || again == box) << again;  // the click raised the box, no more
+    Xdo({"key", "Return"});
+    EXPECT_FALSE(fixture.WaitFor("msgbox 1 focus 1011 checked 0").empty());
+
+    // A modal inside a modal: the inner dialog's message box ends first, then the dialog.
+    Xdo({"key", "alt+n"});
+    EXPECT_FALSE(fixture.WaitFor("command 1012 0").empty());
+    std::string inner = fixture.WaitFor("active ");
+    ASSERT_FALSE(inner.empty());
+    Xdo({"key", "Return"});
+    std::string inner_box = fixture.WaitFor("active ");
+    EXPECT_NE(inner_box, inner);
+    Xdo({"key", "Return"});
+    EXPECT_FALSE(fixture.WaitFor("inner msgbox 1").empty());
+    EXPECT_FALSE(fixture.WaitFor("active " + inner.substr(7)).empty());
+    Xdo({"key", "Escape"});
+    EXPECT_FALSE(fixture.WaitFor("inner 2").empty());
+
+    // Enter in the edit (reached with Tab, past the buttons) chooses the default button.
+    EXPECT_FALSE(fixture.WaitFor("active " + m_window).empty());
+    Xdo({"key", "Tab", "Tab", "Tab", "Tab"});
+    EXPECT_FALSE(fixture.WaitFor("focus 1001").empty());
+    Xdo({"key", "Return"});
+    EXPECT_FALSE(fixture.WaitFor("command 1 0").empty());
+    EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+}
+
+TEST_F(ScreenTest, WaitingSleepsUntilTimerOrPost) {
+    zn::testing::ScopedTempDir dir;
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "idle"}, FixtureEnv());
+    std::string line = fixture.WaitFor("ticks ", 20s);
+    ASSERT_FALSE(line.empty()) << fixture.Errors();
+    int ticks = 0;
+    long woken = -1;
+    double cpu = 1;
+    std::sscanf(line.c_str(), "ticks %d woken %ld cpu %lf", &ticks, &woken, &cpu);
+    EXPECT_GE(ticks, 15) << line;
+    EXPECT_LE(ticks, 21) << line;
+    EXPECT_GE(woken, 0) << line;
+    EXPECT_LT(woken, 50) << line;
+    EXPECT_LT(cpu, 0.1) << line;
+    EXPECT_EQ(fixture.Wait(), 0);
+}
+
+TEST_F(ScreenTest, BackEndChoice) {
+    zn::testing::ScopedTempDir dir;
+    {
+        SCOPED_TRACE("ZANTROP_HEADLESS=1 with a display");
+        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"}, EnvironmentWith({"DISPLAY=" + s_server->Display(),
+                                                                                       "ZANTROP_HEADLESS=1"}));
+        EXPECT_EQ(probe.WaitFor("backend "), "backend headless");
+        EXPECT_EQ(probe.Wait(), 0);
+        EXPECT_EQ(probe.Errors(), "");
+    }
+    {
+        SCOPED_TRACE("the display");
+        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"}, FixtureEnv());
+        EXPECT_EQ(probe.WaitFor("backend "), "backend screen");
+        EXPECT_EQ(probe.Wait(), 0);
+    }
+    {
+        SCOPED_TRACE("a display without a server");
+        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"},
+                    EnvironmentWith({"DISPLAY=:4095", "ZANTROP_HEADLESS", "WAYLAND_DISPLAY"}));
+        EXPECT_EQ(probe.WaitFor("backend "), "backend headless");
+        EXPECT_EQ(probe.Wait(), 0);
+        std::string errors = probe.Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+// Sound needs no display: the disk driver writes what the device would play.
+TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
+    zn::testing::ScopedTempDir dir;
+    fs::path out = dir.Path() / "audio.raw";
+    {
+        Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"},
+                      EnvironmentWith({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out.string(), "SDL_DISKAUDIODELAY=0"}));
+        EXPECT_EQ(fixture.WaitFor("played "). substr(0, 8), "played 1");
+        EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::string samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string tone = {'\x80', '\xC8', '\xFF', '\xC8', '\x80', '\x38', '\x00', '\x38'};
+    EXPECT_NE(samples.find(tone), std::string::npos) << samples.size() << " bytes";
+
+    Child missing({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"}, EnvironmentWith({"SDL_AUDIODRIVER=no-such-driver"}));
+    std::string line = missing.WaitFor("played ");
+    int played = 1;
+    long ms = -1;
+    std::sscanf(line.c_str(), "played %d %ld", &played, &ms);
+    EXPECT_EQ(played, 0) << line;
+    EXPECT_LT(ms, 500) << line;
+    EXPECT_EQ(missing.Wait(), 0);
+    std::string errors = missing.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+}  // namespace
+}  // namespace zn::user::testing
