@@ -31,8 +31,10 @@
 
 namespace zn::user {
 
-// In a file of its own: the window manager header brings the X11 macros.
+// In NativeWindow.cpp: the display's own id of a window, and giving it the keyboard.
 std::uint64_t NativeWindowId(SDL_Window* window);
+void FocusNativeWindow(SDL_Window* window);
+void PrepareNativeDisplay();
 
 namespace {
 
@@ -370,6 +372,7 @@ private:
         if (!ok) {
             std::fprintf(stderr, "zantrop: cannot open the display (%s); windows stay off screen\n", SDL_GetError());
         } else {
+            PrepareNativeDisplay();
             m_wake_event = SDL_RegisterEvents(1);
             ReadDesktop();
             SDL_StartTextInput();
@@ -557,8 +560,10 @@ private:
             cursor_changed = std::exchange(m_cursor_changed, false);
             if (cursor_changed) cursor = m_cursor;
         }
-        for (auto& [hwnd, wanted] : changes) Update(hwnd, wanted);
+        // The desktop's focus moves before the window that had it goes, so that no key
+        // arrives while nobody has it.
         if (active_changed) Raise(active);
+        for (auto& [hwnd, wanted] : changes) Update(hwnd, wanted);
         if (capture_changed) SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
         if (cursor_changed) ShowCursor(cursor);
     }
@@ -670,7 +675,7 @@ private:
         }
         if (!window) return;
         SDL_RaiseWindow(window);
-        if (takes_focus) SDL_SetWindowInputFocus(window);
+        if (takes_focus) FocusNativeWindow(window);
         RaiseOwned(active);
     }
 

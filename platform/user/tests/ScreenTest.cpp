@@ -170,7 +170,7 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     };
     const Step steps[] = {
         {"check box click", "mousemove " + Click(IDC_CHECK) + " click 1", {"command 1002 0", "checked 1"}},
-        {"typing Chinese into the edit", "mousemove " + Click(IDC_EDIT) + " click 1 type --delay 20 Zantrop\\ 转场效果\\ 123",
+        {"typing Chinese into the edit", "mousemove " + Click(IDC_EDIT) + " click 1 type --delay 80 Zantrop\\ 转场效果\\ 123",
          {"focus 1001"}},
         {"Tab", "key Tab", {"focus 1002"}},
         {"Shift+Tab", "key shift+Tab", {"focus 1001"}},
@@ -185,6 +185,8 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
                                                      " mouseup 1",
          {"hscroll 5", "hscroll 8 100"}},
     };
+    // xdotool types a character that the keyboard lacks by remapping a spare key for it:
+    // the pause lets the program read each key before the map changes again.
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         std::vector<std::string> args;
@@ -273,7 +275,7 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     EXPECT_FALSE(fixture.WaitFor("inner msgbox 1").empty());
     EXPECT_FALSE(fixture.WaitFor("active " + inner.substr(7)).empty());
     Xdo({"key", "Escape"});
-    EXPECT_FALSE(fixture.WaitFor("inner 2").empty());
+    EXPECT_FALSE(fixture.WaitFor("inner 2").empty()) << fixture.Errors();
 
     // Enter in the edit (reached with Tab, past the buttons) chooses the default button.
     EXPECT_FALSE(fixture.WaitFor("active " + m_window).empty());
