@@ -291,15 +291,23 @@ struct WeightedRow {
     int weight;
 };
 
-// One step of YUV sums (pixels 0 | 2, then 1 | 3 as [Y U V 0] words) as the words
-// Y0 U Y1 V Y2 U Y3 V: lumas divided by d, the pairs' chroma sums by 2d.
-__m128i YuvWords(V acc, V m, __m128i shift, __m128i chroma_m, __m128i chroma_shift) {
-    const V qy = _mm256_srl_epi16(_mm256_mulhi_epu16(acc, m), shift);
-    const __m128i pairs = _mm_add_epi16(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-    const __m128i qp = _mm_srl_epi16(_mm_mulhi_epu16(pairs, chroma_m), chroma_shift);
-    __m128i w = _mm_blend_epi16(_mm256_castsi256_si128(qy), qp, 0x22);                // Y0 U . . Y2 U . .
-    w = _mm_blend_epi16(w, _mm_slli_epi64(_mm256_extracti128_si256(qy, 1), 32), 0x44);  // Y1, Y3
-    return _mm_blend_epi16(w, _mm_slli_epi64(qp, 16), 0x88);                             // V, V
+// Two steps of YUV sums (each: pixels 0 | 2, then 1 | 3, as [Y U V 0] words) as the 16
+// bytes Y0 U Y1 V of their four pairs: lumas divided by d, the pairs' chroma sums by 2d.
+// Words are put in place by masks rather than word blends, which share one port with the
+// shuffles.
+__m128i YuvBytes(V acc0, V acc1, V m, __m128i shift, V chroma_m, __m128i chroma_shift) {
+    const V first = _mm256_permute2x128_si256(acc0, acc1, 0x20);   // pixels 0 2 | 4 6
+    const V second = _mm256_permute2x128_si256(acc0, acc1, 0x31);  // pixels 1 3 | 5 7
+    const V y0 = _mm256_srl_epi16(_mm256_mulhi_epu16(first, m), shift);
+    const V y1 = _mm256_srl_epi16(_mm256_mulhi_epu16(second, m), shift);
+    const V uv = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(first, second), chroma_m), chroma_shift);
+    const V word0 = _mm256_set1_epi64x(0xFFFF), word1 = _mm256_set1_epi64x(0xFFFF0000ll);
+    const V word2 = _mm256_set1_epi64x(0xFFFF00000000ll), word3 = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+    const V words = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(y0, word0), _mm256_and_si256(uv, word1)),
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi64(y1, 32), word2), _mm256_and_si256(_mm256_slli_epi64(uv, 16), word3)));
+    const V bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
 }
 
 // kRows: the number of weighted rows when known at compile time, else 0 (row_count given).
@@ -310,7 +318,7 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
     if constexpr (kRows != 0) row_count = kRows;
     const V m = _mm256_set1_epi16(static_cast<short>(magic.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(magic.shift);
-    const __m128i chroma_m = _mm_set1_epi16(static_cast<short>(chroma.multiplier));
+    const V chroma_m = _mm256_set1_epi16(static_cast<short>(chroma.multiplier));
     const __m128i chroma_shift = _mm_cvtsi32_si128(chroma.shift);
     const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
@@ -329,8 +337,7 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
             acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(_mm256_loadu_si256(h + 1), w));
         }
         if constexpr (std::is_same_v<Px, Yuv422Px>) {
-            const __m128i bytes = _mm_packus_epi16(YuvWords(acc0, m, shift, chroma_m, chroma_shift),
-                                                   YuvWords(acc1, m, shift, chroma_m, chroma_shift));
+            const __m128i bytes = YuvBytes(acc0, acc1, m, shift, chroma_m, chroma_shift);
             std::uint8_t* out = dst + 2 * x;
             if (x + 8 <= dst_width) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
