@@ -3,8 +3,8 @@
 # Fails when a source file includes a header of a module its own module may not use.
 # Modules are the folders below; a file belongs to the longest one that holds it and
 # may always include its own module's headers. Code under tests/ or testing/ may also
-# include what the module's test line adds (tests that draw scenes through the stage,
-# tests that write tagged files with the tag writer).
+# include what the module's test line adds (tests and test plug-ins that draw scenes
+# through the stage, tests that write tagged files with the tag writer).
 
 # module: modules it may include
 set(zn_layers
@@ -36,6 +36,7 @@ set(zn_test_layers
   "common: tools/tagwriter"
   "scene: tools/tagwriter"
   "stages: scene tools/tagwriter"
+  "ui: scene"
   "effects: tools/tagwriter")
 
 if(NOT ZN_ROOT)

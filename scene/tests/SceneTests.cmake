@@ -15,8 +15,9 @@ set_target_properties(zn_scene_test_effect PROPERTIES
   BUILD_RPATH ${ZN_DIST_DIR})
 add_dependencies(fxcore_host_harness zn_scene_test_effect)
 
-# The host's source frames as textures, for the test plug-ins that draw through a stage.
-add_library(zn_scene_host_sources STATIC testing/FxHostSourceTexture.cpp)
+# The host's source frames as textures and the A/B quad scene over them, for the test
+# plug-ins that draw through a stage.
+add_library(zn_scene_host_sources STATIC testing/FxHostSourceTexture.cpp testing/FxABQuadScene.cpp)
 target_link_libraries(zn_scene_host_sources PUBLIC zn_scene)
 
 # Object-library fixture files shared by the scene and stage tests.

@@ -1,22 +1,25 @@
 #pragma once
 
-// The driver of the configuration framework's test effect: no scene, two pages of its
-// own (templates 101 and 102 of UiTestPages.rc), each with one check box. Tests that
-// build dialogs in their own process use it as the effect's driver.
+// The drivers of the configuration framework's test effect: two pages of its own
+// (templates 101 and 102 of UiTestPages.rc), each with one check box. UiTestDriver has no
+// scene and mixes A and B on the processor; tests that build dialogs in their own process
+// use it as the effect's driver. The plug-in draws through the stage
+// (UiTestSceneDriver.h).
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "runtime/CFxMixer.h"
-
 #include "fxcore/CFxEffectDriver.h"
 #include "fxcore/FxCommonClient.h"
+#include "runtime/CFxMixer.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/testing/UiTestEffect.h"
 
-class UiTestDriver : public CFxEffectDriver {
+// What both drivers share: info, parameters and pages.
+template <class Base>
+class UiTestDriverOn : public Base {
 public:
     // Info flags: Trails, Reverse, Antialias, Overscan and presets, unless changed.
     int GetInfo(FxEffectInfo* info) override {
@@ -30,9 +33,6 @@ public:
         info->flags = m_info_flags;
         return 1;
     }
-    int Reserved3() override { return 0; }
-    int Open(const FxVideoFormat*) override { return 1; }
-    int Close() override { return 1; }
     std::uint32_t GetParamSize() override { return sizeof(FxUiTestParams); }
     void InitParams(FxEffectParams* params, std::uint32_t*) override {
         auto* p = reinterpret_cast<FxUiTestParams*>(params);
@@ -63,6 +63,16 @@ public:
         }
         return 2;
     }
+
+    const char* m_internal_name = kUiTestEffectName;
+    std::uint32_t m_info_flags = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS;
+};
+
+class UiTestDriver : public UiTestDriverOn<CFxEffectDriver> {
+public:
+    int Reserved3() override { return 0; }
+    int Open(const FxVideoFormat*) override { return 1; }
+    int Close() override { return 1; }
     int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
     int Prepare(const FxVideoFormat*, const FxEffectParams*) override {
         ++m_prepares;
@@ -92,12 +102,10 @@ public:
     }
     int Release() override { return 1; }
 
-    const char* m_internal_name = kUiTestEffectName;
     // Faults for the preview's tests: renders that fail, a prepare that fails.
     int m_fail_renders = 0;
     int m_fail_prepare = 0;
     int m_renders = 0;
     int m_prepares = 0;
-    std::uint32_t m_info_flags = FX_INFO_TRAILS | FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS;
 };
 

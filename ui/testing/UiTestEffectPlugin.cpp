@@ -1,8 +1,8 @@
 // The configuration framework's test effect plug-in.
 
 #include "fxcore/FxUniversal.h"
-#include "ui/testing/UiTestDriver.h"
+#include "ui/testing/UiTestSceneDriver.h"
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<UiTestDriver>(op, arg);
+    return FxUniversalFor<UiTestSceneDriver>(op, arg);
 }

@@ -334,11 +334,6 @@ TEST_F(PreviewTest, ThePreviewShowsTheMixersOutputBitForBit) {
     Advance(2500);
     EXPECT_NEAR(T(), 0.41667f, 1e-5f);
     EXPECT_EQ(Pixels(), Expected(2500.0f / 6000.0f));
-
-    const float three_quarters = 0.75f;
-    Cmd(FX_PREVIEW_SET_POSITION, &three_quarters);
-    Pump();
-    SavePng(m_window, "ui-306-preview.png");
 }
 
 TEST_F(PreviewTest, PositionBarMapsPixelsAndSendsPositions) {

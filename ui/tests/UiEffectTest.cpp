@@ -68,6 +68,8 @@ protected:
 
     void SetUp() override {
         fs::create_directories(m_harness.DestDir() / "Presets");
+        // The dialog previews through the installation's stage.
+        fs::create_directory_symlink(Dist() / "Stages", m_harness.DestDir() / "Stages");
         ASSERT_TRUE(m_harness.Load(TestLibs() / "UiTestEffect.so"));
         m_effect = m_harness.Create();
         ASSERT_NE(m_effect, nullptr);
