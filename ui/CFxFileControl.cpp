@@ -8,6 +8,7 @@
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
 #include "fxcore/FxPaths.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 
@@ -202,7 +203,15 @@ LRESULT CFxFileControl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
 }
 
 void CFxFileControl::LoadValue(CFxIniFile* stream, void* field) {
-    LoadField(stream, FX_INI_STRING, field, m_max_length);
+    // A preset may carry a longer or absolute path: stored relative, cut on a character.
+    std::vector<char> text(kPathBuffer, 0);
+    if (!LoadField(stream, FX_INI_STRING, text.data(), static_cast<DWORD>(text.size())))
+        return;
+    char relative[kPathBuffer] = {};
+    FxMakeRelativePath(relative, text.data(), sizeof(relative));
+    auto* out = static_cast<char*>(field);
+    std::memset(out, 0, m_max_length);
+    zn::CopyUtf8Cut(out, m_max_length, std::string_view(relative, strnlen(relative, sizeof(relative))));
 }
 
 void CFxFileControl::SaveValue(CFxIniFile* stream, void* field) {
