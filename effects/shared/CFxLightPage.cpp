@@ -2,12 +2,9 @@
 
 #include <cstddef>
 
+#include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxGroupParams.h"
-#include "effects/shared/FxPageSlider.h"
-#include "fxcore/FxElementRef.h"
-#include "ui/CFxCheckBox.h"
 #include "ui/CFxColorControl.h"
-#include "ui/CFxCondition.h"
 
 namespace {
 
@@ -20,26 +17,15 @@ CFxLightPage::CFxLightPage(CFxPageBase* owner, UINT title_id, FxSettingsView* vi
     : CFxPage(FX_IDD_LIGHT, title_id, view) {
     SetTabImage(kTabImage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
-    const std::uint32_t enable_offset = field(offsetof(FxLightParams, enable));
+    FxGroupPageBuilder group(this, owner, "LightEnable", FX_ID_LIGHT_ENABLE, field(offsetof(FxLightParams, enable)));
 
-    auto* enable = new CFxCheckBox("LightEnable", owner, FX_ID_LIGHT_ENABLE, enable_offset);
-    enable->Init(1, 0);
-    AddControl(enable);
-
-    // One condition for all: the light is on.
-    FxElementRef<CFxCondition> on(new CFxByteCondition(enable_offset, 0, FX_COND_NE));
-    const auto add = [&](CFxParamControl* control) {
-        control->SetCondition(on.Get());
-        AddControl(control);
-    };
-
-    add(FxMakePageSlider("LightAmbient", owner, FX_ID_LIGHT_AMBIENT, field(offsetof(FxLightParams, ambient)), 0.0f,
-                         100.0f, 5.0f, FX_ID_LIGHT_AMBIENT_EDIT, 3, 0));
+    group.AddGated(group.Slider("LightAmbient", FX_ID_LIGHT_AMBIENT, field(offsetof(FxLightParams, ambient)), 0.0f,
+                                100.0f, 5.0f, FX_ID_LIGHT_AMBIENT_EDIT, 3));
     auto* colour = new CFxColorControl("LightColor", owner, FX_ID_LIGHT_COLOR_BUTTON,
                                        field(offsetof(FxLightParams, color)));
     colour->SetSwatchId(FX_ID_LIGHT_SWATCH);
-    add(colour);
+    group.AddGated(colour);
     if (options & FX_LIGHT_PAGE_SPECULAR)
-        add(FxMakePageSlider("LightSpecular", owner, FX_ID_LIGHT_SPECULAR, field(offsetof(FxLightParams, specular)),
-                             0.0f, 100.0f, 10.0f, FX_ID_LIGHT_SPECULAR_EDIT, 3, FX_ID_LIGHT_SPECULAR_LABEL));
+        group.AddGated(group.Slider("LightSpecular", FX_ID_LIGHT_SPECULAR, field(offsetof(FxLightParams, specular)),
+                                    0.0f, 100.0f, 10.0f, FX_ID_LIGHT_SPECULAR_EDIT, 3, FX_ID_LIGHT_SPECULAR_LABEL));
 }

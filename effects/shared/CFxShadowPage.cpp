@@ -2,12 +2,9 @@
 
 #include <cstddef>
 
+#include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxGroupParams.h"
-#include "effects/shared/FxPageSlider.h"
-#include "fxcore/FxElementRef.h"
-#include "ui/CFxCheckBox.h"
 #include "ui/CFxColorControl.h"
-#include "ui/CFxCondition.h"
 
 namespace {
 
@@ -21,37 +18,26 @@ CFxShadowPage::CFxShadowPage(CFxPageBase* owner, UINT title_id, FxSettingsView* 
     : CFxPage(FX_IDD_SHADOW, title_id, view), m_options(options) {
     SetTabImage(kTabImage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
-    const std::uint32_t enable_offset = field(offsetof(FxShadowParams, enable));
+    FxGroupPageBuilder group(this, owner, "ShadowEnable", FX_ID_SHADOW_ENABLE, field(offsetof(FxShadowParams, enable)));
 
-    auto* enable = new CFxCheckBox("ShadowEnable", owner, FX_ID_SHADOW_ENABLE, enable_offset);
-    enable->Init(1, 0);
-    AddControl(enable);
-
-    // One condition for all: the shadow is on.
-    FxElementRef<CFxCondition> on(new CFxByteCondition(enable_offset, 0, FX_COND_NE));
-    const auto add = [&](CFxParamControl* control) {
-        control->SetCondition(on.Get());
-        AddControl(control);
-    };
-
-    add(FxMakePageSlider("ShadowVisible", owner, FX_ID_SHADOW_VISIBLE, field(offsetof(FxShadowParams, visible)), 10.0f,
-                   100.0f, 10.0f, FX_ID_SHADOW_VISIBLE_EDIT, 3, 0));
+    group.AddGated(group.Slider("ShadowVisible", FX_ID_SHADOW_VISIBLE, field(offsetof(FxShadowParams, visible)), 10.0f,
+                                100.0f, 10.0f, FX_ID_SHADOW_VISIBLE_EDIT, 3));
     if (options & FX_SHADOW_PAGE_BORDER) {
         const float step = (options & FX_SHADOW_PAGE_BORDER_25) ? 25.0f : 10.0f;
-        add(FxMakePageSlider("ShadowBorder", owner, FX_ID_SHADOW_BORDER, field(offsetof(FxShadowParams, border)), 0.0f,
-                       100.0f, step, FX_ID_SHADOW_BORDER_EDIT, 2, FX_ID_SHADOW_BORDER_LABEL));
+        group.AddGated(group.Slider("ShadowBorder", FX_ID_SHADOW_BORDER, field(offsetof(FxShadowParams, border)), 0.0f,
+                                    100.0f, step, FX_ID_SHADOW_BORDER_EDIT, 2, FX_ID_SHADOW_BORDER_LABEL));
     }
     if (options & (FX_SHADOW_PAGE_SIZE | FX_SHADOW_PAGE_OFFSET)) {
         const bool size = (options & FX_SHADOW_PAGE_SIZE) != 0;
-        add(FxMakePageSlider(size ? "ShadowSize" : "ShadowOffset", owner, FX_ID_SHADOW_SIZE,
-                       field(offsetof(FxShadowParams, size)), 10.0f, size ? 200.0f : 100.0f, 10.0f,
-                       FX_ID_SHADOW_SIZE_EDIT, 3, FX_ID_SHADOW_SIZE_LABEL));
+        group.AddGated(group.Slider(size ? "ShadowSize" : "ShadowOffset", FX_ID_SHADOW_SIZE,
+                                    field(offsetof(FxShadowParams, size)), 10.0f, size ? 200.0f : 100.0f, 10.0f,
+                                    FX_ID_SHADOW_SIZE_EDIT, 3, FX_ID_SHADOW_SIZE_LABEL));
     }
     if (!(options & FX_SHADOW_PAGE_NO_COLOR)) {
         auto* colour = new CFxColorControl("ShadowColor", owner, FX_ID_SHADOW_COLOR_BUTTON,
                                            field(offsetof(FxShadowParams, color)));
         colour->SetSwatchId(FX_ID_SHADOW_SWATCH, FX_ID_SHADOW_COLOR_LABEL);
-        add(colour);
+        group.AddGated(colour);
     }
 }
 
