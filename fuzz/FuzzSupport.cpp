@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 
+#include "fxcore/FxCommonClient.h"
+#include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 
 namespace zn::fuzz {
@@ -20,6 +22,16 @@ const std::filesystem::path& WorkDir() {
         return made;
     }();
     return dir->Path();
+}
+
+bool InstallInWorkDir() {
+    static const bool installed = [] {
+        const std::filesystem::path& dir = WorkDir();
+        for (const char* folder : {"Modules", "Effects/Mine", "Help"}) std::filesystem::create_directories(dir / folder);
+        std::ofstream(dir / "Modules" / "Alpha.so").put('\0');
+        return zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", dir.string()) == ERROR_SUCCESS;
+    }();
+    return installed;
 }
 
 std::filesystem::path WriteInput(std::string_view name, const std::uint8_t* data, std::size_t size) {

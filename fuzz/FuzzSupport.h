@@ -14,6 +14,10 @@ namespace zn::fuzz {
 // (ZANTROP_REGISTRY) and the headless window system; removed at exit.
 const std::filesystem::path& WorkDir();
 
+// Makes WorkDir() the installation folder (DestDir) with Modules/, Effects/Mine/ and Help/ and
+// one plug-in file, Modules/Alpha.so; once per process. False when the registry refused.
+bool InstallInWorkDir();
+
 // Writes the input as the file `name` in WorkDir() and returns its path.
 std::filesystem::path WriteInput(std::string_view name, const std::uint8_t* data, std::size_t size);
 

@@ -1,15 +1,11 @@
 // Preset files (.FBP) of the organizer's library: the icon and the record are read as the
 // organizer reads them, and a record that reads names its module and has sizes that agree.
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "fxcore/FxCommonClient.h"
 #include "organizer/CFxPresetLibrary.h"
-#include "platform/registry/Registry.h"
 
 namespace {
 
@@ -22,20 +18,10 @@ private:
     CFxModuleHost m_host;
 };
 
-// An installation folder in the work folder with one plug-in file, "Alpha".
-bool MakeInstallation() {
-    const std::filesystem::path& dir = zn::fuzz::WorkDir();
-    std::filesystem::create_directories(dir / "Modules");
-    std::filesystem::create_directories(dir / "Effects" / "Mine");
-    std::ofstream(dir / "Modules" / "Alpha.so").put('\0');
-    return zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", dir.string()) == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool installed = MakeInstallation();
-    zn::fuzz::Check(installed, "the installation folder is made");
+    zn::fuzz::Check(zn::fuzz::InstallInWorkDir(), "the installation folder is made");
     zn::fuzz::WriteInput("Effects/Mine/Input.FBP", data, size);
     Owner owner;
     CFxPresetLibrary library;
