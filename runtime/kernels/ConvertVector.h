@@ -53,7 +53,7 @@ int VectorRows(int width, int height, std::uint8_t* dst, int dst_stride, const s
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
         int x = 0;
-        for (; x + kStep <= width && 3 * x + kReach <= 3 * width; x += kStep) step(s, d, x);
+        for (; x + kStep <= width && 3 * std::int64_t{x} + kReach <= 3 * std::int64_t{width}; x += kStep) step(s, d, x);
         span(s, d, x, width);
     }
     return 0;
@@ -205,8 +205,8 @@ int Rgb32ToRgb24Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
 
 // ---- Fills. A 4-byte pattern goes through the string store (rep stosd), which writes
 // whole cache lines without reading them first; a 3-byte one as whole vectors of the
-// repeating pattern, then the bytes left. Rows that follow each other without a gap are
-// filled as one.
+// repeating pattern, then the bytes left. 4-byte rows that follow each other without a gap
+// are filled as one.
 
 inline void StoreDwords(std::uint8_t* d, std::size_t count, std::uint32_t value) {
     asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(value) : "memory");
@@ -215,13 +215,13 @@ inline void StoreDwords(std::uint8_t* d, std::size_t count, std::uint32_t value)
 template <class W, int kBytes, int kPixelsPerValue>
 int FillRows(int width, int height, std::uint8_t* pixels, int stride, std::uint32_t value) {
     using V = typename W::V;
-    int row_bytes = width / kPixelsPerValue * kBytes;
+    const int row_bytes = width / kPixelsPerValue * kBytes;
     if (row_bytes <= 0 || height <= 0) return 0;
-    if (stride == row_bytes) {
-        row_bytes *= height;
-        height = 1;
-    }
     if constexpr (kBytes == 4) {
+        if (stride == row_bytes) {
+            StoreDwords(pixels, static_cast<std::size_t>(row_bytes / 4) * static_cast<std::size_t>(height), value);
+            return 0;
+        }
         for (int y = 0; y < height; ++y) StoreDwords(RowAt(pixels, stride, y), static_cast<std::size_t>(row_bytes / 4), value);
         return 0;
     }
