@@ -3,7 +3,7 @@
 //
 // Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
 // test dialog, writes <folder>/headless.png, prints "window <X id>" once the dialog's first
-// frame is on screen, then what the dialog gets ("command <id> <code>", "hscroll <code>
+// frame is on screen (and "plain window <X id>"), then what the dialog gets ("command <id> <code>", "hscroll <code>
 // <pos>", "help <id>", "drop <x> <y> <count> <paths>"), focus and list scrolling as they
 // change, and exits 0 when OK or Cancel ends the dialog.
 // idle:  a 50 ms timer and a post from another thread while waiting in GetMessage.
@@ -32,6 +32,7 @@ constexpr UINT_PTR kWatchTimer = 7;
 
 std::filesystem::path g_folder;
 HWND g_dialog = nullptr;
+HWND g_second = nullptr;
 bool g_window_said = false;
 HWND g_last_active = nullptr;
 int g_last_focus = 0;
@@ -76,6 +77,7 @@ void Watch(HWND dialog) {
         zn::user::SaveWindowPng(dialog, g_folder / "headless.png");
         g_window_said = true;
         Say("window %llu", static_cast<unsigned long long>(id));
+        Say("plain window %llu", static_cast<unsigned long long>(zn::user::ScreenWindowId(g_second)));
     }
     HWND active = GetActiveWindow();
     if (active && active != g_last_active) {
@@ -205,7 +207,7 @@ int ShowDialog() {
     wc.hbrBackground = CreateSolidBrush(RGB(0x20, 0x80, 0x40));
     wc.lpszClassName = "ScreenSecond";
     RegisterClass(&wc);
-    HWND second = CreateWindowEx(0, "ScreenSecond", "第二窗口", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, 200, 120,
+    HWND second = g_second = CreateWindowEx(0, "ScreenSecond", "第二窗口", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, 200, 120,
                                  nullptr, nullptr, nullptr, nullptr);
     SayRect("second", 0, second);
 

@@ -84,6 +84,7 @@ protected:
         std::string window = fixture.WaitFor("window ", 20s);
         ASSERT_FALSE(window.empty()) << fixture.Errors();
         m_window = window.substr(7);
+        m_plain_window = fixture.WaitFor("plain window ").substr(13);
     }
 
     std::string Click(int id) const {
@@ -98,6 +99,7 @@ protected:
     std::string m_cursor;
     std::map<int, Box> m_controls;
     std::string m_window;
+    std::string m_plain_window;
 };
 
 std::vector<std::string> Split(const std::string& s) {
@@ -233,6 +235,12 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     EXPECT_GT(px, client_x - 10);
     EXPECT_LT(py, client_y);
     EXPECT_GT(py, client_y - 40);
+
+    // The plain window does not accept files: its drop vanishes.
+    Xdo({"mousemove", std::to_string(m_second.CentreX()), std::to_string(m_second.CentreY())});
+    ASSERT_FALSE(m_plain_window.empty());
+    EXPECT_TRUE(DropFiles(s_server->Display(), std::stoul(m_plain_window), m_second.CentreX(), m_second.CentreY(),
+                          {spaced.string()}));
 
     // Escape ends the dialog with IDCANCEL; nothing else came on the way.
     Xdo({"mousemove", std::to_string(edit.CentreX()), std::to_string(edit.CentreY()), "key", "Escape"});
