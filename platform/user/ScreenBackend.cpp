@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -526,6 +527,7 @@ private:
             SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Focused(hwnd, SDL_GetWindowFromID(e.windowID)); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             // The desktop took the focus while a window of ours held the pointer: the
             // window loses its capture (WM_CAPTURECHANGED), as when another program is
@@ -535,6 +537,31 @@ private:
             break;
         }
         default: break;
+        }
+    }
+
+    // The desktop gave a window of ours the focus. Focus that we asked for arrives in the
+    // order we asked; any other focus is the desktop's choice (a click on a window frame,
+    // a task switcher), and the window system's activation follows it: WM_ACTIVATE, and
+    // the focus back on the control that had it.
+    void Focused(HWND hwnd, SDL_Window* window) {
+        auto ours = std::find(m_focus_requests.begin(), m_focus_requests.end(), window);
+        if (ours != m_focus_requests.end()) {
+            m_focus_requests.erase(m_focus_requests.begin(), ours + 1);
+            return;
+        }
+        bool takes_focus;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_wanted.find(hwnd);
+            takes_focus = it != m_wanted.end() && it->second.takes_focus && !it->second.destroyed;
+        }
+        if (!takes_focus || GetActiveWindow() == hwnd) return;
+        if (IsWindowEnabled(hwnd)) {
+            SetActiveWindow(hwnd);
+        } else {
+            // Disabled by a modal loop: the modal window comes forward instead.
+            Raise(GetActiveWindow());
         }
     }
 
@@ -675,7 +702,15 @@ private:
         }
         if (!window) return;
         SDL_RaiseWindow(window);
-        if (takes_focus) FocusNativeWindow(window);
+        if (takes_focus) {
+            // Only a change of focus is reported back.
+            if (SDL_GetKeyboardFocus() != window) {
+                std::erase(m_focus_requests, window);
+                m_focus_requests.push_back(window);
+                if (m_focus_requests.size() > 16) m_focus_requests.pop_front();
+            }
+            FocusNativeWindow(window);
+        }
         RaiseOwned(active);
     }
 
@@ -744,6 +779,7 @@ private:
     bool m_cursor_changed = false;
     // SDL thread only.
     std::map<uintptr_t, SDL_Cursor*> m_sdl_cursors;
+    std::deque<SDL_Window*> m_focus_requests;  // asked for, not yet reported by the desktop
     std::vector<std::string> m_drop;
 };
 

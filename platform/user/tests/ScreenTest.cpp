@@ -102,6 +102,14 @@ protected:
     std::string m_plain_window;
 };
 
+// Whether the fixture printed a line starting with `prefix`; what it printed instead, when not.
+::testing::AssertionResult Came(Child& fixture, const std::string& prefix) {
+    if (!fixture.WaitFor(prefix).empty()) return ::testing::AssertionSuccess();
+    std::string seen;
+    for (auto& line : fixture.Pending()) seen += "\n  " + line;
+    return ::testing::AssertionFailure() << "no \"" << prefix << "\"; then came:" << seen << "\n" << fixture.Errors();
+}
+
 std::vector<std::string> Split(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
@@ -242,9 +250,18 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     EXPECT_TRUE(DropFiles(s_server->Display(), std::stoul(m_plain_window), m_second.CentreX(), m_second.CentreY(),
                           {spaced.string()}));
 
+    // Activation follows the desktop's focus, and coming back puts the focus on the control
+    // that had it (the trackbar, last dragged).
+    ASSERT_EQ(Xdo({"windowfocus", m_plain_window}), 0);
+    EXPECT_TRUE(Came(fixture, "focus 0"));
+    EXPECT_TRUE(Came(fixture, "active " + m_plain_window));
+    ASSERT_EQ(Xdo({"windowfocus", m_window}), 0);
+    EXPECT_TRUE(Came(fixture, "focus 1007"));
+    EXPECT_TRUE(Came(fixture, "active " + m_window));
+
     // Escape ends the dialog with IDCANCEL; nothing else came on the way.
     Xdo({"mousemove", std::to_string(edit.CentreX()), std::to_string(edit.CentreY()), "key", "Escape"});
-    EXPECT_FALSE(fixture.WaitFor("command 2 0").empty());
+    EXPECT_TRUE(Came(fixture, "command 2 0"));
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
     for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("drop", 0), std::string::npos) << line;
 }
@@ -255,12 +272,12 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     ASSERT_TRUE(fixture.Started());
     ReadLayout(fixture);
     if (HasFailure()) return;
-    ASSERT_FALSE(fixture.WaitFor("active " + m_window).empty());
+    ASSERT_TRUE(Came(fixture, "active " + m_window));
 
     // Under a message box a click on the dialog changes nothing; Enter answers it and the
     // focus is back on the button that opened it.
     Xdo({"mousemove", Split(Click(IDC_MESSAGE))[0], Split(Click(IDC_MESSAGE))[1], "click", "1"});
-    EXPECT_FALSE(fixture.WaitFor("command 1011 0").empty());
+    EXPECT_TRUE(Came(fixture, "command 1011 0"));
     std::string box = fixture.WaitFor("active ");
     ASSERT_FALSE(box.empty());
     EXPECT_NE(box, "active " + m_window);
@@ -269,28 +286,28 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     std::string again = fixture.WaitFor("active ", 2s);
     EXPECT_TRUE(again.empty() || again == box) << again;  // the click raised the box, no more
     Xdo({"key", "Return"});
-    EXPECT_FALSE(fixture.WaitFor("msgbox 1 focus 1011 checked 0").empty());
+    EXPECT_TRUE(Came(fixture, "msgbox 1 focus 1011 checked 0"));
 
     // A modal inside a modal: the inner dialog's message box ends first, then the dialog.
     Xdo({"key", "alt+n"});
-    EXPECT_FALSE(fixture.WaitFor("command 1012 0").empty());
+    EXPECT_TRUE(Came(fixture, "command 1012 0"));
     std::string inner = fixture.WaitFor("active ");
     ASSERT_FALSE(inner.empty());
     Xdo({"key", "Return"});
     std::string inner_box = fixture.WaitFor("active ");
     EXPECT_NE(inner_box, inner);
     Xdo({"key", "Return"});
-    EXPECT_FALSE(fixture.WaitFor("inner msgbox 1").empty());
-    EXPECT_FALSE(fixture.WaitFor("active " + inner.substr(7)).empty());
+    EXPECT_TRUE(Came(fixture, "inner msgbox 1"));
+    EXPECT_TRUE(Came(fixture, "active " + inner.substr(7)));
     Xdo({"key", "Escape"});
-    EXPECT_FALSE(fixture.WaitFor("inner 2").empty()) << fixture.Errors();
+    EXPECT_TRUE(Came(fixture, "inner 2"));
 
     // Enter in the edit (reached with Tab, past the buttons) chooses the default button.
-    EXPECT_FALSE(fixture.WaitFor("active " + m_window).empty());
+    EXPECT_TRUE(Came(fixture, "active " + m_window));
     Xdo({"key", "Tab", "Tab", "Tab", "Tab"});
-    EXPECT_FALSE(fixture.WaitFor("focus 1001").empty());
+    EXPECT_TRUE(Came(fixture, "focus 1001"));
     Xdo({"key", "Return"});
-    EXPECT_FALSE(fixture.WaitFor("command 1 0").empty());
+    EXPECT_TRUE(Came(fixture, "command 1 0"));
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
 }
 
