@@ -5,6 +5,7 @@
 //   Logo.bmp, LogoMask.bmp bitmaps 350 and 351: the logo of the configuration dialog
 //   TabSmall.bmp bitmap 356, TabLarge.bmp bitmap 357: tab images
 //   About.ico icon 479, Organizer.ico icon 475
+//   Handle.ico icon 450, PadButton.ico icon 476: the XY pad's handle and button
 //   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
 //   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
 // Usage: MakeCommonBitmaps <output folder>
@@ -404,6 +405,28 @@ Canvas PlayingIcon() {
     return c;
 }
 
+// Icon 450: the XY pad's handle, a dark ring with a light rim around a red dot, seen on
+// light and dark pictures alike.
+Canvas HandleIcon() {
+    Canvas c(32, 32);
+    c.Disc(16, 16, 8, 3, 0xFFFFFF);
+    c.Disc(16, 16, 7, 4, 0x202020);
+    c.Disc(16, 16, 2, 0, 0xE02020);
+    return c;
+}
+
+// Icon 476: the XY pad's button, a framed field with crosshairs and the handle in the middle.
+Canvas PadButtonIcon() {
+    Canvas c(32, 32);
+    c.Fill(4, 4, 24, 24, 0x404040);
+    c.Fill(6, 6, 20, 20, 0xF0F0F0);
+    c.Fill(15, 7, 2, 18, 0xA0A0A0);
+    c.Fill(7, 15, 18, 2, 0xA0A0A0);
+    c.Disc(16, 16, 5, 2.5, 0x202020);
+    c.Disc(16, 16, 1.5, 0, 0xE02020);
+    return c;
+}
+
 // Icons 480-494: where a point lies against the picture's edges. Bits of (id - 479):
 // 1 left, 2 right, 4 bottom, 8 top; each coded edge of the framed picture is red and an
 // arrow points through it.
@@ -446,7 +469,8 @@ int main(int argc, char** argv) {
                     Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon())) &&
                     Write(folder / "default.bmp", DefaultBackground()) &&
                     Write(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
-                    Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon()));
+                    Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon())) &&
+                    Write(folder / "Handle.ico", Ico(HandleIcon())) && Write(folder / "PadButton.ico", Ico(PadButtonIcon()));
     // Icons 400-407 in the order of the direction radios.
     constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int i = 0; i < 8 && ok; ++i)

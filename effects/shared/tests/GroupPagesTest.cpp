@@ -17,6 +17,7 @@
 #include "fxcore/CFxIniFile.h"
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "platform/user/UserTest.h"
@@ -342,6 +343,11 @@ TEST_F(GroupPagesTest, PagesWithEveryOptionArePainted) {
         SavePng(window, p.name);
         p.page->Destroy();
     }
+}
+
+TEST_F(GroupPagesTest, PadIconsComeFromTheCommonLibrary) {
+    for (WORD id : {450, 476})
+        EXPECT_NE(m_client->LoadIcon(MAKEINTRESOURCE(id), FALSE), nullptr) << id;
 }
 
 }  // namespace
