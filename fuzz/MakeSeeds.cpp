@@ -170,6 +170,17 @@ void ObjectSeeds(const fs::path& dir) {
     for (const auto& [name, damage] : damaged) WriteTags(dir / name, zn::scene::testing::Library(damage));
 }
 
+// Mattes of 13 x 7 (rows padded to 16 bytes) and 4 x 4, and a tag of another type.
+void MatteSeeds(const fs::path& dir) {
+    zn::tagwriter::TagFileWriter writer;
+    std::string rows(16 * 7, '\0');
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<char>(i * 7);
+    writer.AddTag(0x000F0001, rows, {13, 7, 0, 0});
+    writer.AddTag(0x000F0002, std::string(16, '\x80'), {4, 4, 0, 0});
+    writer.AddTag(0x00010001, "other");
+    WriteTags(dir / "mattes.KWO", writer);
+}
+
 void IniSeeds(const fs::path& dir) {
     const fs::path path = dir / "presets.ini";
     {
@@ -239,6 +250,7 @@ int main(int argc, char** argv) {
         {"bmp", BmpSeeds},         {"rtf", RtfSeeds},       {"hive_text", HiveSeeds},
         {"tv_formats", TvFormatSeeds}, {"tag_file", TagFileSeeds}, {"object_library", ObjectSeeds},
         {"ini_file", IniSeeds},    {"resource_script", ResourceScriptSeeds}, {"preset_file", PresetFileSeeds},
+        {"matte_library", MatteSeeds},
     };
     try {
         for (const auto& [name, make] : targets) {
