@@ -1,6 +1,7 @@
 // The preview in the main dialog: its play states on the window system's test clock, the
 // failure budget, the checks, activation, the position bar, input handed to an attached
-// action, and its pixels against the mixer's own output.
+// action, and its pixels against the mixer's own output; the XY controls whose handle is
+// dragged over it.
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include "platform/res/Resources.h"
 #include "platform/user/UserTest.h"
 #include "ui/CFxPreview.h"
+#include "fxcore/KelToolkit.h"
+#include "ui/CFxXYPad.h"
 #include "ui/tests/UiPageFixture.h"
+#include "ui/tests/UiTestIds.h"
 
 namespace {
 
@@ -409,6 +413,205 @@ TEST_F(PreviewTest, TheClientWidthIsCutToAMultipleOfFour) {
     preview->OnDialogMessage(&settings, parent, WM_DESTROY, 0, 0);
     DestroyWindow(parent);
     preview->DeleteThis();
+}
+
+// The pad rules, the codes a handle's value gets and the handle's edge icons.
+TEST(XYPadRulesTest, ZonesSnapAndCodes) {
+    struct Case {
+        float x, y, margin;
+        bool zones, snap;
+        FxXYPlace expected;
+    };
+    const float third = 1.0f / 3.0f;
+    const Case cases[] = {
+        {0.95f, 0.5f, 0.0f, true, true, {0.875f, 0.5f, FX_XY_RIGHT | FX_XY_Y_SNAPPED}},
+        {1.05f, 0.5f, 0.1f, true, true, {1.125f, 0.5f, FX_XY_RIGHT_OUTSIDE | FX_XY_Y_SNAPPED}},
+        {1.05f, 0.5f, 0.0f, true, true, {0.875f, 0.5f, FX_XY_RIGHT | FX_XY_Y_SNAPPED}},
+        {0.40f, 0.5f, 0.0f, true, true, {third, 0.5f, FX_XY_X_SNAPPED | FX_XY_Y_SNAPPED}},
+        {0.40f, 0.5f, 0.0f, true, false, {0.40f, 0.5f, 0}},
+        {-0.2f, 1.2f, 0.1f, true, true, {-0.125f, 1.125f, FX_XY_LEFT_OUTSIDE | FX_XY_TOP_OUTSIDE}},
+        {0.05f, 0.05f, 0.0f, true, true, {0.125f, 0.125f, FX_XY_LEFT | FX_XY_BOTTOM}},
+        // Arrow right from 5/6 enters the right zone.
+        {5.0f / 6.0f + 1.0f / 6.0f, 0.5f, 0.0f, true, true, {0.875f, 0.5f, FX_XY_RIGHT | FX_XY_Y_SNAPPED}},
+        {0.40f, 1.3f, 0.0f, false, true, {third, 1.0f, FX_XY_X_SNAPPED | FX_XY_Y_SNAPPED}},
+        {0.40f, -0.3f, 0.0f, false, false, {0.40f, 0.0f, 0}},
+    };
+    for (const Case& c : cases) {
+        const FxXYPlace got = FxXYPadRules(c.x, c.y, c.margin, c.zones, c.snap);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-6f) << c.x << "," << c.y;
+        EXPECT_NEAR(got.y, c.expected.y, 1e-6f) << c.x << "," << c.y;
+        EXPECT_EQ(got.code, c.expected.code) << c.x << "," << c.y;
+    }
+    // From the preview's handle: unchanged axes keep their codes.
+    EXPECT_EQ(FxXYCodeFromHandle(0.97f, 0.5f, 0.2f, 0.2f, 0, 0.1f), std::uint32_t{FX_XY_RIGHT_OUTSIDE});
+    EXPECT_EQ(FxXYCodeFromHandle(0.03f, 0.95f, 0.2f, 0.2f, 0, 0.1f), std::uint32_t{FX_XY_LEFT_OUTSIDE | FX_XY_TOP_OUTSIDE});
+    EXPECT_EQ(FxXYCodeFromHandle(0.5f, 0.5f, 0.5f, 0.2f, FX_XY_LEFT | FX_XY_BOTTOM, 0.1f), std::uint32_t{FX_XY_LEFT});
+    EXPECT_EQ(FxXYCodeFromHandle(0.5f, 0.05f, 0.2f, 0.5f, FX_XY_LEFT, 0.1f), std::uint32_t{FX_XY_BOTTOM_OUTSIDE});
+
+    struct Icon {
+        float x, y, margin;
+        WORD id;
+    };
+    const Icon icons[] = {{0.5f, 0.5f, 0.1f, 0},    {0.05f, 0.5f, 0.1f, 480}, {0.97f, 0.5f, 0.1f, 481},
+                          {0.5f, 0.05f, 0.1f, 483}, {0.5f, 0.95f, 0.1f, 487}, {0.97f, 0.95f, 0.1f, 489},
+                          {0.05f, 0.05f, 0.1f, 484}, {0.97f, 0.5f, 0.0f, 0}};
+    for (const Icon& i : icons)
+        EXPECT_EQ(FxXYEdgeIcon(i.x, i.y, i.margin), i.id) << i.x << "," << i.y << "," << i.margin;
+}
+
+class XYTest : public PreviewTest {
+protected:
+    // The test page with an XY control (field at offset 12 of the params) or a
+    // three-value pad (margin 0.1, no live update, field at offset 12).
+    void OpenWith(bool pad) {
+        m_controller.m_extra_pages = [this, pad](CFxMainDialog* dialog, FxDialogContext* context) {
+            auto* page = new CFxPage(IDD_TEST_XY, 0, &context->params_view);
+            page->SetTitle("坐标");
+            if (pad) {
+                m_pad = new CFxXYPad("Pad", dialog, IDC_TEST_PAD, kOffset, IDC_TEST_PAD_X, 0);
+                m_pad->SetEdgeMargin(0.1f);
+                page->AddControl(m_pad);
+            } else {
+                m_xy = new CFxXYControl("Point", dialog, IDC_TEST_XY, kOffset, IDC_TEST_XY_X, 479);
+                page->AddControl(m_xy);
+            }
+            dialog->AddPage(page);
+        };
+        Open();
+        Cmd(FX_PREVIEW_STOP);
+        // The test page comes just before the General page.
+        const int index = static_cast<int>(m_dialog->GetTabs()->GetPageCount()) - 2;
+        m_dialog->GetTabs()->SelectTab(index);
+        m_page = m_dialog->GetTabs()->GetPage(static_cast<UINT>(index))->GetWindow();
+        Pump();
+    }
+    float* Field() { return reinterpret_cast<float*>(Block().data() + kFxSettingsHeaderSize + kOffset); }
+    std::uint32_t Code() { return reinterpret_cast<std::uint32_t*>(Field())[2]; }
+    std::string Text(int id) {
+        char text[32] = {};
+        GetDlgItemText(m_page, id, text, sizeof(text));
+        return text;
+    }
+
+    static constexpr std::uint32_t kOffset = 12;
+    CFxXYControl* m_xy = nullptr;
+    CFxXYPad* m_pad = nullptr;
+    HWND m_page = nullptr;
+};
+
+TEST_F(XYTest, EditsButtonAttachAndAHiddenPageDetaches) {
+    Field()[0] = 0.25f;
+    Field()[1] = 0.5f;
+    OpenWith(false);
+    EXPECT_EQ(Text(IDC_TEST_XY_X), " 25");
+    EXPECT_EQ(Text(IDC_TEST_XY_Y), " 50");
+
+    // "150" is clamped to the box; an empty text keeps its value.
+    SetDlgItemText(m_page, IDC_TEST_XY_X, "150");
+    SetDlgItemText(m_page, IDC_TEST_XY_Y, "");
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY_X, EN_KILLFOCUS), 0);
+    EXPECT_FLOAT_EQ(Field()[0], 1.0f);
+    EXPECT_FLOAT_EQ(Field()[1], 0.5f);
+    EXPECT_EQ(Text(IDC_TEST_XY_X), "100");
+
+    // The check button attaches the handle to the preview (3127) and shows 3010's answer.
+    zn::user::InjectClick(zn::user::ScreenPoint(GetDlgItem(m_page, IDC_TEST_XY)));
+    Pump();
+    EXPECT_EQ(m_preview->GetAction(), &m_xy->GetHandle());
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_XY), BST_CHECKED);
+    EXPECT_FLOAT_EQ(m_xy->GetHandle().GetX(), 1.0f);
+    m_spy->m_states.clear();
+    CheckDlgButton(m_page, IDC_TEST_XY, BST_UNCHECKED);
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY, BN_CLICKED), 0);
+    EXPECT_EQ(m_preview->GetAction(), nullptr);
+
+    // Attached again, then the page is hidden: detached and unchecked.
+    CheckDlgButton(m_page, IDC_TEST_XY, BST_CHECKED);
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY, BN_CLICKED), 0);
+    EXPECT_EQ(m_preview->GetAction(), &m_xy->GetHandle());
+    m_dialog->GetTabs()->SelectTab(0);
+    Pump();
+    EXPECT_EQ(m_preview->GetAction(), nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_XY), BST_UNCHECKED);
+}
+
+TEST_F(XYTest, DraggingTheHandleOverThePreviewStoresTheZoneAtRelease) {
+    Field()[0] = 0.5f;
+    Field()[1] = 0.5f;
+    OpenWith(true);
+    HWND pad = GetDlgItem(m_page, IDC_TEST_PAD);
+    SetFocus(pad);
+    Pump();
+    ASSERT_EQ(m_preview->GetAction(), &m_pad->GetHandle()) << "focusing the pad attaches its handle";
+
+    int notified = 0;
+    struct Counter : CFxControl {
+        explicit Counter(int* n) : CFxControl(0), m_n(n) {}
+        LRESULT OnDialogMessage(FxSettingsView* v, HWND d, UINT m, WPARAM w, LPARAM l) override {
+            if (m == WM_COMMAND && LOWORD(w) == FX_CMD_CHANGED)
+                ++*m_n;
+            return CFxControl::OnDialogMessage(v, d, m, w, l);
+        }
+        int* m_n;
+    };
+    m_dialog->AddControl(new Counter(&notified));
+    const int prepares = m_controller.m_driver.m_prepares;
+
+    const SIZE size = m_preview->GetFrameSize();
+    auto at = [&](float x, float y) {
+        return zn::user::ScreenPoint(m_preview->GetHandle(),
+                                     POINT{static_cast<LONG>(x * static_cast<float>(size.cx)),
+                                           static_cast<LONG>((1.0f - y) * static_cast<float>(size.cy))});
+    };
+    zn::user::InjectMouseDown(VK_LBUTTON, at(0.2f, 0.2f));
+    zn::user::InjectMouseMove(at(0.6f, 0.4f));
+    zn::user::InjectMouseMove(at(0.97f, 0.5f));
+    Pump();
+    EXPECT_EQ(notified, 0) << "no live update: nothing stored while dragging";
+    EXPECT_FLOAT_EQ(Field()[0], 0.5f);
+    zn::user::InjectMouseUp(VK_LBUTTON, at(0.97f, 0.5f));
+    Pump();
+    EXPECT_FLOAT_EQ(Field()[0], 1.125f);
+    EXPECT_NEAR(Field()[1], 0.5f, 0.01f);
+    EXPECT_EQ(Code(), std::uint32_t{FX_XY_RIGHT_OUTSIDE});
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(m_controller.m_driver.m_prepares, prepares + 1) << "the preview re-prepares";
+    EXPECT_EQ(m_pad->GetHandle().GetIcon(), CFxCommonClient::Global()->LoadIcon(MAKEINTRESOURCE(481), FALSE));
+    EXPECT_EQ(Text(IDC_TEST_PAD_X), "") << "a coded axis shows no number";
+    SavePng(m_window, "ui-preview-handle.png");
+
+    // The pad's picture: the handle's right edge red, the grid at sixths, the focus frame.
+    HBITMAP shot = zn::user::CaptureWindow(pad);
+    ASSERT_NE(shot, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, shot);
+    const RECT inner = m_pad->GetInner();
+    const RECT handle = m_pad->HandleRect();
+    const int mid_y = (handle.top + handle.bottom) / 2;
+    EXPECT_EQ(GetPixel(dc, handle.right - 1, mid_y), RGB(255, 0, 0)) << "red right edge";
+    const int grid_x = inner.left + (inner.right - inner.left) * 2 / 6;
+    const int free_y = inner.top + 3;
+    EXPECT_NE(GetPixel(dc, grid_x, free_y), GetPixel(dc, grid_x + 3, free_y)) << "grid line at the second sixth";
+    EXPECT_EQ(GetPixel(dc, grid_x + 3, free_y), KELGetColor(COLOR_WINDOW, 0) & 0xFFFFFF);
+    auto focus_dots = [&](HDC picture) {
+        int dots = 0;
+        for (int y = handle.top + 3; y < handle.bottom - 3; ++y)
+            dots += GetPixel(picture, handle.left + 2, y) != GetPixel(picture, handle.left + 4, y);
+        return dots;
+    };
+    EXPECT_GT(focus_dots(dc), 0) << "focus frame 2 pixels inside the handle";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(shot);
+    SavePng(pad, "ui-xypad.png");
+
+    // Keys: left from outside comes inside the right zone, then to the sixths.
+    SendMessage(pad, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_FLOAT_EQ(Field()[0], 0.875f);
+    EXPECT_EQ(Code() & FX_XY_X_MASK, std::uint32_t{FX_XY_RIGHT});
+    SendMessage(pad, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_NEAR(Field()[0], 4.0f / 6.0f, 1e-6f);
+    EXPECT_EQ(Code() & FX_XY_X_MASK, 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,15 @@ public:
         return dialog;
     }
 
+    void AddExtraPages(CFxMainDialog* dialog, FxDialogContext* context, std::uint32_t) override {
+        if (m_extra_pages)
+            m_extra_pages(dialog, context);
+    }
+
     UiTestDriver m_driver;
     std::vector<int> m_events;
     bool m_no_preview = false;
+    std::function<void(CFxMainDialog*, FxDialogContext*)> m_extra_pages;
 };
 
 class UiPageFixture : public ::testing::Test {

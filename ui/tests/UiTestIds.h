@@ -17,3 +17,10 @@
 #define IDD_TEST_BIG 114
 #define IDD_TEST_TABS 115
 #define IDC_TEST_TABS 215
+#define IDD_TEST_XY 116
+#define IDC_TEST_PAD 220
+#define IDC_TEST_PAD_X 221
+#define IDC_TEST_PAD_Y 222
+#define IDC_TEST_XY 224
+#define IDC_TEST_XY_X 225
+#define IDC_TEST_XY_Y 226
