@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "ui/FxEditNumber.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void CFxSlider::ShowText(float value) {
     if (!m_edit)
         return;
     char text[64];
-    std::snprintf(text, sizeof text, "%*.*f", m_slider.edit_width, m_slider.edit_precision, static_cast<double>(value));
+    FxFormatEditNumber(text, sizeof text, m_slider.edit_width, m_slider.edit_precision, value);
     SetWindowText(m_edit, text);
 }
 
@@ -176,7 +176,7 @@ void CFxSlider::TakeEdit(FxSettingsView* view, HWND dialog) {
         return;
     char text[21] = {};
     GetWindowText(m_edit, text, sizeof text);
-    float v = Clamp(static_cast<float>(std::atof(text)));
+    float v = Clamp(static_cast<float>(FxParseEditNumber(text)));
     v = Clamp(m_slider.min + m_slider.step * static_cast<float>(Round((double(v) - m_slider.min) / m_slider.step)));
     ShowText(v);
     const int partner = ApplyLinks(view, v);

@@ -35,8 +35,18 @@ class CFxSlider : public CFxParamControl {
 public:
     CFxSlider(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset)
         : CFxParamControl(key, owner, id, offset) {}
+    CFxSlider(const char* key, CFxPageBase* owner, WORD id, float min, float max, float step, std::uint32_t offset)
+        : CFxParamControl(key, owner, id, offset) {
+        Init(min, max, step);
+    }
 
     void Init(float min, float max, float step);
+    // The edit that shows the value "%*.*f" (width, precision) and takes typed values.
+    void SetEdit(WORD edit_id, WORD width, WORD precision) {
+        m_slider.edit_id = edit_id;
+        m_slider.edit_width = width;
+        m_slider.edit_precision = precision;
+    }
     // The declaring code sets the rest (edit, label, scale, links, immediate).
     FxSliderDecl& Decl() { return m_slider; }
 
