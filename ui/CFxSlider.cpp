@@ -50,25 +50,30 @@ float CFxSlider::ValueAt(int position) const {
     return m_slider.reversed ? m_slider.min + m_slider.max - v : v;
 }
 
-int CFxSlider::ApplyLinks(FxSettingsView* view, float value) {
+int FxKeepPartners(FxSettingsView* view, std::uint32_t links, std::uint32_t lower_offset, std::uint32_t upper_offset,
+                   float low, float high) {
     if (!view || !view->base)
         return 0;
     int changed = 0;
-    if (m_slider.links & FX_SLIDER_LOWER_PARTNER) {
-        auto* lower = reinterpret_cast<float*>(view->base + m_slider.lower_offset);
-        if (*lower > value) {
-            *lower = value;
+    if (links & FX_SLIDER_LOWER_PARTNER) {
+        auto* lower = reinterpret_cast<float*>(view->base + lower_offset);
+        if (*lower > low) {
+            *lower = low;
             changed = 1;
         }
     }
-    if (m_slider.links & FX_SLIDER_UPPER_PARTNER) {
-        auto* upper = reinterpret_cast<float*>(view->base + m_slider.upper_offset);
-        if (*upper < value) {
-            *upper = value;
+    if (links & FX_SLIDER_UPPER_PARTNER) {
+        auto* upper = reinterpret_cast<float*>(view->base + upper_offset);
+        if (*upper < high) {
+            *upper = high;
             changed = 1;
         }
     }
     return changed;
+}
+
+int CFxSlider::ApplyLinks(FxSettingsView* view, float value) {
+    return FxKeepPartners(view, m_slider.links, m_slider.lower_offset, m_slider.upper_offset, value, value);
 }
 
 void CFxSlider::ShowText(float value) {

@@ -15,6 +15,12 @@ enum FX_SLIDER_LINK : std::uint32_t {
 
 inline constexpr UINT kFxSliderCommitMs = 500;
 
+// Lowers the partner float at lower_offset to low when above it (FX_SLIDER_LOWER_PARTNER)
+// and raises the one at upper_offset to high when below it (FX_SLIDER_UPPER_PARTNER);
+// non-zero when one changed.
+int FxKeepPartners(FxSettingsView* view, std::uint32_t links, std::uint32_t lower_offset, std::uint32_t upper_offset,
+                   float low, float high);
+
 struct FxSliderDecl {
     float min = 0.0f;
     float max = 1.0f;

@@ -73,24 +73,7 @@ void CFxRangeSlider::Order(float& start, float& end) const {
 }
 
 int CFxRangeSlider::ApplyLinks(FxSettingsView* view, float start, float end) {
-    if (!view || !view->base)
-        return 0;
-    int changed = 0;
-    if (m_range.links & FX_SLIDER_LOWER_PARTNER) {
-        auto* lower = reinterpret_cast<float*>(view->base + m_range.lower_offset);
-        if (*lower > start) {
-            *lower = start;
-            changed = 1;
-        }
-    }
-    if (m_range.links & FX_SLIDER_UPPER_PARTNER) {
-        auto* upper = reinterpret_cast<float*>(view->base + m_range.upper_offset);
-        if (*upper < end) {
-            *upper = end;
-            changed = 1;
-        }
-    }
-    return changed;
+    return FxKeepPartners(view, m_range.links, m_range.lower_offset, m_range.upper_offset, start, end);
 }
 
 void CFxRangeSlider::SetControl(float start, float end) {
