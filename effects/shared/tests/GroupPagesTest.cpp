@@ -13,6 +13,7 @@
 #include "effects/shared/CFxBackSidePage.h"
 #include "effects/shared/CFxLightPage.h"
 #include "effects/shared/CFxShadowPage.h"
+#include "effects/shared/CFxTiltPage.h"
 #include "effects/shared/FxGroupParams.h"
 #include "fxcore/CFxIniFile.h"
 #include "fxcore/FxCommonClient.h"
@@ -36,6 +37,7 @@ struct Record {
 };
 constexpr std::uint32_t kLight = offsetof(Record, light);
 constexpr std::uint32_t kShadow = offsetof(Record, shadow);
+constexpr std::uint32_t kTilt = offsetof(Record, tilt);
 constexpr std::uint32_t kBack = offsetof(Record, back);
 
 class TestClient : public CFxCommonClient {
@@ -93,6 +95,18 @@ protected:
     static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != 0; }
     static int SliderSteps(HWND page, int id) {
         return static_cast<int>(SendMessage(GetDlgItem(page, id), TBM_GETRANGEMAX, 0, 0));
+    }
+    // Types into an edit and moves the focus on, which commits it.
+    static void TypeAndLeave(HWND page, int id, const char* text, int next_id) {
+        zn::user::TypeIntoDlgItem(page, id, text);
+        zn::user::PumpMessages();
+        SetFocus(GetDlgItem(page, next_id));
+        zn::user::PumpMessages();
+    }
+    static void Key(HWND page, int id, UINT key) {
+        SetFocus(GetDlgItem(page, id));
+        zn::user::InjectKey(key);
+        zn::user::PumpMessages();
     }
     static void Click(HWND page, int id) {
         zn::user::ClickDlgItem(page, id);
@@ -326,6 +340,85 @@ TEST_F(GroupPagesTest, PresetRoundTripsOfTheGroups) {
     }
 }
 
+TEST_F(GroupPagesTest, TiltPageDrivenByInputGivesItsRecordBackThroughAPreset) {
+    m_record.tilt.enable = 1;
+    CFxTiltPage page(&m_owner, 323, &m_view, kTilt, FX_TILT_PAGE_DEPTH | FX_TILT_PAGE_PAUSE);
+    HWND window = Open(page);
+    ASSERT_NE(page.GetAngles(), nullptr);
+    TypeAndLeave(window, FX_ID_TILT_DEPTH_EDIT, "37", FX_ID_TILT_ENABLE);
+    EXPECT_EQ(m_record.tilt.depth, 35.0f);
+    TypeAndLeave(window, FX_ID_TILT_ANGLE_X_EDIT, "40", FX_ID_TILT_ENABLE);
+    TypeAndLeave(window, FX_ID_TILT_ANGLE_Y_EDIT, "20", FX_ID_TILT_ENABLE);
+    Key(window, FX_ID_TILT_ANGLES, VK_RIGHT);
+    EXPECT_NEAR(m_record.tilt.angle[0], 40 * kFxDegree, 1e-6f);
+    EXPECT_NEAR(m_record.tilt.angle[1], 21 * kFxDegree, 1e-6f);
+    TypeAndLeave(window, FX_ID_TILT_TIMING_START_EDIT, "25", FX_ID_TILT_ENABLE);
+    TypeAndLeave(window, FX_ID_TILT_TIMING_END_EDIT, "70", FX_ID_TILT_ENABLE);
+    Key(window, FX_ID_TILT_TIMING, VK_RIGHT);
+    EXPECT_EQ(m_record.tilt.timing[0], 26.0f);
+    EXPECT_EQ(m_record.tilt.timing[1], 71.0f);
+    ASSERT_TRUE(Enabled(window, FX_ID_TILT_PAUSE));
+    Click(window, FX_ID_TILT_PAUSE);
+    EXPECT_EQ(m_record.tilt.pause, 2u);
+
+    const FxTiltParams driven = m_record.tilt;
+    const std::string text = Save(page, window);
+    FxInitTiltParams(&m_record.tilt);
+    Load(page, window, text);
+    // Presets print floats with six digits: radians come back to within that.
+    FxTiltParams loaded = m_record.tilt;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(loaded.angle[i], driven.angle[i], 1e-6f) << i;
+        loaded.angle[i] = driven.angle[i];
+    }
+    EXPECT_EQ(0, std::memcmp(&loaded, &driven, sizeof(driven))) << text;
+    page.Destroy();
+}
+
+TEST_F(GroupPagesTest, TiltPauseNeedsTheTiltAndABandOfTwentyPercent) {
+    m_record.tilt.enable = 1;
+    CFxTiltPage page(&m_owner, 323, &m_view, kTilt, FX_TILT_PAGE_PAUSE | FX_TILT_PAGE_NO_GAP);
+    HWND window = Open(page);
+    const struct {
+        const char* start;
+        const char* end;
+        bool pause;
+    } bands[] = {{"30", "45", false}, {"30", "50", true}, {"30", "49", false}};
+    for (const auto& b : bands) {
+        TypeAndLeave(window, FX_ID_TILT_TIMING_START_EDIT, b.start, FX_ID_TILT_ENABLE);
+        TypeAndLeave(window, FX_ID_TILT_TIMING_END_EDIT, b.end, FX_ID_TILT_ENABLE);
+        EXPECT_EQ(Enabled(window, FX_ID_TILT_PAUSE), b.pause) << b.start << ".." << b.end;
+    }
+    Click(window, FX_ID_TILT_ENABLE);
+    EXPECT_FALSE(Enabled(window, FX_ID_TILT_PAUSE));
+    EXPECT_FALSE(Enabled(window, FX_ID_TILT_ANGLES));
+    page.Destroy();
+}
+
+TEST_F(GroupPagesTest, TiltTimeAloneOrTheBand) {
+    const struct {
+        std::uint32_t options;
+        bool single;
+        int steps;  // of the single slider
+        bool depth;
+    } cases[] = {
+        {0x0, false, 0, false}, {0x1, false, 0, true}, {0x8, true, 70, false}, {0xC, true, 90, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        CFxTiltPage page(&m_owner, 323, &m_view, kTilt, c.options);
+        HWND window = Open(page);
+        EXPECT_EQ(Visible(window, FX_ID_TILT_TIME), c.single);
+        EXPECT_EQ(Visible(window, FX_ID_TILT_TIMING), !c.single);
+        EXPECT_EQ(Visible(window, FX_ID_TILT_DEPTH), c.depth);
+        EXPECT_EQ(Visible(window, FX_ID_TILT_DEPTH_FRAME), c.depth);
+        EXPECT_FALSE(Visible(window, FX_ID_TILT_PAUSE));
+        if (c.single) {
+            EXPECT_EQ(SliderSteps(window, FX_ID_TILT_TIME), c.steps);
+        }
+        page.Destroy();
+    }
+}
+
 TEST_F(GroupPagesTest, PagesWithEveryOptionArePainted) {
     m_record.light.enable = 1;
     m_record.back.select = 3;
@@ -333,10 +426,14 @@ TEST_F(GroupPagesTest, PagesWithEveryOptionArePainted) {
     CFxLightPage light(&m_owner, 321, &m_view, kLight, 0x3);
     CFxShadowPage shadow(&m_owner, 322, &m_view, kShadow, 0x3B);
     CFxBackSidePage back(&m_owner, 320, &m_view, kBack);
+    m_record.tilt.enable = 1;
+    m_record.tilt.depth = 40.0f;
+    CFxTiltPage tilt(&m_owner, 323, &m_view, kTilt, FX_TILT_PAGE_DEPTH | FX_TILT_PAGE_PAUSE);
     const struct {
         CFxPage* page;
         const char* name;
-    } pages[] = {{&light, "shared-314.png"}, {&shadow, "shared-315.png"}, {&back, "shared-305.png"}};
+    } pages[] = {{&light, "shared-314.png"}, {&shadow, "shared-315.png"}, {&back, "shared-305.png"},
+                 {&tilt, "shared-317.png"}};
     for (const auto& p : pages) {
         HWND window = Open(*p.page);
         zn::user::PumpMessages();
