@@ -11,6 +11,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/res/Resources.h"
 #include "platform/user/UserTest.h"
+#include "ui/CFxCommandButton.h"
 #include "ui/CFxPreview.h"
 #include "fxcore/KelToolkit.h"
 #include "ui/CFxXYPad.h"
@@ -461,12 +462,24 @@ TEST(XYPadRulesTest, ZonesSnapAndCodes) {
 
 class XYTest : public PreviewTest {
 protected:
+    // The dialog goes before the action its button holds.
+    ~XYTest() override {
+        if (m_window)
+            DestroyWindow(m_window);
+        m_window = nullptr;
+        if (m_dialog)
+            m_dialog->DeleteThis();
+        m_dialog = nullptr;
+    }
+
     // The test page with an XY control (field at offset 12 of the params) or a
     // three-value pad (margin 0.1, no live update, field at offset 12).
     void OpenWith(bool pad) {
         m_controller.m_extra_pages = [this, pad](CFxMainDialog* dialog, FxDialogContext* context) {
             auto* page = new CFxPage(IDD_TEST_XY, 0, &context->params_view);
             page->SetTitle("坐标");
+            m_action.Setup(dialog, IDC_TEST_ACTION, 0, "spy", 0);
+            page->AddControl(new CFxCommandButton(IDC_TEST_ACTION, &m_action));
             if (pad) {
                 m_pad = new CFxXYPad("Pad", dialog, IDC_TEST_PAD, kOffset, IDC_TEST_PAD_X, 0);
                 m_pad->SetEdgeMargin(0.1f);
@@ -494,6 +507,7 @@ protected:
     }
 
     static constexpr std::uint32_t kOffset = 12;
+    SpyAction m_action;
     CFxXYControl* m_xy = nullptr;
     CFxXYPad* m_pad = nullptr;
     HWND m_page = nullptr;
@@ -533,6 +547,28 @@ TEST_F(XYTest, EditsButtonAttachAndAHiddenPageDetaches) {
     Pump();
     EXPECT_EQ(m_preview->GetAction(), nullptr);
     EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_XY), BST_UNCHECKED);
+}
+
+TEST_F(XYTest, ACommandButtonTogglesItsActionAndShowsWhetherItIsAttached) {
+    OpenWith(false);
+    HWND button = GetDlgItem(m_page, IDC_TEST_ACTION);
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_ACTION), BST_UNCHECKED);
+    zn::user::InjectClick(zn::user::ScreenPoint(button));
+    Pump();
+    EXPECT_EQ(m_preview->GetAction(), &m_action);
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_ACTION), BST_CHECKED);
+    // Another action taking the preview unchecks the button through 3010.
+    CheckDlgButton(m_page, IDC_TEST_XY, BST_CHECKED);
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY, BN_CLICKED), 0);
+    EXPECT_EQ(m_preview->GetAction(), &m_xy->GetHandle());
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_ACTION), BST_UNCHECKED);
+    zn::user::InjectClick(zn::user::ScreenPoint(button));
+    Pump();
+    EXPECT_EQ(m_preview->GetAction(), &m_action);
+    zn::user::InjectClick(zn::user::ScreenPoint(button));
+    Pump();
+    EXPECT_EQ(m_preview->GetAction(), nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_ACTION), BST_UNCHECKED);
 }
 
 TEST_F(XYTest, DraggingTheHandleOverThePreviewStoresTheZoneAtRelease) {

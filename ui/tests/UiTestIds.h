@@ -24,3 +24,4 @@
 #define IDC_TEST_XY 224
 #define IDC_TEST_XY_X 225
 #define IDC_TEST_XY_Y 226
+#define IDC_TEST_ACTION 227
