@@ -5,6 +5,7 @@
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxGroupParams.h"
 #include "ui/CFxColorControl.h"
+#include "ui/CFxXYPad.h"
 
 namespace {
 
@@ -28,4 +29,14 @@ CFxLightPage::CFxLightPage(CFxPageBase* owner, UINT title_id, FxSettingsView* vi
     if (options & FX_LIGHT_PAGE_SPECULAR)
         group.AddGated(group.Slider("LightSpecular", FX_ID_LIGHT_SPECULAR, field(offsetof(FxLightParams, specular)),
                                     0.0f, 100.0f, 10.0f, FX_ID_LIGHT_SPECULAR_EDIT, 3, FX_ID_LIGHT_SPECULAR_LABEL));
+
+    auto* pad = new CFxXYPad("LightPos", owner, FX_ID_LIGHT_POS, field(offsetof(FxLightParams, position)), 0,
+                             kFxPadHandleIcon);
+    pad->SetButtonIcon(kFxPadButtonIcon);
+    pad->SetZoneMode(0);
+    pad->SetAttachOnFocus(0);
+    if (options & FX_LIGHT_PAGE_POS_ALWAYS)
+        AddControl(pad);
+    else
+        group.AddGated(pad);
 }

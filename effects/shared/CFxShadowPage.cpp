@@ -5,6 +5,7 @@
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxGroupParams.h"
 #include "ui/CFxColorControl.h"
+#include "ui/CFxXYPad.h"
 
 namespace {
 
@@ -38,6 +39,20 @@ CFxShadowPage::CFxShadowPage(CFxPageBase* owner, UINT title_id, FxSettingsView* 
                                            field(offsetof(FxShadowParams, color)));
         colour->SetSwatchId(FX_ID_SHADOW_SWATCH, FX_ID_SHADOW_COLOR_LABEL);
         group.AddGated(colour);
+    }
+    if (options & (FX_SHADOW_PAGE_POS_ICON | FX_SHADOW_PAGE_POS)) {
+        auto* pad = new CFxXYPad("ShadowPos", owner, FX_ID_SHADOW_POS, field(offsetof(FxShadowParams, position)), 0,
+                                 kFxPadHandleIcon);
+        if (options & FX_SHADOW_PAGE_POS_ICON) {
+            pad->SetLabel(FX_ID_SHADOW_POS_ICON_LABEL);
+            pad->SetButtonIcon(kFxPadButtonIcon);
+        } else {
+            pad->SetLabel(FX_ID_SHADOW_POS_LABEL);
+        }
+        pad->SetZoneMode(0);
+        pad->SetSnap(0);
+        pad->SetAttachOnFocus(0);
+        group.AddGated(pad);
     }
 }
 

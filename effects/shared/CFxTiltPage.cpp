@@ -9,6 +9,7 @@
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxGroupParams.h"
 #include "ui/CFxCheckBox.h"
+#include "ui/CFxXYPad.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ CFxTiltPage::CFxTiltPage(CFxPageBase* owner, UINT title_id, FxSettingsView* view
     m_angles->Init(0, 90, 1);
     m_angles->SetEdits(FX_ID_TILT_ANGLE_X_EDIT, FX_ID_TILT_ANGLE_Y_EDIT, FX_ID_TILT_ANGLE_Z_EDIT, 3, 0);
     group.AddGated(m_angles);
+
+    auto* pad = new CFxXYPad("TiltPos", owner, FX_ID_TILT_POS, field(offsetof(FxTiltParams, position)),
+                             FX_ID_TILT_POS_X_EDIT, kFxPadHandleIcon);
+    pad->SetZoneMode(0);
+    pad->SetEdgeMargin(0.0f);
+    group.AddGated(pad);
 
     const std::uint32_t timing = field(offsetof(FxTiltParams, timing));
     if (options & FX_TILT_PAGE_SINGLE_TIME) {

@@ -10,6 +10,10 @@
 #include "ui/CFxPage.h"
 #include "ui/CFxSlider.h"
 
+// The XY pads' handle and button icons of the common library.
+inline constexpr WORD kFxPadHandleIcon = 450;
+inline constexpr WORD kFxPadButtonIcon = 476;
+
 class FxGroupPageBuilder {
 public:
     // The check box (mask 1) over the u32 at enable_offset.

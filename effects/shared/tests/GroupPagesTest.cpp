@@ -161,6 +161,21 @@ TEST_F(GroupPagesTest, ShadowOptionsPickSlidersStepsAndColour) {
         {0x21, true, 4, nullptr, 0, true},           // border by 25
         {0x20, false, 0, nullptr, 0, true},          // 0x20 alone has nothing to step
     };
+    const struct {
+        std::uint32_t options;
+        int label;  // 0: no pad
+    } pads[] = {{0x00, 0}, {0x08, FX_ID_SHADOW_POS_ICON_LABEL}, {0x10, FX_ID_SHADOW_POS_LABEL},
+                {0x18, FX_ID_SHADOW_POS_ICON_LABEL}};
+    for (const auto& p : pads) {
+        SCOPED_TRACE(p.options);
+        CFxShadowPage page(&m_owner, 322, &m_view, kShadow, p.options);
+        HWND window = Open(page);
+        EXPECT_EQ(Visible(window, FX_ID_SHADOW_POS), p.label != 0);
+        for (int label : {FX_ID_SHADOW_POS_LABEL, FX_ID_SHADOW_POS_ICON_LABEL})
+            EXPECT_EQ(Visible(window, label), label == p.label) << label;
+        EXPECT_EQ(Save(page, window).find("ShadowPos") != std::string::npos, p.label != 0);
+        page.Destroy();
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         CFxShadowPage page(&m_owner, 322, &m_view, kShadow, c.options);
@@ -210,16 +225,21 @@ TEST_F(GroupPagesTest, EnableCheckBoxesGateTheirGroups) {
         HWND window = Open(page);
         const int gated[] = {FX_ID_LIGHT_AMBIENT, FX_ID_LIGHT_AMBIENT_EDIT, FX_ID_LIGHT_COLOR_BUTTON,
                              FX_ID_LIGHT_SPECULAR, FX_ID_LIGHT_SPECULAR_EDIT};
+        const bool pad_stays = (options & FX_LIGHT_PAGE_POS_ALWAYS) != 0;
         for (int id : gated)
             EXPECT_TRUE(Enabled(window, id)) << id;
+        EXPECT_TRUE(Visible(window, FX_ID_LIGHT_POS));
+        EXPECT_TRUE(Enabled(window, FX_ID_LIGHT_POS));
         Click(window, FX_ID_LIGHT_ENABLE);
         EXPECT_EQ(m_record.light.enable, 0u);
         for (int id : gated)
             EXPECT_FALSE(Enabled(window, id)) << id;
+        EXPECT_EQ(Enabled(window, FX_ID_LIGHT_POS), pad_stays);
         EXPECT_TRUE(Enabled(window, FX_ID_LIGHT_ENABLE));
         Click(window, FX_ID_LIGHT_ENABLE);
         for (int id : gated)
             EXPECT_TRUE(Enabled(window, id)) << id;
+        EXPECT_TRUE(Enabled(window, FX_ID_LIGHT_POS));
         page.Destroy();
     }
 
@@ -305,7 +325,7 @@ TEST_F(GroupPagesTest, BackSidePresetsKeepTheRecordSound) {
 TEST_F(GroupPagesTest, PresetRoundTripsOfTheGroups) {
     Record saved{};
     m_record.light = {35.0f, 1, {0.25f, 0.5f, 0.75f, 1.0f}, {0.2f, 0.8f}, 0, 70.0f, {0, 0}};
-    m_record.shadow = {1, 60.0f, 25.0f, 150.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0.5f, 0.5f}, 0, {0, 0}};
+    m_record.shadow = {1, 60.0f, 25.0f, 150.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0.5f, 0.25f}, 0, {0, 0}};
     m_record.back.select = 2;
     std::string path = "./Artwork/Backgrounds/";
     path.resize(255, 'p');
@@ -315,7 +335,7 @@ TEST_F(GroupPagesTest, PresetRoundTripsOfTheGroups) {
     std::memcpy(&saved, &m_record, sizeof(saved));
 
     CFxLightPage light(&m_owner, 321, &m_view, kLight, FX_LIGHT_PAGE_SPECULAR);
-    CFxShadowPage shadow(&m_owner, 322, &m_view, kShadow, 0x03);
+    CFxShadowPage shadow(&m_owner, 322, &m_view, kShadow, 0x13);
     CFxBackSidePage back(&m_owner, 320, &m_view, kBack);
     CFxPage* pages[] = {&light, &shadow, &back};
     for (CFxPage* page : pages) {
@@ -327,12 +347,14 @@ TEST_F(GroupPagesTest, PresetRoundTripsOfTheGroups) {
             EXPECT_EQ(m_record.light.enable, saved.light.enable);
             EXPECT_EQ(0, std::memcmp(m_record.light.color, saved.light.color, sizeof(saved.light.color)));
             EXPECT_EQ(m_record.light.specular, saved.light.specular);
+            EXPECT_EQ(0, std::memcmp(m_record.light.position, saved.light.position, sizeof(saved.light.position)));
         } else if (page == &shadow) {
             EXPECT_EQ(m_record.shadow.enable, saved.shadow.enable);
             EXPECT_EQ(m_record.shadow.visible, saved.shadow.visible);
             EXPECT_EQ(m_record.shadow.border, saved.shadow.border);
             EXPECT_EQ(m_record.shadow.size, saved.shadow.size);
             EXPECT_EQ(0, std::memcmp(m_record.shadow.color, saved.shadow.color, sizeof(saved.shadow.color)));
+            EXPECT_EQ(0, std::memcmp(m_record.shadow.position, saved.shadow.position, sizeof(saved.shadow.position)));
         } else {
             EXPECT_EQ(0, std::memcmp(&m_record.back, &saved.back, sizeof(saved.back)));
         }
@@ -357,6 +379,9 @@ TEST_F(GroupPagesTest, TiltPageDrivenByInputGivesItsRecordBackThroughAPreset) {
     Key(window, FX_ID_TILT_TIMING, VK_RIGHT);
     EXPECT_EQ(m_record.tilt.timing[0], 26.0f);
     EXPECT_EQ(m_record.tilt.timing[1], 71.0f);
+    TypeAndLeave(window, FX_ID_TILT_POS_X_EDIT, "25", FX_ID_TILT_ENABLE);
+    TypeAndLeave(window, FX_ID_TILT_POS_Y_EDIT, "80", FX_ID_TILT_ENABLE);
+    EXPECT_NE(m_record.tilt.position[0], 0.5f);
     ASSERT_TRUE(Enabled(window, FX_ID_TILT_PAUSE));
     Click(window, FX_ID_TILT_PAUSE);
     EXPECT_EQ(m_record.tilt.pause, 2u);
