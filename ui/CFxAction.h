@@ -71,6 +71,7 @@ public:
     void SetEmbedded();
     CFxViewWindow* GetView() const { return m_view; }
     int IsAttached() const { return m_view != nullptr; }
+    int IsEnabled() const { return m_enabled != 0; }
     WORD GetCommandId() const { return m_command_id; }
     void SetNotifyCode(DWORD code) { m_notify_code = code; }
 

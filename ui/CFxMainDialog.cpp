@@ -23,7 +23,7 @@ CFxCommonClient* Client() { return CFxCommonClient::Global(); }
 
 }  // namespace
 
-CFxMainDialog::CFxMainDialog(FxSettingsView* view) : CFxPage(FX_IDD_MAIN, 0, view) {}
+CFxMainDialog::CFxMainDialog(FxSettingsView* view, UINT template_id) : CFxPage(template_id, 0, view) {}
 
 CFxMainDialog::~CFxMainDialog() {
     if (m_side_page)
@@ -125,6 +125,8 @@ int CFxMainDialog::OnInitDialog(HWND dialog) {
             FxKelControlSet(control, 1, 0);
     m_previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     m_preview_started = m_preview ? 1 : 0;
+    if (HWND area = GetDlgItem(dialog, FX_ID_PRESET_MODE_BAR))
+        m_bar.Create(dialog, area);
     if (m_flags & FX_DLG_MODELESS)
         FxAddModelessDialog(dialog);
     return CFxPage::OnInitDialog(dialog);
@@ -304,7 +306,10 @@ LRESULT CFxMainDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPAR
         OnDialogReady(dialog);
         return answer;
     }
-    if (!answer && m_side_page && (message == WM_NOTIFY || message == WM_COMMAND || message == FX_MSG_PERSIST))
-        answer = m_side_page->DialogProc(m_side_page->GetWindow(), message, wparam, lparam);
+    if (!answer && (message == WM_NOTIFY || message == WM_COMMAND || message == FX_MSG_PERSIST)) {
+        answer = m_bar.OnDialogMessage(message, wparam, lparam);
+        if (!answer && m_side_page)
+            answer = m_side_page->DialogProc(m_side_page->GetWindow(), message, wparam, lparam);
+    }
     return answer;
 }

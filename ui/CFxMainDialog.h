@@ -6,10 +6,12 @@
 // opens side pages at its right edge, and, when it has no preview, reports changes and
 // its closing to the controller. Modal, or modeless with the library's keyboard hook.
 
+#include <memory>
 #include <string>
 
 #include "fxcore/CFxEffectControllerBase.h"
 #include "ui/CFxPage.h"
+#include "ui/CFxPresetModeBar.h"
 #include "ui/CFxPreview.h"
 #include "ui/CFxTabControl.h"
 
@@ -40,7 +42,8 @@ enum FX_DIALOG_EVENT : int {
 
 class CFxMainDialog : public CFxPage, public CFxControlChain {
 public:
-    explicit CFxMainDialog(FxSettingsView* view);
+    // template_id: a main dialog template (306 unless a template of another layout).
+    explicit CFxMainDialog(FxSettingsView* view, UINT template_id = FX_IDD_MAIN);
     // Destroys an open side page, remembers the selected tab, reports FX_DIALOG_GONE
     // without preview.
     ~CFxMainDialog() override;
@@ -60,6 +63,9 @@ public:
     // Appends a tab; a page that cannot be added is deleted. 0 then.
     int AddPage(CFxPage* page);
     void SetPreviewRate(UINT rate) { m_preview_rate = rate; }
+    // An action of the preset-mode bar (shown when the template has area 3190).
+    void AddBarAction(CFxAction* action) { m_bar.AddAction(action); }
+    CFxPresetModeBar& GetPresetModeBar() { return m_bar; }
 
     // The preset store's side: the chain of the dialog and the reload command.
     LRESULT SendToControls(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -85,6 +91,7 @@ private:
     std::string m_internal_name;
     CFxTabControl* m_tabs = nullptr;
     CFxPreview* m_preview = nullptr;
+    CFxPresetModeBar m_bar;
     CFxPage* m_side_page = nullptr;
     HWND m_side_window = nullptr;
     UINT m_preview_rate = 30;

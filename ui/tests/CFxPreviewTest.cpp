@@ -416,6 +416,58 @@ TEST_F(PreviewTest, TheClientWidthIsCutToAMultipleOfFour) {
     preview->DeleteThis();
 }
 
+TEST_F(PreviewTest, ThePresetModeBarHasAButtonPerActionThatAttachesIt) {
+    FxDialogContext context = Context(0);
+    SpyAction first, second;
+    {
+        auto* dialog = new CFxMainDialog(&context.block_view, IDD_TEST_MAIN_BAR);
+        first.Setup(dialog, 3501, 0, "first", 479);
+        second.Setup(dialog, 3502, 0, "second", 475);
+        dialog->AddBarAction(&first);
+        dialog->AddBarAction(&second);
+        dialog->Build(&m_controller, 0, 1, "bar");
+        m_dialog = dialog;
+    }
+    m_window = m_dialog->CreateModelessAtOrigin(nullptr);
+    ASSERT_NE(m_window, nullptr);
+    ShowWindow(m_window, SW_SHOW);
+    Pump();
+    CFxPresetModeBar& bar = m_dialog->GetPresetModeBar();
+    ASSERT_EQ(bar.GetCount(), 2u);
+    HWND area = GetDlgItem(m_window, FX_ID_PRESET_MODE_BAR);
+    RECT client{};
+    GetClientRect(GetParent(bar.GetButton(0)), &client);
+    RECT one{}, two{};
+    GetWindowRect(bar.GetButton(0), &one);
+    GetWindowRect(bar.GetButton(1), &two);
+    // Square buttons, side = the area's shorter side, along the longer one.
+    EXPECT_EQ(one.right - one.left, client.bottom);
+    EXPECT_EQ(one.bottom - one.top, client.bottom);
+    EXPECT_EQ(two.left - one.left, client.bottom);
+    EXPECT_EQ(two.top, one.top);
+    EXPECT_FALSE(IsWindowVisible(area));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(bar.GetButton(0), BM_GETIMAGE, IMAGE_ICON, 0)), first.GetIcon());
+
+    zn::user::InjectClick(zn::user::ScreenPoint(bar.GetButton(1)));
+    Pump();
+    EXPECT_EQ(m_dialog->GetPreview()->GetAction(), &second);
+    EXPECT_EQ(SendMessage(bar.GetButton(1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    zn::user::InjectClick(zn::user::ScreenPoint(bar.GetButton(0)));
+    Pump();
+    EXPECT_EQ(m_dialog->GetPreview()->GetAction(), &first);
+    EXPECT_EQ(SendMessage(bar.GetButton(0), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(bar.GetButton(1), BM_GETCHECK, 0, 0), BST_UNCHECKED) << "3010 with 0 unchecks";
+    zn::user::InjectClick(zn::user::ScreenPoint(bar.GetButton(0)));
+    Pump();
+    EXPECT_EQ(m_dialog->GetPreview()->GetAction(), nullptr);
+    EXPECT_EQ(SendMessage(bar.GetButton(0), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SavePng(m_window, "ui-preset-mode-bar.png");
+    DestroyWindow(m_window);
+    m_window = nullptr;
+    m_dialog->DeleteThis();
+    m_dialog = nullptr;
+}
+
 // The pad rules, the codes a handle's value gets and the handle's edge icons.
 TEST(XYPadRulesTest, ZonesSnapAndCodes) {
     struct Case {

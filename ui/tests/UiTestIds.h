@@ -25,3 +25,4 @@
 #define IDC_TEST_XY_X 225
 #define IDC_TEST_XY_Y 226
 #define IDC_TEST_ACTION 227
+#define IDD_TEST_MAIN_BAR 117
