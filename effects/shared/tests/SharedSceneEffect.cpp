@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "effects/shared/CFxBodyPageCurl.h"
+#include "effects/shared/FxBuildLights.h"
+#include "effects/shared/FxBuildTilt.h"
 #include "effects/shared/CFxProjection.h"
 #include "effects/shared/CFxQuadMesh.h"
 #include "effects/shared/CFxSharedTexture.h"
@@ -30,6 +32,13 @@ SharedScene g_scene = SharedScene::kCard;
 float g_curl_progress = 0.0f;
 float g_curl_direction = 0.0f;
 CFxBodyPageCurl* g_curl = nullptr;  // the driver's scene holds it
+float g_light_x = 0.5f, g_light_y = 0.5f;
+
+// 0 until t = 0.5, then rising linearly to 1 at t = 1.
+CFxFloatLinearTrack* SecondHalf() {
+    const FxFloatKey keys[] = {{0.0f, 0.5f}, {1.0f, 1.0f}};
+    return new CFxFloatLinearTrack(2, keys);
+}
 
 // The node's own world matrix: the quad mesh drawn where its node stands.
 class WorldMatrix : public CFxMatrixValue {
@@ -102,7 +111,9 @@ CFxTransformNode* BuildScene(SharedScene scene, float width) {
         card->SetComplexity(16, 16);
         return card;
     }
-    case SharedScene::kBackground:  // the driver builds it
+    case SharedScene::kBackground:  // the driver builds these
+    case SharedScene::kLitCards:
+    case SharedScene::kTiltCard:
         break;
     }
     return nullptr;
@@ -124,6 +135,45 @@ public:
         return group;
     }
 
+    // Two cards in diffuse light: the one turned towards the light is the brighter one.
+    CFxTransformNode* LitCards(float width) {
+        auto* group = new CFxGroupNode;
+        group->Reserve(3);
+        for (float turn : {0.7853982f, -0.7853982f}) {
+            auto* colours = new CFxMaterialColors;
+            colours->SetDiffuse(kFxWhite);
+            colours->SetAmbient(kFxWhite);
+            auto* card = new CFxGridSurface(new CFxConstVec2(width / 3, kFrameHeight / 2),
+                                            new CFxMaterial(colours, new FxHostSourceTexture(0)),
+                                            new CFxConstVec3(turn > 0 ? -width / 4 : width / 4, 0, 0),
+                                            new CFxConstVec3(0, turn, 0));
+            group->AddChild(card);
+        }
+        FxLightParams light;
+        FxInitLightParams(&light);
+        light.ambient = 10.0f;
+        light.position[0] = g_light_x;
+        light.position[1] = g_light_y;
+        FxBuildLights(this, &light, group, 1.2566371f, 1.2566371f);
+        return group;
+    }
+
+    // The A/B cross-over in a tilt group.
+    CFxTransformNode* TiltCard(float width) {
+        FxTiltParams tilt;
+        FxInitTiltParams(&tilt);
+        tilt.enable = 1;
+        tilt.angle[0] = 1.2566371f;
+        tilt.angle[2] = 0.0f;
+        tilt.position[0] = tilt.position[1] = 0.5f;
+        CFxGroupNode* group = FxBuildTilt(&tilt, width, kFrameHeight, 3000.0f, kEye, 0, 0, 0, 0);
+        group->Reserve(2);
+        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight), Unlit(new FxHostSourceTexture(0))));
+        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight), Unlit(new FxHostSourceTexture(1)),
+                                           nullptr, nullptr, nullptr, SecondHalf()));
+        return group;
+    }
+
     int GetInfo(FxEffectInfo* info) override {
         std::memset(info, 0, sizeof(*info));
         std::strcpy(info->display_name, "SharedScene");
@@ -141,13 +191,17 @@ public:
     int BuildScene(const FxVideoFormat* format, const FxEffectParams*) override {
         // The frame is 480 units high and as wide as the picture's shape.
         const float width = kFrameHeight * static_cast<float>(format->width) / static_cast<float>(format->height);
-        CFxTransformNode* scene = g_scene == SharedScene::kBackground ? Background(format, width) : ::BuildScene(g_scene, width);
+        CFxTransformNode* scene = g_scene == SharedScene::kBackground  ? Background(format, width)
+                                  : g_scene == SharedScene::kLitCards ? LitCards(width)
+                                  : g_scene == SharedScene::kTiltCard ? TiltCard(width)
+                                                                      : ::BuildScene(g_scene, width);
         if (!scene)
             return 0;
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
         const bool curl = g_scene == SharedScene::kPageCurl;
-        SetAmbient(new CFxConstColor(curl ? kFxBlack : kFxWhite));
+        if (g_scene != SharedScene::kLitCards)
+            SetAmbient(new CFxConstColor(curl ? kFxBlack : kFxWhite));
         if (g_scene != SharedScene::kBackground)
             SetClearColor(new CFxConstColor(curl ? kFxGreen : kFxWhite));
         SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, curl ? kSharedSceneCurlFar : 4510.0f));
@@ -174,4 +228,9 @@ extern "C" __attribute__((visibility("default"))) void ZnSharedSceneCurlBuffers(
                                                                                 const FxMeshBuffers** back) {
     *front = g_curl ? &g_curl->GetBuffers() : nullptr;
     *back = g_curl ? &g_curl->GetBackBuffers() : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) void ZnSetSharedSceneLight(float x, float y) {
+    g_light_x = x;
+    g_light_y = y;
 }

@@ -13,7 +13,13 @@ enum class SharedScene : int {
     kBorder = 5,       // A on a grid whose edges ramp out over 20 % to the white background
     kPageCurl = 6,     // a page curl as the page effects set it up: red front, blue back, green clear
     kBackground = 7,   // the background builder: kSharedSceneBackground scrolling right at speed 50
+    kLitCards = 8,     // two lit cards showing A, turned +45 (left) and -45 degrees (right) about y
+    kTiltCard = 9,     // A, and B fading in over the second half, in a tilt group (72 degrees about x, 20..80)
 };
+
+// The light position of kLitCards for the next Prepare.
+inline constexpr const char* kSetSharedSceneLight = "ZnSetSharedSceneLight";
+using FxSetSharedSceneLight = void (*)(float x, float y);
 
 // The picture of kBackground, inside the installation folder.
 inline constexpr const char* kSharedSceneBackground = ".\\Artwork\\Backgrounds\\scroll.png";

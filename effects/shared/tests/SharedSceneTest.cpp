@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "effects/shared/tests/SharedSceneEffect.h"
@@ -104,7 +105,7 @@ protected:
 
     // Loaded and prepared for frames of `format` (its size that of m_out).
     void Open(SharedScene scene, float curl_progress = 0.0f, float curl_direction = 0.0f) {
-        if (!m_effect) {
+        if (!m_host.Module()) {
             ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
         }
         auto select = reinterpret_cast<FxSelectSharedScene>(m_host.Symbol(kSelectSharedScene));
@@ -217,6 +218,79 @@ TEST_F(SharedSceneTest, BorderRampsOutToTheBackground) {
         previous = whiteness;
     }
     EXPECT_GE(std::min({At(m_out, 0, kH / 2).r, At(m_out, 0, kH / 2).g, At(m_out, 0, kH / 2).b}), 240);
+}
+
+// Mean of the three channels over a square around (x, y).
+double Brightness(OwnedFrame& frame, int cx, int cy) {
+    double sum = 0;
+    int count = 0;
+    for (int y = cy - 10; y <= cy + 10; ++y)
+        for (int x = cx - 10; x <= cx + 10; ++x) {
+            const Rgb c = At(frame, x, y);
+            sum += (c.r + c.g + c.b) / 3.0;
+            ++count;
+        }
+    return sum / count;
+}
+
+TEST_F(SharedSceneTest, LightFromTheRightLightsTheCardFacingRight) {
+    ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
+    auto light = reinterpret_cast<FxSetSharedSceneLight>(m_host.Symbol(kSetSharedSceneLight));
+    ASSERT_NE(light, nullptr);
+    struct Case {
+        float x;
+        const char* png;
+        bool right_brighter;
+    };
+    for (const Case& c : {Case{1.0f, "shared-light-right.png", true}, Case{0.0f, "shared-light-left.png", false}}) {
+        light(c.x, 0.5f);
+        Open(SharedScene::kLitCards);
+        Render(0.5f, c.png);
+        const double left = Brightness(m_out, kW / 4, kH / 2), right = Brightness(m_out, 3 * kW / 4, kH / 2);
+        if (c.right_brighter)
+            EXPECT_GT(right, left + 30) << left << " " << right;
+        else
+            EXPECT_GT(left, right + 30) << left << " " << right;
+    }
+}
+
+// The first column and one past the last that differ from the white clear colour in a row.
+std::pair<int, int> InkSpan(OwnedFrame& frame, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < kW; ++x)
+        if (!IsWhite(At(frame, x, y))) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last + 1};
+}
+
+TEST_F(SharedSceneTest, TiltTurnsTheTopAwayAndComesBack) {
+    Open(SharedScene::kTiltCard);
+    Render(0.5f, "shared-tilt-50.png");
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+        if (InkSpan(m_out, y).first >= 0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    ASSERT_GT(bottom - top, 10);
+    const auto top_span = InkSpan(m_out, top + 2), bottom_span = InkSpan(m_out, bottom - 2);
+    EXPECT_LT(top_span.second - top_span.first, bottom_span.second - bottom_span.first);
+    // Untilted at both ends: A, then B.
+    using Source = Rgb (*)(int, int);
+    for (const auto& [t, source, png] : {std::tuple<float, Source, const char*>{0.0f, SourceA, "shared-tilt-0.png"},
+                                         std::tuple<float, Source, const char*>{1.0f, SourceB, "shared-tilt-100.png"}}) {
+        Render(t, png);
+        int worst = 0;
+        for (int y = 0; y < kH; y += 7)
+            for (int x = 0; x < kW; x += 7)
+                worst = std::max(worst, Distance(At(m_out, x, y), source(x, y)));
+        EXPECT_LE(worst, 2) << t;
+    }
 }
 
 // The page curl as the page effects set it up, through the real stage at 720 x 576 RGB32
