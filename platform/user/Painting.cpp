@@ -128,7 +128,12 @@ void Invalidate(Window* w, const RECT* area, bool erase, ChildReach reach) {
         RECT cr = Intersect(r, cw->rect);
         if (!all_children && Empty(cr)) continue;
         RECT local = Offset(cr, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
-        if (all_children) cw->needs_frame = true;
+        // The parent paints under its children: a frame it reaches is drawn again too.
+        RECT client_in_parent = Offset(cw->client, cw->rect.left, cw->rect.top);
+        RECT inside = Intersect(cr, client_in_parent);
+        bool reaches_frame = !Empty(cr) && (inside.left != cr.left || inside.top != cr.top ||
+                                            inside.right != cr.right || inside.bottom != cr.bottom);
+        if (all_children || reaches_frame) cw->needs_frame = true;
         Invalidate(cw, all_children ? nullptr : &local, erase, reach);
     }
 }

@@ -389,6 +389,7 @@ private:
             SDL_Event e;
             if (SDL_WaitEvent(&e)) Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
+            FocusLeftUs();
             Apply();
         }
         for (auto& [hwnd, shown] : m_shown) {
@@ -528,14 +529,7 @@ private:
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED: Focused(hwnd, SDL_GetWindowFromID(e.windowID)); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
-            // The desktop took the focus while a window of ours held the pointer: the
-            // window loses its capture (WM_CAPTURECHANGED), as when another program is
-            // activated. A focus that went to another window of ours is our own doing.
-            HWND capture = GetCapture();
-            if (capture && GetAncestor(capture, GA_ROOT) == hwnd && GetActiveWindow() == hwnd) ReleaseCapture();
-            break;
-        }
+        case SDL_WINDOWEVENT_FOCUS_LOST: m_focus_lost = hwnd; break;
         default: break;
         }
     }
@@ -563,6 +557,31 @@ private:
             // Disabled by a modal loop: the modal window comes forward instead.
             Raise(GetActiveWindow());
         }
+    }
+
+    // The desktop took the focus away from all our windows (not to another of ours) while a
+    // window of ours held the pointer: it loses its capture (WM_CAPTURECHANGED), as when
+    // another program is activated.
+    void FocusLeftUs() {
+        HWND lost = std::exchange(m_focus_lost, nullptr);
+        if (!lost || SDL_GetKeyboardFocus()) return;
+        HWND capture = GetCapture();
+        if (capture && GetAncestor(capture, GA_ROOT) == lost && GetActiveWindow() == lost) ReleaseCapture();
+    }
+
+    // A report of focus for `window` is coming from something we do (only a change of
+    // focus is reported).
+    void ExpectFocus(SDL_Window* window) {
+        if (SDL_GetKeyboardFocus() == window) return;
+        std::erase(m_focus_requests, window);
+        m_focus_requests.push_back(window);
+        if (m_focus_requests.size() > 16) m_focus_requests.pop_front();
+    }
+
+    // Gives the desktop's focus to one of our windows.
+    void GiveFocus(SDL_Window* window) {
+        ExpectFocus(window);
+        FocusNativeWindow(window);
     }
 
     void Apply() {
@@ -640,13 +659,21 @@ private:
             shown->title = wanted.title;
         }
         if (wanted.visible && !shown->mapped) {
-            SDL_ShowWindow(window);
-            shown->mapped = true;
             HWND active;
+            SDL_Window* focused = nullptr;
             {
                 std::lock_guard lock(m_mutex);
                 active = m_active;
+                auto it = m_shown.find(active);
+                if (it != m_shown.end() && it->second.mapped) focused = it->second.window;
             }
+            // Without a window manager SDL gives every window it shows the focus: that
+            // report is expected like our own requests. A drop-down list, menu or bubble
+            // hands the focus straight back.
+            ExpectFocus(window);
+            SDL_ShowWindow(window);
+            shown->mapped = true;
+            if (!wanted.takes_focus && focused) GiveFocus(focused);
             // A window activated before it was shown takes the desktop's focus now.
             if (hwnd == active) Raise(hwnd);
             RaiseOwned(hwnd);
@@ -702,15 +729,7 @@ private:
         }
         if (!window) return;
         SDL_RaiseWindow(window);
-        if (takes_focus) {
-            // Only a change of focus is reported back.
-            if (SDL_GetKeyboardFocus() != window) {
-                std::erase(m_focus_requests, window);
-                m_focus_requests.push_back(window);
-                if (m_focus_requests.size() > 16) m_focus_requests.pop_front();
-            }
-            FocusNativeWindow(window);
-        }
+        if (takes_focus) GiveFocus(window);
         RaiseOwned(active);
     }
 
@@ -780,6 +799,7 @@ private:
     // SDL thread only.
     std::map<uintptr_t, SDL_Cursor*> m_sdl_cursors;
     std::deque<SDL_Window*> m_focus_requests;  // asked for, not yet reported by the desktop
+    HWND m_focus_lost = nullptr;                // lost the desktop's focus in this round of events
     std::vector<std::string> m_drop;
 };
 

@@ -211,3 +211,44 @@ TEST(Paint, DialogWithTheNewControlsSavesAsPng) {
     DestroyWindow(dlg);  // the list view destroys its image list
     ImageList_Destroy(small);
 }
+
+namespace {
+
+// The window's surface as it stands, without painting anything first.
+std::vector<uint32_t> SurfaceNow(HWND hwnd) {
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC src = GetWindowDC(hwnd);
+    HDC dst = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dst, copy);
+    BitBlt(dst, 0, 0, width, height, src, 0, 0, SRCCOPY);
+    std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
+    SelectObject(dst, old);
+    DeleteDC(dst);
+    ReleaseDC(hwnd, src);
+    DeleteObject(copy);
+    return pixels;
+}
+
+}  // namespace
+
+// What a screen shows is the surface: repainting a dialog (as when a modal loop enables it
+// again) leaves its children's frames drawn.
+TEST(Paint, RepaintedDialogKeepsItsChildrenFrames) {
+    auto tmpl = EveryControl();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    zn::user::PumpMessages();
+    std::vector<uint32_t> before = SurfaceNow(dlg);
+    InvalidateRect(dlg, nullptr, TRUE);
+    zn::user::PumpMessages();
+    EXPECT_TRUE(SurfaceNow(dlg) == before);
+    DestroyWindow(dlg);
+    zn::user::PumpMessages();
+}

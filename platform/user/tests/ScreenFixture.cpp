@@ -158,7 +158,7 @@ INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendDlgItemMessage(dialog, IDC_PROGRESS, PBM_SETPOS, 40, 0);
         DragAcceptFiles(dialog, TRUE);
         SayRect("dialog", 0, dialog);
-        for (int id : {IDC_EDIT, IDC_CHECK, IDC_LIST, IDC_SLIDER, IDC_APPLY, IDC_MESSAGE, IDC_NESTED, IDOK}) {
+        for (int id : {IDC_EDIT, IDC_CHECK, IDC_COMBO, IDC_LIST, IDC_SLIDER, IDC_APPLY, IDC_MESSAGE, IDC_NESTED, IDOK}) {
             SayRect("control", id, GetDlgItem(dialog, id));
         }
         RECT thumb{};

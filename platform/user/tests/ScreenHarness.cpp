@@ -372,6 +372,25 @@ bool DropFiles(const std::string& display, unsigned long target, int x, int y, c
     return ok;
 }
 
+bool StackedAbove(const std::string& display, unsigned long upper, unsigned long lower) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int upper_at = -1, lower_at = -1;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+        // Bottom first.
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == upper) upper_at = static_cast<int>(i);
+            if (children[i] == lower) lower_at = static_cast<int>(i);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return upper_at >= 0 && lower_at >= 0 && upper_at > lower_at;
+}
+
 std::optional<ServerCursor> CurrentCursor(const std::string& display) {
     Display* dpy = XOpenDisplay(display.c_str());
     if (!dpy) return std::nullopt;

@@ -71,6 +71,9 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
 // (XDND, text/uri-list). False when the target does not take part.
 bool DropFiles(const std::string& display, unsigned long target, int x, int y, const std::vector<std::string>& paths);
 
+// Whether top-level window `upper` is stacked above `lower`.
+bool StackedAbove(const std::string& display, unsigned long upper, unsigned long lower);
+
 // The X server's current cursor: its size and hot spot.
 struct ServerCursor {
     int width = 0;

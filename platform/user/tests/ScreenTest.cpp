@@ -74,7 +74,7 @@ protected:
         m_cursor = fixture.WaitFor("cursor ");
         m_second = ParseBox(fixture.WaitFor("second "), 2);
         m_dialog = ParseBox(fixture.WaitFor("dialog "), 2);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 9; ++i) {
             std::string line = fixture.WaitFor("control ");
             int id = 0;
             std::sscanf(line.c_str(), "control %d", &id);
@@ -281,6 +281,8 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     std::string box = fixture.WaitFor("active ");
     ASSERT_FALSE(box.empty());
     EXPECT_NE(box, "active " + m_window);
+    // The box stays above the dialog that owns it.
+    EXPECT_TRUE(StackedAbove(s_server->Display(), std::stoul(box.substr(7)), std::stoul(m_window)));
     auto check = Split(Click(IDC_CHECK));
     Xdo({"mousemove", check[0], check[1], "click", "1"});
     std::string again = fixture.WaitFor("active ", 2s);
@@ -302,9 +304,21 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     Xdo({"key", "Escape"});
     EXPECT_TRUE(Came(fixture, "inner 2"));
 
-    // Enter in the edit (reached with Tab, past the buttons) chooses the default button.
     EXPECT_TRUE(Came(fixture, "active " + m_window));
-    Xdo({"key", "Tab", "Tab", "Tab", "Tab"});
+
+    // A drop-down list shows above the dialog and leaves the desktop's focus with it.
+    auto combo = Split(Click(IDC_COMBO));
+    Xdo({"mousemove", combo[0], combo[1], "click", "1"});
+    EXPECT_TRUE(Came(fixture, "command 1005 7"));  // CBN_DROPDOWN
+    std::string focused;
+    s_server->Run({"xdotool", "getwindowfocus"}, &focused);
+    EXPECT_EQ(focused, m_window + "\n");
+    ASSERT_EQ(s_server->Run({"import", "-window", "root", (Screens() / "screen_dropdown.png").string()}), 0);
+    Xdo({"click", "1"});
+    EXPECT_TRUE(Came(fixture, "command 1005 8"));  // CBN_CLOSEUP
+
+    // Enter in the edit (reached with Shift+Tab from the combo box) chooses the default button.
+    Xdo({"key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
     EXPECT_TRUE(Came(fixture, "focus 1001"));
     Xdo({"key", "Return"});
     EXPECT_TRUE(Came(fixture, "command 1 0"));
