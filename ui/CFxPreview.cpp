@@ -533,13 +533,8 @@ LRESULT CFxPreview::OnDialogMessage(FxSettingsView* view, HWND dialog, UINT mess
 
 LRESULT CFxPreview::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return FxPaintWindow(hwnd, [this](HDC dc) { Paint(dc); });
     case WM_ERASEBKGND:
         return 1;
     case WM_SETCURSOR:

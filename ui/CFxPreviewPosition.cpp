@@ -99,13 +99,8 @@ void CFxPreviewPosition::SendPosition(LPARAM lparam) {
 
 LRESULT CFxPreviewPosition::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return FxPaintWindow(hwnd, [this](HDC dc) { Paint(dc); });
     case WM_ERASEBKGND:
         return 1;
     case WM_NCHITTEST:

@@ -46,6 +46,16 @@ protected:
     friend LRESULT FxWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 };
 
+// WM_PAINT of a window that draws itself: paint(dc) between BeginPaint and EndPaint.
+template <class Paint>
+LRESULT FxPaintWindow(HWND hwnd, Paint&& paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // The window and dialog procedure of every window object. WM_NCCREATE (object in
 // CREATESTRUCT::lpCreateParams) and WM_INITDIALOG (object in lParam) bind; messages that
 // arrive before the binding, or for a window without object, go to DefWindowProc.

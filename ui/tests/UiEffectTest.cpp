@@ -19,13 +19,12 @@
 #include "platform/user/User.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiTestEffect.h"
+#include "ui/tests/UiEffectFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Dist() { return fs::path(std::getenv("ZN_DIST_DIR")); }
-fs::path TestLibs() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "testlibs"; }
 fs::path Screens() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
 
 constexpr WORD kIdTabs = 3180;
@@ -62,39 +61,11 @@ bool SumIsZero(const std::vector<std::uint8_t>& block) {
     return FxSumDwords(block.data(), static_cast<DWORD>(block.size())) == 0;
 }
 
-class UiEffectTest : public ::testing::Test {
+class UiEffectTest : public UiEffectFixture {
 protected:
-    UiEffectTest() : m_harness(Dist() / "Orvanta.so") {}
-
-    void SetUp() override {
-        fs::create_directories(m_harness.DestDir() / "Presets");
-        // The dialog previews through the installation's stage.
-        fs::create_directory_symlink(Dist() / "Stages", m_harness.DestDir() / "Stages");
-        ASSERT_TRUE(m_harness.Load(TestLibs() / "UiTestEffect.so"));
-        m_effect = m_harness.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = zn::testing::FxHostHarness::DefaultSettings(m_effect);
-        zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\ZNTP", "PresetMode", 0);
-    }
-    void TearDown() override {
-        zn::user::ClearDialogScripts();
-        if (m_effect)
-            m_harness.Release(m_effect);
-    }
-
-    int Configure() {
-        FxDialogRequest request{};
-        request.preview_rate = 30;
-        request.preview_duration = 1.0f;
-        return m_effect->Configure(&request, reinterpret_cast<FxSettingsBlock*>(m_block.data()));
-    }
     fs::path PresetFile(const char* extension) const {
         return m_harness.DestDir() / "Presets" / (std::string(kUiTestEffectName) + "." + extension);
     }
-
-    zn::testing::FxHostHarness m_harness;
-    CFxEffect* m_effect = nullptr;
-    std::vector<std::uint8_t> m_block;
 };
 
 // Tab 0 is the first page outside preset mode (no preset page), tab 2 the General page.

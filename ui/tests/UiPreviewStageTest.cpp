@@ -19,6 +19,7 @@
 #include "platform/user/User.h"
 #include "platform/user/UserTest.h"
 #include "ui/testing/FindControl.h"
+#include "ui/tests/UiEffectFixture.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr WORD kIdCancel = 3002;
 constexpr WORD kSetPosition = 3123;
 const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
 
-fs::path Dist() { return fs::path(std::getenv("ZN_DIST_DIR")); }
-fs::path TestLibs() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "testlibs"; }
 fs::path Screens() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
 
 // The test's own client of the common library, for the placeholder pictures.
@@ -97,37 +96,12 @@ int HostFrame(FxFrameDesc* frame, float t, int which) {
     return 1;
 }
 
-class PreviewStageTest : public ::testing::Test {
+class PreviewStageTest : public UiEffectFixture {
 protected:
-    PreviewStageTest() : m_harness(Dist() / "Orvanta.so") {}
-
     void SetUp() override {
-        fs::create_directories(m_harness.DestDir() / "Presets");
-        fs::create_directory_symlink(Dist() / "Stages", m_harness.DestDir() / "Stages");
-        ASSERT_TRUE(m_harness.Load(TestLibs() / "UiTestEffect.so"));
-        m_effect = m_harness.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = zn::testing::FxHostHarness::DefaultSettings(m_effect);
-        zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\ZNTP", "PresetMode", 0);
+        UiEffectFixture::SetUp();
         g_host_times.clear();
     }
-    void TearDown() override {
-        zn::user::ClearDialogScripts();
-        if (m_effect)
-            m_harness.Release(m_effect);
-    }
-    int Configure(FxFrameCallback callback) {
-        m_request = FxDialogRequest{};
-        m_request.preview_rate = 30;
-        m_request.preview_duration = 1.0f;
-        m_request.frame_callback = callback;
-        return m_effect->Configure(&m_request, reinterpret_cast<FxSettingsBlock*>(m_block.data()));
-    }
-
-    zn::testing::FxHostHarness m_harness;
-    CFxEffect* m_effect = nullptr;
-    FxDialogRequest m_request{};
-    std::vector<std::uint8_t> m_block;
 };
 
 // Shows t in the preview (stopping it) and takes its picture.
