@@ -54,6 +54,9 @@ public:
             return false;
         }
         spec.callback = nullptr;
+        // Buffers of about 20 ms: a sound starts, stops and is replaced without delay.
+        spec.samples = 256;
+        while (spec.samples < spec.freq / 50 && spec.samples < 8192) spec.samples *= 2;
         SDL_AudioSpec obtained{};
         m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, &obtained, 0);
         if (!m_device) {
