@@ -521,6 +521,8 @@ LRESULT CFxPreview::OnDialogMessage(FxSettingsView* view, HWND dialog, UINT mess
     case WM_DESTROY:
         if (dialog)
             KillTimer(dialog, FX_PREVIEW_TIMER);
+        // Actions live in the pages' controls, which go before the preview.
+        DetachAction(nullptr);
         Close();
         if (m_frame.pixels)
             m_frame.Free();

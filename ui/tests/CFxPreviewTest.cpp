@@ -599,6 +599,16 @@ TEST_F(XYTest, EditsButtonAttachAndAHiddenPageDetaches) {
     Pump();
     EXPECT_EQ(m_preview->GetAction(), nullptr);
     EXPECT_EQ(IsDlgButtonChecked(m_page, IDC_TEST_XY), BST_UNCHECKED);
+
+    // Closing the dialog with the handle attached lets it go before the controls are deleted.
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY, BN_CLICKED), 0);
+    CheckDlgButton(m_page, IDC_TEST_XY, BST_CHECKED);
+    SendMessage(m_page, WM_COMMAND, MAKEWPARAM(IDC_TEST_XY, BN_CLICKED), 0);
+    ASSERT_EQ(m_preview->GetAction(), &m_xy->GetHandle());
+    DestroyWindow(m_window);
+    m_window = nullptr;
+    m_dialog->DeleteThis();
+    m_dialog = nullptr;
 }
 
 TEST_F(XYTest, ACommandButtonTogglesItsActionAndShowsWhetherItIsAttached) {
