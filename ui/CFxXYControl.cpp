@@ -13,6 +13,8 @@ CFxXYControl::CFxXYControl(const char* key, CFxPageBase* owner, WORD id, std::ui
                            WORD handle_icon_id)
     : CFxParamControl(key, owner, id, offset), m_x_edit_id(x_edit_id), m_handle_icon_id(handle_icon_id) {}
 
+CFxXYControl::~CFxXYControl() { m_handle.RequestDetach(); }
+
 void CFxXYControl::SetBox(float min_x, float min_y, float extent_x, float extent_y) {
     m_min_x = min_x;
     m_min_y = min_y;

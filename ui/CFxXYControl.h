@@ -11,6 +11,8 @@ class CFxXYControl : public CFxParamControl {
 public:
     CFxXYControl(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset, WORD x_edit_id,
                  WORD handle_icon_id);
+    // A handle still on the preview (a side page closed while dragging) is taken off.
+    ~CFxXYControl() override;
 
     void SetLabel(WORD id) { m_label_id = id; }
     void SetButtonIcon(WORD id) { m_button_icon_id = id; }
