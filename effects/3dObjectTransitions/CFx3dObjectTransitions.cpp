@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/FxCommonClient.h"
 
@@ -56,6 +57,10 @@ void CFx3dObjectTransitions::InitParams(FxEffectParams* params, std::uint32_t*) 
     p->shadow.position[1] = 1.0f / 6.0f;
 }
 
-int CFx3dObjectTransitions::DeclareParams(CFxMainDialog*, FxSettingsView*) { return kPageCount; }
+int CFx3dObjectTransitions::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
+    if (dialog)
+        Fx3dObjectTransitionsPages(dialog, view);
+    return kPageCount;
+}
 
 int CFx3dObjectTransitions::BuildScene(const FxVideoFormat*, const FxEffectParams*) { return 0; }

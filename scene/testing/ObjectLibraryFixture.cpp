@@ -129,4 +129,31 @@ zn::tagwriter::TagFileWriter FlatLibrary() {
     return w;
 }
 
+zn::tagwriter::TagFileWriter TexturesLibrary() {
+    zn::tagwriter::TagFileWriter w;
+    const std::string pixels = Bytes(std::vector<std::uint32_t>{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu});
+    // Attribute 3 set to 1 makes an image replaceable.
+    const std::array<std::uint32_t, 4> replaceable = {2, 2, 0, 1};
+    w.AddTag(kTextureA, pixels, replaceable);
+    w.AddTag(kTextureB, pixels, replaceable);
+    w.AddTag(kTextureC, pixels, replaceable);
+    w.AddTag(kTextureD, pixels, replaceable);
+    w.AddTag(kImage, pixels, {2, 2, 0, 0});
+    w.AddString(kTextureA, 1033, "a.bmp");
+    w.AddString(kTextureB, 1033, "b.png");
+    w.AddString(kTextureC, 1033, "c");
+    w.AddString(kTextureD, 1033, "d.bmp");
+    w.AddTag(kMesh1, Mesh(4, 1, {0, 1, 2, 0, 2, 3}), {4, 6, 1});
+    w.AddContainer(kMaterial, {kTextureA, kTextureB, kImage});
+    w.AddContainer(kPlainMaterial, {kTextureC});
+    w.AddContainer(Id(FX_TAG_MATERIAL, 4), {kTextureD});
+    w.AddContainer(kObject1, {kMesh1, kMaterial});
+    w.AddContainer(kObject2, {kMesh1, kPlainMaterial});
+    w.AddContainer(kObject3, {kMesh1, Id(FX_TAG_MATERIAL, 4)});
+    w.AddContainer(kNested, {kObject1, kObject2});
+    w.AddContainer(kTop, {kObject1, kNested});
+    w.AddContainer(kOther, {kObject3});
+    return w;
+}
+
 }  // namespace zn::scene::testing

@@ -77,4 +77,13 @@ inline constexpr std::uint32_t kFlatQuarters[4] = {0xFFFF0000u, 0xFF00FF00u, 0xF
 inline constexpr float kFlatPlainColour[3] = {0.25f, 0.5f, 1.0f};
 zn::tagwriter::TagFileWriter FlatLibrary();
 
+// The library of the material tests: group kTop holds object 1 with the replaceable
+// image tags kTextureA ("a.bmp") and kTextureB ("b.png") and a plain image, and the nested
+// group with object 1 again and kTextureC ("c"); group kOther holds kTextureD ("d.bmp").
+// Names are texts of language 1033.
+inline constexpr DWORD kOther = Id(FX_TAG_GROUP, 3);
+inline constexpr DWORD kTextureA = Id(FX_TAG_IMAGE, 0x11), kTextureB = Id(FX_TAG_IMAGE, 0x12),
+                       kTextureC = Id(FX_TAG_IMAGE, 0x13), kTextureD = Id(FX_TAG_IMAGE, 0x14);
+zn::tagwriter::TagFileWriter TexturesLibrary();
+
 }  // namespace zn::scene::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+// The page that lists the replaceable textures of the chosen object (a group of the
+// object library, or the user's own object file) and stores their tag ids in the slots.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "effects/3dObjectTransitions/FxReplaceableTextures.h"
+#include "ui/CFxPage.h"
+
+class CFxMaterialPage : public CFxPage {
+public:
+    // first_radio: the five slot radios; first_name: the five name labels.
+    CFxMaterialPage(UINT template_id, UINT title_id, FxSettingsView* view, WORD first_radio, WORD first_name);
+
+    LRESULT DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+    // Lists the textures of the current object choice into the slots and the page (when
+    // dialog is given). Nothing when the choice is the cached one and the page shows it.
+    // Non-zero when a slot's texture id or replace state changed.
+    int Refresh(HWND dialog);
+
+    const std::string& GetLibraryPath() const { return m_library; }
+
+private:
+    struct ObjectChoice {
+        std::uint32_t group = 0;
+        std::uint32_t custom = 0;
+        std::string path;
+        bool operator==(const ObjectChoice&) const = default;
+    };
+
+    ObjectChoice ChoiceOf() const;
+    FxReplaceableTextures List(const ObjectChoice& choice) const;
+    void Show(HWND dialog, const FxReplaceableTextures& textures);
+
+    WORD m_first_radio;
+    WORD m_first_name;
+    std::string m_library;
+    std::optional<ObjectChoice> m_cached;
+    bool m_shown = false;  // the page's labels show the cached choice
+};

@@ -1,0 +1,181 @@
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "effects/3dObjectTransitions/CFxLightSelector.h"
+#include "effects/3dObjectTransitions/CFxMaterialPage.h"
+#include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "ui/CFxArrayGroup.h"
+#include "ui/CFxBackgroundPage.h"
+#include "ui/CFxCheckBox.h"
+#include "ui/CFxColorControl.h"
+#include "ui/CFxFileControl.h"
+#include "ui/CFxHiddenValue.h"
+#include "ui/CFxImagePreview.h"
+#include "ui/CFxMainDialog.h"
+#include "ui/CFxPageExpander.h"
+#include "ui/CFxRadioGroup.h"
+#include "ui/CFxSlider.h"
+
+namespace {
+
+#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(Fx3dObjectTransitionsParams, field))
+#define ZN_LIGHT(field) static_cast<std::uint32_t>(offsetof(Fx3dObjectTransitionsLight, field))
+#define ZN_SLOT(field) static_cast<std::uint32_t>(offsetof(FxTextureSlotParams, field))
+
+// The slot the radios select has its replace flag set.
+class CFxSelectedSlotReplaced : public CFxCondition {
+public:
+    int Test(FxSettingsView* view) override {
+        if (!view->base)
+            return 0;
+        const auto* p = reinterpret_cast<const Fx3dObjectTransitionsParams*>(view->base);
+        return p->texture_active < kFxTextureSlots && p->slots[p->texture_active].replace != 0;
+    }
+};
+
+CFxCheckBox* CheckBox(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset) {
+    auto* box = new CFxCheckBox(key, owner, id, offset);
+    box->Init(1, 0);
+    return box;
+}
+
+CFxSlider* Slider(const char* key, CFxPageBase* owner, WORD id, WORD edit_id, std::uint32_t offset, float min,
+                  float max) {
+    auto* slider = new CFxSlider(key, owner, id, offset);
+    slider->Init(min, max, 1.0f);
+    slider->Decl().edit_id = edit_id;
+    return slider;
+}
+
+CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
+    auto* page = new CFxPage(kFxIddLights, kFxIdLightsTitle, view);
+    page->AddControl(Slider("Ambient", owner, kFxIdAmbient, kFxIdAmbientEdit, ZN_OFFSET(ambient), 0.0f, 100.0f));
+    page->AddControl(CheckBox("Use Custom Lights", owner, kFxIdUseCustomLights, ZN_OFFSET(use_custom_lights)));
+
+    auto* selector = new CFxLightSelector("Light", owner, kFxIdLightSelector, ZN_OFFSET(lights));
+    selector->Init(sizeof(Fx3dObjectTransitionsLight), kFxObjectLights, -1, "Light%i");
+    selector->SetCondition(new CFxByteCondition(ZN_OFFSET(use_custom_lights), 0, FX_COND_NE));
+    // The position keeps its preset key without a pad on the page.
+    selector->AddControl(new CFxHiddenValue("Light XY Position", owner, ZN_LIGHT(x), 8));
+    selector->AddControl(Slider("Light Depth", owner, kFxIdLightDepth, kFxIdLightDepthEdit, ZN_LIGHT(depth),
+                                -100.0f, 100.0f));
+    auto* colour = new CFxColorControl("Light Color", owner, kFxIdLightColor, ZN_LIGHT(color));
+    colour->SetSwatchId(kFxIdLightSwatch);
+    selector->AddControl(colour);
+    selector->AddControl(CheckBox("Light On", owner, kFxIdLightOn, ZN_LIGHT(on)));
+    page->AddControl(selector);
+
+    page->AddControl(new CFxHiddenValue("3d Object", owner, ZN_OFFSET(object_id), 4));
+    page->AddControl(new CFxHiddenValue("No AR Correction", owner, ZN_OFFSET(no_ar_correction), 4));
+    // Set only by presets and stored settings: the custom object, the object's size and
+    // place and the shadow.
+    auto* use_custom = CheckBox("Use Custom Object", owner, kFxIdHiddenControl, ZN_OFFSET(use_custom_object));
+    use_custom->SetCondition(new CFxFileCondition(ZN_OFFSET(custom_object)));
+    page->AddControl(use_custom);
+    page->AddControl(new CFxFileControl("Custom Object", owner, kFxIdHiddenControl, kFxIdCustomObjectTitle,
+                                        kFxIdCustomObjectFilter, "KWO", ZN_OFFSET(custom_object),
+                                        sizeof(Fx3dObjectTransitionsParams::custom_object), nullptr));
+    page->AddControl(new CFxHiddenValue("Object Size", owner, ZN_OFFSET(object_size), 4));
+    page->AddControl(new CFxHiddenValue("Object Position", owner, ZN_OFFSET(object_x), 8));
+    page->AddControl(new CFxHiddenValue("Shadow", owner, ZN_OFFSET(shadow), sizeof(FxShadowParams)));
+    return page;
+}
+
+CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
+    auto* page = new CFxPage(kFxIddFades, kFxIdFadesTitle, view);
+    const std::uint32_t contents = ZN_OFFSET(background) + offsetof(FxBackground, contents);
+    auto* a_out = CheckBox("A Fade Out", owner, kFxIdAFadeOut, ZN_OFFSET(a_fade_out));
+    a_out->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_A, FX_COND_NE));
+    page->AddControl(a_out);
+    page->AddControl(CheckBox("Obj Fade In", owner, kFxIdObjFadeIn, ZN_OFFSET(obj_fade_in)));
+    page->AddControl(CheckBox("Obj Fade Out", owner, kFxIdObjFadeOut, ZN_OFFSET(obj_fade_out)));
+    auto* b_in = CheckBox("B Fade In", owner, kFxIdBFadeIn, ZN_OFFSET(b_fade_in));
+    b_in->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_B, FX_COND_NE));
+    page->AddControl(b_in);
+
+    // Each time stays between its neighbours in the order A out, object in, object out, B in.
+    struct Time {
+        const char* key;
+        WORD id, edit_id;
+        std::uint32_t offset, switch_offset;
+    };
+    const Time times[] = {
+        {"A Fade Out Time", kFxIdAFadeOutTime, kFxIdAFadeOutEdit, ZN_OFFSET(a_fade_out_time), ZN_OFFSET(a_fade_out)},
+        {"Obj Fade In Time", kFxIdObjFadeInTime, kFxIdObjFadeInEdit, ZN_OFFSET(obj_fade_in_time),
+         ZN_OFFSET(obj_fade_in)},
+        {"Obj Fade Out Time", kFxIdObjFadeOutTime, kFxIdObjFadeOutEdit, ZN_OFFSET(obj_fade_out_time),
+         ZN_OFFSET(obj_fade_out)},
+        {"B Fade In Time", kFxIdBFadeInTime, kFxIdBFadeInEdit, ZN_OFFSET(b_fade_in_time), ZN_OFFSET(b_fade_in)},
+    };
+    constexpr int kTimes = sizeof times / sizeof times[0];
+    for (int i = 0; i < kTimes; ++i) {
+        CFxSlider* slider = Slider(times[i].key, owner, times[i].id, times[i].edit_id, times[i].offset, 0.0f, 100.0f);
+        slider->SetCondition(new CFxByteCondition(times[i].switch_offset, 0, FX_COND_NE));
+        if (i > 0) {
+            slider->Decl().links |= FX_SLIDER_LOWER_PARTNER;
+            slider->Decl().lower_offset = times[i - 1].offset;
+        }
+        if (i + 1 < kTimes) {
+            slider->Decl().links |= FX_SLIDER_UPPER_PARTNER;
+            slider->Decl().upper_offset = times[i + 1].offset;
+        }
+        page->AddControl(slider);
+    }
+    return page;
+}
+
+CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
+    auto* page = new CFxPage(kFxIddTexture, 0, view);
+    auto* slots = new CFxArrayGroup;
+    slots->Init(ZN_OFFSET(texture_active), ZN_OFFSET(slots), sizeof(FxTextureSlotParams), kFxTextureSlots);
+    auto* type = new CFxRadioGroup("TextureType", owner, kFxIdTextureType, ZN_SLOT(source));
+    type->Init(kFxIdTextureType, kFxIdTextureType + 2, 0);
+    slots->AddControl(type);
+    auto* bitmap = new CFxFileControl("TextureBmp", owner, kFxIdTextureBmp, kFxIdBitmapTitle, kFxIdBitmapFilter, "BMP",
+                                      ZN_SLOT(bitmap), sizeof(FxTextureSlotParams::bitmap), "Artwork\\Backgrounds");
+    bitmap->SetPathId(kFxIdTextureBmpPath);
+    bitmap->SetCondition(new CFxByteCondition(ZN_SLOT(source), FX_TEXSRC_BITMAP, FX_COND_EQ));
+    slots->AddControl(bitmap);
+    auto* preview = new CFxImagePreview(kFxIdTexturePreview);
+    preview->Init(ZN_SLOT(bitmap), 1);
+    preview->SetFileControl(bitmap);
+    slots->AddControl(preview);
+    slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_SLOT(texture_id), 4));
+    slots->AddControl(new CFxHiddenValue("TextureAvi", owner, ZN_SLOT(avi), sizeof(FxTextureSlotParams::avi)));
+    slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_SLOT(avi_flags), 4));
+    page->AddControl(slots);
+    return page;
+}
+
+CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
+    auto* page = new CFxMaterialPage(kFxIddMaterial, kFxIdMaterialTitle, view, kFxIdTextureActive, kFxIdTextureName);
+    auto* active = new CFxRadioGroup("TextureActive", owner, kFxIdTextureActive, ZN_OFFSET(texture_active));
+    active->Init(kFxIdTextureActive, kFxIdTextureActive + kFxTextureSlots - 1, 0);
+    page->AddControl(active);
+    for (int n = 0; n < kFxTextureSlots; ++n) {
+        const std::uint32_t slot = ZN_OFFSET(slots) + n * sizeof(FxTextureSlotParams);
+        char key[24];
+        std::snprintf(key, sizeof key, "%02i.TextureReplace", n);
+        auto* replace = CheckBox(key, owner, static_cast<WORD>(kFxIdTextureReplace + n), slot + ZN_SLOT(replace));
+        replace->SetCondition(new CFxByteCondition(slot + ZN_SLOT(texture_id), 0, FX_COND_NE));
+        page->AddControl(replace);
+        page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(kFxIdTextureLabel + n), slot));
+    }
+    auto* advanced = new CFxPageExpander("*", owner, kFxIdTextureAdvanced);
+    advanced->Init(TexturePage(owner, view), 0);
+    advanced->SetCondition(new CFxSelectedSlotReplaced);
+    page->AddControl(advanced);
+    return page;
+}
+
+}  // namespace
+
+void Fx3dObjectTransitionsPages(CFxMainDialog* dialog, FxSettingsView* view) {
+    dialog->AddPage(LightsPage(dialog, view));
+    dialog->AddPage(new CFxBackgroundPage(dialog, kFxIdBackgroundTitle, view, ZN_OFFSET(background), 0));
+    dialog->AddPage(FadesPage(dialog, view));
+    dialog->AddPage(MaterialPage(dialog, view));
+}
