@@ -119,7 +119,8 @@ LRESULT CFxMaterialPage::DialogProc(HWND dialog, UINT message, WPARAM wparam, LP
     default:
         break;
     }
-    if (refresh && (Refresh(m_dialog) || object_changed))
+    // Presets loaded without windows keep the slots they carry.
+    if (refresh && m_dialog && (Refresh(m_dialog) || object_changed))
         ToChain(m_dialog, WM_COMMAND, FX_CMD_RELOAD, 0);
     return answer;
 }

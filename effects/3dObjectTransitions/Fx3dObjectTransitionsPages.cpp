@@ -144,7 +144,9 @@ CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
     preview->SetFileControl(bitmap);
     slots->AddControl(preview);
     slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_SLOT(texture_id), 4));
-    slots->AddControl(new CFxHiddenValue("TextureAvi", owner, ZN_SLOT(avi), sizeof(FxTextureSlotParams::avi)));
+    // The clip has no control on the page; its path is kept as a path.
+    slots->AddControl(new CFxFileControl("TextureAvi", owner, kFxIdHiddenControl, 0, 0, "AVI", ZN_SLOT(avi),
+                                         sizeof(FxTextureSlotParams::avi), nullptr));
     slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_SLOT(avi_flags), 4));
     page->AddControl(slots);
     return page;

@@ -12,6 +12,7 @@
 
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/testing/TestEnv.h"
 
@@ -106,4 +107,94 @@ TEST_F(Trans31Test, IdentityAndDefaults) {
         ASSERT_EQ(params[i], expected[i]) << "byte " << i;
 }
 
+// A text field as a loaded preset leaves it: zero after the text.
+template <std::size_t N>
+void SetText(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::snprintf(field, N, "%s", text);
+}
+
+// Every field a preset holds, changed from its default.
+void ChangeEverything(Fx3dObjectTransitionsParams* p) {
+    p->object_id = 0x80020003;
+    p->use_custom_object = 1;
+    SetText(p->custom_object, "/objects/mine.x3d");
+    p->object_size = 75.0f;
+    p->object_x = 0.25f;
+    p->object_y = 0.125f;
+    p->ambient = 42.0f;
+    p->use_custom_lights = 0;  // the lights are kept all the same
+    for (int i = 0; i < kFxObjectLights; ++i) {
+        Fx3dObjectTransitionsLight& light = p->lights[i];
+        light.x = 0.1f + i * 0.5f;
+        light.y = 0.2f + i * 0.5f;
+        light.depth = 10.0f + i;
+        light.color[0] = 0.25f;
+        light.color[1] = 0.5f + i * 0.125f;
+        light.color[2] = 0.75f;
+        light.color[3] = 0.5f;
+        light.on = i == 0 ? 0 : 1;
+    }
+    FxBackground& bkg = p->background;
+    bkg.contents = FX_BKG_BITMAP;
+    SetText(bkg.bitmap, "/pictures/back.bmp");
+    bkg.keep_aspect = 1;
+    bkg.color[0] = 0.5f;
+    bkg.animation = 5;
+    bkg.speed = 33.0f;
+    p->a_fade_out = p->obj_fade_in = p->obj_fade_out = p->b_fade_in = 1;
+    p->a_fade_out_time = 10.0f;
+    p->obj_fade_in_time = 20.0f;
+    p->obj_fade_out_time = 60.0f;
+    p->b_fade_in_time = 90.0f;
+    p->texture_active = 2;
+    for (int n = 0; n < kFxTextureSlots; ++n) {
+        FxTextureSlotParams& slot = p->slots[n];
+        slot.replace = n == 4 ? 0 : 1;
+        slot.source = n == 4 ? FX_TEXSRC_VIDEO_A : FX_TEXSRC_VIDEO_B;
+        slot.texture_id = 0x00040100u + n;
+        std::snprintf(slot.bitmap, sizeof slot.bitmap, "/pictures/slot%d.bmp", n);
+        std::snprintf(slot.avi, sizeof slot.avi, "/clips/slot%d.avi", n);
+        slot.avi_flags = 3;
+    }
+    p->shadow.enable = 1;
+    p->shadow.visible = 70.0f;
+    p->shadow.border = 5.0f;
+    p->shadow.size = 140.0f;
+    p->shadow.color[1] = 0.5f;
+    p->shadow.position[0] = 0.5f;
+    p->shadow.zone = 2;
+    p->no_ar_correction = 1;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Trans31Test, PresetKeepsEveryField) {
+    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
+    auto* p = reinterpret_cast<Fx3dObjectTransitionsParams*>(block.data() + kFxSettingsHeaderSize);
+    const std::vector<std::uint8_t> defaults = Params(block);
+    ChangeEverything(p);
+    ASSERT_EQ(m_effect->SavePreset("All", reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr), 1);
+
+    std::vector<std::uint8_t> loaded = FxHostHarness::DefaultSettings(m_effect);
+    char name[64] = {};
+    ASSERT_NE(m_effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), nullptr), 0);
+    EXPECT_STREQ(name, "All");
+    const std::vector<std::uint8_t> expected = Params(block);
+    const std::vector<std::uint8_t> got = Params(loaded);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "byte " << i;
+
+    const std::string text = ReadText(m_host.DestDir() / "Presets" / "3dObjectTransitions.FIP");
+    for (const char* key : {"Light00.Light Depth=", "Light01.Light Depth=", "Light01.Light On=1", "00.TextureType=",
+                            "04.TextureBmp=", "04.TextureAvi=/clips/slot4.avi", "02.TextureReplace=1"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
+}
+
 }  // namespace
+
