@@ -1,0 +1,251 @@
+// Configure of trans31 through the host harness and the real common library over an
+// object library written for the test: the material page's slots and labels, the light
+// selector, the fade page's conditions and linked times, OK and Cancel; each page saved
+// as a picture in screens/trans31.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "fxcore/CFxEffect.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxSettingsBlock.h"
+#include "fxcore/testing/FxHostHarness.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+#include "scene/testing/ObjectLibraryFixture.h"
+#include "ui/CFxBackgroundPage.h"
+#include "ui/testing/FindControl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zn::scene::testing;
+
+constexpr WORD kIdTabs = 3180;
+constexpr WORD kIdOk = 3001;
+constexpr WORD kIdCancel = 3002;
+enum Tab { kLightsTab, kBackgroundTab, kFadesTab, kMaterialTab };
+
+fs::path Screens() { return zn::testing::BinaryDir() / "screens" / "trans31"; }
+
+void Click(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    ASSERT_NE(control, nullptr) << id;
+    zn::user::InjectClick(zn::user::ScreenPoint(control));
+    zn::user::PumpMessages();
+}
+
+void ClickTab(HWND dialog, int index) {
+    HWND tabs = GetDlgItem(dialog, kIdTabs);
+    RECT r{};
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    zn::user::PumpMessages();
+}
+
+void Type(HWND dialog, int id, const char* text) {
+    HWND edit = FindControl(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    zn::user::TypeIntoDlgItem(GetParent(edit), id, text);
+    zn::user::InjectKey(VK_TAB);
+    zn::user::PumpMessages();
+}
+
+std::string Text(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    if (!control)
+        return "<missing>";
+    char text[260] = {};
+    GetWindowText(control, text, sizeof text);
+    return text;
+}
+
+bool Enabled(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    return control && IsWindowEnabled(control);
+}
+
+// The script for the main dialog; message boxes before it (the preview reports that the
+// scene is not built) are closed.
+void ScriptDialog(std::function<void(HWND)> script) {
+    zn::user::SetDialogScript([script](HWND window) {
+        if (!GetDlgItem(window, kIdTabs)) {
+            ScriptDialog(script);
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        script(window);
+    });
+}
+
+void Save(HWND dialog, const char* name) {
+    fs::create_directories(Screens());
+    EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / name)) << name;
+}
+
+class Trans31DialogTest : public ::testing::Test {
+protected:
+    Trans31DialogTest() : m_host(zn::testing::DistDir() / "Orvanta.so") {}
+
+    void SetUp() override {
+        const fs::path library = m_host.DestDir() / "Artwork" / "Objects" / "3dObjectTransitions.KWO";
+        fs::create_directories(library.parent_path());
+        std::string error;
+        ASSERT_TRUE(TexturesLibrary().Write(library, error)) << error;
+        fs::create_directories(m_host.DestDir() / "Presets");
+        // The preview's stage.
+        fs::create_directory_symlink(zn::testing::DistDir() / "Stages", m_host.DestDir() / "Stages");
+        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans31.so"));
+        m_effect = m_host.Create();
+        ASSERT_NE(m_effect, nullptr);
+        m_block = zn::testing::FxHostHarness::DefaultSettings(m_effect);
+        P().object_id = kTop;
+    }
+    void TearDown() override {
+        zn::user::ClearDialogScripts();
+        if (m_effect)
+            m_host.Release(m_effect);
+    }
+
+    Fx3dObjectTransitionsParams& P() {
+        return *reinterpret_cast<Fx3dObjectTransitionsParams*>(m_block.data() + kFxSettingsHeaderSize);
+    }
+    int Configure() {
+        FxDialogRequest request{};
+        request.preview_rate = 30;
+        request.preview_duration = 1.0f;
+        return m_effect->Configure(&request, reinterpret_cast<FxSettingsBlock*>(m_block.data()));
+    }
+    bool SumIsZero() const { return FxSumDwords(m_block.data(), static_cast<DWORD>(m_block.size())) == 0; }
+
+    zn::testing::FxHostHarness m_host;
+    CFxEffect* m_effect = nullptr;
+    std::vector<std::uint8_t> m_block;
+};
+
+TEST_F(Trans31DialogTest, MaterialPageShowsTheObjectsTexturesAndCancelKeepsTheBlock) {
+    P().texture_active = 4;
+    P().slots[0].replace = 1;
+    P().slots[0].source = FX_TEXSRC_VIDEO_B;
+    P().slots[1].replace = 0;
+    P().slots[2].replace = 1;
+    P().slots[2].source = FX_TEXSRC_BITMAP;
+    std::strcpy(P().slots[2].bitmap, ".\\Artwork\\Backgrounds\\pic.bmp");
+    auto* header = reinterpret_cast<FxSettingsHeader*>(m_block.data());
+    CFxCommonClient::StoreChecksum(m_block.data(), static_cast<DWORD>(m_block.size()), &header->checksum);
+    const std::vector<std::uint8_t> before = m_block;
+
+    bool ran = false;
+    ScriptDialog([&](HWND dialog) {
+        ran = true;
+        ClickTab(dialog, kMaterialTab);
+        EXPECT_EQ(Text(dialog, kFxIdTextureName), "a");
+        EXPECT_EQ(Text(dialog, kFxIdTextureName + 1), "b");
+        EXPECT_EQ(Text(dialog, kFxIdTextureName + 2), "c");
+        EXPECT_EQ(Text(dialog, kFxIdTextureName + 3), "");
+        for (int n = 0; n < kFxTextureSlots; ++n)
+            EXPECT_EQ(Enabled(dialog, kFxIdTextureActive + n), n < 3) << n;
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(FindControl(dialog, kFxIdTextureActive)), kFxIdTextureActive),
+                  BST_CHECKED);
+        // Slot labels: video B, not replaced, a picture, and none for a slot the object lacks.
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel), "视频B");
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "原始");
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 2), "位图: pic.bmp");
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 4), "");
+        EXPECT_FALSE(Enabled(dialog, kFxIdTextureReplace + 4));
+        Save(dialog, "150-material.png");
+
+        // The side page is for a replaced slot: slot 0 is, slot 1 is not until its box is ticked.
+        EXPECT_TRUE(Enabled(dialog, kFxIdTextureAdvanced));
+        Click(dialog, kFxIdTextureActive + 1);
+        EXPECT_FALSE(Enabled(dialog, kFxIdTextureAdvanced));
+        HWND page = GetParent(FindControl(dialog, kFxIdTextureActive));
+        EXPECT_EQ(IsDlgButtonChecked(page, kFxIdTextureActive), BST_UNCHECKED);
+        Click(dialog, kFxIdTextureReplace + 1);
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "位图: ");
+        EXPECT_TRUE(Enabled(dialog, kFxIdTextureAdvanced));
+        Click(dialog, kFxIdTextureAdvanced);
+        ASSERT_NE(FindControl(dialog, kFxIdTextureType), nullptr);
+        Click(dialog, kFxIdTextureType);
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "视频");
+        EXPECT_FALSE(Enabled(dialog, kFxIdTextureBmp));
+        Save(dialog, "151-texture.png");
+        Click(dialog, kFxIdTextureAdvanced);
+        Click(dialog, kIdCancel);
+    });
+    EXPECT_EQ(Configure(), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_EQ(m_block, before);
+}
+
+TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
+    bool ran = false;
+    ScriptDialog([&](HWND dialog) {
+        ran = true;
+        ClickTab(dialog, kLightsTab);
+        EXPECT_FALSE(Enabled(dialog, kFxIdLightSelector));
+        EXPECT_FALSE(Enabled(dialog, kFxIdLightDepth));
+        Click(dialog, kFxIdUseCustomLights);
+        EXPECT_TRUE(Enabled(dialog, kFxIdLightSelector));
+        EXPECT_TRUE(Enabled(dialog, kFxIdLightDepth));
+        HWND combo = FindControl(dialog, kFxIdLightSelector);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+        SendMessage(combo, CB_SETCURSEL, 1, 0);
+        SendMessage(GetParent(combo), WM_COMMAND, MAKEWPARAM(kFxIdLightSelector, CBN_SELENDOK),
+                    reinterpret_cast<LPARAM>(combo));
+        zn::user::PumpMessages();
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(combo), kFxIdLightOn), BST_UNCHECKED) << "light 2 is off";
+        Type(dialog, kFxIdLightDepthEdit, "40");
+        Click(dialog, kFxIdLightOn);
+        Save(dialog, "102-lights.png");
+
+        // Contents 3 (video A behind) leaves nothing to fade A out of.
+        ClickTab(dialog, kFadesTab);
+        EXPECT_FALSE(Enabled(dialog, kFxIdAFadeOut));
+        EXPECT_TRUE(Enabled(dialog, kFxIdBFadeIn));
+        ClickTab(dialog, kBackgroundTab);
+        Click(dialog, FX_ID_BKG_SOURCE_B);
+        Save(dialog, "background.png");
+        ClickTab(dialog, kFadesTab);
+        EXPECT_TRUE(Enabled(dialog, kFxIdAFadeOut));
+        EXPECT_FALSE(Enabled(dialog, kFxIdBFadeIn));
+
+        EXPECT_FALSE(Enabled(dialog, kFxIdAFadeOutTime));
+        Click(dialog, kFxIdAFadeOut);
+        Click(dialog, kFxIdObjFadeIn);
+        EXPECT_TRUE(Enabled(dialog, kFxIdAFadeOutTime));
+        Type(dialog, kFxIdAFadeOutEdit, "50");
+        EXPECT_EQ(Text(dialog, kFxIdObjFadeInEdit).find("50"), 0u) << Text(dialog, kFxIdObjFadeInEdit);
+        Save(dialog, "104-fades.png");
+        Click(dialog, kIdOk);
+    });
+    EXPECT_EQ(Configure(), 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_TRUE(SumIsZero());
+    const Fx3dObjectTransitionsParams& p = P();
+    EXPECT_EQ(p.use_custom_lights, 1u);
+    // Typed into the second record (offset 324).
+    float depth;
+    std::memcpy(&depth, m_block.data() + kFxSettingsHeaderSize + 324 + 8, 4);
+    EXPECT_EQ(depth, 40.0f);
+    EXPECT_EQ(p.lights[1].on, 1u);
+    EXPECT_EQ(p.lights[0].depth, -100.0f);
+    EXPECT_EQ(p.background.contents, FX_BKG_SOURCE_B);
+    EXPECT_EQ(p.a_fade_out, 1u);
+    EXPECT_EQ(p.a_fade_out_time, 50.0f);
+    EXPECT_EQ(p.obj_fade_in_time, 50.0f) << "pushed up by the A fade out time";
+    EXPECT_EQ(p.obj_fade_out_time, 70.0f);
+}
+
+}  // namespace
