@@ -16,6 +16,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/user/User.h"
 #include "ui/CFxBackgroundPage.h"
+#include "ui/testing/DialogInput.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiKindsEffect.h"
 
@@ -23,35 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WORD kIdTabs = 3180;
 constexpr WORD kIdOk = 3001;
 constexpr WORD kIdPresetName = 3154;
 constexpr WORD kIdPresetLoad = 3150;
 constexpr WORD kIdPresetSave = 3152;
-
-void Click(HWND dialog, int id) {
-    HWND control = FindControl(dialog, id);
-    ASSERT_NE(control, nullptr) << id;
-    zn::user::InjectClick(zn::user::ScreenPoint(control));
-    zn::user::PumpMessages();
-}
-
-void ClickTab(HWND dialog, int index) {
-    HWND tabs = GetDlgItem(dialog, kIdTabs);
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    zn::user::PumpMessages();
-}
-
-// Types into the edit `id` and moves the focus on with Tab, as a user would.
-void Type(HWND dialog, int id, const char* text) {
-    HWND edit = FindControl(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    zn::user::TypeIntoDlgItem(GetParent(edit), id, text);
-    zn::user::InjectKey(VK_TAB);
-    zn::user::PumpMessages();
-}
 
 // Drags the trackbar's thumb past its right end.
 void DragToEnd(HWND dialog, int id) {

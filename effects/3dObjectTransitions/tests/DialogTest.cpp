@@ -22,6 +22,7 @@
 #include "platform/user/User.h"
 #include "scene/testing/ObjectLibraryFixture.h"
 #include "ui/CFxBackgroundPage.h"
+#include "ui/testing/DialogInput.h"
 #include "ui/testing/FindControl.h"
 
 namespace {
@@ -29,35 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zn::scene::testing;
 
-constexpr WORD kIdTabs = 3180;
 constexpr WORD kIdOk = 3001;
 constexpr WORD kIdCancel = 3002;
 enum Tab { kLightsTab, kBackgroundTab, kFadesTab, kMaterialTab };
 
 fs::path Screens() { return zn::testing::BinaryDir() / "screens" / "trans31"; }
-
-void Click(HWND dialog, int id) {
-    HWND control = FindControl(dialog, id);
-    ASSERT_NE(control, nullptr) << id;
-    zn::user::InjectClick(zn::user::ScreenPoint(control));
-    zn::user::PumpMessages();
-}
-
-void ClickTab(HWND dialog, int index) {
-    HWND tabs = GetDlgItem(dialog, kIdTabs);
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    zn::user::PumpMessages();
-}
-
-void Type(HWND dialog, int id, const char* text) {
-    HWND edit = FindControl(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    zn::user::TypeIntoDlgItem(GetParent(edit), id, text);
-    zn::user::InjectKey(VK_TAB);
-    zn::user::PumpMessages();
-}
 
 std::string Text(HWND dialog, int id) {
     HWND control = FindControl(dialog, id);
@@ -77,7 +54,7 @@ bool Enabled(HWND dialog, int id) {
 // scene is not built) are closed.
 void ScriptDialog(std::function<void(HWND)> script) {
     zn::user::SetDialogScript([script](HWND window) {
-        if (!GetDlgItem(window, kIdTabs)) {
+        if (!GetDlgItem(window, kFxTestIdTabs)) {
             ScriptDialog(script);
             PostMessage(window, WM_COMMAND, IDOK, 0);
             return;
@@ -188,9 +165,14 @@ TEST_F(Trans31DialogTest, MaterialPageShowsTheObjectsTexturesAndCancelKeepsTheBl
 }
 
 TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
+    P().slots[0].replace = 1;
+    P().slots[0].source = FX_TEXSRC_AVI;
+    std::strcpy(P().slots[0].avi, "./Clips/run.avi");
     bool ran = false;
     ScriptDialog([&](HWND dialog) {
         ran = true;
+        ClickTab(dialog, kMaterialTab);
+        EXPECT_EQ(Text(dialog, kFxIdTextureLabel), "AVI: run.avi");
         ClickTab(dialog, kLightsTab);
         EXPECT_FALSE(Enabled(dialog, kFxIdLightSelector));
         EXPECT_FALSE(Enabled(dialog, kFxIdLightDepth));
