@@ -11,6 +11,8 @@
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/base/Utf8.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+#include "platform/user/UserTest.h"
 
 namespace {
 
@@ -78,6 +80,34 @@ TEST(PluginContractTest, LongNamesAreCutAtWholeCharacters) {
     EXPECT_TRUE(WholeUtf8(info.display_name));
     EXPECT_STREQ(info.category, "标准");
     EXPECT_STREQ(info.internal_name, "SampleEffect");
+    host.Unload();
+}
+
+TEST(PluginContractTest, SampleDialogShowsTheFourGroupPages) {
+    FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
+    // The dialog's preview draws through the installation's stage.
+    fs::create_directory_symlink(zn::testing::DistDir() / "Stages", host.DestDir() / "Stages");
+    ASSERT_TRUE(host.Load(ZN_SAMPLE_EFFECT));
+    CFxEffect* effect = host.Create();
+    ASSERT_NE(effect, nullptr);
+    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(effect);
+    const std::vector<std::uint8_t> before = block;
+    int tabs = 0;
+    zn::user::SetDialogScript([&](HWND dialog) {
+        tabs = static_cast<int>(SendDlgItemMessage(dialog, 3180, TCM_GETITEMCOUNT, 0, 0));
+        const fs::path screens = zn::testing::DistDir().parent_path() / "screens";
+        fs::create_directories(screens);
+        zn::user::SaveWindowPng(dialog, screens / "shared-sample-dialog.png");
+        zn::user::ClickDlgItem(dialog, 3002);  // Cancel
+    });
+    FxDialogRequest request{};
+    request.preview_rate = 30;
+    request.preview_duration = 1.0f;
+    EXPECT_EQ(effect->Configure(&request, reinterpret_cast<FxSettingsBlock*>(block.data())), 0);
+    // The four group pages, one tab each.
+    EXPECT_GE(tabs, 4);
+    EXPECT_EQ(block, before);
+    host.Release(effect);
     host.Unload();
 }
 

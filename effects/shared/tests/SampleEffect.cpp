@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effects/shared/CFxBackSidePage.h"
+#include "ui/CFxMainDialog.h"
+#include "effects/shared/CFxLightPage.h"
 #include "effects/shared/CFxProjection.h"
+#include "effects/shared/CFxShadowPage.h"
+#include "effects/shared/CFxTiltPage.h"
 #include "effects/shared/FxBuildLights.h"
 #include "effects/shared/FxBuildTilt.h"
 #include "effects/shared/FxGroupParams.h"
@@ -34,6 +39,8 @@ static_assert(offsetof(SampleParams, tilt) == 108 && offsetof(SampleParams, back
 constexpr std::uint16_t kSampleUsed = offsetof(SampleParams, reserved);
 
 constexpr float kEye = 1500.0f;
+constexpr int kPages = 4;
+constexpr UINT kLightTitle = 321, kShadowTitle = 322, kTiltTitle = 323, kBackSideTitle = 210;
 constexpr float kFrameHeight = 480.0f;
 
 class CFxSampleEffect : public CFxRenderDriver {
@@ -61,7 +68,19 @@ public:
         p->back_side.select = 0;
         std::strcpy(p->back_side.bitmap, ".\\Artwork\\Backgrounds\\default.bmp");
     }
-    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 4; }
+    // The four shared group pages, in the order effects add them.
+    int DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) override {
+        if (!dialog)
+            return kPages;
+        dialog->AddPage(new CFxLightPage(dialog, kLightTitle, view, offsetof(SampleParams, light),
+                                         FX_LIGHT_PAGE_SPECULAR));
+        dialog->AddPage(new CFxShadowPage(dialog, kShadowTitle, view, offsetof(SampleParams, shadow),
+                                          FX_SHADOW_PAGE_BORDER | FX_SHADOW_PAGE_SIZE));
+        dialog->AddPage(new CFxTiltPage(dialog, kTiltTitle, view, offsetof(SampleParams, tilt),
+                                        FX_TILT_PAGE_DEPTH | FX_TILT_PAGE_PAUSE));
+        dialog->AddPage(new CFxBackSidePage(dialog, kBackSideTitle, view, offsetof(SampleParams, back_side)));
+        return kPages;
+    }
     int BuildScene(const FxVideoFormat* format, const FxEffectParams* params) override {
         const auto* p = reinterpret_cast<const SampleParams*>(params);
         const float width = kFrameHeight * format->display_aspect;
