@@ -7,6 +7,7 @@
 #include "effects/3dObjectTransitions/CFxMaterialPage.h"
 #include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/shared/FxGroupPageBuilder.h"
 #include "ui/CFxArrayGroup.h"
 #include "ui/CFxBackgroundPage.h"
 #include "ui/CFxCheckBox.h"
@@ -18,6 +19,7 @@
 #include "ui/CFxPageExpander.h"
 #include "ui/CFxRadioGroup.h"
 #include "ui/CFxSlider.h"
+#include "ui/CFxXYPad.h"
 
 namespace {
 
@@ -58,8 +60,13 @@ CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* selector = new CFxLightSelector("Light", owner, kFxIdLightSelector, ZN_OFFSET(lights));
     selector->Init(sizeof(Fx3dObjectTransitionsLight), kFxObjectLights, -1, "Light%i");
     selector->SetCondition(new CFxByteCondition(ZN_OFFSET(use_custom_lights), 0, FX_COND_NE));
-    // The position keeps its preset key without a pad on the page.
-    selector->AddControl(new CFxHiddenValue("Light XY Position", owner, ZN_LIGHT(x), 8));
+    auto* pad = new CFxXYPad("Light XY Position", owner, kFxIdLightPosition, ZN_LIGHT(x), kFxIdLightPositionX,
+                             kFxPadHandleIcon);
+    pad->SetButtonIcon(kFxPadButtonIcon);
+    pad->SetTwoValueMode(1);
+    pad->SetZoneMode(0);
+    pad->SetAttachOnFocus(0);
+    selector->AddControl(pad);
     selector->AddControl(Slider("Light Depth", owner, kFxIdLightDepth, kFxIdLightDepthEdit, ZN_LIGHT(depth),
                                 -100.0f, 100.0f));
     auto* colour = new CFxColorControl("Light Color", owner, kFxIdLightColor, ZN_LIGHT(color));

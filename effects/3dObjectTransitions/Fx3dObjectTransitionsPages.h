@@ -43,6 +43,8 @@ enum : WORD {
     kFxIdObjFadeInEdit = 1047,
     kFxIdUseCustomLights = 1083,
     kFxIdLightSelector = 1084,
+    kFxIdLightPosition = 1085,
+    kFxIdLightPositionX = 1086,  // and 1087 for y
     kFxIdLightDepth = 1088,
     kFxIdLightDepthEdit = 1089,
     kFxIdLightSwatch = 1090,

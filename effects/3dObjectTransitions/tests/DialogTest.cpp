@@ -188,6 +188,7 @@ TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
         zn::user::PumpMessages();
         EXPECT_EQ(IsDlgButtonChecked(GetParent(combo), kFxIdLightOn), BST_UNCHECKED) << "light 2 is off";
         Type(dialog, kFxIdLightDepthEdit, "40");
+        Type(dialog, kFxIdLightPositionX, "25");
         Click(dialog, kFxIdLightOn);
         Save(dialog, "102-lights.png");
 
@@ -222,6 +223,8 @@ TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
     std::memcpy(&depth, m_block.data() + kFxSettingsHeaderSize + 324 + 8, 4);
     EXPECT_EQ(depth, 40.0f);
     EXPECT_EQ(p.lights[1].on, 1u);
+    EXPECT_FLOAT_EQ(p.lights[1].x, 0.25f);
+    EXPECT_EQ(p.lights[0].x, 0.75f);
     EXPECT_EQ(p.lights[0].depth, -100.0f);
     EXPECT_EQ(p.background.contents, FX_BKG_SOURCE_B);
     EXPECT_EQ(p.a_fade_out, 1u);
