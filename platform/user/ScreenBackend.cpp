@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <cstdio>
 #include <cstdlib>
@@ -539,7 +540,12 @@ private:
     // a task switcher), and the window system's activation follows it: WM_ACTIVATE, and
     // the focus back on the control that had it.
     void Focused(HWND hwnd, SDL_Window* window) {
-        auto ours = std::find(m_focus_requests.begin(), m_focus_requests.end(), window);
+        // A request the desktop never answered (the window was not viewable yet, or the
+        // report was folded into a later one) must not swallow a focus change made much later.
+        auto now = std::chrono::steady_clock::now();
+        std::erase_if(m_focus_requests, [&](const FocusRequest& r) { return now - r.at > kFocusReportWithin; });
+        auto ours = std::find_if(m_focus_requests.begin(), m_focus_requests.end(),
+                                 [&](const FocusRequest& r) { return r.window == window; });
         if (ours != m_focus_requests.end()) {
             m_focus_requests.erase(m_focus_requests.begin(), ours + 1);
             return;
@@ -573,8 +579,8 @@ private:
     // focus is reported).
     void ExpectFocus(SDL_Window* window) {
         if (SDL_GetKeyboardFocus() == window) return;
-        std::erase(m_focus_requests, window);
-        m_focus_requests.push_back(window);
+        std::erase_if(m_focus_requests, [&](const FocusRequest& r) { return r.window == window; });
+        m_focus_requests.push_back({window, std::chrono::steady_clock::now()});
         if (m_focus_requests.size() > 16) m_focus_requests.pop_front();
     }
 
@@ -798,7 +804,12 @@ private:
     bool m_cursor_changed = false;
     // SDL thread only.
     std::map<uintptr_t, SDL_Cursor*> m_sdl_cursors;
-    std::deque<SDL_Window*> m_focus_requests;  // asked for, not yet reported by the desktop
+    struct FocusRequest {
+        SDL_Window* window;
+        std::chrono::steady_clock::time_point at;
+    };
+    static constexpr auto kFocusReportWithin = std::chrono::seconds(2);
+    std::deque<FocusRequest> m_focus_requests;  // asked for, not yet reported by the desktop
     HWND m_focus_lost = nullptr;                // lost the desktop's focus in this round of events
     std::vector<std::string> m_drop;
 };

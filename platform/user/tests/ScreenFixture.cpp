@@ -1,4 +1,4 @@
-// zn_screen_fixture <folder> [idle|probe|sound]: the program the on-screen tests drive
+// zn_screen_fixture <folder> [controls|idle|probe|sound]: the program the on-screen tests drive
 // through a real X server. Every line it prints is flushed at once.
 //
 // Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
@@ -6,6 +6,9 @@
 // frame is on screen (and "plain window <X id>"), then what the dialog gets ("command <id> <code>", "hscroll <code>
 // <pos>", "help <id>", "drop <x> <y> <count> <paths>"), focus and list scrolling as they
 // change, and exits 0 when OK or Cancel ends the dialog.
+// controls: the dialog of tree, list view, multi-line edit and the three widgets; prints
+//       "dial <left> <top> <right> <bottom>", writes headless.png and prints "window <X id>" as
+//       above, then "dial <code> <pos>" for each notification of the dial.
 // idle:  a 50 ms timer and a post from another thread while waiting in GetMessage.
 // probe: which back end the window system chose.
 // sound: PlaySound of a wave resource.
@@ -70,13 +73,20 @@ LRESULT WatchMessages(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// Once the dialog's first frame is on screen: its picture as the window system drew it, and
+// its X window.
+bool SayShown(HWND dialog) {
+    std::uint64_t id = zn::user::ScreenWindowId(dialog);
+    if (!id) return false;
+    zn::user::SaveWindowPng(dialog, g_folder / "headless.png");
+    Say("window %llu", static_cast<unsigned long long>(id));
+    return true;
+}
+
 void Watch(HWND dialog) {
     if (!g_window_said) {
-        std::uint64_t id = zn::user::ScreenWindowId(dialog);
-        if (!id) return;
-        zn::user::SaveWindowPng(dialog, g_folder / "headless.png");
+        if (!SayShown(dialog)) return;
         g_window_said = true;
-        Say("window %llu", static_cast<unsigned long long>(id));
         Say("plain window %llu", static_cast<unsigned long long>(zn::user::ScreenWindowId(g_second)));
     }
     HWND active = GetActiveWindow();
@@ -219,6 +229,62 @@ int ShowDialog() {
     return result == IDOK || result == IDCANCEL ? 0 : 1;
 }
 
+void AddTreeItem(HWND tree, HTREEITEM parent, const char* text, HTREEITEM* out = nullptr) {
+    TVINSERTSTRUCT ins{parent, TVI_LAST, {TVIF_TEXT, nullptr, 0, 0, const_cast<char*>(text), 0, 0, 0, 0, 0}};
+    auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    if (out) *out = item;
+}
+
+void FillControls(HWND dialog) {
+    HWND tree = GetDlgItem(dialog, IDC_TREE);
+    HTREEITEM factory = nullptr, mine = nullptr;
+    AddTreeItem(tree, TVI_ROOT, "出厂预置", &factory);
+    AddTreeItem(tree, TVI_ROOT, "我的分类", &mine);
+    AddTreeItem(tree, factory, "翻页");
+    AddTreeItem(tree, factory, "立方体");
+    AddTreeItem(tree, mine, "婚礼");
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(factory));
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(mine));
+    int index = 0;
+    for (const char* name : {"新设置", "淡入淡出", "百叶窗"}) {
+        LVITEM item{LVIF_TEXT, index++, 0, 0, 0, const_cast<char*>(name), 0, 0, 0, 0};
+        SendDlgItemMessage(dialog, IDC_LISTVIEW, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    SetDlgItemText(dialog, IDC_LINES, "第一行\r\n第二行是一行很长的文字，它会自动换行。\r\n第三行");
+    SendDlgItemMessage(dialog, IDC_DIAL, KELA_SETPERTURN, 0, 8);
+    SendDlgItemMessage(dialog, IDC_DIAL, KELA_SETMARK, 0, 2);
+    const float tilt[3] = {1.2566371f, 0, 0.19634955f};
+    SendDlgItemMessage(dialog, IDC_CARD, KELA3_SETANGLES, 0, reinterpret_cast<LPARAM>(tilt));
+    SendDlgItemMessage(dialog, IDC_RANGE, KELR_SETSTART, 0, 20);
+    SendDlgItemMessage(dialog, IDC_RANGE, KELR_SETLENGTH, 0, 60);
+}
+
+INT_PTR ControlsProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        FillControls(dialog);
+        SayRect("dial", 0, GetDlgItem(dialog, IDC_DIAL));
+        SetTimer(dialog, kWatchTimer, 50, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wparam == kWatchTimer && SayShown(dialog)) KillTimer(dialog, kWatchTimer);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDC_DIAL) {
+            Say("dial %d %d", HIWORD(wparam), static_cast<int>(SendDlgItemMessage(dialog, IDC_DIAL, KELA_GETPOS, 0, 0)));
+        } else if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+            EndDialog(dialog, LOWORD(wparam));
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+int ShowControls() {
+    INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_CONTROLS), nullptr, ControlsProc, 0);
+    return result == IDOK || result == IDCANCEL ? 0 : 1;
+}
+
 double CpuSeconds() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
@@ -274,7 +340,7 @@ int Sound() {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [idle|probe|sound]\n");
+        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|probe|sound]\n");
         return 2;
     }
     g_folder = argv[1];
@@ -283,6 +349,7 @@ int main(int argc, char** argv) {
         Say("backend %s", zn::user::HasDisplay() ? "screen" : "headless");
         return 0;
     }
+    if (mode == "controls") return ShowControls();
     if (mode == "idle") return Idle();
     if (mode == "sound") return Sound();
     return ShowDialog();

@@ -4,6 +4,7 @@
 
 #define IDD_SCREEN 100
 #define IDD_INNER 101
+#define IDD_CONTROLS 102
 #define IDC_POINTER 110
 #define IDW_TONE 120
 
@@ -20,3 +21,10 @@
 #define IDC_MESSAGE 1011
 #define IDC_NESTED 1012
 #define IDC_INNER_MESSAGE 1020
+
+#define IDC_TREE 1030
+#define IDC_LISTVIEW 1031
+#define IDC_LINES 1032
+#define IDC_DIAL 1033
+#define IDC_CARD 1034
+#define IDC_RANGE 1035

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 #include "platform/testing/TestEnv.h"
@@ -264,6 +266,53 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     EXPECT_TRUE(Came(fixture, "command 2 0"));
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
     for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("drop", 0), std::string::npos) << line;
+}
+
+TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
+    zn::testing::ScopedTempDir dir;
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "controls"}, FixtureEnv());
+    ASSERT_TRUE(fixture.Started());
+    Box dial = ParseBox(fixture.WaitFor("dial "), 2);
+    std::string window = fixture.WaitFor("window ", 20s);
+    ASSERT_FALSE(window.empty()) << fixture.Errors();
+    window = window.substr(7);
+
+    fs::path shot = Screens() / "screen_controls.png";
+    ASSERT_EQ(s_server->Run({"import", "-window", window, shot.string()}), 0);
+    std::string diff;
+    EXPECT_EQ(s_server->Run({"compare", "-metric", "AE", shot.string(), (dir.Path() / "headless.png").string(),
+                             "null:"},
+                            &diff),
+              0)
+        << "differing pixels: " << diff;
+    fs::copy_file(dir.Path() / "headless.png", Screens() / "screen_controls_headless.png",
+                  fs::copy_options::overwrite_existing);
+
+    // Pressed at 0 degrees and turned two and a half times counter-clockwise, 45 degrees a
+    // move (eight positions a turn): twenty steps while dragging, one release.
+    double radius = std::min(dial.right - dial.left, dial.bottom - dial.top) / 3.0;
+    auto at = [&](int step, std::vector<std::string>& args) {
+        double a = step * std::numbers::pi / 4;
+        args.push_back(std::to_string(std::lround(dial.CentreX() + std::cos(a) * radius)));
+        args.push_back(std::to_string(std::lround(dial.CentreY() - std::sin(a) * radius)));
+    };
+    std::vector<std::string> drag = {"mousemove"};
+    at(0, drag);
+    drag.insert(drag.end(), {"sleep", "0.1", "mousedown", "1"});
+    for (int step = 1; step <= 20; ++step) {
+        drag.push_back("mousemove");
+        at(step, drag);
+        drag.insert(drag.end(), {"sleep", "0.03"});
+    }
+    drag.insert(drag.end(), {"mouseup", "1"});
+    ASSERT_EQ(Xdo(drag), 0);
+    EXPECT_TRUE(Came(fixture, "dial 1 1"));
+    EXPECT_TRUE(Came(fixture, "dial 0 20"));
+    for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("dial 1 ", 0), 0u) << line;
+
+    Xdo({"key", "Escape"});
+    EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+    for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("dial", 0), std::string::npos) << line;
 }
 
 TEST_F(ScreenTest, ModalLoopsOnScreen) {
