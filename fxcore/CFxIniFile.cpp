@@ -116,8 +116,9 @@ std::string FormatValue(DWORD type, const void* data, DWORD size) {
         for (DWORD i = 0; i + 4 <= size; i += 4) {
             float value;
             std::memcpy(&value, bytes + i, 4);
-            // The C locale's "%g", whatever the process locale is.
-            auto result = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 6);
+            // The shortest text that reads back as the same float, in the C locale whatever the
+            // process locale is: ordinary values such as 0.5 or 100 keep the text "%g" gave them.
+            auto result = std::to_chars(number, number + sizeof number, value);
             out += ' ';
             out.append(number, result.ptr);
         }

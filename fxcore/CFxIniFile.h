@@ -21,7 +21,8 @@
 
 // How a value is written (Get and Put):
 //   FX_INI_STRING  the text
-//   FX_INI_FLOATS  " %g" per float (size / 4 floats)
+//   FX_INI_FLOATS  " " and the shortest text that reads back exactly, per float (size / 4
+//                  floats; "%g" gives the same text for values of up to six digits)
 //   any other      4 bytes "%x", 2 bytes "%hx", n bytes " %02x" per byte
 enum FX_INI_TYPE : DWORD {
     FX_INI_VALUE = 0,

@@ -75,10 +75,10 @@ TEST(IniFileTest, EditsRewriteExactlyTheSectionTheyTouch) {
         {"floats", "",
          [](CFxIniFile& ini) {
              ini.SelectSection("F");
-             const float values[] = {0.5f, 1.0f, 2.0f, 1e-5f, -123456789.0f};
+             const float values[] = {0.5f, 1.0f, 2.0f, 1e-5f, -123456789.0f, 30 * 0.017453293f};
              ini.Put(FX_INI_FLOATS, "f", values, sizeof(values));
          },
-         "[F]\r\nf= 0.5 1 2 1e-05 -1.23457e+08\r\n"},
+         "[F]\r\nf= 0.5 1 2 1e-05 -123456792 0.5235988\r\n"},
         {"hexadecimal values", "",
          [](CFxIniFile& ini) {
              ini.SelectSection("H");
@@ -151,7 +151,7 @@ TEST(IniFileTest, ValuesReadBackAsWritten) {
         CFxIniFile ini(path.c_str(), "S");
         PutText(ini, "odd", odd);
         PutText(ini, "long", std::string(2000, 'z'));
-        const float floats[] = {0.5f, 1.0f, 2.0f};
+        const float floats[] = {0.5f, 1.0f, 2.0f, 30 * 0.017453293f, 1.0f / 3};
         ini.Put(FX_INI_FLOATS, "f", floats, sizeof(floats));
         ini.GetKeyGroup().Append("Light");
         ini.GetKeyGroup().Append("Spot");
@@ -165,12 +165,14 @@ TEST(IniFileTest, ValuesReadBackAsWritten) {
     EXPECT_EQ(GetText(ini, "ODD"), odd);
     EXPECT_EQ(GetText(ini, "long"), std::string(2000, 'z'));
     EXPECT_EQ(GetText(ini, "odd", 4), "a\r\n");
-    float floats[4] = {9, 9, 9, 9};
+    float floats[6] = {9, 9, 9, 9, 9, 9};
     EXPECT_EQ(ini.Get(FX_INI_FLOATS, "f", floats, sizeof(floats), nullptr), 1);
     EXPECT_EQ(floats[0], 0.5f);
     EXPECT_EQ(floats[1], 1.0f);
     EXPECT_EQ(floats[2], 2.0f);
-    EXPECT_EQ(floats[3], 9.0f);  // only what the line holds
+    EXPECT_EQ(floats[3], 30 * 0.017453293f);  // bit for bit, as angles in presets need
+    EXPECT_EQ(floats[4], 1.0f / 3);
+    EXPECT_EQ(floats[5], 9.0f);  // only what the line holds
     EXPECT_EQ(GetText(ini, "Angle"), "<none>");
     ini.GetKeyGroup().Append("Light");
     ini.GetKeyGroup().Append("Spot");

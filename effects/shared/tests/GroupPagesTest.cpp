@@ -390,13 +390,8 @@ TEST_F(GroupPagesTest, TiltPageDrivenByInputGivesItsRecordBackThroughAPreset) {
     const std::string text = Save(page, window);
     FxInitTiltParams(&m_record.tilt);
     Load(page, window, text);
-    // Presets print floats with six digits: radians come back to within that.
-    FxTiltParams loaded = m_record.tilt;
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(loaded.angle[i], driven.angle[i], 1e-6f) << i;
-        loaded.angle[i] = driven.angle[i];
-    }
-    EXPECT_EQ(0, std::memcmp(&loaded, &driven, sizeof(driven))) << text;
+    // All 52 bytes, the radians bit for bit.
+    EXPECT_EQ(0, std::memcmp(&m_record.tilt, &driven, sizeof(driven))) << text;
     page.Destroy();
 }
 
