@@ -85,49 +85,16 @@ void CFxSlider::ShowText(float value) {
 }
 
 LRESULT CFxSlider::OnDialogMessage(FxSettingsView* view, HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (m_control_window && reinterpret_cast<HWND>(lparam) == m_control_window) {
-            OnScroll(view, dialog, LOWORD(wparam));
-            return 1;
-        }
-        break;
-    case WM_TIMER:
-        if (m_control_window && wparam == reinterpret_cast<WPARAM>(m_control_window)) {
-            Commit(view, dialog);
-            return 1;
-        }
-        break;
-    case WM_COMMAND:
-        if (m_edit && m_slider.edit_id && LOWORD(wparam) == m_slider.edit_id) {
-            if (HIWORD(wparam) == EN_KILLFOCUS)
-                TakeEdit(view, dialog);
-            return 1;
-        }
-        if (LOWORD(wparam) == FX_CMD_DEFAULT && m_edit && reinterpret_cast<HWND>(lparam) == m_edit)
-            return OnEnterKey(view, dialog);
-        break;
-    case WM_DESTROY:
-        if (m_timer && dialog)
-            KillTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window));
-        m_timer = 0;
-        Detach();
-        m_edit = nullptr;
-        break;
-    default:
-        break;
+    if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_control_window &&
+        reinterpret_cast<HWND>(lparam) == m_control_window) {
+        OnScroll(view, dialog, LOWORD(wparam));
+        return 1;
     }
-    return CFxParamControl::OnDialogMessage(view, dialog, message, wparam, lparam);
+    return CFxEditedControl::OnDialogMessage(view, dialog, message, wparam, lparam);
 }
 
 int CFxSlider::OnInitDialog(FxSettingsView* view, HWND dialog) {
-    Detach();
-    m_edit = m_slider.edit_id ? GetDlgItem(dialog, m_slider.edit_id) : nullptr;
-    if (m_edit) {
-        Attach(m_edit);
-        ShowWindow(m_edit, SW_SHOWNORMAL);
-    }
+    AttachEdit(dialog);
     if (m_control_window) {
         SendMessage(m_control_window, TBM_SETRANGEMIN, FALSE, 0);
         SendMessage(m_control_window, TBM_SETRANGEMAX, TRUE, RangeMax());
@@ -158,21 +125,16 @@ void CFxSlider::OnScroll(FxSettingsView* view, HWND dialog, int code) {
     if (m_slider.immediate) {
         Commit(view, dialog);
     } else if (code == TB_LINEUP || code == TB_LINEDOWN) {
-        m_timer = static_cast<UINT>(SetTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window), kFxSliderCommitMs,
-                                             nullptr) != 0);
+        StartCommitTimer(dialog);
     } else if (code == TB_ENDTRACK) {
         Commit(view, dialog);
     }
 }
 
 void CFxSlider::Commit(FxSettingsView* view, HWND dialog) {
-    if (m_timer) {
-        KillTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window));
-        m_timer = 0;
-    }
     if (float* value = Value(view))
         ApplyLinks(view, *value);
-    NotifyOwner(view, dialog, reinterpret_cast<LPARAM>(m_control_window));
+    CFxEditedControl::Commit(view, dialog);
 }
 
 void CFxSlider::TakeEdit(FxSettingsView* view, HWND dialog) {
@@ -192,11 +154,6 @@ void CFxSlider::TakeEdit(FxSettingsView* view, HWND dialog) {
             SendMessage(m_control_window, TBM_SETPOS, TRUE, PositionOf(v));
         NotifyOwner(view, dialog, reinterpret_cast<LPARAM>(m_edit));
     }
-}
-
-int CFxSlider::OnEnterKey(FxSettingsView* view, HWND dialog) {
-    TakeEdit(view, dialog);
-    return 1;
 }
 
 LRESULT CFxSlider::OnCommand(FxSettingsView*, HWND, WPARAM, LPARAM) { return 1; }
@@ -221,26 +178,20 @@ void CFxSlider::Refresh(FxSettingsView* view, HWND dialog) {
 }
 
 void CFxSlider::Enable(HWND dialog, BOOL on) {
-    CFxParamControl::Enable(dialog, on);
-    if (m_slider.edit_id)
-        EnableWindow(GetDlgItem(dialog, m_slider.edit_id), on);
+    CFxEditedControl::Enable(dialog, on);
     if (m_slider.label_id)
         EnableWindow(GetDlgItem(dialog, m_slider.label_id), on);
 }
 
 LRESULT CFxSlider::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (m_control_window && hwnd == m_edit) {
-        if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wparam == VK_UP || wparam == VK_DOWN))
-            return SendMessage(m_control_window, message, wparam, lparam);
-        if (message == WM_MOUSEWHEEL) {
-            // The trackbar takes steps as keys: one line per notch, up away from the user.
-            const int vk = static_cast<short>(HIWORD(wparam)) > 0 ? VK_UP : VK_DOWN;
-            SendMessage(m_control_window, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
-            SendMessage(m_control_window, WM_KEYUP, static_cast<WPARAM>(vk), 0);
-            return 0;
-        }
+    if (m_control_window && hwnd == m_edit && message == WM_MOUSEWHEEL) {
+        // The trackbar takes steps as keys: one line per notch, up away from the user.
+        const int vk = static_cast<short>(HIWORD(wparam)) > 0 ? VK_UP : VK_DOWN;
+        SendMessage(m_control_window, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+        SendMessage(m_control_window, WM_KEYUP, static_cast<WPARAM>(vk), 0);
+        return 0;
     }
-    return CFxParamControl::WindowProc(hwnd, message, wparam, lparam);
+    return CFxEditedControl::WindowProc(hwnd, message, wparam, lparam);
 }
 
 void CFxSlider::LoadValue(CFxIniFile* stream, void* field) {

@@ -6,14 +6,12 @@
 // after 500 ms of rest or at the end of a scroll, a drag at its end; the setting itself
 // follows every move. Partners: floats of the same settings kept below or above it.
 
-#include "ui/CFxParamControl.h"
+#include "ui/CFxEditedControl.h"
 
 enum FX_SLIDER_LINK : std::uint32_t {
     FX_SLIDER_LOWER_PARTNER = 1,  // the float at the lower offset stays <= this value
     FX_SLIDER_UPPER_PARTNER = 2,  // the float at the upper offset stays >= this value
 };
-
-inline constexpr UINT kFxSliderCommitMs = 500;
 
 // Lowers the partner float at lower_offset to low when above it (FX_SLIDER_LOWER_PARTNER)
 // and raises the one at upper_offset to high when below it (FX_SLIDER_UPPER_PARTNER);
@@ -37,12 +35,12 @@ struct FxSliderDecl {
     WORD label_id = 0;
 };
 
-class CFxSlider : public CFxParamControl {
+class CFxSlider : public CFxEditedControl {
 public:
     CFxSlider(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset)
-        : CFxParamControl(key, owner, id, offset) {}
+        : CFxEditedControl(key, owner, id, offset) {}
     CFxSlider(const char* key, CFxPageBase* owner, WORD id, float min, float max, float step, std::uint32_t offset)
-        : CFxParamControl(key, owner, id, offset) {
+        : CFxEditedControl(key, owner, id, offset) {
         Init(min, max, step);
     }
 
@@ -56,16 +54,16 @@ public:
     // The declaring code sets the rest (edit, label, scale, links, immediate).
     FxSliderDecl& Decl() { return m_slider; }
 
+    // Scrolls of the trackbar.
     LRESULT OnDialogMessage(FxSettingsView* view, HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) override;
     int OnInitDialog(FxSettingsView* view, HWND dialog) override;
     LRESULT OnCommand(FxSettingsView* view, HWND dialog, WPARAM wparam, LPARAM lparam) override;
     int OnChanged(FxSettingsView* view, HWND dialog) override;
     void Refresh(FxSettingsView* view, HWND dialog) override;
     void Enable(HWND dialog, BOOL on) override;
-    int OnEnterKey(FxSettingsView* view, HWND dialog) override;
     void LoadValue(CFxIniFile* stream, void* field) override;
     void SaveValue(CFxIniFile* stream, void* field) override;
-    // The subclassed edit: arrow keys and the wheel move the trackbar.
+    // The subclassed edit: the wheel moves the trackbar as arrow keys do.
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // The scale, for callers and tests.
@@ -79,13 +77,12 @@ private:
     // Keeps the partners on their side of value; non-zero when one changed.
     int ApplyLinks(FxSettingsView* view, float value);
     void OnScroll(FxSettingsView* view, HWND dialog, int code);
-    void Commit(FxSettingsView* view, HWND dialog);
+    // Partners kept on their side before the owner is told.
+    void Commit(FxSettingsView* view, HWND dialog) override;
     void ShowText(float value);
-    // The edit's text taken as the value.
-    void TakeEdit(FxSettingsView* view, HWND dialog);
+    void TakeEdit(FxSettingsView* view, HWND dialog) override;
+    WORD EditId() const override { return m_slider.edit_id; }
 
     FxSliderDecl m_slider;
-    HWND m_edit = nullptr;
     float m_cached = 0.0f;
-    UINT m_timer = 0;
 };

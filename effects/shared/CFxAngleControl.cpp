@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT kCommitMs = 500;
-
 // Dial positions round half away from zero.
 LPARAM Position(double x) { return static_cast<LPARAM>(std::lround(x)); }
 
@@ -60,49 +58,13 @@ void CFxAngleControl::Show(float value) {
     m_shown = value;
 }
 
-LRESULT CFxAngleControl::OnDialogMessage(FxSettingsView* view, HWND dialog, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
-    switch (message) {
-    case WM_TIMER:
-        if (m_control_window && wparam == reinterpret_cast<WPARAM>(m_control_window)) {
-            Commit(view, dialog);
-            return 1;
-        }
-        break;
-    case WM_COMMAND:
-        if (m_edit && m_angle.edit_id && LOWORD(wparam) == m_angle.edit_id) {
-            if (HIWORD(wparam) == EN_KILLFOCUS)
-                TakeEdit(view, dialog);
-            return 1;
-        }
-        if (LOWORD(wparam) == FX_CMD_DEFAULT && m_edit && reinterpret_cast<HWND>(lparam) == m_edit)
-            return OnEnterKey(view, dialog);
-        break;
-    case WM_DESTROY:
-        if (m_timer && dialog)
-            KillTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window));
-        m_timer = false;
-        Detach();
-        m_edit = nullptr;
-        break;
-    default:
-        break;
-    }
-    return CFxParamControl::OnDialogMessage(view, dialog, message, wparam, lparam);
-}
-
 int CFxAngleControl::CheckHelp(FxHelpClient* help) {
     const int own = HasHelp(help, m_id) & HasHelp(help, m_angle.edit_id);
     return m_next ? (m_next->CheckHelp(help) && own) : own;
 }
 
 int CFxAngleControl::OnInitDialog(FxSettingsView* view, HWND dialog) {
-    Detach();
-    m_edit = m_angle.edit_id ? GetDlgItem(dialog, m_angle.edit_id) : nullptr;
-    if (m_edit) {
-        Attach(m_edit);
-        ShowWindow(m_edit, SW_SHOWNORMAL);
-    }
+    AttachEdit(dialog);
     if (m_control_window) {
         const double step = m_angle.step;
         SendMessage(m_control_window, KELA_SETPERTURN, 0, Position(2.0 * std::numbers::pi / step));
@@ -131,17 +93,9 @@ LRESULT CFxAngleControl::OnCommand(FxSettingsView* view, HWND dialog, WPARAM wpa
         if (changed || m_timer)
             Commit(view, dialog);
     } else if (changed) {
-        m_timer = SetTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window), kCommitMs, nullptr) != 0;
+        StartCommitTimer(dialog);
     }
     return 1;
-}
-
-void CFxAngleControl::Commit(FxSettingsView* view, HWND dialog) {
-    if (m_timer) {
-        KillTimer(dialog, reinterpret_cast<UINT_PTR>(m_control_window));
-        m_timer = false;
-    }
-    NotifyOwner(view, dialog, reinterpret_cast<LPARAM>(m_control_window));
 }
 
 void CFxAngleControl::TakeEdit(FxSettingsView* view, HWND dialog) {
@@ -159,11 +113,6 @@ void CFxAngleControl::TakeEdit(FxSettingsView* view, HWND dialog) {
     }
 }
 
-int CFxAngleControl::OnEnterKey(FxSettingsView* view, HWND dialog) {
-    TakeEdit(view, dialog);
-    return 1;
-}
-
 int CFxAngleControl::OnChanged(FxSettingsView* view, HWND dialog) {
     Refresh(view, dialog);
     return 0;
@@ -174,20 +123,10 @@ void CFxAngleControl::Refresh(FxSettingsView* view, HWND) {
         Show(*value);
 }
 
-void CFxAngleControl::Enable(HWND dialog, BOOL on) {
-    CFxParamControl::Enable(dialog, on);
-    if (m_angle.edit_id)
-        EnableWindow(GetDlgItem(dialog, m_angle.edit_id), on);
-}
-
 LRESULT CFxAngleControl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (m_control_window && hwnd == m_edit) {
-        if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wparam == VK_UP || wparam == VK_DOWN))
-            return SendMessage(m_control_window, message, wparam, lparam);
-        if (message == WM_MOUSEWHEEL)
-            return SendMessage(m_control_window, message, wparam, lparam);
-    }
-    return CFxParamControl::WindowProc(hwnd, message, wparam, lparam);
+    if (m_control_window && hwnd == m_edit && message == WM_MOUSEWHEEL)
+        return SendMessage(m_control_window, message, wparam, lparam);
+    return CFxEditedControl::WindowProc(hwnd, message, wparam, lparam);
 }
 
 void CFxAngleControl::LoadValue(CFxIniFile* stream, void* field) {

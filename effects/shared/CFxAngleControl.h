@@ -5,7 +5,7 @@
 // [min, max]. A drag or key step on the dial writes the setting at once and tells the
 // owner after 500 ms of rest (or at release); with the immediate flag every move tells it.
 
-#include "ui/CFxParamControl.h"
+#include "ui/CFxEditedControl.h"
 
 struct FxAngleDecl {
     float min = 0.0f;  // radians
@@ -18,10 +18,10 @@ struct FxAngleDecl {
     WORD edit_precision = 0;
 };
 
-class CFxAngleControl : public CFxParamControl {
+class CFxAngleControl : public CFxEditedControl {
 public:
     CFxAngleControl(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset)
-        : CFxParamControl(key, owner, id, offset) {}
+        : CFxEditedControl(key, owner, id, offset) {}
 
     // Mark 0, immediate off, no edit. A step <= 0 counts as one degree.
     void SetRange(float min, float max, float step);
@@ -30,17 +30,14 @@ public:
     void SetImmediate(std::uint32_t on) { m_angle.immediate = on; }
     const FxAngleDecl& Decl() const { return m_angle; }
 
-    LRESULT OnDialogMessage(FxSettingsView* view, HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) override;
     int CheckHelp(FxHelpClient* help) override;
     int OnInitDialog(FxSettingsView* view, HWND dialog) override;
     LRESULT OnCommand(FxSettingsView* view, HWND dialog, WPARAM wparam, LPARAM lparam) override;
     int OnChanged(FxSettingsView* view, HWND dialog) override;
     void Refresh(FxSettingsView* view, HWND dialog) override;
-    void Enable(HWND dialog, BOOL on) override;
-    int OnEnterKey(FxSettingsView* view, HWND dialog) override;
     void LoadValue(CFxIniFile* stream, void* field) override;
     void SaveValue(CFxIniFile* stream, void* field) override;
-    // The subclassed edit: arrow keys up and down and the wheel turn the dial.
+    // The subclassed edit: the wheel turns the dial.
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // value on a whole step (floor(v / step + 0.5) steps), within [min, max]; NaN is min.
@@ -49,11 +46,9 @@ public:
 private:
     float* Value(FxSettingsView* view) const;
     void Show(float value);
-    void TakeEdit(FxSettingsView* view, HWND dialog);
-    void Commit(FxSettingsView* view, HWND dialog);
+    void TakeEdit(FxSettingsView* view, HWND dialog) override;
+    WORD EditId() const override { return m_angle.edit_id; }
 
     FxAngleDecl m_angle;
-    HWND m_edit = nullptr;
     float m_shown = 0.0f;
-    bool m_timer = false;
 };
