@@ -145,7 +145,8 @@ bool CFxHelpBubble::Show(HWND owner, POINT anchor, bool above, HBITMAP picture, 
     const SIZE size{picture_size.cx + 2 * kMargin, picture_size.cy + 2 * kMargin};
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const POINT at = FxPlaceHelpBubble(anchor, size, screen, above);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, kFxHelpWindowClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx,
+    // A tool window: the desktop never hands it the keyboard focus.
+    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFxHelpWindowClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx,
                                  size.cy, owner, nullptr, zn::kernel::ModuleOf(reinterpret_cast<const void*>(&CFxHelpBubble::WindowProc)), bubble);
     if (!window) {
         delete bubble;

@@ -21,6 +21,9 @@ constexpr int kTemplate = 322;
 constexpr int kCheck = 3700;
 constexpr int kIcon = 3701;
 constexpr int kText = 3702;
+constexpr int kPicture = 380;
+constexpr int kSound = 900;
+constexpr COLORREF kToolkitTintStyle = 7;
 constexpr int kMarginDu = 8;
 constexpr int kCheckWidthDu = 100;
 constexpr int kToolkitCloseMessage = 10;
@@ -56,6 +59,27 @@ void FxEnableCloseMenu(HWND window, BOOL enable) {
 CFxHelpMessageDialog::~CFxHelpMessageDialog() {
     if (m_picture)
         DeleteObject(m_picture);
+    if (m_icon)
+        DeleteObject(m_icon);
+}
+
+void CFxHelpMessageDialog::ShowIcon(HWND dialog) {
+    HWND control = GetDlgItem(dialog, kIcon);
+    if (!control)
+        return;
+    // The toolkit tints the library's picture to its style; without it the system's icon.
+    HBITMAP picture = LoadBitmap(m_module, MAKEINTRESOURCE(kPicture));
+    HBITMAP tinted = picture ? _KELTintBitmap(picture, kToolkitTintStyle) : nullptr;
+    if (picture && tinted != picture)
+        DeleteObject(picture);
+    if (tinted) {
+        m_icon = tinted;
+        const LONG_PTR style = GetWindowLongPtr(control, GWL_STYLE);
+        SetWindowLongPtr(control, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_BITMAP);
+        SendMessage(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(tinted));
+        return;
+    }
+    SendMessage(control, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)), 0);
 }
 
 std::string CFxHelpMessageDialog::ValueName(int topic) {
@@ -96,8 +120,10 @@ void CFxHelpMessageDialog::Layout(HWND dialog) {
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtr(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtr(dialog, GWL_EXSTYLE)));
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-    MoveWindow(dialog, (screen_w - width) / 2, (screen_h - height) / 2, width, height, TRUE);
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    MoveWindow(dialog, work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
+               width, height, TRUE);
 }
 
 INT_PTR CFxHelpMessageDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -107,10 +133,10 @@ INT_PTR CFxHelpMessageDialog::DialogProc(HWND dialog, UINT message, WPARAM wpara
         self = reinterpret_cast<CFxHelpMessageDialog*>(lparam);
         SetWindowLongPtr(dialog, DWLP_USER, lparam);
         FxEnableCloseMenu(dialog, FALSE);
-        SendDlgItemMessage(dialog, kIcon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)),
-                           0);
+        self->ShowIcon(dialog);
         self->Layout(dialog);
         SetForegroundWindow(dialog);
+        PlaySound(MAKEINTRESOURCE(kSound), self->m_module, SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
         return TRUE;
     }
     case WM_DRAWITEM: {
@@ -152,7 +178,7 @@ int CFxHelpMessageDialog::Run(HINSTANCE module, HWND owner, int topic, const std
         std::fprintf(stderr, "提示: %s\n", PlainText(body).c_str());
         return 1;
     }
-    CFxHelpMessageDialog self(picture, size);
+    CFxHelpMessageDialog self(module, picture, size);
     DialogBoxParam(module, MAKEINTRESOURCE(kTemplate), owner, DialogProc, reinterpret_cast<LPARAM>(&self));
     self.m_picture = nullptr;
     DeleteObject(picture);

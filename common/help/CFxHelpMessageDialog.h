@@ -1,7 +1,8 @@
 #pragma once
 
-// A help topic shown once in a small modal dialog (template 322) with the information
-// icon, the text, and the check box "不再显示此消息": ticked, the topic is never shown
+// A help topic shown once in a small modal dialog (template 322) with the library's picture
+// 380 tinted by the toolkit (without it the information icon), the text, a sound (wave 900)
+// and the check box "不再显示此消息": ticked, the topic is never shown
 // again (HKCU "GUI\Messages", value "%04x" of the topic = 1).
 
 #include <string>
@@ -21,11 +22,15 @@ public:
     static INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
-    CFxHelpMessageDialog(HBITMAP picture, SIZE size) : m_picture(picture), m_size(size) {}
+    CFxHelpMessageDialog(HINSTANCE module, HBITMAP picture, SIZE size)
+        : m_module(module), m_picture(picture), m_size(size) {}
     ~CFxHelpMessageDialog();
+    void ShowIcon(HWND dialog);
     void Layout(HWND dialog);
 
+    HINSTANCE m_module;
     HBITMAP m_picture;
+    HBITMAP m_icon = nullptr;
     SIZE m_size;
     bool m_suppress = false;
 };

@@ -23,9 +23,13 @@ zn_test(IntercomTest MODULE common
   DEPENDS zn_orvanta common_stub_stage)
 target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
 
+# The help server in a program of its own, for the tests on a real X server and audio device.
+add_executable(zn_help_fixture tests/HelpFixture.cpp)
+target_link_libraries(zn_help_fixture PRIVATE zplatform)
+
 zn_test(HelpTest MODULE help
-  SOURCES tests/HelpTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp help/CFxRegistryKey.cpp
-    help/FxHelpText.cpp
-  LINK zn_tagwriter zn_fxcore zn_runtime
-  DEPENDS zn_orvanta)
-target_compile_definitions(HelpTest PRIVATE ${common_test_defs})
+  SOURCES tests/HelpTest.cpp tests/HelpScreenTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp
+    help/CFxRegistryKey.cpp help/FxHelpText.cpp
+  LINK zn_tagwriter zn_fxcore zn_runtime zn_screen_harness
+  DEPENDS zn_orvanta zn_help_fixture)
+target_compile_definitions(HelpTest PRIVATE ${common_test_defs} ZN_HELP_FIXTURE="$<TARGET_FILE:zn_help_fixture>")

@@ -15,7 +15,9 @@
 #include "fxcore/FxHelpFormat.h"
 #include "fxcore/FxSettings.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/Library.h"
 #include "platform/registry/Registry.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "platform/user/UserTest.h"
@@ -253,7 +255,9 @@ TEST_F(HelpTest, BubblePictureAndOneTimeMessage) {
     DestroyWindow(owner);
 
     // Topic 50000 with its box ticked: shown once, then never again.
+    LRESULT icon = 0;
     zn::user::SetDialogScript([&](HWND dialog) {
+        icon = SendDlgItemMessage(dialog, 3701, STM_GETICON, 0, 0);
         zn::user::SaveWindowPng(dialog, screens / "help-message.png");
         zn::user::ClickDlgItem(dialog, 3700);
         zn::user::ClickDlgItem(dialog, IDOK);
@@ -265,6 +269,18 @@ TEST_F(HelpTest, BubblePictureAndOneTimeMessage) {
     EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
     EXPECT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&message)), 0);
     m_help(1, server, 0);
+    // The library carries the message's picture (bitmap 380); without the toolkit to tint
+    // it, the dialog shows the information icon.
+    EXPECT_EQ(icon, reinterpret_cast<LRESULT>(LoadIcon(nullptr, IDI_INFORMATION)));
+    HMODULE library = LoadLibrary(OrvantaPath().c_str());
+    ASSERT_NE(library, nullptr);
+    HBITMAP hint = LoadBitmap(library, MAKEINTRESOURCE(380));
+    BITMAP size{};
+    EXPECT_TRUE(hint && GetObject(hint, sizeof(size), &size));
+    EXPECT_EQ(size.bmWidth, 32);
+    EXPECT_EQ(size.bmHeight, 32);
+    DeleteObject(hint);
+    FreeLibrary(library);
 }
 
 TEST_F(HelpTest, HeadlessMessageWithoutAScriptGoesToStandardError) {

@@ -15,7 +15,12 @@ WindowSystem& WindowSystem::Get() {
     return *instance;
 }
 
-WindowSystem::WindowSystem() : m_backend(CreateBackend()) { InstallSurfaceSource(); }
+WindowSystem::WindowSystem() { InstallSurfaceSource(); }
+
+Backend& WindowSystem::GetBackend() {
+    std::call_once(m_backend_made, [this] { m_backend = CreateBackend(); });
+    return *m_backend;
+}
 
 Window* WindowSystem::Find(HWND hwnd) {
     auto it = m_windows.find(hwnd);

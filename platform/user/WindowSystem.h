@@ -230,7 +230,10 @@ public:
     // The window system's clock (the test clock when a test set one).
     DWORD Now() const;
 
-    Backend& GetBackend() { return *m_backend; }
+    // Made on first use, not with the window system: a library that registers its window
+    // classes while it is being loaded must not wait for the display's thread, which
+    // loads libraries of its own.
+    Backend& GetBackend();
     DWORD CommonDialogError() const { return m_common_dialog_error; }
     void SetCommonDialogError(DWORD code) { m_common_dialog_error = code; }
 
@@ -258,6 +261,7 @@ private:
     bool m_context_help = false;
     std::vector<std::shared_ptr<Hook>> m_hooks;
     uintptr_t m_next_hook = 0x100;
+    std::once_flag m_backend_made;
     std::unique_ptr<Backend> m_backend;
     DWORD m_common_dialog_error = 0;
 };

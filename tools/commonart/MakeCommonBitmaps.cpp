@@ -8,6 +8,7 @@
 //   Handle.ico icon 450, PadButton.ico icon 476: the XY pad's handle and button
 //   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
 //   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
+//   Hint.bmp bitmap 380, Hint.wav wave 900: the picture and the sound of a help message
 // Usage: MakeCommonBitmaps <output folder>
 
 #include <algorithm>
@@ -450,6 +451,57 @@ Canvas EdgeIcon(int code) {
     return c;
 }
 
+// Bitmap 380: the help message's picture, a lit bulb on the dialog face.
+Canvas HintBitmap() {
+    Canvas c(32, 32);
+    c.Disc(16, 12.5, 10.5, 0, 0x806010);
+    c.Disc(16, 12.5, 9.5, 0, 0xF8D838);
+    c.Disc(13, 9.5, 3.5, 0, 0xFFF4B0);
+    c.Fill(11, 21, 10, 2, 0xF8D838);
+    for (int i = 0; i < 3; ++i)
+        c.Fill(11, 23 + 2 * i, 10, 2, i % 2 ? 0x909090 : 0x606060);
+    c.Fill(13, 29, 6, 2, 0x404040);
+    return c;
+}
+
+// Wave 900: a soft two-note chime, 16-bit mono at 22050 Hz, each note struck and dying away.
+std::vector<std::uint8_t> HintWave() {
+    constexpr int kRate = 22050;
+    constexpr double kPi = 3.14159265358979323846;
+    struct Note {
+        double hz, seconds;
+    };
+    constexpr Note kNotes[] = {{880.0, 0.09}, {1318.5, 0.16}};
+    std::vector<std::int16_t> samples;
+    for (const Note& note : kNotes) {
+        const int count = static_cast<int>(note.seconds * kRate);
+        for (int i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double attack = std::min(1.0, t / 0.004);
+            const double envelope = attack * std::exp(-t / (note.seconds / 3.0));
+            samples.push_back(static_cast<std::int16_t>(std::lround(12000.0 * envelope * std::sin(2 * kPi * note.hz * t))));
+        }
+    }
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    Put32(out, 36 + data_bytes);
+    for (char ch : std::string("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(ch));
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
+    Put32(out, kRate);
+    Put32(out, kRate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    for (char ch : std::string("data"))
+        out.push_back(static_cast<std::uint8_t>(ch));
+    Put32(out, data_bytes);
+    for (std::int16_t s : samples)
+        Put16(out, static_cast<std::uint16_t>(s));
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -470,7 +522,8 @@ int main(int argc, char** argv) {
                     Write(folder / "default.bmp", DefaultBackground()) &&
                     Write(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
                     Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon())) &&
-                    Write(folder / "Handle.ico", Ico(HandleIcon())) && Write(folder / "PadButton.ico", Ico(PadButtonIcon()));
+                    Write(folder / "Handle.ico", Ico(HandleIcon())) && Write(folder / "PadButton.ico", Ico(PadButtonIcon())) &&
+                    Write(folder / "Hint.bmp", ToBmp(HintBitmap(), kFace)) && Write(folder / "Hint.wav", HintWave());
     // Icons 400-407 in the order of the direction radios.
     constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int i = 0; i < 8 && ok; ++i)
