@@ -1,0 +1,14 @@
+// The plug-in trans51: Alpha Shape Wipes.
+
+#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "fxcore/FxUniversal.h"
+
+namespace {
+
+constexpr FxAlphaLiterals kLiterals{"AlphaShapes", ".\\Artwork\\Objects\\AlphaShapes.KWO"};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<CFxAlphaAnimatedFor<kLiterals>>(op, arg);
+}

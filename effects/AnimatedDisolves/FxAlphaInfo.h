@@ -1,0 +1,23 @@
+#pragma once
+
+// The identity of the alpha matte plug-ins.
+
+#include <cstdint>
+
+#include "fxcore/FxEffectRecords.h"
+
+// What differs between the plug-ins of one driver.
+struct FxAlphaLiterals {
+    const char* internal_name;
+    const char* library;  // stored form, relative to the installation folder
+};
+
+// FX_INFO flags of the library mattes: Reverse, OverscanHandling, presets, bit 5 (carried
+// for hosts that read it), ForceFrames.
+inline constexpr std::uint32_t kFxAlphaLibraryInfoFlags =
+    FX_INFO_REVERSE | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20 | FX_INFO_FORCE_FRAMES;
+static_assert(kFxAlphaLibraryInfoFlags == 122);
+
+// Display name from string 200, category from string 202, the rest as given.
+void FxAlphaFillInfo(FxEffectInfo* info, const char* internal_name, std::uint16_t major, std::uint16_t minor,
+                     std::uint32_t flags);

@@ -1,0 +1,140 @@
+#include "effects/ColorMap/CFxAlphaColorMap.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "effects/AnimatedDisolves/FxAlphaInfo.h"
+#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
+#include "effects/AnimatedDisolves/FxAlphaPages.h"
+#include "effects/ColorMap/FxAlphaColorMapParams.h"
+#include "ui/CFxCheckBox.h"
+#include "ui/CFxFileControl.h"
+#include "ui/CFxImagePreview.h"
+#include "ui/CFxMainDialog.h"
+#include "ui/CFxPage.h"
+
+namespace {
+
+#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(FxAlphaColorMapParams, field))
+
+enum : UINT {
+    kOptionsTemplate = 100,
+    kAnimationTemplate = 101,
+    kRotationTemplate = 103,
+    kColourMapTemplate = 106,
+    kOptionsTitle = 1,
+    kAnimationTitle = 2,
+    kAlphaBrowseTitle = 6,
+    kAlphaFilter = 7,
+    kColourBrowseTitle = 8,
+    kColourMapTitle = 9,
+    kAllImagesFilter = 300,  // the common library's
+};
+
+enum : WORD {
+    kIdAlphaPath = 1004,
+    kIdAlphaBrowse = 1005,
+    kIdAlphaPreview = 1052,
+    kIdColourPath = 1056,
+    kIdColourBrowse = 1057,
+    kIdColourPreview = 1058,
+    kIdColourAspect = 1063,
+    kIdAlphaAspect = 1064,
+    kFlipIcon = 111,
+};
+
+constexpr char kDefaultColourMap[] = ".\\Artwork\\ColorMaps\\Nebula01.BMP";
+constexpr char kDefaultMatte[] = ".\\Artwork\\AlphaMaps\\Fluctuation.BMP";
+
+// A picture file on its browse button and path text, with the preview that shows it.
+void AddPicture(CFxPage* page, CFxMainDialog* dialog, const char* key, WORD browse, WORD path, WORD preview_id,
+                UINT title, UINT filter, std::uint32_t offset, const char* folder) {
+    auto* file = new CFxFileControl(key, dialog, browse, static_cast<WORD>(title), static_cast<WORD>(filter), "BMP",
+                                    offset, kFxAlphaPathSize, folder);
+    file->SetPathId(path);
+    page->AddControl(file);
+    auto* preview = new CFxImagePreview(preview_id);
+    preview->Init(offset, 1);
+    preview->SetFileControl(file);
+    page->AddControl(preview);
+}
+
+CFxCheckBox* CheckBox(const char* key, CFxMainDialog* dialog, WORD id, std::uint32_t offset) {
+    auto* box = new CFxCheckBox(key, dialog, id, offset);
+    box->Init(1, 0);
+    return box;
+}
+
+}  // namespace
+
+int CFxAlphaColorMap::GetInfo(FxEffectInfo* info) {
+    FxAlphaFillInfo(info, "ColorMap", 3, 4,
+                    FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20);
+    return 1;
+}
+
+std::uint32_t CFxAlphaColorMap::GetParamSize() { return sizeof(FxAlphaColorMapParams); }
+
+void CFxAlphaColorMap::InitParams(FxEffectParams* params, std::uint32_t*) {
+    auto* p = reinterpret_cast<FxAlphaColorMapParams*>(params);
+    std::memset(p, 0, sizeof(*p));
+    p->header.size = sizeof(*p);
+    p->header.used = kFxAlphaColorMapUsed;
+    static_assert(sizeof(kDefaultColourMap) <= kFxAlphaPathSize && sizeof(kDefaultMatte) <= kFxAlphaPathSize);
+    std::memcpy(p->color_bmp, kDefaultColourMap, sizeof(kDefaultColourMap));
+    std::memcpy(p->alpha_bmp, kDefaultMatte, sizeof(kDefaultMatte));
+    p->sharp = -30.0f;
+    p->alpha_aspect = 1;
+}
+
+int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
+    if (!dialog)
+        return kPageCount;
+    auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
+    dialog->AddPage(options);
+    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(sharp), ZN_OFFSET(acceleration));
+    AddPicture(options, dialog, "AlphaBmp", kIdAlphaBrowse, kIdAlphaPath, kIdAlphaPreview, kAlphaBrowseTitle,
+               kAlphaFilter, ZN_OFFSET(alpha_bmp), "Artwork\\AlphaMaps");
+    options->AddControl(CheckBox("AlphaAspect", dialog, kIdAlphaAspect, ZN_OFFSET(alpha_aspect)));
+
+    auto* colours = new CFxPage(kColourMapTemplate, kColourMapTitle, view);
+    dialog->AddPage(colours);
+    AddPicture(colours, dialog, "ColorBmp", kIdColourBrowse, kIdColourPath, kIdColourPreview, kColourBrowseTitle,
+               kAllImagesFilter, ZN_OFFSET(color_bmp), "Artwork\\ColorMaps");
+    colours->AddControl(CheckBox("ColorAspect", dialog, kIdColourAspect, ZN_OFFSET(color_aspect)));
+
+    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(motion),
+                         {kAnimationTemplate, kAnimationTitle, kRotationTemplate, kFlipIcon});
+    return kPageCount;
+}
+
+int CFxAlphaColorMap::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
+    // A copy: nothing of the host's block is changed, and stored values are held to their ranges.
+    FxAlphaColorMapParams p;
+    std::memcpy(&p, params, kFxAlphaColorMapUsed);
+    p.sharp = FxAlphaClamp(p.sharp, -100.0f, 100.0f, -30.0f);
+    p.acceleration = FxAlphaClamp(p.acceleration, 0.0f, 100.0f, 0.0f);
+    FxAlphaClampMotion(p.motion);
+    FxAlphaSetMembers(this, p.sharp, p.acceleration, nullptr);
+
+    auto* matte = new CFxMatteLayer;
+    SetMatteLayer(matte);
+    matte->SetStatic(true);
+    if (!FxAlphaLoadPicture(matte, p.alpha_bmp, sizeof(p.alpha_bmp), p.alpha_aspect ? std::uint32_t{FX_LAYER_KEEP_ASPECT} : 0u,
+                            kFallbackMatte))
+        return 0;
+
+    auto* map = new CFxPictureLayer;
+    SetColourMap(map);
+    std::uint32_t flags = 0;
+    if (p.color_aspect)
+        flags |= FX_LAYER_KEEP_ASPECT;
+    if (p.motion.flip_h)
+        flags |= FX_LAYER_FLIP_H;
+    if (p.motion.flip_v)
+        flags |= FX_LAYER_FLIP_V;
+    if (!FxAlphaLoadPicture(map, p.color_bmp, sizeof(p.color_bmp), flags, kFallbackColourMap))
+        return 0;
+    FxAlphaSetMotion(map, p.motion, *format);
+    return 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The driver of the colour-map matte (trans55): a still grey matte from a picture file
+// decides where A gives way to B, and the band between them shows a colour picture that
+// can turn, shake or stand still.
+
+#include "effects/alpha/CFxAlphaMatteStage.h"
+
+class CFxAlphaColorMap : public CFxAlphaMatteStage {
+public:
+    static constexpr int kPageCount = 3;
+    static constexpr UINT kFallbackMatte = 110;
+    static constexpr UINT kFallbackColourMap = 109;
+
+    int GetInfo(FxEffectInfo* info) override;
+    std::uint32_t GetParamSize() override;
+    void InitParams(FxEffectParams* params, std::uint32_t* settings_flags) override;
+    int DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) override;
+    int BuildScene(const FxVideoFormat* format, const FxEffectParams* params) override;
+};

@@ -1,0 +1,8 @@
+// The plug-in trans55: Alpha Color Map.
+
+#include "effects/ColorMap/CFxAlphaColorMap.h"
+#include "fxcore/FxUniversal.h"
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<CFxAlphaColorMap>(op, arg);
+}

@@ -1,0 +1,14 @@
+// The plug-in trans52: Alpha Vapor Dissolve.
+
+#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "fxcore/FxUniversal.h"
+
+namespace {
+
+constexpr FxAlphaLiterals kLiterals{"VaporDissolve", ".\\Artwork\\Objects\\VaporDissolve.KWO"};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<CFxAlphaAnimatedFor<kLiterals>>(op, arg);
+}

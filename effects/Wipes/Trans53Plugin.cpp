@@ -1,0 +1,14 @@
+// The plug-in trans53: Alpha Wipes.
+
+#include "effects/Wipes/CFxAlphaWipes.h"
+#include "fxcore/FxUniversal.h"
+
+namespace {
+
+constexpr FxAlphaLiterals kLiterals{"Wipes", ".\\Artwork\\Objects\\Wipes.KWO"};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
+    return FxUniversalFor<CFxAlphaWipesFor<kLiterals>>(op, arg);
+}
