@@ -146,8 +146,9 @@ bool CFxHelpBubble::Show(HWND owner, POINT anchor, bool above, HBITMAP picture, 
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const POINT at = FxPlaceHelpBubble(anchor, size, screen, above);
     // A tool window: the desktop never hands it the keyboard focus.
-    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFxHelpWindowClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx,
-                                 size.cy, owner, nullptr, zn::kernel::ModuleOf(reinterpret_cast<const void*>(&CFxHelpBubble::WindowProc)), bubble);
+    HINSTANCE module = zn::kernel::ModuleOf(reinterpret_cast<const void*>(&CFxHelpBubble::WindowProc));
+    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFxHelpWindowClass, "", WS_POPUP | WS_BORDER, at.x,
+                                 at.y, size.cx, size.cy, owner, nullptr, module, bubble);
     if (!window) {
         delete bubble;
         return false;
