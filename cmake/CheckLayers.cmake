@@ -27,7 +27,8 @@ set(zn_layers
   "effects/shared: platform runtime fxcore scene ui"
   "effects: platform runtime fxcore scene ui effects/shared"
   "organizer: platform runtime fxcore ui"
-  "tools: platform runtime fxcore")
+  "tools: platform runtime fxcore"
+  "tools/editorsim: platform runtime fxcore organizer")
 
 # module: what its tests may include besides
 set(zn_test_layers
@@ -37,6 +38,7 @@ set(zn_test_layers
   "scene: tools/tagwriter"
   "stages: scene tools/tagwriter"
   "ui: scene"
+  "organizer: scene"
   "effects: tools/tagwriter")
 
 if(NOT ZN_ROOT)

@@ -1,0 +1,216 @@
+// The adapter driven as the editor drives it: hostbridge.so from a copy of the
+// installation folder, its three entry points, the editor's records.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fxcore/FxCommonClient.h"
+#include "organizer/tests/HostbridgeKit.h"
+
+extern "C" int VxRecordsCompileAsC(void);
+
+namespace zn::organizer::testing {
+namespace {
+
+template <typename T>
+T At(const void* record, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const std::uint8_t*>(record) + offset, sizeof(T));
+    return value;
+}
+
+struct RenderCall {
+    EditorPicture a;
+    EditorPicture b;
+    EditorPicture out;
+    VxBitmapHeader header{};
+    VxRenderRecord record{};
+
+    RenderCall(int width, int height)
+        : a(Pattern(width, height, 0)), b(Pattern(width, height, 1)), out(width, height) {
+        header.size = sizeof(header);
+        header.width = width;
+        header.height = height;
+        header.planes = 1;
+        header.bit_count = 24;
+        record.header = &header;
+        record.destination = out.pixels.data();
+        record.source_a = a.pixels.data();
+        record.source_b = b.pixels.data();
+    }
+    int Render(float t, FxPresetRecord* settings, int field_type = VX_FIELD_NONE) {
+        record.progress = t;
+        record.settings = settings;
+        return FakeEditor::Get().Apply(VX_MODE_RENDER, &record, field_type);
+    }
+};
+
+EditorRecord Defaults() {
+    EditorRecord record;
+    EXPECT_EQ(FakeEditor::Get().GetDefault(record.Get()), 1);
+    return record;
+}
+
+TEST(HostbridgeTest, RecordsKeepTheirLayoutInC) { EXPECT_EQ(VxRecordsCompileAsC(), 0x10C + 0x70 + 0x28); }
+
+TEST(HostbridgeTest, InfoRecordAtTheEditorsOffsets) {
+    std::vector<std::uint8_t> raw(sizeof(VxInfoRecord) + 16, 0xEE);
+    ASSERT_EQ(FakeEditor::Get().GetEffInfo(reinterpret_cast<VxInfoRecord*>(raw.data())), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(raw.data()), "Album");
+    const char* maker = reinterpret_cast<const char*>(raw.data() + 0x2D);
+    EXPECT_STREQ(maker, "Orvanta 转场");
+    EXPECT_LT(std::strlen(maker), 20u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(raw.data() + 0x41), "Transitions");
+    const std::pair<std::size_t, std::uint32_t> words[] = {{0xC4, 1}, {0xC8, 0}, {0xCC, 0},    {0xD0, 0},
+                                                           {0xD4, 0x300}, {0xD8, 0}, {0xDC, 0}, {0xF8, 0},
+                                                           {0x104, 40960}, {0x108, 40}};
+    for (const auto& [offset, value] : words)
+        EXPECT_EQ(At<std::uint32_t>(raw.data(), offset), value) << std::hex << offset;
+    EXPECT_EQ(raw[sizeof(VxInfoRecord)], 0xEE);  // nothing written behind the record
+    EXPECT_EQ(FakeEditor::Get().GetEffInfo(nullptr), 1);
+}
+
+TEST(HostbridgeTest, DefaultsOfTheFirstModule) {
+    EditorRecord record = Defaults();
+    FxPresetRecord* r = record.Get();
+    EXPECT_EQ(r->capacity, 40960u);
+    EXPECT_STREQ(r->module, kTestModule);
+    EXPECT_EQ(r->record_size, kFxPresetHeaderSize + r->settings_size);
+    EXPECT_EQ(r->Settings()->header.size, r->settings_size);
+    EXPECT_EQ(FxSumDwords(r->Settings(), r->settings_size), 0u);
+    EXPECT_EQ(FakeEditor::Get().GetDefault(nullptr), 0);
+}
+
+TEST(HostbridgeTest, NullSettingsRenderTheDefaultRecordFromAToB) {
+    RenderCall call(720, 576);
+    ASSERT_EQ(call.Render(0.0f, nullptr), 1);
+    EXPECT_LE(call.out.MaxDifference(call.a), 2);
+    ASSERT_EQ(call.Render(1.0f, nullptr), 1);
+    EXPECT_LE(call.out.MaxDifference(call.b), 2);
+    ASSERT_EQ(call.Render(0.75f, nullptr), 1);
+    EXPECT_GT(call.out.MaxDifference(call.a), 20);
+    EXPECT_GT(call.out.MaxDifference(call.b), 20);
+    const VxTestEffectState* state = FakeEditor::Get().TestEffectState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_FLOAT_EQ(state->t, 0.75f);
+    EXPECT_EQ(state->format.pixel_format, FX_PIXFMT_RGB24);
+}
+
+TEST(HostbridgeTest, UpperFieldUsesTheFormatOfTheWholeFrame) {
+    EditorRecord record = Defaults();
+    // With OverscanHandling the effect keeps the active area it was given.
+    record.Get()->Settings()->header.flags |= FX_SETTINGS_OVERSCAN;
+    Seal(record.Get(), 4001);
+    RenderCall call(720, 288);
+    ASSERT_EQ(call.Render(0.5f, record.Get(), VX_FIELD_UPPER), 1);
+    const VxTestEffectState* state = FakeEditor::Get().TestEffectState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->flags & FX_RENDER_FIELDS, FX_RENDER_FIELD2);
+    EXPECT_EQ(state->format.flags & FX_RENDER_FIELDS, FX_RENDER_FIELD2);
+    EXPECT_EQ(state->format.width, 720);
+    EXPECT_EQ(state->format.height, 288);
+    // The table's 720 x 576 entry: its pixel aspect and safe area, halved in y.
+    float aspect = 0.0f;
+    std::int16_t underscan[4] = {};
+    const FxCommonEntryPoints* entries = FxCommonEntries();
+    ASSERT_TRUE(entries && entries->FXSCheckVideoFormat(576u << 16 | 720u, &aspect, underscan));
+    EXPECT_FLOAT_EQ(state->format.pixel_aspect, aspect);
+    EXPECT_NEAR(state->format.display_aspect, 720.0f / 576.0f * aspect, 1e-4f);
+    EXPECT_EQ(state->format.active_x, underscan[0]);
+    EXPECT_EQ(state->format.active_y, underscan[1] / 2);
+    EXPECT_EQ(state->format.active_width, underscan[2]);
+    EXPECT_EQ(state->format.active_height, underscan[3] / 2);
+    // The lower field renders with the other field bit.
+    ASSERT_EQ(call.Render(0.5f, record.Get(), VX_FIELD_LOWER), 1);
+    EXPECT_EQ(state->flags & FX_RENDER_FIELDS, FX_RENDER_FIELD1);
+}
+
+TEST(HostbridgeTest, StampDecidesWhenTheSceneIsBuiltAgain) {
+    EditorRecord record = Defaults();
+    Seal(record.Get(), 1001);
+    RenderCall call(96, 64);
+    ASSERT_EQ(call.Render(0.2f, record.Get()), 1);
+    VxTestEffectState* state = FakeEditor::Get().TestEffectState();
+    const int builds = state->builds;
+    ASSERT_EQ(call.Render(0.4f, record.Get()), 1);
+    ASSERT_EQ(call.Render(0.6f, record.Get()), 1);
+    EXPECT_EQ(state->builds, builds);
+    TestParams(record.Get())->tint = 7;
+    Seal(record.Get(), 1002);
+    ASSERT_EQ(call.Render(0.6f, record.Get()), 1);
+    EXPECT_EQ(state->builds, builds + 1);
+    // Another frame size builds again as well.
+    RenderCall larger(128, 64);
+    ASSERT_EQ(larger.Render(0.6f, record.Get()), 1);
+    EXPECT_EQ(state->builds, builds + 2);
+}
+
+TEST(HostbridgeTest, FailureIsKeptForWhatFailedAndAGoodRecordRecovers) {
+    EditorRecord bad = Defaults();
+    TestParams(bad.Get())->fail_build = 1;
+    Seal(bad.Get(), 2001);
+    RenderCall call(96, 64);
+    VxTestEffectState* state = FakeEditor::Get().TestEffectState();
+    const int builds = state->builds;
+    EXPECT_EQ(call.Render(0.5f, bad.Get()), 0);
+    EXPECT_EQ(state->builds, builds + 1);
+    // The same record, size and change counter fail at once, without building.
+    EXPECT_EQ(call.Render(0.5f, bad.Get()), 0);
+    EXPECT_EQ(state->builds, builds + 1);
+    // Another size tries again.
+    RenderCall other(100, 64);
+    EXPECT_EQ(other.Render(0.5f, bad.Get()), 0);
+    EXPECT_EQ(state->builds, builds + 2);
+    // A good record renders.
+    EditorRecord good = Defaults();
+    Seal(good.Get(), 2002);
+    EXPECT_EQ(call.Render(0.0f, good.Get()), 1);
+    EXPECT_LE(call.out.MaxDifference(call.a), 2);
+}
+
+TEST(HostbridgeTest, HostileRecordsGiveZero) {
+    struct Case {
+        const char* name;
+        void (*spoil)(RenderCall&, FxPresetRecord*);
+    };
+    const Case cases[] = {
+        {"no header", [](RenderCall& c, FxPresetRecord*) { c.record.header = nullptr; }},
+        {"width 0", [](RenderCall& c, FxPresetRecord*) { c.header.width = 0; }},
+        {"width -64", [](RenderCall& c, FxPresetRecord*) { c.header.width = -64; }},
+        {"height 4097", [](RenderCall& c, FxPresetRecord*) { c.header.height = 4097; }},
+        {"width 65536 + 64", [](RenderCall& c, FxPresetRecord*) { c.header.width = 65536 + 64; }},
+        {"no destination", [](RenderCall& c, FxPresetRecord*) { c.record.destination = nullptr; }},
+        {"no source A", [](RenderCall& c, FxPresetRecord*) { c.record.source_a = nullptr; }},
+        {"no source B", [](RenderCall& c, FxPresetRecord*) { c.record.source_b = nullptr; }},
+        {"capacity above the record", [](RenderCall&, FxPresetRecord* r) { r->capacity = 40961; }},
+        {"capacity below the size", [](RenderCall&, FxPresetRecord* r) { r->capacity = r->record_size - 1; }},
+        {"size above capacity", [](RenderCall&, FxPresetRecord* r) { r->record_size = 40964; }},
+        {"size below the headers", [](RenderCall&, FxPresetRecord* r) { r->record_size = 1056 + 100; }},
+        {"settings size off by 4", [](RenderCall&, FxPresetRecord* r) { r->settings_size += 4; }},
+        {"settings size huge", [](RenderCall&, FxPresetRecord* r) { r->settings_size = 0xFFFFFFF0u; }},
+        {"module ../x", [](RenderCall&, FxPresetRecord* r) { std::strcpy(r->module, "../AdapterTest"); }},
+        {"module a/b", [](RenderCall&, FxPresetRecord* r) { std::strcpy(r->module, "a/b"); }},
+        {"module missing", [](RenderCall&, FxPresetRecord* r) { std::strcpy(r->module, "Nowhere"); }},
+        {"module unterminated", [](RenderCall&, FxPresetRecord* r) { std::memset(r->module, 'a', 512); }},
+        {"module empty", [](RenderCall&, FxPresetRecord* r) { r->module[0] = '\0'; }},
+    };
+    for (const Case& c : cases) {
+        EditorRecord record = Defaults();
+        Seal(record.Get(), 3000);
+        RenderCall call(64, 48);
+        c.spoil(call, record.Get());
+        EXPECT_EQ(call.Render(0.5f, record.Get()), 0) << c.name;
+    }
+    EXPECT_EQ(FakeEditor::Get().Apply(VX_MODE_RENDER, nullptr, 0), 0);
+    EXPECT_EQ(FakeEditor::Get().Apply(7, nullptr, 0), 0);
+    // Nothing of it keeps a good record from rendering.
+    EditorRecord good = Defaults();
+    RenderCall call(64, 48);
+    EXPECT_EQ(call.Render(1.0f, good.Get()), 1);
+    EXPECT_LE(call.out.MaxDifference(call.b), 2);
+}
+
+}  // namespace
+}  // namespace zn::organizer::testing

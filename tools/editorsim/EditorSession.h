@@ -1,0 +1,69 @@
+#pragma once
+
+// hostbridge.so loaded as the editor loads it (by absolute path, after recording the
+// installation folder as HKLM DestDir), and the editor's side of its three entry points.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "organizer/VxRecords.h"
+#include "platform/base/Result.h"
+#include "tools/editorsim/EditorClip.h"
+
+namespace zn::editorsim {
+
+struct RenderJob {
+    EditorClip* a = nullptr;
+    EditorClip* b = nullptr;
+    int frames = 0;
+    int width = 0;
+    int height = 0;
+    int field_type = 0;
+    std::filesystem::path out;
+};
+
+class EditorSession {
+public:
+    static Result<std::unique_ptr<EditorSession>> Open(const std::filesystem::path& dest);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    int GetEffInfo(VxInfoRecord* info) { return m_get_info(info); }
+    // The adapter's default record (VX_SETTINGS_SIZE bytes).
+    Result<void> Defaults(std::vector<std::uint8_t>& record);
+    // A record with the defaults of the effect module `name` of the installation.
+    Result<std::vector<std::uint8_t>> ModuleDefaults(const std::string& name);
+    // One PNG per frame into job.out (frame-0000.png on) at progress i / (frames - 1).
+    // An empty record renders with a null settings pointer.
+    Result<void> Render(const RenderJob& job, std::vector<std::uint8_t>& record);
+    // The configuration window; true when it was accepted (the record changed). An empty
+    // record starts from the adapter's defaults.
+    Result<bool> Configure(EditorClip* a, EditorClip* b, int frames, std::vector<std::uint8_t>& record);
+
+private:
+    EditorSession() = default;
+    static void* FrameCallback(int which, void* cookie, int index, int op);
+
+    std::filesystem::path m_dest;
+    void* m_library = nullptr;
+    VxGetEffInfoFunc m_get_info = nullptr;
+    VxGetDefaultFunc m_get_default = nullptr;
+    VxApplyEffectFunc m_apply = nullptr;
+    // The clips and the last frame handed out by the frame callback.
+    EditorClip* m_clip_a = nullptr;
+    EditorClip* m_clip_b = nullptr;
+    int m_frames = 0;
+    std::vector<std::uint8_t> m_dib;
+};
+
+// Record files: VX_SETTINGS_SIZE bytes as the editor keeps them.
+Result<std::vector<std::uint8_t>> LoadRecord(const std::filesystem::path& path);
+Result<void> SaveRecord(const std::filesystem::path& path, const std::vector<std::uint8_t>& record);
+// The record of an organizer preset file (.FBP).
+Result<std::vector<std::uint8_t>> LoadPresetFile(const std::filesystem::path& path);
+
+}  // namespace zn::editorsim
