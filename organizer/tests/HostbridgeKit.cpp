@@ -26,6 +26,11 @@ public:
 
 }  // namespace
 
+void CopyInstallation(const fs::path& dest) {
+    fs::copy(zn::testing::DistDir(), dest, fs::copy_options::recursive);
+    fs::copy_file(ZN_VX_TEST_EFFECT, dest / "Modules" / (std::string(kTestModule) + ".so"));
+}
+
 FakeEditor*& FakeEditor::Instance() {
     static FakeEditor* editor = nullptr;
     return editor;
@@ -60,8 +65,7 @@ public:
 
 FakeEditor::FakeEditor() {
     m_dest = m_temp.Path() / "dist";
-    fs::copy(zn::testing::DistDir(), m_dest, fs::copy_options::recursive);
-    fs::copy_file(ZN_VX_TEST_EFFECT, m_dest / "Modules" / (std::string(kTestModule) + ".so"));
+    CopyInstallation(m_dest);
     zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.string());
     m_client = std::make_unique<EditorTestClient>();
     m_library = dlopen((m_dest / "hostbridge.so").c_str(), RTLD_NOW | RTLD_LOCAL);

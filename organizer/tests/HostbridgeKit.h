@@ -21,6 +21,9 @@ namespace zn::organizer::testing {
 
 inline constexpr const char* kTestModule = "AdapterTest";
 
+// A copy of build/dist at dest with the test plug-in added to Modules/.
+void CopyInstallation(const std::filesystem::path& dest);
+
 class FakeEditor {
 public:
     static FakeEditor& Get();

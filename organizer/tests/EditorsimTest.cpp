@@ -1,0 +1,204 @@
+// editorsim end to end: the program drives hostbridge.so of an installation folder as the
+// editor would and writes the frames as PNG files.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "organizer/tests/HostbridgeKit.h"
+#include "platform/vfw/tests/AviClips.h"
+
+extern char** environ;
+
+namespace zn::organizer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Colour bytes of a picture file, rows from the top, blue, green, red per pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;
+    const std::uint8_t* At(int x, int y) const { return &bgr[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+Picture ReadPicture(const fs::path& path) {
+    Picture picture;
+    FIBITMAP* loaded = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+    if (!loaded)
+        return picture;
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    picture.width = static_cast<int>(FreeImage_GetWidth(rgb));
+    picture.height = static_cast<int>(FreeImage_GetHeight(rgb));
+    picture.bgr.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&picture.bgr[static_cast<std::size_t>(y) * picture.width * 3],
+                    FreeImage_GetScanLine(rgb, picture.height - 1 - y), static_cast<std::size_t>(picture.width) * 3);
+    FreeImage_Unload(rgb);
+    return picture;
+}
+
+void WritePicture(const EditorPicture& source, const fs::path& path, FREE_IMAGE_FORMAT type) {
+    FIBITMAP* bitmap = FreeImage_Allocate(source.width, source.height, 24);
+    EditorPicture copy = source;
+    for (int y = 0; y < source.height; ++y)
+        std::memcpy(FreeImage_GetScanLine(bitmap, source.height - 1 - y), copy.At(0, y),
+                    static_cast<std::size_t>(source.width) * 3);
+    ASSERT_TRUE(FreeImage_Save(type, bitmap, path.c_str(), 0));
+    FreeImage_Unload(bitmap);
+}
+
+int MaxDifference(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.bgr.empty())
+        return 1000;
+    int most = 0;
+    for (std::size_t i = 0; i < a.bgr.size(); ++i)
+        most = std::max(most, std::abs(a.bgr[i] - b.bgr[i]));
+    return most;
+}
+
+Picture FromEditor(EditorPicture source) {
+    Picture picture{source.width, source.height, {}};
+    for (int y = 0; y < source.height; ++y)
+        picture.bgr.insert(picture.bgr.end(), source.At(0, y), source.At(0, y) + 3 * source.width);
+    return picture;
+}
+
+// Runs a program with arguments and waits; its exit status.
+int Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+class EditorsimTest : public ::testing::Test {
+protected:
+    EditorsimTest() : m_dest(m_temp.Path() / "dist") { CopyInstallation(m_dest); }
+
+    int Editorsim(std::vector<std::string> args) {
+        args.insert(args.begin(), (zn::testing::BinaryDir() / "bin" / "editorsim").string());
+        return Spawn(args);
+    }
+    fs::path Temp(const std::string& name) const { return m_temp.Path() / name; }
+
+    zn::testing::ScopedTempDir m_temp;
+    fs::path m_dest;
+};
+
+TEST_F(EditorsimTest, PicturePairRendersFromAToB) {
+    const EditorPicture a = Pattern(162, 120, 0), b = Pattern(162, 120, 1);
+    WritePicture(a, Temp("a.bmp"), FIF_BMP);
+    WritePicture(b, Temp("b.png"), FIF_PNG);
+    ASSERT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--a", Temp("a.bmp").string(), "--b",
+                         Temp("b.png").string(), "--frames", "5", "--out", Temp("out").string()}),
+              0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(fs::exists(Temp("out") / ("frame-000" + std::to_string(i) + ".png"))) << i;
+    EXPECT_FALSE(fs::exists(Temp("out") / "frame-0005.png"));
+    const Picture first = ReadPicture(Temp("out") / "frame-0000.png");
+    const Picture middle = ReadPicture(Temp("out") / "frame-0003.png");
+    const Picture last = ReadPicture(Temp("out") / "frame-0004.png");
+    // The A/B quad reproduces its sources at t = 0 and 1 (rasteriser: within 2).
+    EXPECT_LE(MaxDifference(first, FromEditor(a)), 2);
+    EXPECT_LE(MaxDifference(last, FromEditor(b)), 2);
+    EXPECT_GT(MaxDifference(middle, FromEditor(a)), 20);
+    EXPECT_GT(MaxDifference(middle, FromEditor(b)), 20);
+}
+
+TEST_F(EditorsimTest, AviPairRendersTheLastFramesOfAIntoTheFirstOfB) {
+    zn::testing::AviClipSpec spec;
+    spec.codec = "rawvideo";
+    spec.frames = 12;
+    ASSERT_TRUE(zn::testing::MakeAviClip(Temp("a.avi"), spec));
+    spec.frames = 8;
+    spec.red = "250-N*5";
+    ASSERT_TRUE(zn::testing::MakeAviClip(Temp("b.avi"), spec));
+    ASSERT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--a", Temp("a.avi").string(), "--b",
+                         Temp("b.avi").string(), "--frames", "4", "--out", Temp("out").string(), "--size",
+                         "62x48"}),
+              0);
+    const Picture first = ReadPicture(Temp("out") / "frame-0000.png");
+    const Picture last = ReadPicture(Temp("out") / "frame-0003.png");
+    ASSERT_EQ(first.width, 62);
+    // Frame 0 shows A's frame 12 - 4 = 8, frame 3 shows B's frame 3; the colour of the
+    // quarter centres, rawvideo through the rasteriser within 3.
+    for (int qy : {12, 36})
+        for (int qx : {15, 46}) {
+            const zn::testing::AviRgb a = zn::testing::AviPatternColor(8, qx, qy, 62, 48);
+            const zn::testing::AviRgb b = zn::testing::AviPatternColor(3, qx, qy, 62, 48);
+            const std::uint8_t* p = first.At(qx, qy);
+            EXPECT_NEAR(p[2], a.r, 3);
+            EXPECT_NEAR(p[1], a.g, 3);
+            EXPECT_NEAR(p[0], a.b, 3);
+            const std::uint8_t* q = last.At(qx, qy);
+            EXPECT_NEAR(q[2], 250 - 3 * 5, 3);
+            EXPECT_NEAR(q[1], b.g, 3);
+            EXPECT_NEAR(q[0], b.b, 3);
+        }
+}
+
+TEST_F(EditorsimTest, BadArgumentsAndFailuresExitNonZero) {
+    EXPECT_EQ(Editorsim({}), 2);
+    EXPECT_EQ(Editorsim({"paint", "--dest", m_dest.string()}), 2);
+    EXPECT_EQ(Editorsim({"info"}), 2);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "0", "--out", Temp("o").string()}), 2);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "2", "--out", Temp("o").string(),
+                         "--size", "10x0"}),
+              2);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "2", "--out", Temp("o").string(),
+                         "--field", "3"}),
+              2);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "2", "--out", Temp("o").string(),
+                         "--a", Temp("missing.png").string(), "--b", Temp("missing.png").string()}),
+              1);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "2", "--out", Temp("o").string(),
+                         "--module", "../trans31"}),
+              1);
+    EXPECT_EQ(Editorsim({"info", "--dest", Temp("nowhere").string()}), 1);
+    // A saved default record renders as --record.
+    ASSERT_EQ(Editorsim({"defaults", "--dest", m_dest.string(), "--save", Temp("record.bin").string()}), 0);
+    EXPECT_EQ(fs::file_size(Temp("record.bin")), 40960u);
+    EXPECT_EQ(Editorsim({"render", "--dest", m_dest.string(), "--frames", "2", "--out", Temp("r").string(),
+                         "--size", "64x48", "--record", Temp("record.bin").string()}),
+              0);
+    EXPECT_EQ(Editorsim({"info", "--dest", m_dest.string()}), 0);
+}
+
+TEST_F(EditorsimTest, RenderSamplesWritesFramesOfEveryInstalledEffect) {
+    // Two effects: the test plug-in and a copy of it under another name.
+    for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
+        if (entry.path().stem() != kTestModule)
+            fs::remove(entry.path());
+    fs::copy_file(m_dest / "Modules" / (std::string(kTestModule) + ".so"), m_dest / "Modules" / "Second.so");
+    std::vector<std::string> modules;
+    for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
+        if (entry.path().extension() == ".so")
+            modules.push_back(entry.path().stem().string());
+    ASSERT_EQ(modules.size(), 2u);
+    const std::string script = (zn::testing::SourceDir() / "scripts" / "render-samples").string();
+    setenv("EDITORSIM", (zn::testing::BinaryDir() / "bin" / "editorsim").c_str(), 1);
+    setenv("SAMPLE_FRAMES", "3", 1);
+    EXPECT_EQ(Spawn({"/bin/bash", script, m_dest.string(), Temp("samples").string()}), 0);
+    for (const std::string& module : modules)
+        for (const char* frame : {"frame-0000.png", "frame-0002.png"})
+            EXPECT_TRUE(fs::exists(Temp("samples") / module / frame)) << module << " " << frame;
+}
+
+}  // namespace
+}  // namespace zn::organizer::testing
