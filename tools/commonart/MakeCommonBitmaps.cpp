@@ -9,6 +9,8 @@
 //   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
 //   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
 //   Hint.bmp bitmap 380, Hint.wav wave 900: the picture and the sound of a help message
+//   OrgFolders.bmp bitmap 362, OrgBadge200/201/202.bmp, OrgUnsaved.bmp bitmap 364,
+//   OrgPresetDrag.cur cursor 105, OrgCategoryDrag.cur cursor 106: the organizer's lists
 // Usage: MakeCommonBitmaps <output folder>
 
 #include <algorithm>
@@ -270,21 +272,26 @@ Canvas TabLarge() {
     return c;
 }
 
-// A 32 x 32 icon file with one 32-bit image; undrawn pixels are transparent.
-std::vector<std::uint8_t> Ico(const Canvas& c) {
+struct HotSpot {
+    int x, y;
+};
+
+// A 32 x 32 icon file with one 32-bit image; undrawn pixels are transparent. With a hot
+// spot the file is a cursor.
+std::vector<std::uint8_t> Ico(const Canvas& c, const HotSpot* hot = nullptr) {
     const int n = c.width;
     const int mask_stride = ((n + 31) / 32) * 4;
     const std::uint32_t image_size = static_cast<std::uint32_t>(40 + n * n * 4 + mask_stride * n);
     std::vector<std::uint8_t> out;
     Put16(out, 0);
-    Put16(out, 1);
+    Put16(out, hot ? 2 : 1);
     Put16(out, 1);
     out.push_back(static_cast<std::uint8_t>(n));
     out.push_back(static_cast<std::uint8_t>(n));
     out.push_back(0);
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, 32);
+    Put16(out, hot ? static_cast<unsigned>(hot->x) : 1);   // planes, or the hot spot
+    Put16(out, hot ? static_cast<unsigned>(hot->y) : 32);  // bit count, or the hot spot
     Put32(out, image_size);
     Put32(out, 22);
     Put32(out, 40);
@@ -502,6 +509,83 @@ std::vector<std::uint8_t> HintWave() {
     return out;
 }
 
+constexpr int kMagenta = 0xFF00FF;  // the mask colour of bitmap 362
+
+// A 16 x 16 folder at x0: tab and body in `body`, a darker rim, open (a lighter flap) when
+// selected; a factory folder carries a small padlock.
+void Folder(Canvas& c, int x0, int body, int rim, bool open, bool locked) {
+    c.Fill(x0 + 1, 2, 6, 2, rim);
+    c.Fill(x0 + 1, 3, 14, 11, rim);
+    c.Fill(x0 + 2, 4, 12, 9, body);
+    if (open)
+        c.Fill(x0 + 3, 7, 12, 6, locked ? 0xC8DCFF : 0xFFF0A0);
+    if (locked) {
+        c.Fill(x0 + 9, 8, 6, 6, 0x303030);
+        c.Fill(x0 + 10, 9, 4, 4, 0xE0C040);
+        c.Fill(x0 + 10, 5, 4, 1, 0x303030);
+        c.Fill(x0 + 10, 5, 1, 3, 0x303030);
+        c.Fill(x0 + 13, 5, 1, 3, 0x303030);
+    }
+}
+
+// Bitmap 362: images 0 and 1 a user category (normal, selected), 2 and 3 a factory one.
+Canvas FolderStrip() {
+    Canvas c(64, 16, kMagenta);
+    Folder(c, 0, 0xE8C050, 0x8A6A10, false, false);
+    Folder(c, 16, 0xF4D870, 0x8A6A10, true, false);
+    Folder(c, 32, 0x7FA0D0, 0x2A4A80, false, true);
+    Folder(c, 48, 0x9FC0F0, 0x2A4A80, true, true);
+    return c;
+}
+
+// Badges 200-202 for the bottom-left corner of a preset icon: a framed tile with a mark.
+// 201 (factory presets) is a padlock, 202 (kind 6) a star; 200 is loaded but not shown.
+Canvas Badge(int kind) {
+    Canvas c(20, 18, 0x303030);
+    c.Fill(1, 1, 18, 16, kind == 201 ? 0x2A4A80 : kind == 202 ? 0x806010 : 0x606060);
+    if (kind == 201) {
+        c.Fill(6, 8, 8, 7, 0xE0C040);
+        c.Fill(7, 3, 6, 1, 0xE0E0E0);
+        c.Fill(7, 3, 1, 5, 0xE0E0E0);
+        c.Fill(12, 3, 1, 5, 0xE0E0E0);
+    } else if (kind == 202) {
+        c.Disc(10, 9, 5.5, 0, 0xF0D020);
+    } else {
+        c.Disc(10, 9, 5.5, 3.5, 0xE0E0E0);
+    }
+    return c;
+}
+
+// Bitmap 364: the unsaved settings, a sheet with a pencil.
+Canvas UnsavedIcon() {
+    Canvas c(64, 64, 0xC8C8C8);
+    c.Fill(12, 6, 40, 52, 0x505050);
+    c.Fill(13, 7, 38, 50, 0xFFFFFF);
+    for (int y = 14; y < 50; y += 6)
+        c.Fill(17, y, 30, 2, 0xA0B0D0);
+    for (int i = 0; i < 26; ++i)
+        c.Fill(30 + i, 44 - i, 4, 4, i < 3 ? 0x303030 : i > 22 ? 0xE08080 : 0xE0A020);
+    return c;
+}
+
+// Cursors 105 (a preset) and 106 (a category): an arrow with a tile or a folder below it.
+Canvas DragCursor(bool category) {
+    Canvas c(32, 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x <= y / 2 + 1 && x < 9; ++x)
+            c.Set(x, y, x == 0 || x == y / 2 + 1 || y == 15 ? 0x000000 : 0xFFFFFF);
+    if (category) {
+        c.Fill(10, 16, 8, 3, 0x000000);
+        c.Fill(10, 18, 18, 12, 0x000000);
+        c.Fill(11, 19, 16, 10, 0xE8C050);
+    } else {
+        c.Fill(10, 16, 18, 14, 0x000000);
+        c.Fill(11, 17, 16, 12, 0x2060C0);
+        c.Fill(11, 25, 6, 4, 0x2A4A80);
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -524,6 +608,16 @@ int main(int argc, char** argv) {
                     Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon())) &&
                     Write(folder / "Handle.ico", Ico(HandleIcon())) && Write(folder / "PadButton.ico", Ico(PadButtonIcon())) &&
                     Write(folder / "Hint.bmp", ToBmp(HintBitmap(), kFace)) && Write(folder / "Hint.wav", HintWave());
+    const HotSpot arrow_tip{0, 0};
+    const bool organizer = Write(folder / "OrgFolders.bmp", ToBmp(FolderStrip(), kMagenta)) &&
+                           Write(folder / "OrgBadge200.bmp", ToBmp(Badge(200), 0)) &&
+                           Write(folder / "OrgBadge201.bmp", ToBmp(Badge(201), 0)) &&
+                           Write(folder / "OrgBadge202.bmp", ToBmp(Badge(202), 0)) &&
+                           Write(folder / "OrgUnsaved.bmp", ToBmp(UnsavedIcon(), 0)) &&
+                           Write(folder / "OrgPresetDrag.cur", Ico(DragCursor(false), &arrow_tip)) &&
+                           Write(folder / "OrgCategoryDrag.cur", Ico(DragCursor(true), &arrow_tip));
+    if (!organizer)
+        return 1;
     // Icons 400-407 in the order of the direction radios.
     constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int i = 0; i < 8 && ok; ++i)
