@@ -28,7 +28,9 @@ set(zn_layers
   "effects: platform runtime fxcore scene ui effects/shared"
   "organizer: platform runtime fxcore ui"
   "tools: platform runtime fxcore"
-  "tools/editorsim: platform runtime fxcore organizer")
+  "tools/editorsim: platform runtime fxcore organizer"
+  # Writes object libraries in the scene's stored formats (tags, keys, spline coefficients).
+  "tools/objectlib: platform runtime fxcore scene tools/tagwriter")
 
 # module: what its tests may include besides
 set(zn_test_layers

@@ -62,5 +62,3 @@ int CFx3dObjectTransitions::DeclareParams(CFxMainDialog* dialog, FxSettingsView*
         Fx3dObjectTransitionsPages(dialog, view);
     return kPageCount;
 }
-
-int CFx3dObjectTransitions::BuildScene(const FxVideoFormat*, const FxEffectParams*) { return 0; }

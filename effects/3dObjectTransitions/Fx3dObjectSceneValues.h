@@ -1,0 +1,26 @@
+#pragma once
+
+// The numbers the scene of 3D Object Transitions is built from: the reference area that
+// the object's 640 x 480 units fill, the plane that shows the whole frame, where the
+// active area sits in it, and the fade times.
+
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "fxcore/FxEffectRecords.h"
+
+struct Fx3dObjectSceneValues {
+    float ref_w, ref_h;      // the active area in scene units
+    float frame_w, frame_h;  // SX, SY: the whole frame whose active area is ref_w x ref_h
+    float off_x, off_y;      // centre of the active area from the frame's centre (y down as in the frame)
+    float x640, y480;        // the frame as the 4:3 reference sees it
+    float object_x, object_y;
+    float object_scale;
+    float ambient;   // 0..1
+    float a_out;     // plane A gone (0: plane A not shown)
+    float obj_in;    // object faded in (0: no fade)
+    float obj_out;   // object starts to fade out (1: no fade)
+    float b_in;      // plane B starts (1: plane B not shown)
+};
+
+// An active area of no width or height is taken as the whole frame, and a display aspect
+// that is not positive as the frame's own shape.
+Fx3dObjectSceneValues FxComputeSceneValues(const FxVideoFormat& format, const Fx3dObjectTransitionsParams& params);

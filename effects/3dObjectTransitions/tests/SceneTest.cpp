@@ -1,0 +1,324 @@
+// The scene of trans31 without drawing: the values derived from the frame and the
+// settings, the tracks BuildScene gives the planes, the background and the projection,
+// and what it does with object files that are missing, empty or hostile.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "effects/3dObjectTransitions/CFx3dObjectTransitions.h"
+#include "effects/3dObjectTransitions/CFxTrackProjection.h"
+#include "effects/3dObjectTransitions/Fx3dObjectSceneValues.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "fxcore/FxCommonClient.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+#include "scene/CFxGroupNode.h"
+#include "scene/CFxTagGroup.h"
+#include "scene/FxObjectTags.h"
+#include "scene/testing/ObjectLibraryFixture.h"
+#include "tools/tagwriter/TagFileWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zn::scene::testing::Bits;
+using zn::scene::testing::Id;
+using zn::scene::testing::Mesh;
+
+FxVideoFormat Format(int w, int h, float aspect, int ax = 0, int ay = 0, int aw = -1, int ah = -1) {
+    FxVideoFormat f{};
+    f.width = static_cast<std::uint16_t>(w);
+    f.height = static_cast<std::uint16_t>(h);
+    f.active_x = static_cast<std::uint16_t>(ax);
+    f.active_y = static_cast<std::uint16_t>(ay);
+    f.active_width = static_cast<std::uint16_t>(aw < 0 ? w : aw);
+    f.active_height = static_cast<std::uint16_t>(ah < 0 ? h : ah);
+    f.display_aspect = aspect;
+    f.pixel_aspect = 1.0f;
+    f.pixel_format = FX_PIXFMT_RGB32;
+    return f;
+}
+
+Fx3dObjectTransitionsParams Defaults() {
+    Fx3dObjectTransitionsParams p;
+    CFx3dObjectTransitions driver;
+    driver.InitParams(&p.header, nullptr);
+    return p;
+}
+
+struct ValuesCase {
+    const char* name;
+    FxVideoFormat format;
+    float ref_w, ref_h, frame_w, frame_h, off_x, off_y, x640, y480;
+};
+
+TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
+    const ValuesCase cases[] = {
+        {"720x576 4:3", Format(720, 576, 4.0f / 3), 640, 480, 640, 480, 0, 0, 640, 480},
+        {"1024x576 16:9", Format(1024, 576, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
+        {"1920x1080 16:9", Format(1920, 1080, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
+        // An underscan area of 90 %, centred, and one moved right and down.
+        {"underscan", Format(720, 576, 4.0f / 3, 36, 29, 648, 518), 640, 480, 711.111f, 533.745f, 0, 0, 711.111f,
+         533.745f},
+        {"off centre", Format(720, 576, 4.0f / 3, 72, 58, 648, 518), 640, 480, 711.111f, 533.745f, 35.556f, 26.873f,
+         711.111f, 533.745f},
+        // A damaged format entry: no active area is the whole frame, no aspect the frame's.
+        {"zero area", Format(720, 576, 4.0f / 3, 10, 10, 0, 0), 640, 480, 640, 480, 0, 0, 640, 480},
+        {"zero aspect", Format(640, 480, 0.0f), 640, 480, 640, 480, 0, 0, 640, 480},
+    };
+    const Fx3dObjectTransitionsParams p = Defaults();
+    for (const ValuesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fx3dObjectSceneValues v = FxComputeSceneValues(c.format, p);
+        EXPECT_NEAR(v.ref_w, c.ref_w, 0.01f);
+        EXPECT_NEAR(v.ref_h, c.ref_h, 0.01f);
+        EXPECT_NEAR(v.frame_w, c.frame_w, 0.01f);
+        EXPECT_NEAR(v.frame_h, c.frame_h, 0.01f);
+        EXPECT_NEAR(v.off_x, c.off_x, 0.01f);
+        EXPECT_NEAR(v.off_y, c.off_y, 0.01f);
+        EXPECT_NEAR(v.x640, c.x640, 0.01f);
+        EXPECT_NEAR(v.y480, c.y480, 0.01f);
+        EXPECT_NEAR(v.object_x, c.off_x, 0.01f);
+        EXPECT_NEAR(v.object_y, c.off_y, 0.01f);
+        EXPECT_TRUE(std::isfinite(v.frame_w) && std::isfinite(v.frame_h));
+    }
+}
+
+TEST(Trans31SceneValues, ScaleFadesAndBackgroundModes) {
+    const FxVideoFormat format = Format(720, 576, 4.0f / 3);
+    Fx3dObjectTransitionsParams p = Defaults();
+    for (auto [size, scale] : {std::pair{25.0f, 0.75f}, {50.0f, 1.0f}, {100.0f, 2.0f}}) {
+        p.object_size = size;
+        EXPECT_FLOAT_EQ(FxComputeSceneValues(format, p).object_scale, scale) << size;
+    }
+    Fx3dObjectSceneValues v = FxComputeSceneValues(format, p);
+    EXPECT_FLOAT_EQ(v.ambient, 0.2f);
+    EXPECT_EQ(v.a_out, 0.0f);
+    EXPECT_EQ(v.obj_in, 0.0f);
+    EXPECT_EQ(v.obj_out, 1.0f);
+    EXPECT_EQ(v.b_in, 1.0f);
+
+    p.a_fade_out = p.obj_fade_in = p.obj_fade_out = p.b_fade_in = 1;
+    p.background.contents = FX_BKG_COLOR;
+    v = FxComputeSceneValues(format, p);
+    EXPECT_FLOAT_EQ(v.a_out, 0.15f);
+    EXPECT_FLOAT_EQ(v.obj_in, 0.3f);
+    EXPECT_FLOAT_EQ(v.obj_out, 0.7f);
+    EXPECT_FLOAT_EQ(v.b_in, 0.85f);
+    // The background shows A (mode 3) or B (mode 4) in place of the plane.
+    p.background.contents = FX_BKG_SOURCE_A;
+    v = FxComputeSceneValues(format, p);
+    EXPECT_EQ(v.a_out, 0.0f);
+    EXPECT_FLOAT_EQ(v.b_in, 0.85f);
+    p.background.contents = FX_BKG_SOURCE_B;
+    v = FxComputeSceneValues(format, p);
+    EXPECT_FLOAT_EQ(v.a_out, 0.15f);
+    EXPECT_EQ(v.b_in, 1.0f);
+}
+
+// A library of one group: an object information tag with the flags, one small object.
+zn::tagwriter::TagFileWriter FlaggedLibrary(bool start, bool end) {
+    zn::tagwriter::TagFileWriter w;
+    w.AddTag(Id(FX_TAG_OBJECT_INFO, 1), std::string(24, '\0'), {start ? 1u : 0u, end ? 1u : 0u, 0, 0});
+    w.AddTag(Id(FX_TAG_MESH, 1), Mesh(3, 1, {0, 1, 2}), {3, 3, 1, 0});
+    w.AddContainer(Id(FX_TAG_OBJECT, 1), {Id(FX_TAG_MESH, 1)});
+    w.AddContainer(kFxDefaultObjectId, {Id(FX_TAG_OBJECT_INFO, 1), Id(FX_TAG_OBJECT, 1)});
+    return w;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Image(const zn::tagwriter::TagFileWriter& w) {
+    std::string image, error;
+    EXPECT_TRUE(w.Build(image, error)) << error;
+    return image;
+}
+
+class Trans31SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.Path().string());
+        WriteLibrary(FlaggedLibrary(true, true));
+        m_params = Defaults();
+    }
+    void WriteLibrary(const zn::tagwriter::TagFileWriter& w) { WriteFile(Library(), Image(w)); }
+    fs::path Library() const { return m_dest.Path() / "Artwork" / "Objects" / "3dObjectTransitions.KWO"; }
+
+    int Build(const FxVideoFormat& format = Format(720, 576, 4.0f / 3)) {
+        m_driver = std::make_unique<CFx3dObjectTransitions>();
+        return m_driver->BuildScene(&format, &m_params.header);
+    }
+    // The root's children after the lights: object holder, plane A, plane B, frames, background.
+    CFxTransformNode* Child(int i) const {
+        auto* root = static_cast<CFxGroupNode*>(m_driver->GetScene());
+        const int lights = root->GetChildCount() - 5;
+        return root->GetChild(lights + i);
+    }
+    float Opacity(int child, float t) const { return Child(child)->GetOpacity()->Evaluate(t); }
+    CFxTrackProjection* Projection() const { return static_cast<CFxTrackProjection*>(m_driver->GetProjection()); }
+
+    zn::testing::ScopedTempDir m_dest;
+    Fx3dObjectTransitionsParams m_params;
+    std::unique_ptr<CFx3dObjectTransitions> m_driver;
+};
+
+enum { kHolder, kPlaneA, kPlaneB, kFrames, kBackground };
+
+TEST_F(Trans31SceneTest, DefaultSettingsDrawNoPlaneAndNoBackground) {
+    ASSERT_EQ(Build(), 1);
+    for (float t : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f}) {
+        EXPECT_EQ(Opacity(kPlaneA, t), 0.0f);
+        EXPECT_EQ(Opacity(kPlaneB, t), 0.0f);
+        EXPECT_EQ(Opacity(kBackground, t), 0.0f);
+    }
+    // The object and both picture frames (start and end flags) are there.
+    auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+    EXPECT_EQ(object->GetChildCount(), 1);
+    EXPECT_EQ(static_cast<CFxGroupNode*>(Child(kFrames))->GetChildCount(), 2);
+    EXPECT_FLOAT_EQ(m_driver->GetAmbient()->Evaluate(0.0f).r, 0.2f);
+    const FxColor clear = m_driver->GetClearColor()->Evaluate(0.0f);
+    EXPECT_FLOAT_EQ(clear.r, m_params.background.color[0]);
+}
+
+TEST_F(Trans31SceneTest, PlaneAFadesOutOverItsTime) {
+    m_params.a_fade_out = 1;
+    m_params.background.contents = FX_BKG_COLOR;
+    ASSERT_EQ(Build(), 1);
+    EXPECT_FLOAT_EQ(Opacity(kPlaneA, 0.0f), 1.0f);
+    EXPECT_NEAR(Opacity(kPlaneA, 0.075f), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(Opacity(kPlaneA, 0.15f), 0.0f);
+    EXPECT_FLOAT_EQ(Opacity(kPlaneA, 0.5f), 0.0f);
+    EXPECT_EQ(Opacity(kPlaneB, 0.9f), 0.0f);
+}
+
+TEST_F(Trans31SceneTest, BackgroundOpacityFollowsTheObjectFades) {
+    struct Case {
+        std::uint32_t fade_in, fade_out;
+        float expected[6];  // at t = 0, 0.2, 0.5, 0.775, 0.85, 1
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0, 0, 0, 0}},
+        {0, 1, {0, 0, 0, 0.5f, 1, 1}},
+        {1, 0, {1, 2.0f / 3, 0, 0, 0, 0}},
+        {1, 1, {1, 2.0f / 3, 0, 0.5f, 1, 1}},
+    };
+    const float times[6] = {0.0f, 0.2f, 0.5f, 0.775f, 0.85f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in " << c.fade_in << " out " << c.fade_out);
+        m_params.a_fade_out = m_params.b_fade_in = 1;
+        m_params.obj_fade_in = c.fade_in;
+        m_params.obj_fade_out = c.fade_out;
+        m_params.background.contents = FX_BKG_COLOR;
+        ASSERT_EQ(Build(), 1);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(Opacity(kBackground, times[i]), c.expected[i], 1e-5f) << times[i];
+        EXPECT_NEAR(Opacity(kPlaneB, 0.85f), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(Opacity(kPlaneB, 1.0f), 1.0f);
+    }
+}
+
+TEST_F(Trans31SceneTest, ProjectionFollowsTheSizeTrack) {
+    // 16:9, where the 4:3 reference (640 wide) and the frame (853.33 wide) differ.
+    const FxVideoFormat format = Format(1024, 576, 16.0f / 9);
+    constexpr float kRef = 640.0f, kFrame = 853.333f;
+    struct Case {
+        const char* name;
+        bool no_ar, start, end;
+        float width[5];  // at t = 0, 0.05, 0.5, 0.95, 1
+    };
+    const Case cases[] = {
+        {"No AR Correction", true, true, true, {kRef, kRef, kRef, kRef, kRef}},
+        {"no flag", false, false, false, {kFrame, kFrame, kFrame, kFrame, kFrame}},
+        {"start", false, true, false, {kRef, (kRef + kFrame) / 2, kFrame, kFrame, kFrame}},
+        {"end", false, false, true, {kFrame, kFrame, kFrame, (kRef + kFrame) / 2, kRef}},
+        {"both", false, true, true, {kRef, (kRef + kFrame) / 2, kFrame, (kRef + kFrame) / 2, kRef}},
+    };
+    const float times[5] = {0.0f, 0.05f, 0.5f, 0.95f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLibrary(FlaggedLibrary(c.start, c.end));
+        m_params.no_ar_correction = c.no_ar ? 1 : 0;
+        ASSERT_EQ(Build(format), 1);
+        for (int i = 0; i < 5; ++i) {
+            const FxMatrix& m = Projection()->MatrixAt(times[i]);
+            EXPECT_NEAR(m(0, 0), 2.0f * 1500.0f / c.width[i], 1e-3f) << times[i];
+            EXPECT_NEAR(m(1, 1), 2.0f * 1500.0f / 480.0f, 1e-3f);
+            EXPECT_NEAR(m(2, 2), 7510.0f / 7010.0f, 1e-5f);
+            EXPECT_NEAR(m(3, 2), -500.0f * 7510.0f / 7010.0f, 1e-2f);
+            EXPECT_EQ(m(2, 3), 1.0f);
+            EXPECT_EQ(m(3, 3), 0.0f);
+        }
+        EXPECT_EQ(static_cast<CFxGroupNode*>(Child(kFrames))->GetChildCount(), (c.start ? 1 : 0) + (c.end ? 1 : 0));
+    }
+}
+
+TEST_F(Trans31SceneTest, ObjectFilesThatDoNotOpenOrHoldNoGroup) {
+    // The library missing: nothing is built.
+    fs::remove(Library());
+    EXPECT_EQ(Build(), 0);
+    EXPECT_EQ(m_driver->GetScene(), nullptr);
+
+    // A custom file that does not open.
+    WriteLibrary(FlaggedLibrary(true, true));
+    m_params.use_custom_object = 1;
+    std::snprintf(m_params.custom_object, sizeof m_params.custom_object, "%s",
+                  (m_dest.Path() / "missing.x3d").c_str());
+    EXPECT_EQ(Build(), 0);
+
+    // A custom file without a group: an empty object, the rest of the scene.
+    zn::tagwriter::TagFileWriter no_group;
+    no_group.AddTag(Id(FX_TAG_MESH, 1), Mesh(3, 1, {0, 1, 2}), {3, 3, 1, 0});
+    WriteFile(m_dest.Path() / "empty.x3d", Image(no_group));
+    std::snprintf(m_params.custom_object, sizeof m_params.custom_object, "%s", "./empty.x3d");
+    ASSERT_EQ(Build(), 1);
+    auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+    EXPECT_EQ(object->GetChildCount(), 0);
+    EXPECT_NE(m_driver->GetProjection(), nullptr);
+
+    // A library without the chosen group: the same, with the error recorded.
+    m_params.use_custom_object = 0;
+    m_params.object_id = FxMakeTagId(FX_TAG_GROUP, 0x77);
+    ASSERT_EQ(Build(), 1);
+    object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+    EXPECT_EQ(object->GetChildCount(), 0);
+}
+
+TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
+    const std::string good = Image(zn::scene::testing::Library());
+    std::vector<std::string> files;
+    files.push_back(good.substr(0, good.size() / 2));  // cut short
+    std::string counts = good;
+    FxTagHeader header;
+    std::memcpy(&header, counts.data(), sizeof header);
+    header.entry_count = 0x7FFFFFFF;
+    std::memcpy(counts.data(), &header, sizeof header);
+    files.push_back(counts);
+    for (auto damage : {zn::scene::testing::Damage::IndexPastVertices, zn::scene::testing::Damage::ShortMesh,
+                        zn::scene::testing::Damage::ShortSplineTrack, zn::scene::testing::Damage::TooManyPairs})
+        files.push_back(Image(zn::scene::testing::Library(damage)));
+    zn::tagwriter::TagFileWriter looped;
+    looped.AddContainer(zn::scene::testing::kTop, {zn::scene::testing::kTop});
+    files.push_back(Image(looped));
+    files.push_back(std::string(3, 'K'));
+    m_params.use_custom_object = 1;
+    std::snprintf(m_params.custom_object, sizeof m_params.custom_object, "%s", "./hostile.x3d");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        WriteFile(m_dest.Path() / "hostile.x3d", files[i]);
+        const int built = Build();
+        if (built) {
+            auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+            EXPECT_EQ(object->GetChildCount(), 0);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// Turns the source of an object library into the tags of a library file: every top-level
+// group with its object information (start and end flags, bounding box at t = 0), nested
+// groups, objects with meshes and materials, light nodes and tracks. Tag ids other than
+// the groups' and the pictures' are given out in order.
+
+#include <string>
+
+#include "tools/objectlib/ObjectSource.h"
+#include "tools/tagwriter/TagFileWriter.h"
+
+namespace zn::objectlib {
+
+// The live sources that object files show through their placeholder pictures.
+inline constexpr std::uint32_t kVideoAImageId = 0x00040001;
+inline constexpr std::uint32_t kVideoBImageId = 0x00040002;
+
+// false with a reason in error (an unknown material or picture, a top-level group with
+// tracks of its own, a repeated name or id, a mesh that cannot be built).
+bool BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer, std::string& error);
+
+}  // namespace zn::objectlib
