@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -406,6 +407,7 @@ TEST_F(OrganizerListsTest, SelectionsAreStoredAndRestored) {
     EXPECT_STREQ(m_record->category, "常用-2");
     EXPECT_STREQ(m_record->preset_name, "p");
     EXPECT_EQ(m_record->unsaved, 0u);
+    SavePreset("常用-2", "q");
     SelectCategory("Tests");
     m_tree->RestoreSelection();
     m_list->RestoreSelection();
@@ -413,6 +415,12 @@ TEST_F(OrganizerListsTest, SelectionsAreStoredAndRestored) {
     EXPECT_EQ(m_tree->GetPath(), "常用-2");
     EXPECT_EQ(m_list->GetItemText(m_list->GetSelectedIndex()), "p");
     EXPECT_FALSE(m_list->IsUnsavedShown());
+    // The first selection after the refresh asks for its help topic, once.
+    m_help.clear();
+    m_list->SelectNext();
+    m_list->SelectPrevious();
+    Pump();
+    EXPECT_EQ(m_help, std::vector<LPARAM>{50003});
     // Unsaved settings: an empty name and the flag; the unsaved item comes back.
     m_list->ShowUnsaved(true);
     m_list->StoreSelection();
@@ -446,6 +454,117 @@ TEST_F(OrganizerListsTest, RightDragOfAPresetOntoACategoryCopiesIt) {
     });
     Drag(VK_RBUTTON, from, to);
     EXPECT_EQ(Pump(), std::vector<LPARAM>{604});
+}
+
+}  // namespace
+}  // namespace zn::organizer::testing
+
+namespace zn::organizer::testing {
+namespace {
+
+TEST_F(OrganizerListsTest, SaveWithTheUnsavedItemSelectedOnlySavesAs) {
+    SavePreset("常用-1", "keep");
+    const std::string before = ReadBytes(Root() / "常用-1" / "keep.FBP");
+    SelectCategory("常用-1");
+    ASSERT_EQ(m_list->GetSelectedKind(), FX_ITEM_UNSAVED);
+    m_list->Save();
+    Pump();
+    EXPECT_EQ(m_list->GetItemText(m_list->GetSelectedIndex()), "新预置");
+    EXPECT_NE(SendMessage(List(), LVM_GETEDITCONTROL, 0, 0), 0);
+    SendMessage(List(), LVM_CANCELEDITLABEL, 0, 0);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(Root() / "常用-1"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"keep.FBP", "新预置.FBP"}));
+    EXPECT_EQ(ReadBytes(Root() / "常用-1" / "keep.FBP"), before);
+}
+
+TEST_F(OrganizerListsTest, ADeleteThatStopsHalfWayShowsWhatTheDiskHolds) {
+    // A sub-category that cannot be removed: it holds a folder where the marker would be.
+    fs::create_directories(Root() / "常用-3" / "a");
+    fs::create_directories(Root() / "常用-3" / "b" / ".readonly");
+    SendMessage(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    m_tree = std::make_unique<CFxCategoryTree>(this);
+    ASSERT_EQ(m_tree->Init(m_window), 1);
+    SelectCategory("常用-3");
+    ASSERT_NE(Find("常用-3\\a"), nullptr);
+    SetDialogScript([](HWND box) { zn::user::ClickDlgItem(box, IDYES); });
+    m_tree->DeleteCategory();
+    EXPECT_EQ(Pump(), std::vector<LPARAM>{619});
+    EXPECT_FALSE(fs::exists(Root() / "常用-3" / "a"));
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-3" / "b"));
+    EXPECT_EQ(Find("常用-3\\a"), Find("常用-3"));  // only its deepest existing ancestor is left
+    EXPECT_NE(Find("常用-3\\b"), Find("常用-3"));
+    EXPECT_EQ(m_tree->GetPath(), "常用-3");
+
+    // No is no; a whole delete removes the item and selects another.
+    SetDialogScript([](HWND box) { zn::user::ClickDlgItem(box, IDNO); });
+    SelectCategory("常用-2");
+    m_tree->DeleteCategory();
+    Pump();
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-2"));
+    SetDialogScript([](HWND box) { zn::user::ClickDlgItem(box, IDYES); });
+    m_tree->DeleteCategory();
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_FALSE(fs::exists(Root() / "常用-2"));
+    EXPECT_EQ(Find("常用-2"), nullptr);
+    EXPECT_NE(m_tree->GetSelected(), nullptr);
+}
+
+TEST_F(OrganizerListsTest, AQuitDuringADragEndsItAndReachesTheOuterLoop) {
+    m_on_begin_drag = [] { PostQuitMessage(3); };
+    const POINT from = TreeItemPoint(Find("常用-1")), to = TreeItemPoint(Find("常用-2"));
+    zn::user::AdvanceTestClock(5000);
+    InjectMouseDown(VK_LBUTTON, from);
+    InjectMouseMove({from.x + 10, from.y + 10});
+    InjectMouseMove(to);
+    Pump();
+    m_on_begin_drag = nullptr;
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_EQ(GetCapture(), nullptr);
+    InjectMouseUp(VK_LBUTTON, to);
+    Pump();
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-1"));
+    EXPECT_FALSE(fs::exists(Root() / "常用-2" / "常用-1"));
+}
+
+TEST_F(OrganizerListsTest, KeysAndWalks) {
+    SavePreset("常用-1", "a");
+    SavePreset("常用-1", "b");
+    SelectCategory("常用-1");
+    m_list->SelectPrevious();
+    m_list->SelectPrevious();
+    Pump();
+    EXPECT_EQ(m_list->GetSelectedName(), "a");  // from the unsaved item at the end, backwards
+    m_list->SelectNext();
+    Pump();
+    EXPECT_EQ(m_list->GetSelectedName(), "b");
+    // Delete on a user preset deletes it without a question.
+    SetFocus(List());
+    InjectKey(VK_DELETE);
+    Pump();
+    EXPECT_FALSE(fs::exists(Root() / "常用-1" / "b.FBP"));
+    EXPECT_EQ(m_list->GetSelectedKind(), FX_ITEM_UNSAVED);
+
+    m_tree->SelectNext();
+    Pump();
+    EXPECT_EQ(m_tree->GetPath(), "常用-2");
+    m_tree->SelectPrevious();
+    m_tree->SelectPrevious();
+    Pump();
+    EXPECT_EQ(m_tree->GetPath(), "Tests");
+    m_tree->SelectNext();
+    Pump();
+    EXPECT_EQ(m_tree->GetPath(), "Tests\\Alpha");
+    // Delete on a factory category does nothing.
+    SetFocus(Tree());
+    InjectKey(VK_DELETE);
+    Pump();
+    EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    EXPECT_TRUE(fs::is_directory(Root() / "Tests" / "Alpha"));
 }
 
 }  // namespace
