@@ -122,6 +122,8 @@ int CFxOrganizerWindow::OnInitDialog(HWND dialog) {
         SendMessage(dialog, WM_SETICON, kIconBig, reinterpret_cast<LPARAM>(m_program_icon));
     }
     m_drop_menu = client ? LoadMenu(client->GetModule(), MAKEINTRESOURCE(kFxDropMenu)) : nullptr;
+    if (!m_drop_menu)
+        return 0;
     SetButtonIcons(dialog);
     ShowItem(dialog, FX_ID_RESERVED_BUTTON, false);
     const bool program = m_host->IsProgram() != 0;
@@ -274,8 +276,8 @@ void CFxOrganizerWindow::UpdateTexts() {
         host.Load(std::string(module).c_str());
     SetDlgItemText(m_dialog, FX_ID_EFFECT_NAME, host.GetInfo(&info) ? info.display_name : "");
     const FxOrganizerSelection selection = GetSelection();
-    const bool named = m_record && selection.preset_selected && !selection.unsaved_shown && m_record->preset_name[0];
-    SetDlgItemText(m_dialog, FX_ID_PRESET_NAME, named ? m_record->preset_name : m_unsaved_text);
+    const std::string name = selection.preset_selected && !selection.unsaved_shown ? PaneSelectedName() : "";
+    SetDlgItemText(m_dialog, FX_ID_PRESET_NAME, name.empty() ? m_unsaved_text : name.c_str());
 }
 
 int CFxOrganizerWindow::ConfigurePreset() {

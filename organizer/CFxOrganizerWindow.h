@@ -8,10 +8,12 @@
 // first-use help topics. Modal; RunModal generates the preset library first.
 
 #include <cstdint>
+#include <string>
 
 #include "fxcore/FxEffectRecords.h"
 #include "organizer/CFxOrganizerPanes.h"
 #include "organizer/CFxPresetLibrary.h"
+#include "organizer/FxCategoryRules.h"
 #include "ui/CFxPage.h"
 
 class CFxLauncher;
@@ -40,7 +42,6 @@ struct FxOrganizerButtons {
 // enabled.
 FxOrganizerButtons FxOrganizerButtonStates(const FxOrganizerSelection& selection);
 
-inline constexpr int kFxMaxCategoryLevel = 5;
 
 class CFxOrganizerWindow : public CFxPage, public CFxOrganizerPanes {
 public:
@@ -88,6 +89,7 @@ private:
     void ShowUnsavedItem();
     bool IsEditingLabel();
     FxOrganizerSelection PaneSelection();
+    std::string PaneSelectedName();
 
     void SetButtonIcons(HWND dialog);
     void ShowOptions();
@@ -110,6 +112,4 @@ private:
     UINT m_holds_preview_class = 0;
     // The options dialog instead of starting the program (button 3604).
     UINT m_options_button = 1;
-    // While no preset list exists: whether the unsaved item was asked for.
-    UINT m_unsaved_requested = 0;
 };

@@ -38,11 +38,13 @@ public:
 class OrganizerWindowTest : public OrganizerFixture {
 protected:
     OrganizerWindowTest() {
+        // Alpha's library, generated once: these tests look at the window.
         Install("Alpha");
+        CFxPresetLibrary library;
+        library.Init(this);
+        EXPECT_EQ(library.Generate(nullptr), 1);
+        m_host.Unload();
         Install("Beta");
-        // An empty library that is not generated again: these tests look at the window.
-        fs::create_directories(DestDir() / "Effects");
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "0");
         if (auto reset = reinterpret_cast<void (*)()>(m_harness.CommonSymbol("FakeCommonReset")))
             reset();
     }
@@ -167,9 +169,14 @@ TEST_F(OrganizerWindowTest, ConfigureReplacesTheRecordOnlyWhenAccepted) {
     ASSERT_EQ(host.GetModuleHost().GetDefaults(record), 1);
     record->kind = FX_PRESET_FACTORY;
     record->unsaved = 0;
+    std::strcpy(record->category, "Tests\\Alpha");
+    std::strcpy(record->preset_name, "Red");
     const std::uint32_t stamp = record->stamp_counter;
     RunWindow(host, record, [&](HWND dialog, CFxOrganizerWindow& window) {
         EXPECT_EQ(window.GetSelection().unsaved_shown, 0);
+        char text[100] = {};
+        GetDlgItemText(dialog, FX_ID_PRESET_NAME, text, sizeof(text));
+        EXPECT_STREQ(text, "Red");
         EXPECT_EQ(window.ConfigurePreset(), 1);
         EXPECT_EQ(record->kind, FX_PRESET_USER);
         EXPECT_EQ(record->capacity, kFxOrganizerRecordSize);
@@ -181,7 +188,6 @@ TEST_F(OrganizerWindowTest, ConfigureReplacesTheRecordOnlyWhenAccepted) {
         EXPECT_EQ(TopicCount(FX_TOPIC_CONFIGURED), 1);
         EXPECT_EQ(window.ConfigurePreset(), 1);
         EXPECT_EQ(TopicCount(FX_TOPIC_CONFIGURED), 1);
-        char text[100] = {};
         GetDlgItemText(dialog, FX_ID_PRESET_NAME, text, sizeof(text));
         EXPECT_STREQ(text, "新的设置(unsaved)");
     });
