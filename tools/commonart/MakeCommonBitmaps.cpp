@@ -7,6 +7,7 @@
 //   About.ico icon 479, Organizer.ico icon 475
 //   Handle.ico icon 450, PadButton.ico icon 476: the XY pad's handle and button
 //   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
+//   TurnClockwise.ico icon 412, TurnAnticlockwise.ico icon 413: the directions of a turn
 //   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
 //   Hint.bmp bitmap 380, Hint.wav wave 900: the picture and the sound of a help message
 //   OrgFolders.bmp bitmap 362, OrgBadge200/201/202.bmp, OrgUnsaved.bmp bitmap 364,
@@ -18,71 +19,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/artfiles/ArtFiles.h"
+
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A bottom-up BMP with a 40-byte info header. rows[y] is image row y from the top.
-std::vector<std::uint8_t> Bmp(int width, int height, int bits, const std::vector<std::vector<std::uint8_t>>& rows) {
-    const int stride = ((width * bits + 31) / 32) * 4;
-    const int colors = bits == 8 ? 256 : 0;
-    const std::uint32_t offset = 14 + 40 + colors * 4;
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, offset + static_cast<std::uint32_t>(stride * height));
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, static_cast<unsigned>(bits));
-    Put32(out, 0);  // BI_RGB
-    Put32(out, static_cast<std::uint32_t>(stride * height));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, static_cast<std::uint32_t>(colors));
-    Put32(out, 0);
-    for (int i = 0; i < colors; ++i) {  // grey palette: entry i is (i, i, i)
-        out.push_back(static_cast<std::uint8_t>(i));
-        out.push_back(static_cast<std::uint8_t>(i));
-        out.push_back(static_cast<std::uint8_t>(i));
-        out.push_back(0);
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        std::vector<std::uint8_t> row = rows[static_cast<std::size_t>(y)];
-        row.resize(static_cast<std::size_t>(stride), 0);
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-}
-
-bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
-}
+using zn::art::Bmp;
+using zn::art::Canvas;
+using zn::art::HotSpot;
+using zn::art::Ico;
+using zn::art::Put16;
+using zn::art::Put32;
+using zn::art::ToBmp;
+using zn::art::WriteFile;
 
 // Bitmap 360: every row constant, 0 in the top row rising by 2 per row to 254 in the bottom row.
 std::vector<std::uint8_t> RampOneD() {
@@ -156,52 +107,6 @@ constexpr const char* kGlyphV[7] = {"#...#", "#...#", "#...#", "#...#", "#...#",
 constexpr const char* kGlyphN[7] = {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"};
 constexpr const char* kGlyphT[7] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 
-// A picture as rows of colours, -1 where nothing is drawn.
-struct Canvas {
-    int width, height;
-    std::vector<int> pixels;  // 0xRRGGBB or -1
-    Canvas(int w, int h, int fill = -1) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
-    void Set(int x, int y, int color) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<std::size_t>(y * width + x)] = color;
-    }
-    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    void Fill(int x0, int y0, int w, int h, int color) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                Set(x, y, color);
-    }
-    // A disc (a ring when inner > 0) around (cx, cy), in pixels.
-    void Disc(double cx, double cy, double outer, double inner, int color) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d <= outer && d >= inner)
-                    Set(x, y, color);
-            }
-    }
-    void Glyph(const char* const glyph[7], int x0, int y0, int cell, int color) {
-        for (int gy = 0; gy < 7; ++gy)
-            for (int gx = 0; gx < 5; ++gx)
-                if (glyph[gy][gx] == '#')
-                    Fill(x0 + gx * cell, y0 + gy * cell, cell, cell, color);
-    }
-};
-
-// 24 bits; undrawn pixels take `background`.
-std::vector<std::uint8_t> ToBmp(const Canvas& c, int background) {
-    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(c.height));
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            const int v = c.At(x, y) < 0 ? background : c.At(x, y);
-            auto& row = rows[static_cast<std::size_t>(y)];
-            row.push_back(static_cast<std::uint8_t>(v));
-            row.push_back(static_cast<std::uint8_t>(v >> 8));
-            row.push_back(static_cast<std::uint8_t>(v >> 16));
-        }
-    return Bmp(c.width, c.height, 24, rows);
-}
-
 // The logo: an emblem (a disc whose halves are the two sources of a transition) and the
 // name in block letters. The bitmap is black where nothing is drawn and the mask white,
 // so that the mask ANDed and then the bitmap ORed leave the background showing.
@@ -270,53 +175,6 @@ Canvas TabLarge() {
     for (int y = 4; y < 13; y += 3)
         c.Fill(53, y, 7, 1, 0x8080A0);
     return c;
-}
-
-struct HotSpot {
-    int x, y;
-};
-
-// A 32 x 32 icon file with one 32-bit image; undrawn pixels are transparent. With a hot
-// spot the file is a cursor.
-std::vector<std::uint8_t> Ico(const Canvas& c, const HotSpot* hot = nullptr) {
-    const int n = c.width;
-    const int mask_stride = ((n + 31) / 32) * 4;
-    const std::uint32_t image_size = static_cast<std::uint32_t>(40 + n * n * 4 + mask_stride * n);
-    std::vector<std::uint8_t> out;
-    Put16(out, 0);
-    Put16(out, hot ? 2 : 1);
-    Put16(out, 1);
-    out.push_back(static_cast<std::uint8_t>(n));
-    out.push_back(static_cast<std::uint8_t>(n));
-    out.push_back(0);
-    out.push_back(0);
-    Put16(out, hot ? static_cast<unsigned>(hot->x) : 1);   // planes, or the hot spot
-    Put16(out, hot ? static_cast<unsigned>(hot->y) : 32);  // bit count, or the hot spot
-    Put32(out, image_size);
-    Put32(out, 22);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(n));
-    Put32(out, static_cast<std::uint32_t>(2 * n));
-    Put16(out, 1);
-    Put16(out, 32);
-    for (int i = 0; i < 6; ++i)
-        Put32(out, 0);
-    for (int y = n - 1; y >= 0; --y)
-        for (int x = 0; x < n; ++x) {
-            const int v = c.At(x, y);
-            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v));
-            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v >> 8));
-            out.push_back(static_cast<std::uint8_t>(v < 0 ? 0 : v >> 16));
-            out.push_back(v < 0 ? 0 : 255);
-        }
-    for (int y = n - 1; y >= 0; --y) {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(mask_stride), 0);
-        for (int x = 0; x < n; ++x)
-            if (c.At(x, y) < 0)
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
 }
 
 Canvas AboutIcon() {
@@ -586,6 +444,31 @@ Canvas DragCursor(bool category) {
     return c;
 }
 
+// Icons 412 and 413: the two directions of a turn, an arc of three quarters around the
+// centre with an arrow head at its end, clockwise (412) and anticlockwise (413, mirrored).
+Canvas TurnIcon(bool clockwise) {
+    Canvas c(32, 32);
+    constexpr double kPi = 3.14159265358979;
+    constexpr int kColor = 0x1F4E96;
+    // The head's tip and its direction: the arc ends at 315 degrees clockwise from the top.
+    const double end_x = -7.07, end_y = -7.07, dir_x = 0.7071, dir_y = -0.7071;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double px = (clockwise ? x : 31 - x) + 0.5 - 16.0, py = y + 0.5 - 16.0;
+            const double r = std::hypot(px, py);
+            double a = std::atan2(px, -py);  // clockwise on screen from the top
+            if (a < 0)
+                a += 2 * kPi;
+            const bool arc = r >= 8.0 && r <= 12.0 && a >= 0.25 * kPi && a <= 1.75 * kPi;
+            const double along = (px - end_x) * dir_x + (py - end_y) * dir_y;
+            const double across = std::fabs(-(px - end_x) * dir_y + (py - end_y) * dir_x);
+            const bool head = along >= -1.0 && along <= 7.0 && across <= (7.0 - along) * 0.8;
+            if (arc || head)
+                c.Set(x, y, kColor);
+        }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -596,35 +479,37 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const bool ok = Write(folder / "TG1D.bmp", RampOneD()) && Write(folder / "TG2D.bmp", RampTwoD()) &&
-                    Write(folder / "PictureA.bmp", Picture(kGlyphA, {255, 255, 255}, {0, 68, 119})) &&
-                    Write(folder / "PictureB.bmp", Picture(kGlyphB, {255, 249, 157}, {109, 0, 38})) &&
-                    Write(folder / "Logo.bmp", ToBmp(Logo(), 0x000000)) && Write(folder / "LogoMask.bmp", LogoMask(Logo())) &&
-                    Write(folder / "TabSmall.bmp", ToBmp(TabSmall(), kFace)) &&
-                    Write(folder / "TabLarge.bmp", ToBmp(TabLarge(), kFace)) &&
-                    Write(folder / "About.ico", Ico(AboutIcon())) && Write(folder / "Organizer.ico", Ico(OrganizerIcon())) &&
-                    Write(folder / "default.bmp", DefaultBackground()) &&
-                    Write(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
-                    Write(folder / "Play.ico", Ico(PlayIcon())) && Write(folder / "Playing.ico", Ico(PlayingIcon())) &&
-                    Write(folder / "Handle.ico", Ico(HandleIcon())) && Write(folder / "PadButton.ico", Ico(PadButtonIcon())) &&
-                    Write(folder / "Hint.bmp", ToBmp(HintBitmap(), kFace)) && Write(folder / "Hint.wav", HintWave());
+    const bool ok = WriteFile(folder / "TG1D.bmp", RampOneD()) && WriteFile(folder / "TG2D.bmp", RampTwoD()) &&
+                    WriteFile(folder / "PictureA.bmp", Picture(kGlyphA, {255, 255, 255}, {0, 68, 119})) &&
+                    WriteFile(folder / "PictureB.bmp", Picture(kGlyphB, {255, 249, 157}, {109, 0, 38})) &&
+                    WriteFile(folder / "Logo.bmp", ToBmp(Logo(), 0x000000)) && WriteFile(folder / "LogoMask.bmp", LogoMask(Logo())) &&
+                    WriteFile(folder / "TabSmall.bmp", ToBmp(TabSmall(), kFace)) &&
+                    WriteFile(folder / "TabLarge.bmp", ToBmp(TabLarge(), kFace)) &&
+                    WriteFile(folder / "About.ico", Ico(AboutIcon())) && WriteFile(folder / "Organizer.ico", Ico(OrganizerIcon())) &&
+                    WriteFile(folder / "default.bmp", DefaultBackground()) &&
+                    WriteFile(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
+                    WriteFile(folder / "Play.ico", Ico(PlayIcon())) && WriteFile(folder / "Playing.ico", Ico(PlayingIcon())) &&
+                    WriteFile(folder / "Handle.ico", Ico(HandleIcon())) && WriteFile(folder / "PadButton.ico", Ico(PadButtonIcon())) &&
+                    WriteFile(folder / "TurnClockwise.ico", Ico(TurnIcon(true))) &&
+                    WriteFile(folder / "TurnAnticlockwise.ico", Ico(TurnIcon(false))) &&
+                    WriteFile(folder / "Hint.bmp", ToBmp(HintBitmap(), kFace)) && WriteFile(folder / "Hint.wav", HintWave());
     const HotSpot arrow_tip{0, 0};
-    const bool organizer = Write(folder / "OrgFolders.bmp", ToBmp(FolderStrip(), kMagenta)) &&
-                           Write(folder / "OrgBadge200.bmp", ToBmp(Badge(200), 0)) &&
-                           Write(folder / "OrgBadge201.bmp", ToBmp(Badge(201), 0)) &&
-                           Write(folder / "OrgBadge202.bmp", ToBmp(Badge(202), 0)) &&
-                           Write(folder / "OrgUnsaved.bmp", ToBmp(UnsavedIcon(), 0)) &&
-                           Write(folder / "OrgPresetDrag.cur", Ico(DragCursor(false), &arrow_tip)) &&
-                           Write(folder / "OrgCategoryDrag.cur", Ico(DragCursor(true), &arrow_tip));
+    const bool organizer = WriteFile(folder / "OrgFolders.bmp", ToBmp(FolderStrip(), kMagenta)) &&
+                           WriteFile(folder / "OrgBadge200.bmp", ToBmp(Badge(200), 0)) &&
+                           WriteFile(folder / "OrgBadge201.bmp", ToBmp(Badge(201), 0)) &&
+                           WriteFile(folder / "OrgBadge202.bmp", ToBmp(Badge(202), 0)) &&
+                           WriteFile(folder / "OrgUnsaved.bmp", ToBmp(UnsavedIcon(), 0)) &&
+                           WriteFile(folder / "OrgPresetDrag.cur", Ico(DragCursor(false), &arrow_tip)) &&
+                           WriteFile(folder / "OrgCategoryDrag.cur", Ico(DragCursor(true), &arrow_tip));
     if (!organizer)
         return 1;
     // Icons 400-407 in the order of the direction radios.
     constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int i = 0; i < 8 && ok; ++i)
-        if (!Write(folder / ("Arrow" + std::to_string(i) + ".ico"), Ico(ArrowIcon(kDirections[i][0], kDirections[i][1]))))
+        if (!WriteFile(folder / ("Arrow" + std::to_string(i) + ".ico"), Ico(ArrowIcon(kDirections[i][0], kDirections[i][1]))))
             return 1;
     for (int code = 1; code <= 15 && ok; ++code)
-        if (!Write(folder / ("Edge" + std::to_string(code) + ".ico"), Ico(EdgeIcon(code))))
+        if (!WriteFile(folder / ("Edge" + std::to_string(code) + ".ico"), Ico(EdgeIcon(code))))
             return 1;
     if (!ok) {
         std::fprintf(stderr, "MakeCommonBitmaps: cannot write into %s\n", folder.c_str());

@@ -7,12 +7,13 @@
 namespace zn::rescomp {
 namespace {
 
-// A C++ string literal for any bytes: printable ASCII as is, everything else as
-// three-digit octal escapes (which, unlike \x, never swallow the next character).
+// A C++ string literal for any bytes: printable ASCII as is ('?' escaped, so that no two in
+// a row read as a trigraph), everything else as three-digit octal escapes (which, unlike
+// \x, never swallow the next character).
 std::string Literal(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\' || c == '?') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c >= 0x20 && c < 0x7F) {

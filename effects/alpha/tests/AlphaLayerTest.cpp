@@ -12,6 +12,7 @@
 #include "effects/alpha/CFxMatteLayer.h"
 #include "effects/alpha/CFxShakeTrack.h"
 #include "effects/alpha/FxLayerDrawing.h"
+#include "effects/alpha/testing/AlphaTestClient.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/CFxTagStream.h"
 #include "fxcore/FxCommonClient.h"
@@ -26,14 +27,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class Client : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Alpha");
-        return 6;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
+using Client = AlphaTestClient;
 
 // A matte layer whose 8-bit picture the test gives directly.
 class TestMatte : public CFxMatteLayer {

@@ -1,5 +1,0 @@
-// The customizer program.
-
-#include "organizer/FxOrganizerRun.h"
-
-int main() { return FxCustomizerMain(); }
