@@ -7,7 +7,10 @@
 #include <string>
 
 #include "fxcore/FxCommonClient.h"
+#include "organizer/CFxModuleHost.h"
+#include "organizer/CVxInstance.h"
 #include "organizer/tests/HostbridgeKit.h"
+#include "runtime/Zrl.h"
 
 extern "C" int VxRecordsCompileAsC(void);
 
@@ -96,6 +99,53 @@ TEST(HostbridgeTest, NullSettingsRenderTheDefaultRecordFromAToB) {
     ASSERT_NE(state, nullptr);
     EXPECT_FLOAT_EQ(state->t, 0.75f);
     EXPECT_EQ(state->format.pixel_format, FX_PIXFMT_RGB24);
+}
+
+// The customizer's road for the same frame: the module host renders into RGB32 frames,
+// converted to the editor's RGB24 afterwards.
+EditorPicture CustomizerFrame(FxPresetRecord* record, RenderCall& call, float t) {
+    const int width = call.a.width, height = call.a.height;
+    EditorPicture result(width, height);
+    FxFrameDesc a, b, out;
+    EXPECT_EQ(ZrlCreateImage(&a, width, height, FX_PIXFMT_RGB32), ZRL_OK);
+    EXPECT_EQ(ZrlCreateImage(&b, width, height, FX_PIXFMT_RGB32), ZRL_OK);
+    EXPECT_EQ(ZrlCreateImage(&out, width, height, FX_PIXFMT_RGB32), ZRL_OK);
+    auto editor_frame = [&](EditorPicture& picture) {
+        FxFrameDesc frame;
+        frame.format = FX_PIXFMT_RGB24;
+        frame.width = width;
+        frame.height = height;
+        frame.bpp = 24;
+        frame.stride = -picture.RowBytes();
+        frame.pixels = picture.At(0, 0);
+        return frame;
+    };
+    FxFrameDesc source_a = editor_frame(call.a), source_b = editor_frame(call.b), target = editor_frame(result);
+    ZrlConvertImage(&a, &source_a);
+    ZrlConvertImage(&b, &source_b);
+    {
+        CFxModuleHost host;
+        FxVideoFormat format = VxRenderFormat(width, height, VX_FIELD_NONE);
+        format.pixel_format = FX_PIXFMT_RGB32;
+        EXPECT_EQ(host.Open(&format, record), 1);
+        FxFrameSet frames{a, b, out};
+        EXPECT_EQ(host.Render(t, 0, record, &frames), 1);
+        host.Close();
+    }
+    ZrlConvertImage(&target, &out);
+    ZrlFreeImage(&a);
+    ZrlFreeImage(&b);
+    ZrlFreeImage(&out);
+    return result;
+}
+
+TEST(HostbridgeTest, MiddleFrameEqualsTheCustomizersRoad) {
+    EditorRecord record = Defaults();
+    RenderCall call(720, 576);
+    ASSERT_EQ(call.Render(0.6f, record.Get()), 1);
+    EditorPicture customizer = CustomizerFrame(record.Get(), call, 0.6f);
+    EXPECT_LE(call.out.MaxDifference(customizer), 2);
+    EXPECT_GT(call.out.MaxDifference(call.a), 20);
 }
 
 TEST(HostbridgeTest, UpperFieldUsesTheFormatOfTheWholeFrame) {
