@@ -105,6 +105,16 @@ CVxInstance::RenderKey CVxInstance::KeyOf(const VxRenderRecord& record, const Fx
     return key;
 }
 
+template <typename EditorRecord>
+FxPresetRecord* CVxInstance::SettingsOf(const EditorRecord& record) {
+    FxPresetRecord* settings = record.settings ? record.settings : m_default;
+    if (!settings || !VxSettingsRecordValid(*settings)) {
+        Record(FX_ERR_BAD_SETTINGS);
+        return nullptr;
+    }
+    return settings;
+}
+
 int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
     CVxLockGuard lock(m_mutex);
     if (!lock.Locked())
@@ -113,11 +123,9 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
         Record(FX_ERR_FAILED);
         return 0;
     }
-    FxPresetRecord* settings = record->settings ? record->settings : m_default;
-    if (!settings || !VxSettingsRecordValid(*settings)) {
-        Record(FX_ERR_BAD_SETTINGS);
+    FxPresetRecord* settings = SettingsOf(*record);
+    if (!settings)
         return 0;
-    }
     if (field_type != VX_FIELD_UPPER && field_type != VX_FIELD_LOWER)
         field_type = VX_FIELD_NONE;
 
@@ -252,11 +260,9 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
         Record(FX_ERR_FAILED);
         return 0;
     }
-    FxPresetRecord* settings = record->settings ? record->settings : m_default;
-    if (!settings || !VxSettingsRecordValid(*settings)) {
-        Record(FX_ERR_BAD_SETTINGS);
+    FxPresetRecord* settings = SettingsOf(*record);
+    if (!settings)
         return 0;
-    }
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[VX_SETTINGS_SIZE]());
     if (!buffer) {
         Record(FX_ERR_NO_MEMORY);

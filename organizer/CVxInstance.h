@@ -49,6 +49,10 @@ public:
     FxPresetRecord* DefaultRecord() { return m_default; }
 
 private:
+    // The record's settings, or the default record; null with FX_ERR_BAD_SETTINGS recorded
+    // when they cannot be used.
+    template <typename EditorRecord>
+    FxPresetRecord* SettingsOf(const EditorRecord& record);
     // The organizer window over record; its modal result.
     int RunOrganizer(FxPresetRecord* record, HWND parent, float duration, int frame_count);
 
