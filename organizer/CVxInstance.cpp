@@ -274,8 +274,8 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
 
     m_configure = record;
     const int frames = static_cast<int>(record->frame_count);
-    const int accepted = RunOrganizer(edited, static_cast<HWND>(record->parent),
-                                      static_cast<float>(frames) * kVxSecondsPerFrame, frames);
+    const bool accepted = Run(edited, static_cast<HWND>(record->parent),
+                              static_cast<float>(frames) * kVxSecondsPerFrame, record->frame_count) == IDOK;
     m_configure = nullptr;
     // The window keeps the record whole and within its buffer; an editor record too small
     // for the effect chosen keeps what it had.
@@ -289,10 +289,4 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
         }
     }
     return 1;
-}
-
-int CVxInstance::RunOrganizer(FxPresetRecord*, HWND, float, int) {
-    // FIXME: the organizer window with OK and Cancel.
-    Record(FX_ERR_FAILED);
-    return 0;
 }

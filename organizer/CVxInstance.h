@@ -1,7 +1,7 @@
 #pragma once
 
-// One instance of the editor adapter: the module host with the effect of the settings
-// record, the default settings record (the first effect module's defaults), the render
+// One instance of the editor adapter, a launcher of the organizer window: the module host
+// with the effect of the settings record, the default settings record (the first effect module's defaults), the render
 // state of the last frame size and settings stamp, and the editor's frames of a running
 // configuration. Render calls are serialised by the instance's mutex; a configuration
 // runs on an instance of its own.
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fxcore/FxEffectRecords.h"
+#include "organizer/CFxLauncher.h"
 #include "organizer/CFxModuleHost.h"
 #include "organizer/CVxMutex.h"
 #include "organizer/VxRecords.h"
@@ -18,11 +19,11 @@
 // Seconds per frame of the editor's transitions, for the preview's real duration.
 inline constexpr float kVxSecondsPerFrame = 0.036363635f;
 
-class CVxInstance {
+class CVxInstance : public CFxLauncher {
 public:
     // Loads the first effect module and fills the default record with its defaults.
     CVxInstance();
-    ~CVxInstance();
+    ~CVxInstance() override;
     CVxInstance(const CVxInstance&) = delete;
     CVxInstance& operator=(const CVxInstance&) = delete;
 
@@ -43,7 +44,7 @@ public:
 
     // Source `which` (0 A, 1 B) at progress t from the editor's frame callback into frame
     // (RGB32); 0 when no configuration runs.
-    int DrawPreviewFrame(FxFrameDesc* frame, float t, int which);
+    int DrawPreviewFrame(FxFrameDesc* frame, float t, int which) override;
 
     CFxModuleHost& ModuleHost() { return m_host; }
     FxPresetRecord* DefaultRecord() { return m_default; }
@@ -53,9 +54,6 @@ private:
     // when they cannot be used.
     template <typename EditorRecord>
     FxPresetRecord* SettingsOf(const EditorRecord& record);
-    // The organizer window over record; its modal result.
-    int RunOrganizer(FxPresetRecord* record, HWND parent, float duration, int frame_count);
-
     // What a render was initialised for, and what a failed initialisation is kept for.
     struct RenderKey {
         int width = 0;
@@ -68,7 +66,6 @@ private:
     };
     RenderKey KeyOf(const VxRenderRecord& record, const FxPresetRecord& settings, int field_type) const;
 
-    CFxModuleHost m_host;
     CVxMutex m_mutex;
     std::unique_ptr<std::uint8_t[]> m_default_buffer;
     FxPresetRecord* m_default = nullptr;

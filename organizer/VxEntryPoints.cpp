@@ -116,7 +116,6 @@ VX_EXPORT int vxDLLApplyEffect(int mode, void* record, int field_type) {
         }
         if (mode == VX_MODE_CONFIGURE) {
             auto* configure = static_cast<const VxConfigureRecord*>(record);
-            Global().Get();
             int result = 0;
             {
                 CVxInstance instance;

@@ -181,16 +181,11 @@ TEST_F(EditorsimTest, BadArgumentsAndFailuresExitNonZero) {
 }
 
 TEST_F(EditorsimTest, RenderSamplesWritesFramesOfEveryInstalledEffect) {
-    // Two effects: the test plug-in and a copy of it under another name.
-    for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
-        if (entry.path().stem() != kTestModule)
-            fs::remove(entry.path());
-    fs::copy_file(m_dest / "Modules" / (std::string(kTestModule) + ".so"), m_dest / "Modules" / "Second.so");
     std::vector<std::string> modules;
     for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
         if (entry.path().extension() == ".so")
             modules.push_back(entry.path().stem().string());
-    ASSERT_EQ(modules.size(), 2u);
+    ASSERT_GE(modules.size(), 2u);
     const std::string script = (zn::testing::SourceDir() / "scripts" / "render-samples").string();
     setenv("EDITORSIM", (zn::testing::BinaryDir() / "bin" / "editorsim").c_str(), 1);
     setenv("SAMPLE_FRAMES", "3", 1);

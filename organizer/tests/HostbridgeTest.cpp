@@ -148,6 +148,25 @@ TEST(HostbridgeTest, MiddleFrameEqualsTheCustomizersRoad) {
     EXPECT_GT(call.out.MaxDifference(call.a), 20);
 }
 
+TEST(HostbridgeTest, Trans31RendersFromAToBAsTheCustomizerDoes) {
+    EditorRecord record;
+    {
+        CFxModuleHost host;
+        ASSERT_EQ(host.Load("trans31"), 1);
+        ASSERT_EQ(host.GetDefaults(record.Get()), 1);
+    }
+    RenderCall call(720, 576);
+    ASSERT_EQ(call.Render(0.0f, record.Get()), 1);
+    EXPECT_LE(call.out.MaxDifference(call.a), 2);
+    ASSERT_EQ(call.Render(1.0f, record.Get()), 1);
+    EXPECT_LE(call.out.MaxDifference(call.b), 2);
+    ASSERT_EQ(call.Render(0.5f, record.Get()), 1);
+    EXPECT_GT(call.out.MaxDifference(call.a), 20);
+    EXPECT_GT(call.out.MaxDifference(call.b), 20);
+    EditorPicture customizer = CustomizerFrame(record.Get(), call, 0.5f);
+    EXPECT_LE(call.out.MaxDifference(customizer), 2);
+}
+
 TEST(HostbridgeTest, UpperFieldUsesTheFormatOfTheWholeFrame) {
     EditorRecord record = Defaults();
     // With OverscanHandling the effect keeps the active area it was given.
