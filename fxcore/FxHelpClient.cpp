@@ -39,6 +39,13 @@ int FxHelpClient::ShowBubble(HWND owner, int x, int y, WORD topic) { return Bubb
 
 int FxHelpClient::ShowBubbleAbove(HWND owner, int x, int y, WORD topic) { return Bubble(4, owner, x, y, topic); }
 
+int FxHelpClient::ShowMessage(HWND owner, WORD topic) {
+    if (!m_entry || !m_server)
+        return 0;
+    FxHelpMessageRecord record = {owner, topic};
+    return static_cast<int>(m_entry(5, m_server, reinterpret_cast<std::intptr_t>(&record)));
+}
+
 int FxHelpClient::HasTopic(UINT id) {
     return m_entry ? static_cast<int>(m_entry(3, m_server, static_cast<std::intptr_t>(id & 0xFFFF))) : 0;
 }

@@ -46,6 +46,8 @@ public:
     void Close();
     int ShowBubble(HWND owner, int x, int y, WORD topic);
     int ShowBubbleAbove(HWND owner, int x, int y, WORD topic);
+    // The topic's one-time message box; its result, 0 without a server.
+    int ShowMessage(HWND owner, WORD topic);
     int HasTopic(UINT id);
 
 private:

@@ -100,10 +100,15 @@ FAKE_EXPORT void FakeCommonSetStage(CFxStage* stage) { g_stage = stage; }
 FAKE_EXPORT CFxStage* FakeCommonDefaultStage() { return &DefaultStage(); }
 FAKE_EXPORT void* FakeCommonSceneOwner() { return g_scene.data; }
 FAKE_EXPORT int FakeCommonSceneClaims() { return g_claims; }
+// The topics of the one-time messages asked for (command 5), oldest first.
+FAKE_EXPORT std::uint16_t FakeHelpMessageTopics[64] = {};
+FAKE_EXPORT int FakeHelpMessageCount = 0;
+
 FAKE_EXPORT void FakeCommonReset() {
     g_stage = &DefaultStage();
     g_scene = SceneOwner{};
     g_claims = 0;
+    FakeHelpMessageCount = 0;
 }
 
 FAKE_EXPORT int FakeHelpLastCommand = -1;
@@ -124,6 +129,12 @@ FAKE_EXPORT std::intptr_t FxHelp(int command, std::intptr_t server, std::intptr_
         return server && reinterpret_cast<const FxHelpBubbleRecord*>(argument)->topic == 42;
     case 3:
         return server && argument == 42;
+    case 5:
+        if (!server)
+            return 0;
+        if (FakeHelpMessageCount < 64)
+            FakeHelpMessageTopics[FakeHelpMessageCount++] = reinterpret_cast<const FxHelpMessageRecord*>(argument)->topic;
+        return 1;
     default:
         return 0;
     }

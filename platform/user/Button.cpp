@@ -299,7 +299,8 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case BM_SETSTATE: SetPushed(hwnd, wparam != 0); return 0;
     case BM_SETSTYLE: {
         LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
-        SetWindowLongPtr(hwnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(0xFFFF)) | LOWORD(wparam));
+        // Only the kind changes: a default button keeps its icon, bitmap and alignment.
+        SetWindowLongPtr(hwnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (LOWORD(wparam) & BS_TYPEMASK));
         if (lparam) Redraw(hwnd);
         return 0;
     }

@@ -353,6 +353,8 @@ namespace zn::user {
 
 void RegisterDialogClasses() {
     RegisterSystemClass(WC_DIALOG, DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, nullptr, nullptr, DLGWINDOWEXTRA);
+    // The toolkit's dialog class: a plain dialog under a name a program can look for.
+    RegisterSystemClass("KELDialog", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, nullptr, nullptr, DLGWINDOWEXTRA);
 }
 
 void SetDialogScript(DialogScript script) { TestHooks::Get().AddDialogScript(std::move(script)); }

@@ -1,0 +1,5 @@
+// The customizer program.
+
+#include "organizer/FxOrganizerRun.h"
+
+int main() { return FxCustomizerMain(); }
