@@ -7,6 +7,7 @@
 #include "fxcore/FxSettingsView.h"
 #include "organizer/CFxOrganizerWindow.h"
 #include "organizer/FxOrganizerIds.h"
+#include "organizer/FxOrganizerRoutines.h"
 
 namespace {
 
@@ -147,10 +148,8 @@ INT_PTR CFxLauncher::Run(FxPresetRecord* record, HWND parent, float duration, st
     FxSettingsView view;
     view.base = record ? reinterpret_cast<std::uint8_t*>(record->Settings()) : nullptr;
     if (client) {
-        char app_name[80] = {};
-        client->GetAppName(app_name);
         m_help.Link(client->GetCommonModule());
-        if (m_help.Open(app_name, kFxLauncherHelp, 0))
+        if (FxOpenOrganizerHelp(m_help, kFxLauncherHelp))
             view.help = &m_help;
     }
     m_request = FxDialogRequest{};

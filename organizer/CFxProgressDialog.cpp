@@ -33,8 +33,21 @@ int CFxProgressDialog::OnInitDialog(HWND dialog) {
     SendDlgItemMessage(dialog, FX_ID_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SendDlgItemMessage(dialog, FX_ID_PROGRESS_BAR, PBM_SETPOS, 0, 0);
     SetDlgItemText(dialog, FX_ID_PROGRESS_TEXT, m_text.c_str());
-    if (HWND cancel = GetDlgItem(dialog, FX_ID_PAGE_CANCEL))
+    HWND cancel = GetDlgItem(dialog, FX_ID_PAGE_CANCEL);
+    HWND bar = GetDlgItem(dialog, FX_ID_PROGRESS_BAR);
+    if (cancel && bar) {
         ShowWindow(cancel, (m_flags & 1) ? SW_SHOW : SW_HIDE);
+        if (!(m_flags & 1)) {
+            // Without Cancel the dialog ends below the bar, with the margin it has above.
+            RECT window{}, button{}, bar_rect{};
+            GetWindowRect(dialog, &window);
+            GetWindowRect(cancel, &button);
+            GetWindowRect(bar, &bar_rect);
+            const int cut = button.bottom - bar_rect.bottom;
+            SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - cut,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     return CFxPage::OnInitDialog(dialog);
 }
 

@@ -11,13 +11,17 @@ int FxShowHelpTopic(HWND owner, UINT topic, const char* help_name) {
     CFxCommonClient* client = CFxCommonClient::Global();
     if (!client)
         return 0;
-    char app_name[80] = {};
-    client->GetAppName(app_name);
     FxHelpClient help;
     help.Link(client->GetCommonModule());
-    if (!help.Open(app_name, help_name, 0))
+    if (!FxOpenOrganizerHelp(help, help_name))
         return 0;
     return help.ShowMessage(owner, static_cast<WORD>(topic));
+}
+
+int FxOpenOrganizerHelp(FxHelpClient& help, const char* help_name) {
+    // The organizer's texts are a help file of their own; no file is named after the
+    // programs that run the organizer.
+    return help.Open(help_name, nullptr, 0);
 }
 
 int FxClearHelpMessages(int query) {

@@ -5,6 +5,11 @@
 
 #include "platform/base/WinTypes.h"
 
+class FxHelpClient;
+
+// Opens help's server for the organizer's help file help_name; non-zero when it opened.
+int FxOpenOrganizerHelp(FxHelpClient& help, const char* help_name);
+
 // Opens a help server for help_name, shows the one-time message of topic with owner and
 // closes the server; the message's result, 0 when there is no help.
 int FxShowHelpTopic(HWND owner, UINT topic, const char* help_name);

@@ -120,7 +120,9 @@ FAKE_EXPORT std::intptr_t FxHelp(int command, std::intptr_t server, std::intptr_
     switch (command) {
     case 0: {
         auto* record = reinterpret_cast<const FxHelpOpenRecord*>(argument);
-        return record->version == 3 && record->effect_name && record->effect_name[0] ? 0x5E5 : 0;
+        // A server names its help file: the effect's, else the application's.
+        const char* file = record->effect_name ? record->effect_name : record->app_name;
+        return record->version == 3 && file && file[0] ? 0x5E5 : 0;
     }
     case 1:
         return 1;

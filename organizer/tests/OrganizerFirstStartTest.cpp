@@ -1,0 +1,241 @@
+// The program's first start, in-process, on a copy of the installation folder with an
+// empty preset library: the real common library, the installed plug-ins, the generation
+// with its progress dialog, the window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "organizer/CFxOrganizerHost.h"
+#include "organizer/CFxOrganizerPanes.h"
+#include "organizer/CFxOrganizerModule.h"
+#include "organizer/CFxSingleInstance.h"
+#include "organizer/FxOrganizerIds.h"
+#include "organizer/FxOrganizerRun.h"
+#include "platform/kernel/Files.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+
+namespace zn::organizer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Screens() {
+    fs::path dir = zn::testing::BinaryDir() / "screens" / "organizer";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Passes the generation's progress on to the real dialog and notes what it saw of it.
+class WatchedProgress : public CFxProgressSink {
+public:
+    explicit WatchedProgress(CFxProgressDialog& dialog) : m_dialog(dialog) {}
+    void Show(HWND parent, const char* text) override {
+        m_dialog.Show(parent, text);
+        shown = m_dialog.IsVisible() != 0;
+    }
+    void SetItemText(const char* text) override {
+        m_dialog.SetItemText(text);
+        items.emplace_back(text);
+    }
+    void SetProgress(float fraction) override {
+        m_dialog.SetProgress(fraction);
+        visible_while_working = visible_while_working && m_dialog.IsVisible();
+        if (!pictured && fraction > 0.0f && m_dialog.GetWindow())
+            pictured = zn::user::SaveWindowPng(m_dialog.GetWindow(), Screens() / "progress-first-start.png");
+    }
+    void Pump() override { m_dialog.Pump(); }
+    void Close() override {
+        m_dialog.Close();
+        closed = true;
+    }
+
+    bool shown = false;
+    bool visible_while_working = true;
+    bool pictured = false;
+    bool closed = false;
+    std::vector<std::string> items;
+
+private:
+    CFxProgressDialog& m_dialog;
+};
+
+class WatchedHost : public CFxOrganizerHost {
+public:
+    WatchedHost() : watched(GetProgressDialog()) {}
+    CFxProgressSink* GetProgress() override { return &watched; }
+    WatchedProgress watched;
+};
+
+std::string Text(HWND window) {
+    char text[512] = {};
+    GetWindowText(window, text, sizeof(text));
+    return text;
+}
+
+// Answers every modal window of a run: the organizer window is looked at and closed, message
+// boxes and one-time help messages are noted and confirmed.
+struct ModalLog {
+    int windows = 0;
+    int messages = 0;
+    int help = 0;
+    std::vector<std::string> message_texts;
+    std::string effect;
+
+    void Answer(HWND dialog) {
+        char cls[64] = {};
+        GetClassName(dialog, cls, sizeof(cls));
+        if (std::string(cls) == "KELDialog" && Text(dialog) == "Orvanta 转场效果") {
+            ++windows;
+            effect = Text(GetDlgItem(dialog, FX_ID_EFFECT_NAME));
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, FX_ID_CATEGORY_TREE)));
+            zn::user::SaveWindowPng(dialog, Screens() / "organizer-first-start.png");
+            PostMessage(dialog, WM_COMMAND, FX_ID_PAGE_OK_CLOSE, 0);
+            return;
+        }
+        // The framework's message boxes carry its error and warning captions.
+        const std::string title = Text(dialog);
+        if (title == "Orvanta转变错误" || title == "Orvanta转变警告") {
+            ++messages;
+            std::string all;
+            for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                all += Text(child) + "|";
+            message_texts.push_back(all);
+        } else {
+            ++help;
+        }
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    }
+
+    void Queue(int count) {
+        for (int i = 0; i < count; ++i)
+            zn::user::SetDialogScript([this](HWND dialog) { Answer(dialog); });
+    }
+};
+
+class OrganizerFirstStartTest : public ::testing::Test {
+protected:
+    OrganizerFirstStartTest() {
+        m_dest = m_temp.Path() / "dist";
+        fs::copy(zn::testing::DistDir(), m_dest, fs::copy_options::recursive);
+        fs::remove_all(m_dest / "Effects");
+        fs::create_directories(m_dest / "Effects");
+        fs::remove(m_dest / "Organizer.cfg");
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.string());
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+    }
+    ~OrganizerFirstStartTest() override { zn::user::ClearDialogScripts(); }
+
+    // Every preset file below Effects/.
+    std::vector<fs::path> PresetFiles() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dest / "Effects"))
+            if (entry.path().extension() == ".FBP")
+                files.push_back(entry.path());
+        return files;
+    }
+
+    zn::testing::ScopedTempDir m_temp;
+    fs::path m_dest;
+};
+
+TEST_F(OrganizerFirstStartTest, GeneratesWithProgressThenOpensTheWindow) {
+    ModalLog log;
+    {
+        CFxOrganizerModule module;
+        ASSERT_EQ(module.GetBindingError(), 0u);
+        WatchedHost host;
+        log.Queue(12);
+        EXPECT_EQ(FxOrganizerRun(host), 1);
+        EXPECT_EQ(host.GetErrorsShown(), 0);
+    }
+    EXPECT_TRUE(log.message_texts.empty()) << log.message_texts.front();
+    EXPECT_EQ(log.windows, 1);
+    EXPECT_GE(log.help, 1);  // the welcome topic before the window
+    EXPECT_FALSE(log.effect.empty());
+
+    EXPECT_TRUE(zn::testing::FileBytes(m_dest / "Organizer.cfg").size() == kFxOrganizerRecordSize);
+    EXPECT_FALSE(PresetFiles().empty());
+    for (const char* user : {"常用-1", "常用-2", "常用-3"})
+        EXPECT_TRUE(fs::is_directory(m_dest / "Effects" / user)) << user;
+    EXPECT_EQ(zn::registry::ReadString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets"), "0");
+}
+
+TEST_F(OrganizerFirstStartTest, PluginThatCannotRenderGivesOneMessageAndTheFxIcon) {
+    ModalLog log;
+    fs::copy_file(fs::path(ZN_FAKE_MODULES) / "Beta.so", m_dest / "Modules" / "Beta.so");
+    {
+        CFxOrganizerModule module;
+        WatchedHost host;
+        log.Queue(12);
+        FxOrganizerRun(host);
+        EXPECT_TRUE(host.watched.shown);
+        EXPECT_TRUE(host.watched.visible_while_working);
+        EXPECT_TRUE(host.watched.closed);
+        EXPECT_TRUE(host.watched.pictured);
+        EXPECT_NE(std::find(host.watched.items.begin(), host.watched.items.end(), "Beta"), host.watched.items.end());
+        EXPECT_EQ(host.GetErrorsShown(), 1);
+    }
+    EXPECT_EQ(log.messages, 1);
+    EXPECT_EQ(log.windows, 1);
+
+    const std::string file = zn::testing::FileBytes(m_dest / "Effects" / "Tests" / "Beta" / "Default.FBP");
+    ASSERT_GT(file.size(), 16u + 4u * 64u);
+    // The "fx" picture's background in the top-left corner, opaque.
+    const auto* pixel = reinterpret_cast<const unsigned char*>(file.data()) + 16;
+    EXPECT_EQ(pixel[0], 119);
+    EXPECT_EQ(pixel[1], 68);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(pixel[3], 255);
+    // The installed plug-ins were generated too.
+    EXPECT_GT(PresetFiles().size(), 1u);
+}
+
+TEST_F(OrganizerFirstStartTest, ExitStatusOfTheProgram) {
+    const std::string name = zn::testing::UniqueName("FxOrganizerTest");
+    ModalLog log;
+    log.Queue(12);
+    EXPECT_EQ(FxCustomizerMain({name.c_str()}), 0);
+    EXPECT_EQ(log.windows, 1);
+    zn::user::ClearDialogScripts();
+
+    // A second start while another thread holds the instance: it ends at once with 0 and
+    // opens nothing.
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        CFxSingleInstance running(name.c_str(), "Orvanta 转场效果");
+        EXPECT_TRUE(running.IsFirst());
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    ModalLog second;
+    second.Queue(1);
+    EXPECT_EQ(FxCustomizerMain({name.c_str()}), 0);
+    EXPECT_EQ(second.windows + second.messages + second.help, 0);
+    done.set_value();
+    holder.join();
+    zn::user::ClearDialogScripts();
+
+    // A damaged Organizer.cfg is named in a message; the run ends with 1.
+    const std::string other = zn::testing::UniqueName("FxOrganizerTest");
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(m_dest / "Organizer.cfg", std::string(2000, 'x')));
+    ModalLog damaged;
+    damaged.Queue(12);
+    EXPECT_EQ(FxCustomizerMain({other.c_str()}), 1);
+    ASSERT_EQ(damaged.messages, 1);
+    EXPECT_NE(damaged.message_texts[0].find("Organizer.cfg"), std::string::npos) << damaged.message_texts[0];
+    EXPECT_EQ(damaged.windows, 1);
+    EXPECT_EQ(zn::testing::FileBytes(m_dest / "Organizer.cfg").size(), kFxOrganizerRecordSize);
+}
+
+}  // namespace
+}  // namespace zn::organizer::testing
