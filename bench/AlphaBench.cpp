@@ -4,7 +4,11 @@
 // iteration renders ours and both references once; 8 distinct A/B pairs are cycled and
 // t steps through the transition.
 //
-// Label "<W>x<H> <RGB32|YUV422> <static|turning> <one thread|default>". Counters:
+// The same frame of the plug-ins trans50 (its first item turning once over the
+// transition) and trans53 (defaults) from the installation folder, labelled with the
+// plug-in's name first; maskedmerge then takes a ramp as its mask.
+//
+// Label "[trans50 |trans53 ]<W>x<H> <RGB32|YUV422> <static|turning> <one thread|default>". Counters:
 // ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
 // ours: above 1, ours is faster). "static" is the plug-ins' default: the matte is drawn
 // once per preparation and only the threshold moves; "turning" draws the matte every
@@ -30,6 +34,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
 #include "effects/alpha/testing/AlphaFixture.h"
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxCommonClient.h"
@@ -226,25 +231,97 @@ Fixture& TheFixture() {
     return fixture;
 }
 
+// An installed plug-in, loaded as a host loads it. Its CPU level and processor count are
+// read when it loads, so each thread setting loads its own copy of the file.
+class PluginCopy {
+public:
+    PluginCopy(const char* name, bool one_thread) {
+        const std::filesystem::path source = std::filesystem::path(ZN_DIST_DIR) / "Modules" / (std::string(name) + ".so");
+        m_copy = std::filesystem::temp_directory_path() /
+                 ("zn-alpha-bench-" + std::to_string(getpid()) + "-" + name + (one_thread ? "-one.so" : ".so"));
+        std::error_code error;
+        std::filesystem::copy_file(source, m_copy, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return;
+        AlphaFixtureSetCpuOverride(one_thread ? 0x1FFFF : 0);
+        m_module = LoadLibrary(m_copy.c_str());
+        AlphaFixtureSetCpuOverride(0);
+        if (m_module)
+            m_universal = reinterpret_cast<std::intptr_t (*)(int, std::intptr_t)>(GetProcAddress(m_module, "FxUniversal"));
+    }
+    ~PluginCopy() {
+        if (m_module) FreeLibrary(m_module);
+        std::error_code ignored;
+        std::filesystem::remove(m_copy, ignored);
+    }
+    PluginCopy(const PluginCopy&) = delete;
+    PluginCopy& operator=(const PluginCopy&) = delete;
+
+    bool Ok() const { return m_universal != nullptr; }
+    CFxEffect* Create() { return reinterpret_cast<CFxEffect*>(m_universal(2, 0)); }
+    void Destroy(CFxEffect* effect) { m_universal(3, reinterpret_cast<std::intptr_t>(effect)); }
+
+private:
+    std::filesystem::path m_copy;
+    HMODULE m_module = nullptr;
+    std::intptr_t (*m_universal)(int, std::intptr_t) = nullptr;
+};
+
+enum Source { kFixture = 0, kTrans50 = 1, kTrans53 = 2 };
+
+PluginCopy& ThePlugin(Source source, bool one_thread) {
+    TheFixture();  // the registry first
+    static PluginCopy trans50("trans50", false), trans50_one("trans50", true);
+    static PluginCopy trans53("trans53", false), trans53_one("trans53", true);
+    if (source == kTrans50)
+        return one_thread ? trans50_one : trans50;
+    return one_thread ? trans53_one : trans53;
+}
+
+// A grey ramp across the frame: maskedmerge's mask where the plug-in's matte is not seen.
+AVFrame* RampMask(int width, int height, AVPixelFormat format) {
+    std::vector<std::uint8_t> ramp(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) ramp[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(x * 255 / width);
+    FxFrameDesc matte{};
+    matte.width = width;
+    matte.height = height;
+    matte.stride = width;
+    matte.bpp = 8;
+    matte.pixels = ramp.data();
+    return MaskOf(matte, format);
+}
+
 void BM_AlphaFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const int format = static_cast<int>(state.range(2));
     const bool turning = state.range(3) != 0;
     const bool one_thread = state.range(4) != 0;
+    const auto source = static_cast<Source>(state.range(5));
     Fixture& fixture = TheFixture();
     if (!fixture.Ok()) {
         state.SkipWithError("the alpha fixture plug-in does not load");
         return;
     }
     fixture.PinOneThread(one_thread);
-    CFxEffect* effect = fixture.Create();
+    PluginCopy* plugin = source == kFixture ? nullptr : &ThePlugin(source, one_thread);
+    if (plugin && !plugin->Ok()) {
+        state.SkipWithError("the plug-in does not load");
+        return;
+    }
+    CFxEffect* effect = plugin ? plugin->Create() : fixture.Create();
+    auto destroy = [&] { plugin ? plugin->Destroy(effect) : fixture.Destroy(effect); };
     std::vector<std::uint8_t> settings(effect->GetSettingsSize());
     auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
     effect->InitSettings(block);
-    auto* params = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
-    if (turning) {
-        params->motion = FxFixtureMotion::kTurning;
-        params->angle = 6.2831855f;
+    if (source == kFixture) {
+        auto* params = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
+        if (turning) {
+            params->motion = FxFixtureMotion::kTurning;
+            params->angle = 6.2831855f;
+        }
+    } else if (source == kTrans50) {
+        // One turn over the transition.
+        reinterpret_cast<FxAlphaAnimatedParams*>(settings.data() + kFxSettingsHeaderSize)->motion.rotation_speed = 20.0f;
     }
     AlphaFixtureReseal(settings);
 
@@ -255,8 +332,8 @@ void BM_AlphaFrame(benchmark::State& state) {
     video.display_aspect = static_cast<float>(width) / height;
     video.pixel_format = format;
     if (effect->Prepare(&video, block) != 0) {
-        state.SkipWithError("the fixture does not prepare");
-        fixture.Destroy(effect);
+        state.SkipWithError("the effect does not prepare");
+        destroy();
         return;
     }
 
@@ -272,14 +349,15 @@ void BM_AlphaFrame(benchmark::State& state) {
     effect->RenderFrame(&warm, &first);
     const AVPixelFormat planar_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV422P;
     const AVPixelFormat full_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV444P;
-    AVFrame* mask = MaskOf(fixture.Last().matte, planar_format);
+    AVFrame* mask = source == kFixture ? MaskOf(fixture.Last().matte, planar_format)
+                                       : RampMask(width, height, planar_format);
     Graph masked("maskedmerge", nullptr, 3, planar_format, width, height);
     Graph wipe("xfade", "transition=wipeleft:duration=60:offset=0", 2, full_format, width, height);
     if (!masked.Ok() || !wipe.Ok()) {
         state.SkipWithError("libavfilter graphs do not configure");
         av_frame_free(&mask);
         effect->Unprepare();
-        fixture.Destroy(effect);
+        destroy();
         return;
     }
 
@@ -305,19 +383,27 @@ void BM_AlphaFrame(benchmark::State& state) {
     state.counters["wipeleft_ms"] = wipeleft / n * 1e3;
     state.counters["vs_maskedmerge"] = merge / ours;
     state.counters["vs_wipeleft"] = wipeleft / ours;
-    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) +
+    const char* names[] = {"", "trans50 ", "trans53 "};
+    state.SetLabel(names[source] + std::to_string(width) + "x" + std::to_string(height) +
                    (format == FX_PIXFMT_RGB32 ? " RGB32" : " YUV422") + (turning ? " turning" : " static") +
                    (one_thread ? " one thread" : " default"));
     av_frame_free(&mask);
     effect->Unprepare();
-    fixture.Destroy(effect);
+    destroy();
 }
 
 void AlphaFrameArgs(benchmark::internal::Benchmark* b) {
     for (auto [w, h] : {std::pair{720, 576}, std::pair{1920, 1080}})
         for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422})
             for (int turning : {0, 1})
-                for (int one_thread : {1, 0}) b->Args({w, h, format, turning, one_thread});
+                for (int one_thread : {1, 0}) b->Args({w, h, format, turning, one_thread, kFixture});
+    // The plug-ins: trans50 turning, trans53 still.
+    for (auto [w, h] : {std::pair{720, 576}, std::pair{1920, 1080}})
+        for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422})
+            for (int one_thread : {1, 0}) {
+                b->Args({w, h, format, 1, one_thread, kTrans50});
+                b->Args({w, h, format, 0, one_thread, kTrans53});
+            }
 }
 
 }  // namespace

@@ -123,6 +123,30 @@ void FxAlphaSetMotion(CFxPictureLayer* layer, const FxAlphaMotionParams& motion,
     }
 }
 
+std::uint32_t FxAlphaLayerFlags(std::uint32_t keep_aspect, std::uint32_t flip_h, std::uint32_t flip_v) {
+    return (keep_aspect ? std::uint32_t{FX_LAYER_KEEP_ASPECT} : 0u) | (flip_h ? std::uint32_t{FX_LAYER_FLIP_H} : 0u) |
+           (flip_v ? std::uint32_t{FX_LAYER_FLIP_V} : 0u);
+}
+
+CFxMatteLayer* FxAlphaBuildLibraryMatte(CFxAlphaMatteStage* stage, FxAlphaLibraryMatte m, const char* library,
+                                        UINT fallback) {
+    m.sharp = FxAlphaClamp(m.sharp, -100.0f, 100.0f, 0.0f);
+    m.acceleration = FxAlphaClamp(m.acceleration, 0.0f, 100.0f, 0.0f);
+    FxAlphaClampColour(m.edge_color);
+    FxAlphaSetMembers(stage, m.sharp, m.acceleration, m.use_edge_color ? m.edge_color : nullptr);
+    auto* matte = new CFxMatteLayer;
+    stage->SetMatteLayer(matte);
+    const std::uint32_t flags = FxAlphaLayerFlags(m.keep_aspect, m.flip_h, m.flip_v);
+    return FxAlphaLoadLibraryMatte(matte, library, m.alpha_id, flags, fallback) ? matte : nullptr;
+}
+
+void FxAlphaLibraryDefaults(std::uint32_t* alpha_id, std::uint32_t* keep_aspect, float* edge_color) {
+    *alpha_id = kFxAlphaFirstItem;
+    *keep_aspect = 1;
+    edge_color[0] = edge_color[1] = edge_color[2] = kFxAlphaEdgeGrey;
+    edge_color[3] = 1.0f;
+}
+
 float FxAlphaClamp(float value, float lo, float hi, float fallback) {
     if (!std::isfinite(value))
         return fallback;

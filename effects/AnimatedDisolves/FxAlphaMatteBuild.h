@@ -38,6 +38,25 @@ int FxAlphaLoadPicture(CFxPictureLayer* layer, const char* stored, std::size_t s
 // amplitude of a shake is a share of the frame's width or height.
 void FxAlphaSetMotion(CFxPictureLayer* layer, const FxAlphaMotionParams& motion, const FxVideoFormat& format);
 
+// The layer's load flags: FX_LAYER_KEEP_ASPECT, FX_LAYER_FLIP_H, FX_LAYER_FLIP_V by the three switches.
+std::uint32_t FxAlphaLayerFlags(std::uint32_t keep_aspect, std::uint32_t flip_h, std::uint32_t flip_v);
+
+// What a library matte is built from (the fields of the animated and the still records).
+struct FxAlphaLibraryMatte {
+    std::uint32_t alpha_id;
+    float sharp, acceleration;
+    std::uint32_t keep_aspect, flip_h, flip_v;
+    float edge_color[4];
+    std::uint32_t use_edge_color;
+};
+// Threshold, softness and edge colour of the stage, and its matte layer loaded from the
+// library or the built-in bitmap; the layer, or null when neither loads (501 recorded).
+// The values are held to their controls' ranges first.
+CFxMatteLayer* FxAlphaBuildLibraryMatte(CFxAlphaMatteStage* stage, FxAlphaLibraryMatte matte, const char* library,
+                                        UINT fallback);
+// The defaults the library mattes share: the first item, the aspect kept, the dark grey edge.
+void FxAlphaLibraryDefaults(std::uint32_t* alpha_id, std::uint32_t* keep_aspect, float* edge_color);
+
 // value clamped to lo..hi; fallback when it is not finite.
 float FxAlphaClamp(float value, float lo, float hi, float fallback);
 // Every float of the motion clamped to its control's range (non-finite: 0).

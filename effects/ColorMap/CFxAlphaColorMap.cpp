@@ -120,19 +120,13 @@ int CFxAlphaColorMap::BuildScene(const FxVideoFormat* format, const FxEffectPara
     auto* matte = new CFxMatteLayer;
     SetMatteLayer(matte);
     matte->SetStatic(true);
-    if (!FxAlphaLoadPicture(matte, p.alpha_bmp, sizeof(p.alpha_bmp), p.alpha_aspect ? std::uint32_t{FX_LAYER_KEEP_ASPECT} : 0u,
+    if (!FxAlphaLoadPicture(matte, p.alpha_bmp, sizeof(p.alpha_bmp), FxAlphaLayerFlags(p.alpha_aspect, 0, 0),
                             kFallbackMatte))
         return 0;
 
     auto* map = new CFxPictureLayer;
     SetColourMap(map);
-    std::uint32_t flags = 0;
-    if (p.color_aspect)
-        flags |= FX_LAYER_KEEP_ASPECT;
-    if (p.motion.flip_h)
-        flags |= FX_LAYER_FLIP_H;
-    if (p.motion.flip_v)
-        flags |= FX_LAYER_FLIP_V;
+    const std::uint32_t flags = FxAlphaLayerFlags(p.color_aspect, p.motion.flip_h, p.motion.flip_v);
     if (!FxAlphaLoadPicture(map, p.color_bmp, sizeof(p.color_bmp), flags, kFallbackColourMap))
         return 0;
     FxAlphaSetMotion(map, p.motion, *format);

@@ -47,10 +47,7 @@ void CFxAlphaWipes::InitParams(FxEffectParams* params, std::uint32_t* settings_f
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaWipesUsed;
-    p->alpha_id = kFxAlphaFirstItem;
-    p->keep_aspect = 1;
-    p->edge_color[0] = p->edge_color[1] = p->edge_color[2] = kFxAlphaEdgeGrey;
-    p->edge_color[3] = 1.0f;
+    FxAlphaLibraryDefaults(&p->alpha_id, &p->keep_aspect, p->edge_color);
     if (settings_flags)
         *settings_flags |= FX_SETTINGS_ANTIALIAS;
 }
@@ -73,27 +70,16 @@ int CFxAlphaWipes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
 }
 
 int CFxAlphaWipes::BuildScene(const FxVideoFormat*, const FxEffectParams* params) {
-    // A copy: nothing of the host's block is changed, and stored values are held to their ranges.
+    // A copy: nothing of the host's block is changed.
     FxAlphaWipesParams p;
     std::memcpy(&p, params, kFxAlphaWipesUsed);
-    p.sharp = FxAlphaClamp(p.sharp, -100.0f, 100.0f, 0.0f);
-    p.acceleration = FxAlphaClamp(p.acceleration, 0.0f, 100.0f, 0.0f);
-    p.rotation = FxAlphaClamp(p.rotation, -2.0f * std::numbers::pi_v<float>, 2.0f * std::numbers::pi_v<float>, 0.0f);
-    FxAlphaClampColour(p.edge_color);
-
-    FxAlphaSetMembers(this, p.sharp, p.acceleration, p.use_edge_color ? p.edge_color : nullptr);
-    auto* matte = new CFxMatteLayer;
-    SetMatteLayer(matte);
-    std::uint32_t flags = 0;
-    if (p.keep_aspect)
-        flags |= FX_LAYER_KEEP_ASPECT;
-    if (p.flip_h)
-        flags |= FX_LAYER_FLIP_H;
-    if (p.flip_v)
-        flags |= FX_LAYER_FLIP_V;
-    if (!FxAlphaLoadLibraryMatte(matte, m_literals.library, p.alpha_id, flags, kFallbackBitmap))
+    FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.flip_h, p.flip_v, {}, p.use_edge_color};
+    std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);
+    CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, kFallbackBitmap);
+    if (!matte)
         return 0;
-    matte->SetRotation(new CFxConstFloat(p.rotation));
+    const float turn = 2.0f * std::numbers::pi_v<float>;
+    matte->SetRotation(new CFxConstFloat(FxAlphaClamp(p.rotation, -turn, turn, 0.0f)));
     matte->SetStatic(true);
     return 1;
 }

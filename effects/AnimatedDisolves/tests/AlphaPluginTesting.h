@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ inline constexpr Plugin kPlugins[] = {
     {"trans54", "OrganicDisolves", "阿尔法通道有机溶解", Driver::kWipes, 2100},
     {"trans55", "ColorMap", "阿尔法通道彩图", Driver::kColorMap, 2624},
 };
+
+inline void PrintTo(const Plugin& plugin, std::ostream* out) { *out << plugin.module; }
 
 inline fs::path ModulePath(const Plugin& plugin) {
     return zn::testing::DistDir() / "Modules" / (std::string(plugin.module) + ".so");
