@@ -60,8 +60,10 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmd);
-// Shows (or with AW_HIDE hides) a window at once; AW_ACTIVATE activates it, otherwise the
-// active window and the focus stay where they are. The slide or fade is not drawn.
+// Shows (or with AW_HIDE hides) a window; AW_ACTIVATE activates it, otherwise the active
+// window and the focus stay where they are. On a display a top-level window slides open
+// over time_ms (AW_SLIDE, the direction flags or AW_CENTER); headless, under the test
+// clock, for a fade and for hiding it is shown at once.
 BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);

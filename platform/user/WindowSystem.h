@@ -101,6 +101,9 @@ struct Window {
     // Top-level windows: the 32-bit surface every window of the tree draws into.
     HBITMAP surface = nullptr;
     SIZE surface_size{};
+    // Top-level windows sliding open: the part of the screen rectangle the display shows
+    // (empty: all of it).
+    RECT shown_part{};
 
     Window();
     ~Window();

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <cstring>
 
 #include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/User.h"
 #include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
@@ -15,6 +19,8 @@
 using namespace zn::user;
 
 namespace {
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 WindowSystem& Ws() { return WindowSystem::Get(); }
 
@@ -618,13 +624,74 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return was_visible;
 }
 
-BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
-    // Slides and fades end where they would end at once: nothing is drawn in between, so
-    // headless runs and the test clock see the final state without waiting.
+namespace {
+
+// The part of a top-level window that a slide has uncovered after the given share of its
+// time, growing from the edge the flags name.
+RECT SlidPart(const RECT& full, DWORD flags, double share) {
+    // At least a pixel: an empty part would mean the whole window.
+    const long w = std::max(1L, std::lround((full.right - full.left) * share));
+    const long h = std::max(1L, std::lround((full.bottom - full.top) * share));
+    RECT r = full;
+    if (flags & AW_CENTER) {
+        const long cx = (full.left + full.right) / 2, cy = (full.top + full.bottom) / 2;
+        return {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
+    }
+    if (flags & AW_HOR_POSITIVE) r.right = full.left + w;
+    if (flags & AW_HOR_NEGATIVE) r.left = full.right - w;
+    if (flags & AW_VER_POSITIVE) r.bottom = full.top + h;
+    if (flags & AW_VER_NEGATIVE) r.top = full.bottom - h;
+    return r;
+}
+
+// What the display shows of a top-level window: part of it (sliding), or all when part
+// is empty.
+void ShowPart(HWND hwnd, const RECT& part) {
+    auto& ws = WindowSystem::Get();
+    {
+        Lock lock(ws.Mutex());
+        Window* w = ws.Find(hwnd);
+        if (!w) return;
+        w->shown_part = part;
+    }
+    RECT r = part;
+    if (IsEmptyRect(r)) GetWindowRect(hwnd, &r);
+    ws.GetBackend().TopLevelChanged(hwnd, IsWindowVisible(hwnd) != FALSE, r);
+}
+
+// Grows what the display shows of a top-level window over time_ms; the window itself keeps
+// its place and size throughout.
+void SlideOpen(HWND hwnd, const RECT& full, DWORD time_ms, DWORD flags) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto length = std::chrono::milliseconds(time_ms);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed >= length || !IsWindowVisible(hwnd)) break;
+        ShowPart(hwnd, SlidPart(full, flags, std::chrono::duration<double>(elapsed) / length));
+    }
+    ShowPart(hwnd, RECT{});
+}
+
+}  // namespace
+
+BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags) {
     if (!IsWindow(hwnd)) return FALSE;
     if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
+    // Headless runs and the test clock see the final state without waiting.
+    RECT full{};
+    const bool slide = (flags & AW_SLIDE) && time_ms && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) &&
+                       !IsWindowVisible(hwnd) && HasDisplay() && !TestHooks::Get().ClockIsManual() &&
+                       GetWindowRect(hwnd, &full);
+    if (slide) {
+        // The display never shows the whole window before the slide starts.
+        auto& ws = WindowSystem::Get();
+        Lock lock(ws.Mutex());
+        if (Window* w = ws.Find(hwnd)) w->shown_part = SlidPart(full, flags, 0.0);
+    }
     ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
     UpdateWindow(hwnd);
+    if (slide) SlideOpen(hwnd, full, std::min<DWORD>(time_ms, 2000), flags);
     return TRUE;
 }
 
@@ -784,6 +851,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if (!child) {
         RECT r;
         GetWindowRect(hwnd, &r);
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (w && !IsEmptyRect(w->shown_part)) r = w->shown_part;
+        }
         ws.GetBackend().TopLevelChanged(hwnd, visible_after, r);
         if (visible_after && !(flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
     }

@@ -1,4 +1,4 @@
-// zn_screen_fixture <folder> [controls|idle|probe|sound]: the program the on-screen tests drive
+// zn_screen_fixture <folder> [controls|idle|probe|slide|sound]: the program the on-screen tests drive
 // through a real X server. Every line it prints is flushed at once.
 //
 // Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
@@ -11,6 +11,8 @@
 //       above, then "dial <code> <pos>" for each notification of the dial.
 // idle:  a 50 ms timer and a post from another thread while waiting in GetMessage.
 // probe: which back end the window system chose.
+// slide: a 300 x 200 popup at (100, 100) slid open downwards over a second; prints "slid"
+//       once AnimateWindow returns.
 // sound: PlaySound of a wave resource.
 
 #include <sys/resource.h>
@@ -327,6 +329,17 @@ int Idle() {
     return 0;
 }
 
+int Slide() {
+    HWND window = CreateWindowEx(WS_EX_TOOLWINDOW, "Static", "滑出", WS_POPUP | WS_BORDER, 100, 100, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    AnimateWindow(window, 1000, AW_SLIDE | AW_VER_POSITIVE);
+    Say("slid");
+    // The display thread places the last step on its own time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    DestroyWindow(window);
+    return 0;
+}
+
 int Sound() {
     auto start = std::chrono::steady_clock::now();
     BOOL played = PlaySound(MAKEINTRESOURCE(IDW_TONE), nullptr, SND_RESOURCE | SND_SYNC | SND_NODEFAULT);
@@ -340,7 +353,7 @@ int Sound() {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|probe|sound]\n");
+        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|probe|slide|sound]\n");
         return 2;
     }
     g_folder = argv[1];
@@ -351,6 +364,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "controls") return ShowControls();
     if (mode == "idle") return Idle();
+    if (mode == "slide") return Slide();
     if (mode == "sound") return Sound();
     return ShowDialog();
 }

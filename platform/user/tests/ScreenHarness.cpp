@@ -403,4 +403,29 @@ std::optional<ServerCursor> CurrentCursor(const std::string& display) {
     return shape;
 }
 
+SizeWatch::SizeWatch(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+    if (!m_display) return;
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+SizeWatch::~SizeWatch() {
+    if (m_display) XCloseDisplay(m_display);
+}
+
+std::vector<SizeWatch::Size> SizeWatch::Take() {
+    std::vector<Size> sizes;
+    if (!m_display) return sizes;
+    XSync(m_display, False);
+    while (XPending(m_display)) {
+        XEvent e;
+        XNextEvent(m_display, &e);
+        if (e.type == CreateNotify)
+            sizes.push_back({e.xcreatewindow.window, e.xcreatewindow.width, e.xcreatewindow.height});
+        else if (e.type == ConfigureNotify)
+            sizes.push_back({e.xconfigure.window, e.xconfigure.width, e.xconfigure.height});
+    }
+    return sizes;
+}
+
 }  // namespace zn::user::testing

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Xlib's connection, for SizeWatch.
+struct _XDisplay;
+
 namespace zn::user::testing {
 
 // An Xvfb started with -displayfd; stopped (only it) when the object goes.
@@ -82,5 +85,26 @@ struct ServerCursor {
     int hot_y = 0;
 };
 std::optional<ServerCursor> CurrentCursor(const std::string& display);
+
+// Every size the server gives a top-level window from the watch's start: what a desktop
+// sees of windows that grow or shrink, however fast they change.
+class SizeWatch {
+public:
+    struct Size {
+        unsigned long window = 0;
+        int width = 0;
+        int height = 0;
+    };
+    explicit SizeWatch(const std::string& display);
+    ~SizeWatch();
+    SizeWatch(const SizeWatch&) = delete;
+    SizeWatch& operator=(const SizeWatch&) = delete;
+    bool Watching() const { return m_display != nullptr; }
+    // The sizes reported since the last call, oldest first.
+    std::vector<Size> Take();
+
+private:
+    ::_XDisplay* m_display = nullptr;
+};
 
 }  // namespace zn::user::testing

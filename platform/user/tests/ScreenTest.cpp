@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -389,6 +391,26 @@ TEST_F(ScreenTest, WaitingSleepsUntilTimerOrPost) {
     EXPECT_LT(woken, 50) << line;
     EXPECT_LT(cpu, 0.1) << line;
     EXPECT_EQ(fixture.Wait(), 0);
+}
+
+// The desktop sees a slid window grow from its top edge to its full size; the window's
+// own size never changes.
+TEST_F(ScreenTest, SlideGrowsOnTheScreen) {
+    zn::testing::ScopedTempDir dir;
+    zn::user::testing::SizeWatch watch(s_server->Display());
+    ASSERT_TRUE(watch.Watching());
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "slide"}, FixtureEnv());
+    ASSERT_FALSE(fixture.WaitFor("slid", 20s).empty()) << fixture.Errors();
+    EXPECT_EQ(fixture.Wait(), 0);
+    std::vector<int> heights;
+    for (const auto& size : watch.Take()) {
+        if (size.width != 300) continue;  // the SDL window before its first placement
+        if (heights.empty() || heights.back() != size.height) heights.push_back(size.height);
+    }
+    ASSERT_GE(heights.size(), 3u);
+    EXPECT_EQ(heights.back(), 200);
+    EXPECT_LT(heights.front(), 100);
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
 }
 
 TEST_F(ScreenTest, BackEndChoice) {
