@@ -64,42 +64,58 @@ std::vector<LoadedMatte> LoadLibrary(const fs::path& path, int& entries) {
     return mattes;
 }
 
-// Thumbnails 136 pixels wide in a grid of eight, names below them.
-void SaveContactSheet(const std::vector<LoadedMatte>& mattes, const fs::path& png) {
-    constexpr int kColumns = 8, kCellW = 150, kCellH = 170;
-    const int rows = static_cast<int>((mattes.size() + kColumns - 1) / kColumns);
+// A named picture of a contact sheet; the sheet does not own the bitmap.
+struct Thumb {
+    std::string name;
+    HBITMAP bitmap;
+};
+
+// A 32-bit bitmap of a grey matte.
+HBITMAP GreyBitmap(const LoadedMatte& m) {
     void* bits = nullptr;
-    HBITMAP bitmap = zn::gdi::CreateTopDownDib32(kColumns * kCellW, rows * kCellH, &bits);
-    ASSERT_NE(bitmap, nullptr);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    std::fill_n(pixels, kColumns * kCellW * rows * kCellH, 0x00303440u);
+    HBITMAP bitmap = zn::gdi::CreateTopDownDib32(m.width, m.height, &bits);
+    if (bitmap)
+        for (std::size_t i = 0; i < m.grey.size(); ++i)
+            static_cast<std::uint32_t*>(bits)[i] = m.grey[i] * 0x010101u;
+    return bitmap;
+}
+
+// Thumbnails 136 pixels wide in a grid of eight, names below them.
+void SaveContactSheet(const std::vector<Thumb>& thumbs, const fs::path& png) {
+    constexpr int kColumns = 8, kCellW = 150, kCellH = 170;
+    const int rows = static_cast<int>((thumbs.size() + kColumns - 1) / kColumns);
+    void* bits = nullptr;
+    HBITMAP sheet = zn::gdi::CreateTopDownDib32(kColumns * kCellW, rows * kCellH, &bits);
+    ASSERT_NE(sheet, nullptr);
+    std::fill_n(static_cast<std::uint32_t*>(bits), kColumns * kCellW * rows * kCellH, 0x00303440u);
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_sheet = SelectObject(dc, sheet);
     HFONT font = CreateFont(-13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "WenQuanYi Micro Hei");
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(235, 235, 235));
-    for (std::size_t i = 0; i < mattes.size(); ++i) {
-        const LoadedMatte& m = mattes[i];
+    SetStretchBltMode(dc, HALFTONE);
+    for (std::size_t i = 0; i < thumbs.size(); ++i) {
         const int cx = static_cast<int>(i % kColumns) * kCellW, cy = static_cast<int>(i / kColumns) * kCellH;
-        if (m.width <= 0)
+        BITMAP info{};
+        if (!thumbs[i].bitmap || !GetObject(thumbs[i].bitmap, sizeof info, &info) || info.bmWidth <= 0)
             continue;
-        const int tw = 136, th = std::max(1, 136 * m.height / m.width);
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x) {
-                const std::uint32_t v = m.grey[static_cast<std::size_t>(y * m.height / th) * m.width + x * m.width / tw];
-                pixels[(cy + 7 + y) * kColumns * kCellW + cx + 7 + x] = v * 0x010101u;
-            }
+        const int th = std::max(1, 136 * info.bmHeight / info.bmWidth);
+        HGDIOBJ old_source = SelectObject(source, thumbs[i].bitmap);
+        StretchBlt(dc, cx + 7, cy + 7, 136, th, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        SelectObject(source, old_source);
         RECT text{cx, cy + 146, cx + kCellW, cy + 166};
-        DrawText(dc, m.name.c_str(), -1, &text, DT_CENTER | DT_SINGLELINE);
+        DrawText(dc, thumbs[i].name.c_str(), -1, &text, DT_CENTER | DT_SINGLELINE);
     }
     SelectObject(dc, old_font);
     DeleteObject(font);
-    SelectObject(dc, old_bitmap);
+    SelectObject(dc, old_sheet);
+    DeleteDC(source);
     DeleteDC(dc);
     fs::create_directories(png.parent_path());
-    EXPECT_TRUE(zn::gdi::SavePng(bitmap, png).Ok());
-    DeleteObject(bitmap);
+    EXPECT_TRUE(zn::gdi::SavePng(sheet, png).Ok());
+    DeleteObject(sheet);
 }
 
 TEST(MatteLibrariesTest, EveryItemLoadsAndSpansTheGreyScaleEvenly) {
@@ -146,12 +162,18 @@ TEST(MatteLibrariesTest, EveryItemLoadsAndSpansTheGreyScaleEvenly) {
         }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << library << ": a name repeats";
-        SaveContactSheet(mattes, zn::testing::BinaryDir() / "screens/alpha" / (std::string(library) + ".png"));
+        std::vector<Thumb> thumbs;
+        for (const LoadedMatte& m : mattes)
+            thumbs.push_back({m.name, m.width > 0 ? GreyBitmap(m) : nullptr});
+        SaveContactSheet(thumbs, zn::testing::BinaryDir() / "screens/alpha" / (std::string(library) + ".png"));
+        for (const Thumb& thumb : thumbs)
+            DeleteObject(thumb.bitmap);
     }
 }
 
 // The maps: classic BMP files (40-byte info header) that the common library's loader reads;
-// alpha maps 8 bits with a grey table, colour maps 24 bits.
+// alpha maps 8 bits with a grey table, colour maps 24 bits; their contact sheet goes to
+// build/screens/alpha/Maps.png.
 TEST(MatteLibrariesTest, MapsAreClassicBitmaps) {
     struct Case {
         const char* folder;
@@ -162,6 +184,7 @@ TEST(MatteLibrariesTest, MapsAreClassicBitmaps) {
                           {"AlphaMaps", "Cells", 8},       {"AlphaMaps", "Iris", 8},    {"ColorMaps", "Nebula01", 24},
                           {"ColorMaps", "Nebula02", 24},   {"ColorMaps", "Fire", 24},   {"ColorMaps", "Ocean", 24},
                           {"ColorMaps", "Sunset", 24},     {"ColorMaps", "Rainbow", 24}, {"ColorMaps", "Gold", 24}};
+    std::vector<Thumb> thumbs;
     for (const Case& c : cases) {
         const fs::path path = zn::testing::DistDir() / "Artwork" / c.folder / (std::string(c.name) + ".BMP");
         std::ifstream in(path, std::ios::binary);
@@ -180,8 +203,11 @@ TEST(MatteLibrariesTest, MapsAreClassicBitmaps) {
         EXPECT_EQ(u32(2), bytes.size()) << path;
         auto bitmap = zn::gdi::ReadBmp(std::as_bytes(std::span(bytes.data(), bytes.size())));
         ASSERT_TRUE(bitmap.Ok()) << path;
-        DeleteObject(*bitmap);
+        thumbs.push_back({std::string(c.folder) + "/" + c.name, *bitmap});
     }
+    SaveContactSheet(thumbs, zn::testing::BinaryDir() / "screens/alpha/Maps.png");
+    for (const Thumb& thumb : thumbs)
+        DeleteObject(thumb.bitmap);
 }
 
 }  // namespace
