@@ -5,102 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/artfiles/ArtFiles.h"
+
 namespace {
 
-// A picture as rows of colours, -1 where nothing is drawn.
-struct Canvas {
-    int width, height;
-    std::vector<int> pixels;  // 0xRRGGBB or -1
-    Canvas(int w, int h, int fill = -1) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
-    void Set(int x, int y, int color) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<std::size_t>(y * width + x)] = color;
-    }
-    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    void Fill(int x0, int y0, int w, int h, int color) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                Set(x, y, color);
-    }
-    void Disc(double cx, double cy, double outer, double inner, int color) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d <= outer && d >= inner)
-                    Set(x, y, color);
-            }
-    }
-};
-
-// Little-endian words appended to a file image.
-struct Bytes {
-    std::vector<std::uint8_t> data;
-    void U8(unsigned v) { data.push_back(static_cast<std::uint8_t>(v)); }
-    void U16(unsigned v) {
-        U8(v & 0xFF);
-        U8(v >> 8);
-    }
-    void U32(std::uint32_t v) {
-        U16(v & 0xFFFF);
-        U16(v >> 16);
-    }
-};
-
-// A 32 x 32 icon file with one 32-bit image (alpha 255 where drawn) and its AND mask.
-std::vector<std::uint8_t> Ico(const Canvas& c) {
-    const int n = c.width;
-    const int mask_stride = ((n + 31) / 32) * 4;
-    Bytes f;
-    f.U16(0);
-    f.U16(1);  // icon
-    f.U16(1);  // one image
-    f.U8(static_cast<unsigned>(n));
-    f.U8(static_cast<unsigned>(n));
-    f.U8(0);
-    f.U8(0);
-    f.U16(1);
-    f.U16(32);
-    f.U32(static_cast<std::uint32_t>(40 + n * n * 4 + mask_stride * n));
-    f.U32(22);
-    f.U32(40);
-    f.U32(static_cast<std::uint32_t>(n));
-    f.U32(static_cast<std::uint32_t>(2 * n));
-    f.U16(1);
-    f.U16(32);
-    for (int i = 0; i < 6; ++i)
-        f.U32(0);
-    for (int y = n - 1; y >= 0; --y)
-        for (int x = 0; x < n; ++x) {
-            const int v = c.At(x, y);
-            f.U32(v < 0 ? 0u : (0xFF000000u | static_cast<std::uint32_t>(v)));
-        }
-    for (int y = n - 1; y >= 0; --y) {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(mask_stride), 0);
-        for (int x = 0; x < n; ++x)
-            if (c.At(x, y) < 0)
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-        f.data.insert(f.data.end(), row.begin(), row.end());
-    }
-    return f.data;
-}
-
-bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
-}
+using zn::art::Canvas;
+using zn::art::Ico;
 
 constexpr int kInk = 0x202020;
 constexpr int kFolder = 0xE8B840;
@@ -273,9 +186,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    bool ok = Write(folder / "Program.ico", Ico(ProgramIcon()));
+    bool ok = zn::art::WriteFile(folder / "Program.ico", Ico(ProgramIcon()));
     for (int id = 347; id <= 361 && ok; ++id)
-        ok = Write(folder / ("Button" + std::to_string(id) + ".ico"), Ico(Icon(id)));
+        ok = zn::art::WriteFile(folder / ("Button" + std::to_string(id) + ".ico"), Ico(Icon(id)));
     if (!ok) {
         std::fprintf(stderr, "MakeOrganizerArt: cannot write into %s\n", folder.c_str());
         return 1;
