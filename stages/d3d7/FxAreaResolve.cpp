@@ -40,34 +40,59 @@ void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int
     const std::vector<Span> columns = Spans(sw, dw);
     const std::vector<Span> rows = Spans(sh, dh);
     const std::uint64_t divisor = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(dw) * 3);
+    // The quotient through the reciprocal, corrected to the exact truncated one: a
+    // division per channel and pixel would be most of the resolve's time.
+    const double reciprocal = 1.0 / static_cast<double>(divisor);
+    const auto quotient = [divisor, reciprocal](std::uint64_t sum) {
+        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(sum) * reciprocal);
+        if (q * divisor > sum)
+            --q;
+        else if ((q + 1) * divisor <= sum)
+            ++q;
+        return static_cast<std::uint8_t>(q);
+    };
+    // Each source row is weighed across once and kept while the destination rows that
+    // cover it use it (at most four at a time).
+    const std::size_t row_size = static_cast<std::size_t>(dw) * 3;
+    std::vector<std::uint32_t> across(4 * row_size);
+    int held[4] = {-1, -1, -1, -1};
+    const auto Across = [&](int y) -> const std::uint32_t* {
+        std::uint32_t* out = &across[static_cast<std::size_t>(y % 4) * row_size];
+        if (held[y % 4] == y)
+            return out;
+        held[y % 4] = y;
+        const std::uint8_t* line = src + static_cast<std::ptrdiff_t>(y) * src_stride;
+        for (int i = 0; i < dw; ++i) {
+            const Span& column = columns[static_cast<std::size_t>(i)];
+            std::uint32_t b = 0, g = 0, red = 0;
+            for (int c = 0; c < column.count; ++c) {
+                const std::uint8_t* p = line + 4 * (column.first + c);
+                b += p[0] * column.weights[c];
+                g += p[1] * column.weights[c];
+                red += p[2] * column.weights[c];
+            }
+            out[3 * i] = b;
+            out[3 * i + 1] = g;
+            out[3 * i + 2] = red;
+        }
+        return out;
+    };
+    std::vector<std::uint64_t> sums(row_size);
     for (int j = 0; j < dh; ++j) {
         std::fill(sums.begin(), sums.end(), 0);
         const Span& row = rows[static_cast<std::size_t>(j)];
         for (int r = 0; r < row.count; ++r) {
-            const std::uint8_t* line = src + static_cast<std::ptrdiff_t>(row.first + r) * src_stride;
+            const std::uint32_t* weighed = Across(row.first + r);
             const std::uint64_t wy = row.weights[r];
-            for (int i = 0; i < dw; ++i) {
-                const Span& column = columns[static_cast<std::size_t>(i)];
-                std::uint32_t b = 0, g = 0, red = 0;
-                for (int c = 0; c < column.count; ++c) {
-                    const std::uint8_t* p = line + 4 * (column.first + c);
-                    b += p[0] * column.weights[c];
-                    g += p[1] * column.weights[c];
-                    red += p[2] * column.weights[c];
-                }
-                std::uint64_t* s = &sums[3 * static_cast<std::size_t>(i)];
-                s[0] += b * wy;
-                s[1] += g * wy;
-                s[2] += red * wy;
-            }
+            for (std::size_t k = 0; k < row_size; ++k)
+                sums[k] += weighed[k] * wy;
         }
         std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(j) * dst_stride;
         for (int i = 0; i < dw; ++i) {
             const std::uint64_t* s = &sums[3 * static_cast<std::size_t>(i)];
-            out[4 * i] = static_cast<std::uint8_t>(s[0] / divisor);
-            out[4 * i + 1] = static_cast<std::uint8_t>(s[1] / divisor);
-            out[4 * i + 2] = static_cast<std::uint8_t>(s[2] / divisor);
+            out[4 * i] = quotient(s[0]);
+            out[4 * i + 1] = quotient(s[1]);
+            out[4 * i + 2] = quotient(s[2]);
         }
     }
 }

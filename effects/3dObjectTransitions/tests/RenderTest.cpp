@@ -9,11 +9,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/CFxEffect.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxErrors.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/gdi/Gdi.h"
@@ -205,6 +210,125 @@ TEST_F(Trans31RenderTest, EveryPresetStartsOnAEndsOnBAndMovesBetween) {
         }
     }
     EXPECT_GE(presets, 8);
+}
+
+// Pixels outside the centred active area of the underscan case.
+constexpr int kAreaX = 36, kAreaY = 29, kAreaW = 648, kAreaH = 518;
+bool OutsideArea(int x, int y, int, int) {
+    return x < kAreaX || y < kAreaY || x >= kAreaX + kAreaW || y >= kAreaY + kAreaH;
+}
+
+TEST_F(Trans31RenderTest, DefaultObjectAtSixteenNineAndWithAnUnderscanArea) {
+    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
+    {
+        Frames frames(1024, 576);
+        const std::vector<std::uint8_t> a = Bytes(frames.a), b = Bytes(frames.b);
+        Prepare(Format(1024, 576, 16.0f / 9.0f), block);
+        for (float t : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(t);
+            Render(frames, t, block);
+            SavePng(frames.out, "wide_" + FileName(0, t).substr(9));
+            if (t != 0.5f) {
+                const Difference d = Compare(Bytes(frames.out), t == 0.0f ? a : b, 1024);
+                EXPECT_LE(d.mean, 2.0);
+                EXPECT_GE(d.within, 0.99);
+            }
+        }
+    }
+    // A and B fill the frame outside the active area at the ends.
+    Frames frames(720, 576);
+    const std::vector<std::uint8_t> a = Bytes(frames.a), b = Bytes(frames.b);
+    FxVideoFormat format = Format(720, 576, 4.0f / 3.0f);
+    format.active_x = kAreaX;
+    format.active_y = kAreaY;
+    format.active_width = kAreaW;
+    format.active_height = kAreaH;
+    Prepare(format, block);
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(t);
+        Render(frames, t, block);
+        SavePng(frames.out, "underscan_" + FileName(0, t).substr(9));
+        if (t != 0.5f) {
+            const Difference d = Compare(Bytes(frames.out), t == 0.0f ? a : b, 720, OutsideArea, 576);
+            EXPECT_LE(d.mean, 2.0);
+            EXPECT_GE(d.within, 0.99);
+        }
+    }
+}
+
+TEST_F(Trans31RenderTest, PrepareFailsWhenTheObjectFileDoesNotOpen) {
+    const FxVideoFormat format = Format(720, 576, 4.0f / 3.0f);
+    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
+    auto* p = reinterpret_cast<Fx3dObjectTransitionsParams*>(block.data() + kFxSettingsHeaderSize);
+    p->use_custom_object = 1;
+    std::snprintf(p->custom_object, sizeof p->custom_object, "%s", "./Artwork/Objects/missing.x3d");
+    auto* header = reinterpret_cast<FxSettingsHeader*>(block.data());
+    CFxCommonClient::StoreChecksum(block.data(), static_cast<DWORD>(block.size()), &header->checksum);
+    EXPECT_EQ(m_effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(block.data())), FX_ERR_FAILED);
+}
+
+TEST_F(Trans31RenderTest, PrepareFailsWithoutTheLibrary) {
+    const FxVideoFormat format = Format(720, 576, 4.0f / 3.0f);
+    ASSERT_TRUE(fs::remove(m_host.DestDir() / "Artwork" / "Objects"));
+    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
+    EXPECT_EQ(m_effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(block.data())), FX_ERR_FAILED);
+}
+
+// The sections of an ini text: name -> key=value lines in order.
+std::map<std::string, std::vector<std::string>> Sections(const std::string& text) {
+    std::map<std::string, std::vector<std::string>> sections;
+    std::istringstream in(text);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            current = line.substr(1, line.size() - 2);
+        else if (!line.empty() && !current.empty())
+            sections[current].push_back(line);
+    }
+    return sections;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every built-in preset loads, and saving what it loaded writes each value of its source:
+// a key the effect does not know, or a value it would write otherwise, shows here.
+TEST_F(Trans31RenderTest, PresetsLoadAndSaveEveryValueOfTheirSource) {
+    const auto source =
+        Sections(ReadText(zn::testing::SourceDir() / "effects" / "3dObjectTransitions" / "presets" /
+                          "3dObjectTransitions.ini"));
+    const std::string installed = ReadText(m_host.DestDir() / "Presets" / "3dObjectTransitions.FIP");
+    EXPECT_EQ(std::count(installed.begin(), installed.end(), '\n'),
+              std::count(installed.begin(), installed.end(), '\r'))
+        << "every line ends in CR LF";
+    int loaded = 0;
+    for (int n = 0;; ++n) {
+        std::string name;
+        std::vector<std::uint8_t> block = Preset(n, &name);
+        if (block.empty())
+            break;
+        ++loaded;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(source.count(name));
+        ASSERT_EQ(m_effect->SavePreset(name.c_str(), reinterpret_cast<FxSettingsBlock*>(block.data()),
+                                       reinterpret_cast<FxPresetKind>(std::intptr_t{1})),
+                  1);
+        const auto saved = Sections(ReadText(m_host.DestDir() / "Presets" / "3dObjectTransitions.FIC"));
+        ASSERT_TRUE(saved.count(name));
+        const std::vector<std::string>& lines = saved.at(name);
+        for (const std::string& line : source.at(name)) {
+            if (line.rfind("Application=", 0) == 0 || line.rfind("Version=", 0) == 0)
+                continue;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+    }
+    EXPECT_EQ(loaded, static_cast<int>(source.size()) - 1);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxGroupNode.h"
+#include "scene/CFxMemoryImageTexture.h"
+#include "scene/CFxObjectNode.h"
+#include "scene/CFxVideoTexture.h"
 #include "scene/CFxTagGroup.h"
 #include "scene/FxObjectTags.h"
 #include "scene/testing/ObjectLibraryFixture.h"
@@ -142,9 +145,21 @@ std::string Image(const zn::tagwriter::TagFileWriter& w) {
     return image;
 }
 
+enum { kHolder, kPlaneA, kPlaneB, kFrames, kBackground };
+
+class TestClient : public CFxCommonClient {
+public:
+    int GetAppName(char* buffer) override {
+        std::strcpy(buffer, "Trans31");
+        return 8;
+    }
+    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
+};
+
 class Trans31SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_client.ClearError();
         zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.Path().string());
         WriteLibrary(FlaggedLibrary(true, true));
         m_params = Defaults();
@@ -165,12 +180,18 @@ protected:
     float Opacity(int child, float t) const { return Child(child)->GetOpacity()->Evaluate(t); }
     CFxTrackProjection* Projection() const { return static_cast<CFxTrackProjection*>(m_driver->GetProjection()); }
 
+    // The object's first object node.
+    CFxObjectNode* FirstObject() const {
+        auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+        return object->GetChildCount() ? dynamic_cast<CFxObjectNode*>(object->GetChild(0)) : nullptr;
+    }
+
+    TestClient m_client;
     zn::testing::ScopedTempDir m_dest;
     Fx3dObjectTransitionsParams m_params;
     std::unique_ptr<CFx3dObjectTransitions> m_driver;
 };
 
-enum { kHolder, kPlaneA, kPlaneB, kFrames, kBackground };
 
 TEST_F(Trans31SceneTest, DefaultSettingsDrawNoPlaneAndNoBackground) {
     ASSERT_EQ(Build(), 1);
@@ -289,6 +310,44 @@ TEST_F(Trans31SceneTest, ObjectFilesThatDoNotOpenOrHoldNoGroup) {
     ASSERT_EQ(Build(), 1);
     object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
     EXPECT_EQ(object->GetChildCount(), 0);
+    EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD);
+}
+
+TEST_F(Trans31SceneTest, ReplacementTexturesAndTheirFailures) {
+    using zn::scene::testing::kTextureA;
+    WriteLibrary(zn::scene::testing::TexturesLibrary());
+    m_params.object_id = zn::scene::testing::kTop;
+    FxTextureSlotParams& slot = m_params.slots[0];
+    slot.replace = 1;
+    slot.texture_id = kTextureA;
+
+    // A live source takes the picture's place.
+    slot.source = FX_TEXSRC_VIDEO_B;
+    ASSERT_EQ(Build(), 1);
+    ASSERT_NE(FirstObject(), nullptr);
+    EXPECT_NE(dynamic_cast<CFxVideoTexture*>(FirstObject()->GetMaterial()->GetTexture(0)), nullptr);
+
+    // A picture or clip that does not load: its error, and the file's own picture.
+    struct Case {
+        FX_TEXSRC source;
+        DWORD error;
+    };
+    for (const Case& c : {Case{FX_TEXSRC_BITMAP, FX_ERR_BITMAP_LOAD}, Case{FX_TEXSRC_AVI, FX_ERR_AVI_LOAD}}) {
+        m_client.ClearError();
+        slot.source = c.source;
+        std::snprintf(slot.bitmap, sizeof slot.bitmap, "%s", "./missing.bmp");
+        std::snprintf(slot.avi, sizeof slot.avi, "%s", "./missing.avi");
+        ASSERT_EQ(Build(), 1);
+        EXPECT_EQ(m_client.GetError(), c.error);
+        ASSERT_NE(FirstObject(), nullptr);
+        EXPECT_NE(dynamic_cast<CFxMemoryImageTexture*>(FirstObject()->GetMaterial()->GetTexture(0)), nullptr);
+    }
+
+    // A slot without an image index replaces nothing.
+    slot.source = FX_TEXSRC_VIDEO_B;
+    slot.texture_id = FxMakeTagId(FX_TAG_IMAGE, 0);
+    ASSERT_EQ(Build(), 1);
+    EXPECT_NE(dynamic_cast<CFxMemoryImageTexture*>(FirstObject()->GetMaterial()->GetTexture(0)), nullptr);
 }
 
 TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
