@@ -1,6 +1,9 @@
 // The organizer window, its options and progress dialogs, headless over stand-in plug-ins.
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -295,6 +298,41 @@ TEST_F(OrganizerWindowTest, OptionsWithTipsOffKeepTheSavedPeriod) {
     EXPECT_EQ(options.RunModal(nullptr), 1);
     EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, gui, "BubbleHelpTimeIn", 99), 700u);
     EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, gui, "BubbleHelpButtonsOnly", 99), 0u);
+}
+
+TEST_F(OrganizerWindowTest, OptionsButtonInTheProgramStartsTheProgramElsewhere) {
+    // An installed program that leaves a mark when it runs.
+    const fs::path program = DestDir() / "customizer";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\ntouch \"$0.ran\"\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    CFxOrganizerHost in_program;
+    bool options_shown = false;
+    RunWindow(in_program, in_program.GetRecord(), [&](HWND dialog, CFxOrganizerWindow&) {
+        zn::user::SetDialogScript([&](HWND options) {
+            char title[100] = {};
+            GetWindowText(options, title, sizeof(title));
+            options_shown = std::string(title) == "配置";
+            PostMessage(options, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessage(dialog, WM_COMMAND, FX_ID_CUSTOMIZER, 0);
+    });
+    EXPECT_TRUE(options_shown);
+    EXPECT_FALSE(fs::exists(DestDir() / "customizer.ran"));
+
+    EditorHost editor;
+    FxPresetRecord* record = NewRecord(kFxOrganizerRecordSize);
+    ASSERT_EQ(editor.GetModuleHost().GetDefaults(record), 1);
+    RunWindow(editor, record, [&](HWND dialog, CFxOrganizerWindow&) {
+        EXPECT_TRUE(Visible(dialog, FX_ID_CUSTOMIZER));
+        SendMessage(dialog, WM_COMMAND, FX_ID_CUSTOMIZER, 0);
+        EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+    });
+    for (int i = 0; i < 200 && !fs::exists(DestDir() / "customizer.ran"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(DestDir() / "customizer.ran"));
 }
 
 TEST_F(OrganizerWindowTest, InitPresetsButtonAndMachineSettings) {

@@ -45,6 +45,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // The next line that starts with `prefix` (lines before it are kept in Lines()); empty
     // when none comes in time.
     std::string WaitFor(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(10));

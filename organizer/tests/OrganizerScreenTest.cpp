@@ -1,0 +1,197 @@
+// The customizer as a real program on an X server of its own (Xvfb), driven by xdotool and
+// read back with import: one window for two quick starts, the progress dialog, the
+// window, the configuration dialog of the first effect opened with the configure button,
+// and Escape closing the program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "organizer/CFxOrganizerHost.h"
+#include "organizer/FxOrganizerIds.h"
+#include "fxcore/FxCommonClient.h"
+#include "platform/registry/Registry.h"
+#include "platform/res/Resources.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/user/User.h"
+#include "platform/user/tests/ScreenHarness.h"
+
+namespace zn::organizer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using zn::user::testing::Child;
+using zn::user::testing::XServer;
+
+fs::path Screens() {
+    fs::path dir = zn::testing::BinaryDir() / "screens" / "organizer";
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class OrganizerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_server = XServer::Start(1280, 1024, &why);
+        if (!m_server)
+            GTEST_SKIP() << why;
+        m_dest = m_temp.Path() / "dist";
+        fs::copy(zn::testing::DistDir(), m_dest, fs::copy_options::recursive);
+        fs::remove_all(m_dest / "Effects");
+        fs::create_directories(m_dest / "Effects");
+        fs::remove(m_dest / "Organizer.cfg");
+        // The programs share this test's private registry (ZANTROP_REGISTRY is inherited).
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.string());
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+        // The one-time help messages were seen before: nothing modal comes between.
+        const std::string messages = std::string(kFxProductKey) + "\\GUI\\Messages";
+        for (unsigned topic = FX_TOPIC_WELCOME; topic <= FX_TOPIC_CONFIGURED; ++topic) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "%04x", topic);
+            zn::registry::WriteDword(HKEY_CURRENT_USER, messages, name, 1);
+        }
+    }
+
+    std::vector<std::string> Env() const {
+        return zn::user::testing::EnvironmentWith(
+            {"DISPLAY=" + m_server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"});
+    }
+
+    std::string Run(const std::vector<std::string>& argv) const {
+        std::string out;
+        m_server->Run(argv, &out);
+        return out;
+    }
+
+    // The visible X windows of a process.
+    std::vector<std::string> Windows(pid_t pid) const {
+        std::istringstream in(Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}));
+        std::vector<std::string> ids;
+        for (std::string id; in >> id;)
+            ids.push_back(id);
+        return ids;
+    }
+
+    Geometry GeometryOf(const std::string& id) const {
+        Geometry g;
+        const std::string out = Run({"xdotool", "getwindowgeometry", "--shell", id});
+        std::sscanf(out.c_str() + out.find("X="), "X=%d", &g.x);
+        std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &g.y);
+        std::sscanf(out.c_str() + out.find("WIDTH="), "WIDTH=%d", &g.width);
+        std::sscanf(out.c_str() + out.find("HEIGHT="), "HEIGHT=%d", &g.height);
+        return g;
+    }
+
+    // The first visible window of pid for which accept holds, waiting up to timeout.
+    template <class Accept>
+    std::string WaitForWindow(pid_t pid, Accept accept, std::chrono::milliseconds timeout = 20s) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            for (const std::string& id : Windows(pid))
+                if (accept(id, GeometryOf(id)))
+                    return id;
+            std::this_thread::sleep_for(20ms);
+        }
+        return {};
+    }
+
+    // Whether window id of pid went away within the timeout.
+    bool WaitGone(pid_t pid, const std::string& id, std::chrono::milliseconds timeout = 10s) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<std::string> ids = Windows(pid);
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    bool Shot(const std::string& id, const std::string& file) const {
+        return m_server->Run({"import", "-window", id, (Screens() / file).string()}) == 0;
+    }
+
+    std::unique_ptr<XServer> m_server;
+    zn::testing::ScopedTempDir m_temp;
+    fs::path m_dest;
+};
+
+// Where button 3621 lies inside the organizer window: the same template laid out here,
+// headless, with the same fonts.
+POINT ConfigureButtonOffset() {
+    HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
+                                    [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+                                    0);
+    POINT offset{-1, -1};
+    if (!dialog)
+        return offset;
+    RECT window{}, button{};
+    GetWindowRect(dialog, &window);
+    GetWindowRect(GetDlgItem(dialog, FX_ID_CONFIGURE), &button);
+    offset = {(button.left + button.right) / 2 - window.left, (button.top + button.bottom) / 2 - window.top};
+    DestroyWindow(dialog);
+    return offset;
+}
+
+TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
+    const std::string program = (m_dest / "customizer").string();
+    Child first({program}, Env());
+    ASSERT_TRUE(first.Started());
+
+    // The progress dialog shows while the library is generated, before the window.
+    const std::string progress = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
+        return g.width > 100 && g.width < 600;
+    });
+    ASSERT_FALSE(progress.empty()) << first.Errors();
+    EXPECT_TRUE(Shot(progress, "xvfb-progress.png"));
+
+    const std::string window = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
+        return g.width >= 800;
+    });
+    ASSERT_FALSE(window.empty()) << first.Errors();
+    std::this_thread::sleep_for(300ms);  // the first frames of the preview
+
+    // A second start raises the first one and ends with 0; still one window.
+    Child second({program}, Env());
+    EXPECT_EQ(second.Wait(10s), 0) << second.Errors();
+    int organizer_windows = 0;
+    for (const std::string& id : Windows(first.Pid()))
+        organizer_windows += GeometryOf(id).width >= 800 ? 1 : 0;
+    EXPECT_EQ(organizer_windows, 1);
+    EXPECT_TRUE(Shot(window, "xvfb-window.png"));
+
+    // The configure button opens the first effect's configuration dialog.
+    const POINT offset = ConfigureButtonOffset();
+    ASSERT_GE(offset.x, 0);
+    const Geometry g = GeometryOf(window);
+    Run({"xdotool", "mousemove", std::to_string(g.x + offset.x), std::to_string(g.y + offset.y), "click", "1"});
+    const std::string dialog = WaitForWindow(first.Pid(), [&](const std::string& id, const Geometry&) {
+        return id != window;
+    });
+    ASSERT_FALSE(dialog.empty()) << first.Errors();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(Shot(dialog, "xvfb-trans31-dialog.png"));
+    Run({"xdotool", "windowfocus", "--sync", dialog, "key", "Escape"});
+    EXPECT_TRUE(WaitGone(first.Pid(), dialog));
+
+    // Escape ends the organizer; Organizer.cfg is written.
+    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(first.Wait(20s), 0) << first.Errors();
+    EXPECT_EQ(fs::file_size(m_dest / "Organizer.cfg"), kFxOrganizerRecordSize);
+}
+
+}  // namespace
+}  // namespace zn::organizer::testing
