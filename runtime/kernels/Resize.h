@@ -47,6 +47,8 @@ int ResizeRgb24BoxAvx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, i
 int ResizeYuv422BoxAvx2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
 // Whether those sizes stay on the integer lanes (else the fallback runs).
 bool BoxResizeHolds(int format, int src_width, int src_height, int dst_width, int dst_height);
+// Whether they sum source columns first (large reductions on both axes).
+bool BoxResizeByColumns(int format, int src_width, int src_height, int dst_width, int dst_height);
 
 // The row kernels of the vector RGB32 resize. Weights come in pairs packed as
 // (w1 << 16) | w0; sums per channel are exact in doubles.

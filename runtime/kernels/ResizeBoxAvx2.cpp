@@ -482,6 +482,113 @@ void StoreRow<Yuv422Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_widt
     }
 }
 
+// ---- Large reductions, columns first: the source rows of a destination row are summed
+// column by column (every source byte read once, in order; pmaddubsw on pairs of rows),
+// each 16-bit column sum split into its low and high byte, and both byte rows summed
+// horizontally by the plan above: 256 x high + low gives the same integers as rows first,
+// with one horizontal pass per destination row instead of one per source row.
+
+// Taken where it pays (measured): more than four source pixels a destination pixel across
+// and at least four down. Pair sums stay below 2^15 (pmaddubsw saturates there) and column
+// sums below 2^16; row ends are reached by a last block that overlaps the one before.
+bool ColumnsFirst(const AxisPlan& hx, const AxisPlan& vy, int row_bytes, int src_height, int dst_height) {
+    return hx.taps >= 2 * kTapGroup && src_height >= 4 * dst_height && row_bytes >= 32 && 255 * vy.span <= 65535 &&
+           2 * vy.max_weight <= 128;
+}
+
+// Two source rows and their weights as the bytes w0, w1, twice (broadcast by a load alone).
+// A lone last row is paired with itself at weight 0.
+struct RowPair {
+    const std::uint8_t* a;
+    const std::uint8_t* b;
+    std::int32_t weights;
+};
+
+// The 16-bit sums of 32 byte columns from k: columns 0-7 | 16-23 in lo, 8-15 | 24-31 in hi.
+inline void ColumnBlock(const RowPair* pairs, int count, int k, V& lo, V& hi) {
+    lo = hi = _mm256_setzero_si256();
+    for (const RowPair* p = pairs; p != pairs + count; ++p) {
+        const V a = _mm256_loadu_si256(reinterpret_cast<const V*>(p->a + k));
+        const V b = _mm256_loadu_si256(reinterpret_cast<const V*>(p->b + k));
+        const V w = _mm256_set1_epi32(p->weights);
+        lo = _mm256_add_epi16(lo, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w));
+        hi = _mm256_add_epi16(hi, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w));
+    }
+}
+
+// Packing lane by lane puts the columns back in order.
+inline void StoreColumnBytes(V lo, V hi, std::uint8_t* low, std::uint8_t* high) {
+    const V low_byte = _mm256_set1_epi16(0xFF);
+    _mm256_storeu_si256(reinterpret_cast<V*>(low),
+                        _mm256_packus_epi16(_mm256_and_si256(lo, low_byte), _mm256_and_si256(hi, low_byte)));
+    _mm256_storeu_si256(reinterpret_cast<V*>(high), _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+}
+
+// low, high: the low and high bytes of the weighted sum of the rows, column by column.
+void ColumnSums(const RowPair* pairs, int count, int row_bytes, std::uint8_t* low, std::uint8_t* high) {
+    int k = 0;
+    for (; k + 64 <= row_bytes; k += 64) {
+        V lo0, hi0, lo1, hi1;
+        ColumnBlock(pairs, count, k, lo0, hi0);
+        ColumnBlock(pairs, count, k + 32, lo1, hi1);
+        StoreColumnBytes(lo0, hi0, low + k, high + k);
+        StoreColumnBytes(lo1, hi1, low + k + 32, high + k + 32);
+    }
+    for (; k < row_bytes; k += 32) {
+        const int at = k + 32 <= row_bytes ? k : row_bytes - 32;  // overlaps the block before
+        V lo, hi;
+        ColumnBlock(pairs, count, at, lo, hi);
+        StoreColumnBytes(lo, hi, low + at, high + at);
+    }
+}
+
+// acc = 256 x high + low, n values (a multiple of 8).
+void JoinBytes(std::int32_t* acc, const std::int16_t* low, const std::int16_t* high, int n) {
+    for (int k = 0; k < n; k += 8) {
+        const V l = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low + k)));
+        const V h = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high + k)));
+        _mm256_storeu_si256(reinterpret_cast<V*>(acc + k), _mm256_add_epi32(_mm256_slli_epi32(h, 8), l));
+    }
+}
+
+template <class Px>
+void ResizeColumnsFirst(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
+                        int src_stride, const HorizontalPlan& plan, const AxisPlan& vy, std::int64_t divisor) {
+    const int n = plan.padded * 4;
+    std::vector<std::uint8_t> low(static_cast<std::size_t>(plan.row_bytes)), high(low.size());
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(plan.row_bytes - plan.tail_base) + 64, 0);
+    std::vector<std::int16_t> low_sums(static_cast<std::size_t>(n)), high_sums(low_sums.size());
+    std::vector<std::int32_t> acc(static_cast<std::size_t>(n));
+    std::vector<RowPair> pairs(static_cast<std::size_t>(vy.taps / 2 + 1));
+    auto weights = [](int w0, int w1) {
+        const auto word = static_cast<std::uint32_t>(w1 << 8 | w0);
+        return static_cast<std::int32_t>(word << 16 | word);
+    };
+    for (int y = 0; y < dst_height; ++y) {
+        const int* w = &vy.weight[static_cast<std::size_t>(y) * vy.taps];
+        int count = 0, pending = -1;
+        for (int t = 0; t < vy.taps; ++t) {
+            if (w[t] == 0) continue;
+            if (pending < 0) {
+                pending = t;
+                continue;
+            }
+            pairs[count++] = {RowAt(src, src_stride, vy.start[y] + pending), RowAt(src, src_stride, vy.start[y] + t),
+                              weights(w[pending], w[t])};
+            pending = -1;
+        }
+        if (pending >= 0) {
+            const std::uint8_t* row = RowAt(src, src_stride, vy.start[y] + pending);
+            pairs[count++] = {row, row, weights(w[pending], 0)};
+        }
+        ColumnSums(pairs.data(), count, plan.row_bytes, low.data(), high.data());
+        HorizontalSums(low.data(), plan, tail.data(), low_sums.data());
+        HorizontalSums(high.data(), plan, tail.data(), high_sums.data());
+        JoinBytes(acc.data(), low_sums.data(), high_sums.data(), n);
+        StoreRow<Px>(RowAt(dst, dst_stride, y), acc.data(), dst_width, divisor);
+    }
+}
+
 constexpr int ChromaFactor(int format) { return format == FX_PIXFMT_YUV422 ? 2 : 1; }
 
 template <class Px>
@@ -493,6 +600,11 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
         return fallback(dst, dst_width, dst_height, dst_stride, src, src_width, src_height, src_stride);
 
     const HorizontalPlan plan = MakeHorizontalPlan<Px>(hx, src_width, dst_width);
+    const std::int64_t divisor = hx.span * vy.span;
+    if (ColumnsFirst(hx, vy, plan.row_bytes, src_height, dst_height)) {
+        ResizeColumnsFirst<Px>(dst, dst_width, dst_height, dst_stride, src, src_stride, plan, vy, divisor);
+        return 0;
+    }
     const int n = plan.padded * 4;  // 16-bit sums per horizontal row, a multiple of 16
     // One cached horizontal row per vertical tap: the rows of one destination row never
     // share a slot.
@@ -501,7 +613,6 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
     std::vector<std::int32_t> acc(static_cast<std::size_t>(n));
     // The copied row end, zero beyond it: loads of its last pixels stay inside.
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(plan.row_bytes - plan.tail_base) + 64, 0);
-    const std::int64_t divisor = hx.span * vy.span;
 
     auto horizontal = [&](int r) -> const std::int16_t* {
         const int slot = r % vy.taps;
@@ -562,6 +673,15 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
 bool BoxResizeHolds(int format, int src_width, int src_height, int dst_width, int dst_height) {
     return BoxLimits(HorizontalAxis(src_width, dst_width), MakeAxisPlan(src_height, dst_height, 1),
                      ChromaFactor(format));
+}
+
+bool BoxResizeByColumns(int format, int src_width, int src_height, int dst_width, int dst_height) {
+    const AxisPlan hx = HorizontalAxis(src_width, dst_width);
+    const AxisPlan vy = MakeAxisPlan(src_height, dst_height, 1);
+    const int row_bytes = format == FX_PIXFMT_YUV422  ? SourceLayout<Yuv422Px>::RowBytes(src_width)
+                          : format == FX_PIXFMT_RGB24 ? SourceLayout<Rgb24Px>::RowBytes(src_width)
+                                                      : SourceLayout<Rgb32Px>::RowBytes(src_width);
+    return BoxLimits(hx, vy, ChromaFactor(format)) && ColumnsFirst(hx, vy, row_bytes, src_height, dst_height);
 }
 
 int ResizeRgb32BoxAvx2(std::uint8_t* d, int dw, int dh, int ds, const std::uint8_t* s, int sw, int sh, int ss) {

@@ -117,25 +117,31 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         int sw, sh, dw, dh;
         Rows rows;
         int offset;
-        bool box;  // stays on the integer lanes
+        bool box;      // stays on the integer lanes
+        bool columns;  // sums columns first
     };
     const Case cases[] = {
-        {192, 135, 72, 72, Rows::kTopDown, 0, true},     // the 1080 -> 576 ratios, scaled down
-        {72, 72, 192, 135, Rows::kBottomUp, 2, true},    // and back
-        {192, 108, 72, 58, Rows::kTopDown, 0, true},     // sums beyond 16 bits
-        {720, 576, 64, 64, Rows::kBottomUp, 1, true},    // the icon
-        {72, 58, 192, 108, Rows::kTopDown, 2, true},     // enlarging
-        {31, 17, 9, 5, Rows::kBottomUp, 1, true},        // odd sizes
-        {7, 9, 23, 31, Rows::kTopDown, 3, true},
-        {64, 64, 64, 32, Rows::kTopDown, 0, true},       // vertical only
-        {66, 1, 66, 2, Rows::kBottomUp, 0, true},        // heights 1 and 2
-        {35, 2, 18, 1, Rows::kTopDown, 1, true},
-        {8, 3, 1, 1, Rows::kTopDown, 0, true},           // one destination pixel
-        {5, 3, 1, 1, Rows::kTopDown, 0, false},          // taps not a whole tap group
-        {1, 1, 6, 3, Rows::kBottomUp, 3, false},         // fewer source pixels than a tap group
-        {257, 3, 2, 7, Rows::kBottomUp, 0, false},       // weights beyond a signed byte
-        {2, 300, 4, 1, Rows::kTopDown, 1, true},         // a tall column, two taps per pixel
-        {128, 131, 1, 1, Rows::kTopDown, 1, false},      // divisor too large for the float quotient
+        {192, 135, 72, 72, Rows::kTopDown, 0, true, false},   // the 1080 -> 576 ratios, scaled down
+        {72, 72, 192, 135, Rows::kBottomUp, 2, true, false},  // and back
+        {192, 108, 72, 58, Rows::kTopDown, 0, true, false},   // sums beyond 16 bits
+        {720, 576, 64, 64, Rows::kBottomUp, 1, true, true},   // the icon
+        {72, 58, 192, 108, Rows::kTopDown, 2, true, false},   // enlarging
+        {31, 17, 9, 5, Rows::kBottomUp, 1, true, false},      // odd sizes
+        {7, 9, 23, 31, Rows::kTopDown, 3, true, false},
+        {64, 64, 64, 32, Rows::kTopDown, 0, true, false},     // vertical only
+        {66, 1, 66, 2, Rows::kBottomUp, 0, true, false},      // heights 1 and 2
+        {35, 2, 18, 1, Rows::kTopDown, 1, true, false},
+        {8, 3, 1, 1, Rows::kTopDown, 0, true, false},         // one destination pixel
+        {5, 3, 1, 1, Rows::kTopDown, 0, false, false},        // taps not a whole tap group
+        {1, 1, 6, 3, Rows::kBottomUp, 3, false, false},       // fewer source pixels than a tap group
+        {257, 3, 2, 7, Rows::kBottomUp, 0, false, false},     // weights beyond a signed byte
+        {2, 300, 4, 1, Rows::kTopDown, 1, true, false},       // a tall column, two taps per pixel
+        {128, 131, 1, 1, Rows::kTopDown, 1, false, false},    // divisor too large for the float quotient
+        {100, 37, 9, 5, Rows::kTopDown, 3, true, true},       // uneven weights both ways, a lone last row
+        {64, 257, 4, 1, Rows::kBottomUp, 2, true, true},      // column sums up to 2^16 - 1
+        {64, 258, 4, 1, Rows::kTopDown, 0, true, false},      // beyond: rows first
+        {24, 40, 3, 10, Rows::kTopDown, 1, true, true},       // short rows: a block and an overlapping one
+        {64, 48, 8, 16, Rows::kTopDown, 0, true, false},      // three rows down: rows first
     };
     std::vector<Isa> sets = {Isa::kSse2};
     if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
@@ -146,15 +152,22 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
             const int dw = format == FX_PIXFMT_YUV422 ? (c.dw + 1) & ~1 : c.dw;
             if (format != FX_PIXFMT_YUV422 || c.sw % 2 == 0) {
                 EXPECT_EQ(BoxResizeHolds(format, c.sw, c.sh, dw, c.dh), c.box) << c.sw << "x" << c.sh << " -> " << dw;
+                EXPECT_EQ(BoxResizeByColumns(format, c.sw, c.sh, dw, c.dh), c.columns && c.sw * n >= 32)
+                    << c.sw << "x" << c.sh << " -> " << dw;
             }
-            TestFrame src(format, c.sw, c.sh, n, c.rows, c.offset, 4, 3);
-            TestFrame want(format, dw, c.dh, n, c.rows, 0, 4, 4);
-            ResizeFor(format, Isa::kPlain)(want->pixels, dw, c.dh, want->stride, src->pixels, c.sw, c.sh, src->stride);
-            for (Isa isa : sets) {
-                TestFrame got(format, dw, c.dh, n, c.rows, 0, 4, 4);
-                ResizeFor(format, isa)(got->pixels, dw, c.dh, got->stride, src->pixels, c.sw, c.sh, src->stride);
-                ASSERT_EQ(got.Buffer(), want.Buffer())
-                    << IsaName(isa) << " format " << format << " " << c.sw << "x" << c.sh << " -> " << dw << "x" << c.dh;
+            // Columns first also on white: the largest sums its lanes hold.
+            for (bool white : {false, true}) {
+                if (white && !c.columns) continue;
+                TestFrame src(format, c.sw, c.sh, n, c.rows, c.offset, 4, 3);
+                if (white) src.Fill(255);
+                TestFrame want(format, dw, c.dh, n, c.rows, 0, 4, 4);
+                ResizeFor(format, Isa::kPlain)(want->pixels, dw, c.dh, want->stride, src->pixels, c.sw, c.sh, src->stride);
+                for (Isa isa : sets) {
+                    TestFrame got(format, dw, c.dh, n, c.rows, 0, 4, 4);
+                    ResizeFor(format, isa)(got->pixels, dw, c.dh, got->stride, src->pixels, c.sw, c.sh, src->stride);
+                    ASSERT_EQ(got.Buffer(), want.Buffer()) << IsaName(isa) << " format " << format << " " << c.sw << "x"
+                                                           << c.sh << " -> " << dw << "x" << c.dh << (white ? " white" : "");
+                }
             }
         }
 }
@@ -165,7 +178,7 @@ TEST(ResizeTest, VectorResizeReadsNothingPastTheSource) {
     struct Case {
         int sw, sh, dw, dh;
     };
-    const Case cases[] = {{45, 9, 16, 4}, {45, 9, 120, 20}, {7, 3, 5, 2}, {9, 2, 36, 3}, {130, 2, 1, 1}};
+    const Case cases[] = {{45, 9, 16, 4}, {45, 9, 120, 20}, {7, 3, 5, 2}, {9, 2, 36, 3}, {130, 2, 1, 1}, {45, 36, 5, 4}};
     std::vector<Isa> sets = {Isa::kSse2};
     if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
     if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
