@@ -19,6 +19,7 @@
 #include "organizer/FxOrganizerIds.h"
 #include "organizer/FxOrganizerRun.h"
 #include "platform/kernel/Files.h"
+#include "organizer/tests/OrganizerInstallation.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
@@ -27,12 +28,6 @@ namespace zn::organizer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Screens() {
-    fs::path dir = zn::testing::BinaryDir() / "screens" / "organizer";
-    fs::create_directories(dir);
-    return dir;
-}
 
 // Passes the generation's progress on to the real dialog and notes what it saw of it.
 class WatchedProgress : public CFxProgressSink {
@@ -50,7 +45,7 @@ public:
         m_dialog.SetProgress(fraction);
         visible_while_working = visible_while_working && m_dialog.IsVisible();
         if (!pictured && fraction > 0.0f && m_dialog.GetWindow())
-            pictured = zn::user::SaveWindowPng(m_dialog.GetWindow(), Screens() / "progress-first-start.png");
+            pictured = zn::user::SaveWindowPng(m_dialog.GetWindow(), OrganizerScreens() / "progress-first-start.png");
     }
     void Pump() override { m_dialog.Pump(); }
     void Close() override {
@@ -97,7 +92,7 @@ struct ModalLog {
             ++windows;
             effect = Text(GetDlgItem(dialog, FX_ID_EFFECT_NAME));
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, FX_ID_CATEGORY_TREE)));
-            zn::user::SaveWindowPng(dialog, Screens() / "organizer-first-start.png");
+            zn::user::SaveWindowPng(dialog, OrganizerScreens() / "organizer-first-start.png");
             PostMessage(dialog, WM_COMMAND, FX_ID_PAGE_OK_CLOSE, 0);
             return;
         }
@@ -124,13 +119,7 @@ struct ModalLog {
 class OrganizerFirstStartTest : public ::testing::Test {
 protected:
     OrganizerFirstStartTest() {
-        m_dest = m_temp.Path() / "dist";
-        fs::copy(zn::testing::DistDir(), m_dest, fs::copy_options::recursive);
-        fs::remove_all(m_dest / "Effects");
-        fs::create_directories(m_dest / "Effects");
-        fs::remove(m_dest / "Organizer.cfg");
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.string());
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+        m_dest = CopyInstallation(m_temp.Path());
     }
     ~OrganizerFirstStartTest() override { zn::user::ClearDialogScripts(); }
 

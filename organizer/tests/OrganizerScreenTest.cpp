@@ -17,6 +17,7 @@
 #include "organizer/CFxOrganizerHost.h"
 #include "organizer/FxOrganizerIds.h"
 #include "fxcore/FxCommonClient.h"
+#include "organizer/tests/OrganizerInstallation.h"
 #include "platform/registry/Registry.h"
 #include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
@@ -31,12 +32,6 @@ using namespace std::chrono_literals;
 using zn::user::testing::Child;
 using zn::user::testing::XServer;
 
-fs::path Screens() {
-    fs::path dir = zn::testing::BinaryDir() / "screens" / "organizer";
-    fs::create_directories(dir);
-    return dir;
-}
-
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -48,14 +43,8 @@ protected:
         m_server = XServer::Start(1280, 1024, &why);
         if (!m_server)
             GTEST_SKIP() << why;
-        m_dest = m_temp.Path() / "dist";
-        fs::copy(zn::testing::DistDir(), m_dest, fs::copy_options::recursive);
-        fs::remove_all(m_dest / "Effects");
-        fs::create_directories(m_dest / "Effects");
-        fs::remove(m_dest / "Organizer.cfg");
         // The programs share this test's private registry (ZANTROP_REGISTRY is inherited).
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.string());
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+        m_dest = CopyInstallation(m_temp.Path());
         // The one-time help messages were seen before: nothing modal comes between.
         const std::string messages = std::string(kFxProductKey) + "\\GUI\\Messages";
         for (unsigned topic = FX_TOPIC_WELCOME; topic <= FX_TOPIC_CONFIGURED; ++topic) {
@@ -121,7 +110,7 @@ protected:
     }
 
     bool Shot(const std::string& id, const std::string& file) const {
-        return m_server->Run({"import", "-window", id, (Screens() / file).string()}) == 0;
+        return m_server->Run({"import", "-window", id, (OrganizerScreens() / file).string()}) == 0;
     }
 
     std::unique_ptr<XServer> m_server;

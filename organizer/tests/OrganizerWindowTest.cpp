@@ -15,6 +15,7 @@
 #include "organizer/CFxProgressDialog.h"
 #include "organizer/FxOrganizerIds.h"
 #include "organizer/FxOrganizerRoutines.h"
+#include "organizer/tests/OrganizerInstallation.h"
 #include "organizer/tests/OrganizerTestKit.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -25,12 +26,6 @@ namespace zn::organizer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Screens() {
-    fs::path dir = zn::testing::BinaryDir() / "screens" / "organizer";
-    fs::create_directories(dir);
-    return dir;
-}
 
 // The editor adapter's kind of host: its own record, OK and Cancel.
 class EditorHost : public CFxLauncher {
@@ -103,7 +98,7 @@ TEST_F(OrganizerWindowTest, ProgramShowsCloseAndEditorShowsOkAndCancel) {
         GetDlgItemText(dialog, FX_ID_PRESET_NAME, text, sizeof(text));
         EXPECT_STREQ(text, "新的设置(unsaved)");
         EXPECT_EQ(SendDlgItemMessage(dialog, FX_ID_CONFIGURE, BM_GETIMAGE, IMAGE_ICON, 0) != 0, true);
-        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "organizer-window.png"));
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, OrganizerScreens() / "organizer-window.png"));
     });
     EXPECT_TRUE(ran);
 
@@ -116,7 +111,7 @@ TEST_F(OrganizerWindowTest, ProgramShowsCloseAndEditorShowsOkAndCancel) {
         EXPECT_FALSE(Visible(dialog, FX_ID_PAGE_OK_CLOSE));
         EXPECT_TRUE(Visible(dialog, FX_ID_PAGE_OK));
         EXPECT_TRUE(Visible(dialog, FX_ID_PAGE_CANCEL));
-        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "organizer-window-editor.png"));
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, OrganizerScreens() / "organizer-window-editor.png"));
     });
     EXPECT_TRUE(ran);
 }
@@ -235,7 +230,7 @@ TEST_F(OrganizerWindowTest, ProgressClampsPumpsAtMostThirtyAndKeepsTheScreenSave
     }
     progress.SetItemText("Alpha");
     progress.SetProgress(0.4f);
-    EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "progress-dialog.png"));
+    EXPECT_TRUE(zn::user::SaveWindowPng(dialog, OrganizerScreens() / "progress-dialog.png"));
 
     for (int i = 0; i < 50; ++i)
         PostMessage(dialog, WM_NULL, 0, 0);
@@ -273,7 +268,7 @@ TEST_F(OrganizerWindowTest, OptionsWithTipsOffKeepTheSavedPeriod) {
         char title[100] = {};
         GetWindowText(dialog, title, sizeof(title));
         EXPECT_STREQ(title, "配置");
-        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "options-dialog.png"));
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, OrganizerScreens() / "options-dialog.png"));
         Click(dialog, FX_ID_TOOL_TIPS);
         EXPECT_FALSE(Enabled(dialog, FX_ID_BUTTONS_ONLY));
         Click(dialog, FX_ID_CLEAR_MESSAGES);

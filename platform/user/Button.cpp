@@ -2,6 +2,9 @@
 // three-state, push-like), group boxes and owner-drawn buttons, with icon and bitmap
 // images. "KELButton" behaves the same.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/user/ControlPaint.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
@@ -68,7 +71,7 @@ void Click(HWND hwnd) {
     NotifyParent(hwnd, BN_CLICKED);
 }
 
-void DrawImage(HDC dc, const ButtonState& s, RECT r) {
+void DrawImage(HDC dc, const ButtonState& s, RECT r, bool enabled) {
     int cx = r.right - r.left, cy = r.bottom - r.top;
     if (s.icon) {
         ICONINFO info{};
@@ -83,7 +86,44 @@ void DrawImage(HDC dc, const ButtonState& s, RECT r) {
             if (info.hbmColor) DeleteObject(info.hbmColor);
             if (info.hbmMask) DeleteObject(info.hbmMask);
         }
-        DrawIconEx(dc, r.left + (cx - w) / 2, r.top + (cy - h) / 2, s.icon, w, h, 0, nullptr, DI_NORMAL);
+        const int x = r.left + (cx - w) / 2, y = r.top + (cy - h) / 2;
+        if (enabled) {
+            DrawIconEx(dc, x, y, s.icon, w, h, 0, nullptr, DI_NORMAL);
+            return;
+        }
+        // A disabled button shows its icon in light grey: the icon is drawn over a copy
+        // of the face, and every pixel it changed takes a pale grey of its brightness.
+        BITMAPINFO info_header{};
+        info_header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info_header.bmiHeader.biWidth = w;
+        info_header.bmiHeader.biHeight = -h;
+        info_header.bmiHeader.biPlanes = 1;
+        info_header.bmiHeader.biBitCount = 32;
+        info_header.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP canvas = CreateDIBSection(dc, &info_header, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!canvas || !bits) {
+            if (canvas) DeleteObject(canvas);
+            DrawIconEx(dc, x, y, s.icon, w, h, 0, nullptr, DI_NORMAL);
+            return;
+        }
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, canvas);
+        BitBlt(mem, 0, 0, w, h, dc, x, y, SRCCOPY);
+        auto* px = static_cast<std::uint32_t*>(bits);
+        const std::vector<std::uint32_t> face(px, px + static_cast<size_t>(w) * h);
+        DrawIconEx(mem, 0, 0, s.icon, w, h, 0, nullptr, DI_NORMAL);
+        for (size_t i = 0; i < face.size(); ++i) {
+            if (px[i] == face[i]) continue;
+            const std::uint32_t v = px[i];
+            const std::uint32_t luma = ((v >> 16 & 0xFF) * 77 + (v >> 8 & 0xFF) * 151 + (v & 0xFF) * 28) >> 8;
+            const std::uint32_t grey = 128 + luma / 3;
+            px[i] = (v & 0xFF000000u) | grey << 16 | grey << 8 | grey;
+        }
+        BitBlt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(canvas);
     } else if (s.bitmap) {
         BITMAP bm{};
         if (!GetObject(s.bitmap, sizeof(bm), &bm)) return;
@@ -129,7 +169,7 @@ void Paint(HWND hwnd, HDC dc) {
         RECT content{frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3};
         if (down) content = {content.left + 1, content.top + 1, content.right + 1, content.bottom + 1};
         if ((style & (BS_ICON | BS_BITMAP)) && (s.icon || s.bitmap)) {
-            DrawImage(dc, s, content);
+            DrawImage(dc, s, content, enabled);
         } else {
             DrawLabel(dc, text, content, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
         }
@@ -166,7 +206,7 @@ void Paint(HWND hwnd, HDC dc) {
     DrawCheckMark(dc, mark, IsRadio(type), s.check, enabled, s.pushed);
     RECT label = left_text ? RECT{r.left, r.top, r.right - box - 4, r.bottom} : RECT{r.left + box + 4, r.top, r.right, r.bottom};
     if ((style & (BS_ICON | BS_BITMAP)) && (s.icon || s.bitmap)) {
-        DrawImage(dc, s, label);
+        DrawImage(dc, s, label, enabled);
     } else {
         DrawLabel(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
         if (s.focused && text[0]) {

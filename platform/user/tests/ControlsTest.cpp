@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "platform/user/User.h"
@@ -106,6 +108,44 @@ TEST_F(ControlsTest, ButtonsClickCheckAndGroupRadios) {
     EXPECT_EQ(SendMessage(Item(kPush), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(fake)), 0);
     EXPECT_EQ(SendMessage(Item(kPush), BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(fake));
     SendMessage(Item(kPush), BM_SETIMAGE, IMAGE_ICON, 0);
+}
+
+// The colour at the centre of a window's picture.
+COLORREF CentreColour(HWND hwnd) {
+    HBITMAP shot = zn::user::CaptureWindow(hwnd);
+    DIBSECTION dib{};
+    COLORREF colour = CLR_INVALID;
+    if (shot && GetObject(shot, sizeof(dib), &dib) && dib.dsBm.bmBits) {
+        const auto* row = static_cast<const std::uint8_t*>(dib.dsBm.bmBits) +
+                          static_cast<size_t>(dib.dsBm.bmHeight / 2) * dib.dsBm.bmWidthBytes;
+        const std::uint8_t* px = row + (dib.dsBm.bmWidth / 2) * 4;
+        colour = RGB(px[2], px[1], px[0]);
+    }
+    if (shot) DeleteObject(shot);
+    return colour;
+}
+
+TEST_F(ControlsTest, DefaultIconButtonKeepsItsIconAndGreysItWhenDisabled) {
+    std::vector<std::uint32_t> red(16 * 16, 0xFFFF0000u);
+    std::vector<std::uint8_t> mask(16 * 2, 0);  // opaque everywhere
+    ICONINFO info{TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, mask.data()), CreateBitmap(16, 16, 1, 32, red.data())};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    ASSERT_TRUE(icon);
+    HWND push = Item(kPush);
+    SetWindowLongPtr(push, GWL_STYLE, GetWindowLongPtr(push, GWL_STYLE) | BS_ICON);
+    SendMessage(push, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    SendMessage(push, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(GetWindowLongPtr(push, GWL_STYLE) & (BS_ICON | BS_TYPEMASK), BS_ICON | BS_DEFPUSHBUTTON);
+    EXPECT_EQ(CentreColour(push), RGB(255, 0, 0));
+    EnableWindow(push, FALSE);
+    const COLORREF grey = CentreColour(push);
+    EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+    EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+    EXPECT_GE(GetRValue(grey), 128);
+    SendMessage(push, BM_SETIMAGE, IMAGE_ICON, 0);
+    DestroyIcon(icon);
 }
 
 TEST_F(ControlsTest, StaticsNotifyOnlyWithSsNotify) {
