@@ -1,0 +1,101 @@
+// The category tree and the preset list on a real screen, for OrganizerScreenTest: the
+// panes window over the library of the installation folder that the registry names, a
+// category and a preset selected. It prints where things are (screen coordinates) and then
+// runs until Escape:
+//   box <left> <top> <right> <bottom>   the window
+//   preset <x> <y>                      the middle of the preset's icon
+//   target <x> <y>                      the middle of the target category's label
+//   window <X window id>
+// Usage: OrganizerScreenFixture <category> <preset> <target category>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fxcore/FxCommonClient.h"
+#include "organizer/tests/OrganizerPanesWindow.h"
+
+namespace {
+
+using zn::organizer::testing::OrganizerPanesWindow;
+
+class Client : public CFxCommonClient {
+public:
+    int GetAppName(char* buffer) override {
+        std::strcpy(buffer, "Organizer");
+        return 10;
+    }
+    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
+};
+
+class Owner : public CFxPresetLibraryOwner {
+public:
+    CFxModuleHost& GetModuleHost() override { return m_host; }
+    CFxProgressSink* GetProgress() override { return nullptr; }
+    CFxModuleHost m_host;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: OrganizerScreenFixture <category> <preset> <target category>\n");
+        return 2;
+    }
+    Client client;
+    Owner owner;
+    CFxPresetLibrary library;
+    library.Init(&owner);
+    std::vector<std::uint8_t> buffer(40960);
+    auto* record = reinterpret_cast<FxPresetRecord*>(buffer.data());
+    record->capacity = static_cast<std::uint32_t>(buffer.size());
+    if (!owner.m_host.GetDefaults(record)) {
+        std::fprintf(stderr, "no effect module\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        OrganizerPanesWindow panes;
+        panes.SetQuitOnCancel();
+        if (!panes.OpenPanes(&library, record)) {
+            std::fprintf(stderr, "the window did not open\n");
+            return 1;
+        }
+        HWND window = panes.GetPanesWindow();
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        if (!panes.SelectCategory(argv[1]) || !panes.SelectPreset(argv[2]) || !panes.Find(argv[3])) {
+            std::fprintf(stderr, "no such category or preset\n");
+            return 1;
+        }
+        RECT box{};
+        GetWindowRect(window, &box);
+        const POINT preset = panes.ListItemPoint(panes.IndexOf(argv[2]));
+        const POINT target = panes.TreeItemPoint(panes.Find(argv[3]));
+        std::printf("box %ld %ld %ld %ld\npreset %ld %ld\ntarget %ld %ld\n", static_cast<long>(box.left),
+                    static_cast<long>(box.top), static_cast<long>(box.right), static_cast<long>(box.bottom),
+                    static_cast<long>(preset.x), static_cast<long>(preset.y), static_cast<long>(target.x),
+                    static_cast<long>(target.y));
+        std::fflush(stdout);
+        // Polled until the first frame is on the screen.
+        SetTimer(window, 1, 50, nullptr);
+        bool announced = false;
+        MSG msg{};
+        while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+            if (!announced && IsWindow(window) && zn::user::ScreenWindowId(window)) {
+                std::printf("window %llu\n", static_cast<unsigned long long>(zn::user::ScreenWindowId(window)));
+                std::fflush(stdout);
+                announced = true;
+                KillTimer(window, 1);
+            }
+            if (!IsWindow(window) || !IsDialogMessage(window, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        result = static_cast<int>(msg.wParam);
+    }
+    owner.m_host.Unload();
+    return result;
+}
