@@ -445,6 +445,14 @@ LRESULT CFxCategoryTree::CustomDraw(NMTVCUSTOMDRAW* draw) {
     return CDRF_DODEFAULT;
 }
 
+bool CFxCategoryTree::AcceptsCategory(HTREEITEM dragged, HTREEITEM target, bool right_button) const {
+    if (!target)
+        return false;
+    const FxCategoryDrop drop{Node(dragged), GetKind(dragged) == FX_CATEGORY_FACTORY, right_button,
+                              FxDropPlace::kOverItem, Node(target)};
+    return FxCategoryDropAccepted(*this, drop);
+}
+
 HTREEITEM CFxCategoryTree::ItemAt(POINT screen, UINT* flags) const {
     TVHITTESTINFO hit{};
     hit.pt = screen;

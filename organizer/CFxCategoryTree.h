@@ -59,6 +59,9 @@ public:
     int MoveCategory(HTREEITEM item, HTREEITEM target);
     int CopyCategory(HTREEITEM item, HTREEITEM target);
 
+    // Whether dragged (a category) may be dropped into target with that button.
+    bool AcceptsCategory(HTREEITEM dragged, HTREEITEM target, bool right_button) const;
+
     HTREEITEM GetSelected() const { return m_selected; }
     // The selected category's path ('\' between names), "" when none.
     const std::string& GetPath() const { return m_path; }

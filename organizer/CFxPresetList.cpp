@@ -604,11 +604,10 @@ void CFxPresetList::OnDrag(WPARAM event, CFxDragTracker& tracker) {
     bool accepted = false;
     if (tracker.GetKind() == FX_DRAG_PRESET) {
         accepted = true;
-    } else if (tracker.GetKind() == FX_DRAG_CATEGORY && tree.GetSelected()) {
+    } else if (tracker.GetKind() == FX_DRAG_CATEGORY) {
+        // Into the selected category, by the tree's own rules.
         HTREEITEM dragged = static_cast<HTREEITEM>(const_cast<void*>(tracker.GetData()));
-        const bool factory = tree.GetKind(dragged) == FX_CATEGORY_FACTORY;
-        accepted = (!factory || tracker.IsRightButton()) && dragged != tree.GetSelected() &&
-                   tree.PathOf(tree.GetSelected()).rfind(tree.PathOf(dragged) + "\\", 0) != 0;
+        accepted = tree.AcceptsCategory(dragged, tree.GetSelected(), tracker.IsRightButton());
     }
     if (event == FX_DRAG_LEAVE || event == FX_DRAG_HOVER) {
         tracker.SetAccepted(event == FX_DRAG_HOVER && accepted ? 1 : 0);

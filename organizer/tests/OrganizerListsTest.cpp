@@ -531,6 +531,29 @@ TEST_F(OrganizerListsTest, AQuitDuringADragEndsItAndReachesTheOuterLoop) {
     EXPECT_FALSE(fs::exists(Root() / "常用-2" / "常用-1"));
 }
 
+TEST_F(OrganizerListsTest, ACategoryDroppedOnTheListMovesIntoTheSelectedCategory) {
+    SelectCategory("常用-1");
+    const POINT list = zn::user::ScreenPoint(List(), {200, 200});
+    // Not into itself nor below itself.
+    Drag(VK_LBUTTON, TreeItemPoint(Find("常用-1")), list);
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-1"));
+    Drag(VK_LBUTTON, TreeItemPoint(Find("常用-3")), list);
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-1" / "常用-3"));
+    EXPECT_NE(Find("常用-1\\常用-3"), Find("常用-1"));
+    EXPECT_EQ(m_tree->GetPath(), "常用-1");
+    // A factory category with the right button: Copy.
+    SetDialogScript([](HWND) {
+        InjectKey(VK_DOWN);
+        InjectKey(VK_RETURN);
+    });
+    Drag(VK_RBUTTON, TreeItemPoint(Find("Tests")), list);
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_TRUE(fs::is_directory(Root() / "常用-1" / "Tests" / "Alpha"));
+    EXPECT_TRUE(fs::is_directory(Root() / "Tests" / "Alpha"));
+}
+
 TEST_F(OrganizerListsTest, KeysAndWalks) {
     SavePreset("常用-1", "a");
     SavePreset("常用-1", "b");
