@@ -137,15 +137,32 @@ POINT ConfigureButtonOffset() {
 
 TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     const std::string program = (m_dest / "customizer").string();
-    Child first({program}, Env());
-    ASSERT_TRUE(first.Started());
-
-    // The progress dialog shows while the library is generated, before the window.
-    const std::string progress = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
-        return g.width > 100 && g.width < 600;
-    });
-    ASSERT_FALSE(progress.empty()) << first.Errors();
+    // Two quick starts: whichever takes the instance runs the organizer (its progress dialog
+    // is the first window on the screen), the other ends with 0.
+    Child a({program}, Env());
+    Child b({program}, Env());
+    ASSERT_TRUE(a.Started());
+    ASSERT_TRUE(b.Started());
+    std::string progress;
+    Child* runner = nullptr;
+    for (int i = 0; i < 1000 && !runner; ++i) {
+        for (Child* child : {&a, &b}) {
+            const std::vector<std::string> ids = Windows(child->Pid());
+            if (!ids.empty()) {
+                runner = child;
+                progress = ids.front();
+                break;
+            }
+        }
+        if (!runner)
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(runner, nullptr) << a.Errors() << b.Errors();
+    Child& first = *runner;
+    Child& other = runner == &a ? b : a;
     EXPECT_TRUE(Shot(progress, "xvfb-progress.png"));
+    EXPECT_LT(GeometryOf(progress).width, 600);
+    EXPECT_EQ(other.Wait(10s), 0) << other.Errors();
 
     const std::string window = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
         return g.width >= 800;
@@ -153,7 +170,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     ASSERT_FALSE(window.empty()) << first.Errors();
     std::this_thread::sleep_for(300ms);  // the first frames of the preview
 
-    // A second start raises the first one and ends with 0; still one window.
+    // A start while the window is up raises it and ends with 0; still one window.
     Child second({program}, Env());
     EXPECT_EQ(second.Wait(10s), 0) << second.Errors();
     int organizer_windows = 0;
