@@ -226,5 +226,17 @@ TEST_F(OrganizerFirstStartTest, ExitStatusOfTheProgram) {
     EXPECT_EQ(zn::testing::FileBytes(m_dest / "Organizer.cfg").size(), kFxOrganizerRecordSize);
 }
 
+TEST_F(OrganizerFirstStartTest, MissingCommonLibraryIsShownAndNothingOpens) {
+    fs::remove(m_dest / "Orvanta.so");
+    const std::string name = zn::testing::UniqueName("FxOrganizerTest");
+    ModalLog log;
+    log.Queue(4);
+    EXPECT_EQ(FxCustomizerMain({name.c_str()}), 1);
+    ASSERT_EQ(log.messages, 1);
+    EXPECT_NE(log.message_texts[0].find("安装错误"), std::string::npos) << log.message_texts[0];
+    EXPECT_EQ(log.windows, 0);
+    EXPECT_FALSE(fs::exists(m_dest / "Organizer.cfg"));
+}
+
 }  // namespace
 }  // namespace zn::organizer::testing
