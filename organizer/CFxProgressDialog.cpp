@@ -105,5 +105,9 @@ LRESULT CFxProgressDialog::OnCancel(HWND) {
 LRESULT CFxProgressDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CLOSE)
         return OnCancel(dialog);
+    if (message == FX_MSG_RAISE) {
+        SetForegroundWindow(dialog);
+        return 1;
+    }
     return CFxPage::DialogProc(dialog, message, wparam, lparam);
 }

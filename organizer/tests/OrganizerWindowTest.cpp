@@ -196,6 +196,12 @@ TEST_F(OrganizerWindowTest, WindowTopicComesOnceAtTheFirstShow) {
     RunWindow(host, host.GetRecord(), [&](HWND dialog, CFxOrganizerWindow&) {
         zn::user::PumpMessages();
         EXPECT_EQ(TopicCount(FX_TOPIC_WINDOW), 1);
+        // A second start of the program brings the window back to the front.
+        ShowWindow(dialog, SW_MINIMIZE);
+        PostMessage(dialog, FX_MSG_RAISE, 0, 0);
+        zn::user::PumpMessages();
+        EXPECT_FALSE(IsIconic(dialog));
+        EXPECT_EQ(GetForegroundWindow(), dialog);
         ShowWindow(dialog, SW_HIDE);
         ShowWindow(dialog, SW_SHOW);
         zn::user::PumpMessages();
@@ -241,6 +247,16 @@ TEST_F(OrganizerWindowTest, ProgressClampsPumpsAtMostThirtyAndKeepsTheScreenSave
 
     for (WPARAM command : {SC_SCREENSAVE, SC_SCREENSAVE + 3, SC_MONITORPOWER, SC_MONITORPOWER + 2})
         EXPECT_EQ(progress.DialogProc(dialog, WM_SYSCOMMAND, command, 2), 1) << command;
+
+    // A second start of the program asks the dialog to come to the front.
+    HWND other = CreateWindowEx(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                nullptr);
+    SetForegroundWindow(other);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    PostMessage(dialog, FX_MSG_RAISE, 0, 0);
+    progress.Pump();
+    EXPECT_EQ(GetForegroundWindow(), dialog);
+    DestroyWindow(other);
 
     // Shown once: a second Show keeps the window; Cancel is shown on request.
     progress.ShowText(nullptr, "x", 1);
