@@ -163,6 +163,22 @@ TEST_F(AlphaDriverTest, BuiltInBitmapFailingRecords501) {
     FxReleaseRef(matte);
 }
 
+// The library mattes ask for antialiasing; the colour map leaves the flags; none forces frames.
+TEST(AlphaSettingsFlags, FromInitParams) {
+    std::uint32_t flags = 0;
+    FxAlphaAnimatedParams animated{};
+    CFxAlphaAnimatedFor<kTestLibrary>().InitParams(&animated.header, &flags);
+    EXPECT_EQ(flags, std::uint32_t{FX_SETTINGS_ANTIALIAS});
+    flags = 0;
+    FxAlphaWipesParams wipes{};
+    CFxAlphaWipesFor<kTestLibrary>().InitParams(&wipes.header, &flags);
+    EXPECT_EQ(flags, std::uint32_t{FX_SETTINGS_ANTIALIAS});
+    flags = FX_SETTINGS_REVERSE;
+    FxAlphaColorMapParams colour_map{};
+    CFxAlphaColorMap().InitParams(&colour_map.header, &flags);
+    EXPECT_EQ(flags, std::uint32_t{FX_SETTINGS_REVERSE});
+}
+
 TEST(AlphaSoftness, FromSharp) {
     EXPECT_FLOAT_EQ(FxAlphaSoftness(0.0f), 1.0f);
     EXPECT_FLOAT_EQ(FxAlphaSoftness(-100.0f), 0.0f);
