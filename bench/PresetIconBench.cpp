@@ -1,9 +1,10 @@
 // The organizer's preset icons: milliseconds per 64 x 64 icon of trans31's built-in
 // presets through the module host (RenderIcon: open, render, close), on the installed
 // common library, stage and object library. Each iteration is one icon, the presets in
-// turn; the first icon of the run (the stage's creation) is left out and reported as
-// first_ms. frame_ms is the floor from the same run: one 64 x 64 frame of a trans31
-// already prepared for the first preset.
+// turn. Left out of the time: load_ms, the plug-in's Load, and first_ms, the process's
+// first icon (the stage's creation, unless a benchmark before made it). frame_ms is the
+// floor from the same run: one 64 x 64 frame of a trans31 already prepared for the first
+// preset. Target: 10 ms per icon on llvmpipe.
 
 #include <benchmark/benchmark.h>
 
@@ -80,24 +81,11 @@ std::vector<std::unique_ptr<std::uint8_t[]>> BuiltInPresets(CFxModuleHost& host)
     return records;
 }
 
-FxFrameDesc Rgb32(std::vector<std::uint8_t>& pixels) {
-    FxFrameDesc frame;
-    frame.format = FX_PIXFMT_RGB32;
-    frame.width = frame.height = kFxIconSize;
-    frame.stride = kFxIconSize * 4;
-    frame.bpp = 32;
-    frame.pixels = pixels.data();
-    return frame;
-}
+FxFrameDesc Rgb32(std::vector<std::uint8_t>& pixels) { return CFxModuleHost::IconFrame(pixels.data(), kFxIconSize); }
 
 // One frame of an effect already open: the mean of a few renders.
 double FrameFloor(CFxModuleHost& host, FxPresetRecord* record) {
-    FxVideoFormat format{};
-    format.width = format.active_width = kFxIconSize;
-    format.height = format.active_height = kFxIconSize;
-    format.display_aspect = format.pixel_aspect = format.duration = 1.0f;
-    format.flags = 1;
-    format.pixel_format = FX_PIXFMT_RGB32;
+    const FxVideoFormat format = CFxModuleHost::IconFormat(kFxIconSize);
     if (!host.Open(&format, record))
         return 0.0;
     std::vector<std::uint8_t> a(kIconBytes), b(a.size()), out(a.size());
@@ -118,7 +106,10 @@ void BM_PresetIcon(benchmark::State& state) {
     static IconRegistry registry;
     static BenchClient client;
     CFxModuleHost host;
-    if (!host.Load("trans31")) {
+    const auto load_start = std::chrono::steady_clock::now();
+    const int loaded = host.Load("trans31");
+    const double load_ms = Milliseconds(load_start);
+    if (!loaded) {
         state.SkipWithError("trans31 does not load from the installation folder");
         return;
     }
@@ -129,9 +120,12 @@ void BM_PresetIcon(benchmark::State& state) {
     }
     std::vector<std::uint8_t> icon(kIconBytes);
     auto record = [&](std::size_t i) { return reinterpret_cast<FxPresetRecord*>(records[i % records.size()].get()); };
+    // The benchmark library calls this more than once.
+    static double first_ms = -1.0;
     const auto first_start = std::chrono::steady_clock::now();
     const int first_rendered = host.RenderIcon(record(0), icon.data(), kFxIconSize);
-    const double first_ms = Milliseconds(first_start);
+    if (first_ms < 0.0)
+        first_ms = Milliseconds(first_start);
 
     int failed = first_rendered ? 0 : 1;
     std::size_t next = 0;
@@ -146,6 +140,7 @@ void BM_PresetIcon(benchmark::State& state) {
     }
     const double floor_ms = FrameFloor(host, record(0));
     state.counters["icon_ms"] = icons_ms / static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load_ms;
     state.counters["first_ms"] = first_ms;
     state.counters["frame_ms"] = floor_ms;
     state.counters["presets"] = static_cast<double>(records.size());

@@ -30,17 +30,6 @@ void CopyName(char out[256], const char* file_name) {
     out[255] = '\0';
 }
 
-FxFrameDesc Rgb32Frame(std::uint8_t* pixels, int size) {
-    FxFrameDesc frame;
-    frame.format = FX_PIXFMT_RGB32;
-    frame.width = size;
-    frame.height = size;
-    frame.stride = size * 4;
-    frame.bpp = 32;
-    frame.pixels = pixels;
-    return frame;
-}
-
 }  // namespace
 
 CFxModuleHost::~CFxModuleHost() {
@@ -268,11 +257,7 @@ int CFxModuleHost::Close() {
     return m_effect->Unprepare() == 0 ? 1 : 0;
 }
 
-int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int size) {
-    if (!pixels || size <= 0)
-        return 0;
-    if (m_open)
-        Close();
+FxVideoFormat CFxModuleHost::IconFormat(int size) {
     FxVideoFormat format{};
     format.width = format.active_width = static_cast<std::uint16_t>(size);
     format.height = format.active_height = static_cast<std::uint16_t>(size);
@@ -281,8 +266,28 @@ int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int 
     format.duration = 1.0f;
     format.flags = 1;
     format.pixel_format = FX_PIXFMT_RGB32;
+    return format;
+}
+
+FxFrameDesc CFxModuleHost::IconFrame(std::uint8_t* pixels, int size) {
+    FxFrameDesc frame;
+    frame.format = FX_PIXFMT_RGB32;
+    frame.width = size;
+    frame.height = size;
+    frame.stride = size * 4;
+    frame.bpp = 32;
+    frame.pixels = pixels;
+    return frame;
+}
+
+int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int size) {
+    if (!pixels || size <= 0)
+        return 0;
+    if (m_open)
+        Close();
+    const FxVideoFormat format = IconFormat(size);
     CFxCommonClient* client = CFxCommonClient::Global();
-    FxFrameDesc out = Rgb32Frame(pixels, size);
+    FxFrameDesc out = IconFrame(pixels, size);
     int rendered = 0;
     std::vector<std::uint8_t> a_pixels, b_pixels;
     try {
@@ -292,7 +297,7 @@ int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int 
         Record(FX_ERR_NO_MEMORY);
         return 0;
     }
-    FxFrameDesc a = Rgb32Frame(a_pixels.data(), size), b = Rgb32Frame(b_pixels.data(), size);
+    FxFrameDesc a = IconFrame(a_pixels.data(), size), b = IconFrame(b_pixels.data(), size);
     if (client) {
         client->LoadPlaceholder(&a, TRUE);
         client->LoadPlaceholder(&b, FALSE);

@@ -52,6 +52,9 @@ public:
     // size x size RGB32 pixels, top row first; the "fx" picture when the effect did not
     // render. 1 when it rendered.
     int RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int size);
+    // The format an icon is rendered in, and an icon's RGB32 frame over pixels.
+    static FxVideoFormat IconFormat(int size);
+    static FxFrameDesc IconFrame(std::uint8_t* pixels, int size);
     int GetInfo(FxEffectInfo* info);
 
     bool IsLoaded() const { return m_effect != nullptr; }

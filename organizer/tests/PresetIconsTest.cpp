@@ -48,15 +48,7 @@ struct Preset {
     std::vector<std::uint8_t> icon;
 };
 
-FxFrameDesc Rgb32(std::uint8_t* pixels) {
-    FxFrameDesc frame;
-    frame.format = FX_PIXFMT_RGB32;
-    frame.width = frame.height = kFxIconSize;
-    frame.stride = kFxIconSize * 4;
-    frame.bpp = 32;
-    frame.pixels = pixels;
-    return frame;
-}
+FxFrameDesc Rgb32(std::uint8_t* pixels) { return CFxModuleHost::IconFrame(pixels, kFxIconSize); }
 
 // Largest difference of blue, green and red over the picture, and the number of pixels
 // that differ by more than 2.
@@ -168,12 +160,7 @@ protected:
         CFxModuleHost& host = m_owner.host;
         if (!host.Load(record->module))
             return {};
-        FxVideoFormat format{};
-        format.width = format.active_width = kFxIconSize;
-        format.height = format.active_height = kFxIconSize;
-        format.display_aspect = format.pixel_aspect = format.duration = 1.0f;
-        format.flags = 1;
-        format.pixel_format = FX_PIXFMT_RGB32;
+        const FxVideoFormat format = CFxModuleHost::IconFormat(kFxIconSize);
         FxFrameSet frames{Rgb32(a.data()), Rgb32(b.data()), Rgb32(out.data())};
         m_client.LoadPlaceholder(&frames.a, TRUE);
         m_client.LoadPlaceholder(&frames.b, FALSE);
