@@ -18,6 +18,7 @@
 #include "organizer/CFxModuleHost.h"
 #include "organizer/CFxOrganizerModule.h"
 #include "organizer/CFxPresetLibrary.h"
+#include "organizer/tests/OrganizerInstallation.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPort.h"
 #include "platform/registry/Registry.h"
@@ -115,21 +116,8 @@ void SaveContactSheet(const std::vector<Preset>& presets, const fs::path& png) {
     DeleteObject(font);
     SelectObject(dc, old_sheet);
     DeleteDC(dc);
-    fs::create_directories(png.parent_path());
     EXPECT_TRUE(zn::gdi::SavePng(sheet, png).Ok());
     DeleteObject(sheet);
-}
-
-// A copy of the installation folder without a preset library, named by the registry
-// before the common library is bound.
-fs::path CopyInstallation(const fs::path& into) {
-    const fs::path dest = into / "dist";
-    fs::copy(zn::testing::DistDir(), dest, fs::copy_options::recursive);
-    fs::remove_all(dest / "Effects");
-    fs::remove(dest / "Organizer.cfg");
-    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", dest.string());
-    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
-    return dest;
 }
 
 class PresetIconsTest : public ::testing::Test {
@@ -223,7 +211,7 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
     // Every installed plug-in gave its presets.
     for (const char* installed : kInstalled)
         EXPECT_NE(std::find(modules.begin(), modules.end(), installed), modules.end()) << installed;
-    SaveContactSheet(presets, zn::testing::BinaryDir() / "screens" / "organizer" / "icons.png");
+    SaveContactSheet(presets, OrganizerScreens() / "icons.png");
 }
 
 }  // namespace
