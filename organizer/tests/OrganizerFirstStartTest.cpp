@@ -226,6 +226,20 @@ TEST_F(OrganizerFirstStartTest, ExitStatusOfTheProgram) {
     EXPECT_EQ(zn::testing::FileBytes(m_dest / "Organizer.cfg").size(), kFxOrganizerRecordSize);
 }
 
+TEST_F(OrganizerFirstStartTest, ReadOnlyStateNamesItsFolder) {
+    ModalLog first;
+    first.Queue(12);
+    ASSERT_EQ(FxCustomizerMain({zn::testing::UniqueName("FxOrganizerTest").c_str()}), 0);
+    zn::user::ClearDialogScripts();
+    fs::permissions(m_dest / "Organizer.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ModalLog log;
+    log.Queue(12);
+    EXPECT_EQ(FxCustomizerMain({zn::testing::UniqueName("FxOrganizerTest").c_str()}), 1);
+    ASSERT_EQ(log.messages, 1);
+    EXPECT_NE(log.message_texts[0].find(m_dest.string()), std::string::npos) << log.message_texts[0];
+    EXPECT_EQ(log.windows, 1);
+}
+
 TEST_F(OrganizerFirstStartTest, MissingCommonLibraryIsShownAndNothingOpens) {
     fs::remove(m_dest / "Orvanta.so");
     const std::string name = zn::testing::UniqueName("FxOrganizerTest");

@@ -93,15 +93,8 @@ void DrawImage(HDC dc, const ButtonState& s, RECT r, bool enabled) {
         }
         // A disabled button shows its icon in light grey: the icon is drawn over a copy
         // of the face, and every pixel it changed takes a pale grey of its brightness.
-        BITMAPINFO info_header{};
-        info_header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info_header.bmiHeader.biWidth = w;
-        info_header.bmiHeader.biHeight = -h;
-        info_header.bmiHeader.biPlanes = 1;
-        info_header.bmiHeader.biBitCount = 32;
-        info_header.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP canvas = CreateDIBSection(dc, &info_header, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP canvas = zn::gdi::CreateTopDownDib32(w, h, &bits);
         if (!canvas || !bits) {
             if (canvas) DeleteObject(canvas);
             DrawIconEx(dc, x, y, s.icon, w, h, 0, nullptr, DI_NORMAL);
