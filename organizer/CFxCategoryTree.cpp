@@ -50,6 +50,7 @@ int CFxCategoryTree::Init(HWND dialog) {
     CFxCommonClient* client = CFxCommonClient::Global();
     if (!control || !client || !Attach(control))
         return 0;
+    m_shape.SetWindow(control);
     m_menu = LoadMenu(client->GetModule(), MAKEINTRESOURCE(FX_MENU_CATEGORY));
     m_drag_cursor = client->LoadCursor(MAKEINTRESOURCE(kCategoryCursor));
     HBITMAP strip = client->LoadBitmap(kCategoryImages);
@@ -65,24 +66,23 @@ int CFxCategoryTree::Init(HWND dialog) {
     return 1;
 }
 
-// The tree seen through FxTreeShape.
-HTREEITEM CFxCategoryTree::Next(HTREEITEM item, UINT code) const {
-    return reinterpret_cast<HTREEITEM>(SendMessage(m_hwnd, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+HTREEITEM FxTreeViewShape::Next(HTREEITEM item, UINT code) const {
+    return reinterpret_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
-FxTreeNode CFxCategoryTree::Parent(FxTreeNode item) const { return Node(Next(Item(item), TVGN_PARENT)); }
-FxTreeNode CFxCategoryTree::FirstChild(FxTreeNode item) const {
+FxTreeNode FxTreeViewShape::Parent(FxTreeNode item) const { return Node(Next(Item(item), TVGN_PARENT)); }
+FxTreeNode FxTreeViewShape::FirstChild(FxTreeNode item) const {
     return Node(item ? Next(Item(item), TVGN_CHILD) : Next(nullptr, TVGN_ROOT));
 }
-FxTreeNode CFxCategoryTree::NextSibling(FxTreeNode item) const { return Node(Next(Item(item), TVGN_NEXT)); }
-FxTreeNode CFxCategoryTree::PreviousSibling(FxTreeNode item) const { return Node(Next(Item(item), TVGN_PREVIOUS)); }
-std::string CFxCategoryTree::Text(FxTreeNode item) const {
+FxTreeNode FxTreeViewShape::NextSibling(FxTreeNode item) const { return Node(Next(Item(item), TVGN_NEXT)); }
+FxTreeNode FxTreeViewShape::PreviousSibling(FxTreeNode item) const { return Node(Next(Item(item), TVGN_PREVIOUS)); }
+std::string FxTreeViewShape::Text(FxTreeNode item) const {
     char text[256] = {};
     TVITEM tv{};
     tv.mask = TVIF_TEXT | TVIF_HANDLE;
     tv.hItem = Item(item);
     tv.pszText = text;
     tv.cchTextMax = sizeof(text);
-    SendMessage(m_hwnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
     return text;
 }
 
@@ -223,7 +223,7 @@ LRESULT CFxCategoryTree::OnEndLabelEdit(const NMTVDISPINFO& info) {
     if (!m_panes->GetLibrary().RenameCategory(m_edit_path.c_str(), new_path.c_str()))
         return FALSE;
     // The selection's path follows the rename, also when the selection lies below it.
-    if (m_selected && FxTreeIsWithin(*this, Node(m_selected), Node(info.item.hItem)))
+    if (m_selected && FxTreeIsWithin(m_shape, Node(m_selected), Node(info.item.hItem)))
         m_path = new_path + m_path.substr(m_edit_path.size());
     m_panes->UpdateTexts();
     return TRUE;
@@ -235,7 +235,7 @@ void CFxCategoryTree::EndLabelEdit() {
 }
 
 void CFxCategoryTree::CreateCategoryUnder(HTREEITEM parent) {
-    if (parent && FxTreeLevel(*this, Node(parent)) >= kFxMaxCategoryLevel)
+    if (parent && FxTreeLevel(m_shape, Node(parent)) >= kFxMaxCategoryLevel)
         return;
     CFxPresetLibrary& library = m_panes->GetLibrary();
     const std::string parent_path = parent ? PathOf(parent) : std::string();
@@ -280,7 +280,7 @@ void CFxCategoryTree::DeleteItem(HTREEITEM item) {
     if (KELMessageBox(m_panes->GetPanesWindow(), question, caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const std::string path = PathOf(item);
-    const bool was_selected = m_selected && FxTreeIsWithin(*this, Node(m_selected), Node(item));
+    const bool was_selected = m_selected && FxTreeIsWithin(m_shape, Node(m_selected), Node(item));
     if (m_panes->GetLibrary().DeleteCategory(path.c_str())) {
         if (was_selected) {
             m_selected = nullptr;
@@ -316,12 +316,12 @@ void CFxCategoryTree::DeleteItem(HTREEITEM item) {
 }
 
 void CFxCategoryTree::SelectNext() {
-    if (HTREEITEM next = Item(FxTreeNext(*this, Node(m_selected))))
+    if (HTREEITEM next = Item(FxTreeNext(m_shape, Node(m_selected))))
         Select(next);
 }
 
 void CFxCategoryTree::SelectPrevious() {
-    if (HTREEITEM previous = Item(FxTreePrevious(*this, Node(m_selected))))
+    if (HTREEITEM previous = Item(FxTreePrevious(m_shape, Node(m_selected))))
         Select(previous);
 }
 
@@ -364,7 +364,7 @@ int CFxCategoryTree::Relocate(HTREEITEM item, HTREEITEM target, bool copy) {
                 Build(partial, Join(target_path, name));
         return 0;
     }
-    const bool had_selection = m_selected && FxTreeIsWithin(*this, Node(m_selected), Node(item));
+    const bool had_selection = m_selected && FxTreeIsWithin(m_shape, Node(m_selected), Node(item));
     const std::string below = had_selection ? m_path.substr(path.size()) : std::string();
     HTREEITEM added = Insert(target, name.c_str(), copy ? FX_CATEGORY_USER : GetKind(item));
     if (!added)
@@ -409,7 +409,7 @@ void CFxCategoryTree::ShowContextMenu() {
     HMENU popup = m_menu ? GetSubMenu(m_menu, 0) : nullptr;
     if (!popup)
         return;
-    const FxCategoryMenuState state = FxCategoryMenuRules(GetKind(item), FxTreeLevel(*this, Node(item)));
+    const FxCategoryMenuState state = FxCategoryMenuRules(GetKind(item), FxTreeLevel(m_shape, Node(item)));
     auto enable = [&](UINT id, bool on) { EnableMenuItem(popup, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
     enable(FX_CMD_CATEGORY_NEW_SUB, state.new_sub);
     enable(FX_CMD_CATEGORY_DELETE, state.remove);
@@ -450,7 +450,7 @@ bool CFxCategoryTree::AcceptsCategory(HTREEITEM dragged, HTREEITEM target, bool 
         return false;
     const FxCategoryDrop drop{Node(dragged), GetKind(dragged) == FX_CATEGORY_FACTORY, right_button,
                               FxDropPlace::kOverItem, Node(target)};
-    return FxCategoryDropAccepted(*this, drop);
+    return FxCategoryDropAccepted(m_shape, drop);
 }
 
 HTREEITEM CFxCategoryTree::ItemAt(POINT screen, UINT* flags) const {
@@ -477,7 +477,7 @@ bool CFxCategoryTree::TestCategoryDrop(CFxDragTracker& tracker, HTREEITEM* targe
         drop.place = FxDropPlace::kOverNothing;
     drop.target = drop.place == FxDropPlace::kOverItem ? Node(item) : 0;
     *target = Item(drop.target);
-    return FxCategoryDropAccepted(*this, drop);
+    return FxCategoryDropAccepted(m_shape, drop);
 }
 
 void CFxCategoryTree::OnDrag(WPARAM event, CFxDragTracker& tracker) {

@@ -33,7 +33,26 @@ struct FxCategoryMenuState {
 };
 FxCategoryMenuState FxCategoryMenuRules(int kind, int level);
 
-class CFxCategoryTree : public CFxWindow, private FxTreeShape {
+// A tree view control seen through FxTreeShape.
+class FxTreeViewShape : public FxTreeShape {
+public:
+    explicit FxTreeViewShape(HWND tree = nullptr) : m_tree(tree) {}
+    void SetWindow(HWND tree) { m_tree = tree; }
+    static FxTreeNode Node(HTREEITEM item) { return reinterpret_cast<FxTreeNode>(item); }
+    static HTREEITEM Item(FxTreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
+    // TVM_GETNEXTITEM.
+    HTREEITEM Next(HTREEITEM item, UINT code) const;
+    FxTreeNode Parent(FxTreeNode item) const override;
+    FxTreeNode FirstChild(FxTreeNode item) const override;
+    FxTreeNode NextSibling(FxTreeNode item) const override;
+    FxTreeNode PreviousSibling(FxTreeNode item) const override;
+    std::string Text(FxTreeNode item) const override;
+
+private:
+    HWND m_tree;
+};
+
+class CFxCategoryTree : public CFxWindow {
 public:
     explicit CFxCategoryTree(CFxOrganizerPanes* panes);
     ~CFxCategoryTree() override;
@@ -66,25 +85,20 @@ public:
     // The selected category's path ('\' between names), "" when none.
     const std::string& GetPath() const { return m_path; }
     bool IsUserCategory() const { return m_user_category; }
-    int GetSelectedLevel() const { return FxTreeLevel(*this, Node(m_selected)); }
+    int GetSelectedLevel() const { return FxTreeLevel(m_shape, Node(m_selected)); }
     bool IsEditing() const { return m_editing; }
     int GetKind(HTREEITEM item) const;
-    std::string PathOf(HTREEITEM item) const { return FxTreePath(*this, Node(item)); }
-    HTREEITEM FindPath(const std::string& path) const { return Item(FxTreeFind(*this, path)); }
+    std::string PathOf(HTREEITEM item) const { return FxTreePath(m_shape, Node(item)); }
+    HTREEITEM FindPath(const std::string& path) const { return Item(FxTreeFind(m_shape, path)); }
     HMENU GetContextMenu() const { return m_menu; }
 
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
-    static FxTreeNode Node(HTREEITEM item) { return reinterpret_cast<FxTreeNode>(item); }
-    static HTREEITEM Item(FxTreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
-    FxTreeNode Parent(FxTreeNode item) const override;
-    FxTreeNode FirstChild(FxTreeNode item) const override;
-    FxTreeNode NextSibling(FxTreeNode item) const override;
-    FxTreeNode PreviousSibling(FxTreeNode item) const override;
-    std::string Text(FxTreeNode item) const override;
-
-    HTREEITEM Next(HTREEITEM item, UINT code) const;
+    static FxTreeNode Node(HTREEITEM item) { return FxTreeViewShape::Node(item); }
+    static HTREEITEM Item(FxTreeNode node) { return FxTreeViewShape::Item(node); }
+    HTREEITEM Next(HTREEITEM item, UINT code) const { return m_shape.Next(item, code); }
+    std::string Text(FxTreeNode item) const { return m_shape.Text(item); }
     HTREEITEM Insert(HTREEITEM parent, const char* name, int kind);
     // The folders below path as children of parent, every level.
     void Build(HTREEITEM parent, const std::string& path);
@@ -111,6 +125,7 @@ private:
     int Relocate(HTREEITEM item, HTREEITEM target, bool copy);
 
     CFxOrganizerPanes* m_panes;
+    FxTreeViewShape m_shape;
     HWND m_dialog = nullptr;
     HTREEITEM m_selected = nullptr;
     std::string m_path;

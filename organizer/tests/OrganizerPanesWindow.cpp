@@ -119,18 +119,18 @@ int OrganizerPanesWindow::IndexOf(const std::string& name) const {
     return -1;
 }
 
-POINT OrganizerPanesWindow::TreeItemPoint(HTREEITEM item) const {
+POINT TreeItemScreenPoint(HWND tree, HTREEITEM item) {
     RECT rect{};
     std::memcpy(&rect, &item, sizeof(item));  // the item goes in, the rectangle comes out
-    SendMessage(Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
-    return zn::user::ScreenPoint(Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    return zn::user::ScreenPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
-POINT OrganizerPanesWindow::ListItemPoint(int index) const {
+POINT ListItemScreenPoint(HWND list, int index) {
     RECT rect{};
     rect.left = LVIR_ICON;
-    SendMessage(List(), LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
-    return zn::user::ScreenPoint(List(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    return zn::user::ScreenPoint(list, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 }  // namespace zn::organizer::testing

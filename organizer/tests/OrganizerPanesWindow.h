@@ -18,6 +18,10 @@ namespace zn::organizer::testing {
 // Posted to the window: it takes the mouse capture.
 inline constexpr UINT kTakeCapture = WM_APP + 1;
 
+// Screen points of a tree view item's label and of a list view item's icon.
+POINT TreeItemScreenPoint(HWND tree, HTREEITEM item);
+POINT ListItemScreenPoint(HWND list, int index);
+
 class OrganizerPanesWindow : public CFxOrganizerPanes {
 public:
     OrganizerPanesWindow() = default;
@@ -49,8 +53,8 @@ public:
     std::vector<std::string> Items() const;
     int IndexOf(const std::string& name) const;
     // Screen point of a tree item's label, of a list item's icon.
-    POINT TreeItemPoint(HTREEITEM item) const;
-    POINT ListItemPoint(int index) const;
+    POINT TreeItemPoint(HTREEITEM item) const { return TreeItemScreenPoint(Tree(), item); }
+    POINT ListItemPoint(int index) const { return ListItemScreenPoint(List(), index); }
 
 protected:
     CFxPresetLibrary* m_panes_library = nullptr;
