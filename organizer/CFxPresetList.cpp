@@ -547,8 +547,16 @@ void CFxPresetList::ShowContextMenu() {
     LVHITTESTINFO hit{};
     hit.pt = screen;
     ScreenToClient(m_hwnd, &hit.pt);
-    const int index = static_cast<int>(SendMessage(m_hwnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    const int kind = index >= 0 && (hit.flags & LVHT_ONITEM) ? GetItemKind(index) : 0;
+    int index = static_cast<int>(SendMessage(m_hwnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!(hit.flags & LVHT_ONITEM))
+        index = -1;
+    // The commands act on the selection: the item clicked becomes it, as with the left button.
+    if (index >= 0 && index != GetSelectedIndex()) {
+        SelectItem(index);
+        ShowUnsaved(IsUnsavedShown());  // a failed load may have added the unsaved item
+        index = GetSelectedIndex();
+    }
+    const int kind = GetItemKind(index);
     HMENU popup = m_menu ? GetSubMenu(m_menu, 0) : nullptr;
     if (!popup)
         return;

@@ -83,6 +83,7 @@ std::optional<FactoryPreset> FindFactoryPreset(const fs::path& root) {
 // accepted; message boxes and help messages are noted and confirmed.
 struct Modals {
     std::function<void(HWND)> scenario;
+    HWND window = nullptr;
     int windows = 0;
     int menus = 0;
     int effect_dialogs = 0;
@@ -93,10 +94,13 @@ struct Modals {
         GetClassName(dialog, cls, sizeof(cls));
         if (std::string(cls) == "KELDialog" && Text(dialog) == "Orvanta 转场效果") {
             ++windows;
+            window = dialog;
             scenario(dialog);
             PostMessage(dialog, WM_COMMAND, FX_ID_PAGE_OK_CLOSE, 0);
         } else if (std::string(cls) == "#32768") {
-            ++menus;
+            if (!menus++) {
+                EXPECT_TRUE(SaveWindowWithPopup(window, dialog, OrganizerScreens() / "end-to-end-drop-menu.png"));
+            }
             zn::user::InjectKey(VK_DOWN);
             zn::user::InjectKey(VK_RETURN);
         } else if (GetDlgItem(dialog, FX_ID_PAGE_OK)) {

@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "organizer/tests/OrganizerPanesFixture.h"
-#include "platform/gdi/GdiPort.h"
 #include "platform/testing/TestEnv.h"
 
 namespace zn::organizer::testing {
@@ -22,26 +21,8 @@ fs::path ScreensDir() {
     return dir;
 }
 
-// The window with a popup (a menu) painted over it where it stands on the screen.
 void SaveWithPopup(HWND window, HWND popup, const std::string& name) {
-    HBITMAP picture = zn::user::CaptureWindow(window);
-    ASSERT_NE(picture, nullptr);
-    if (popup) {
-        HBITMAP menu = zn::user::CaptureWindow(popup);
-        RECT w{}, p{};
-        GetWindowRect(window, &w);
-        GetWindowRect(popup, &p);
-        HDC to = CreateCompatibleDC(nullptr), from = CreateCompatibleDC(nullptr);
-        HGDIOBJ old_to = SelectObject(to, picture), old_from = SelectObject(from, menu);
-        BitBlt(to, p.left - w.left, p.top - w.top, p.right - p.left, p.bottom - p.top, from, 0, 0, SRCCOPY);
-        SelectObject(to, old_to);
-        SelectObject(from, old_from);
-        DeleteDC(to);
-        DeleteDC(from);
-        DeleteObject(menu);
-    }
-    EXPECT_TRUE(zn::gdi::SavePng(picture, ScreensDir() / name));
-    DeleteObject(picture);
+    EXPECT_TRUE(SaveWindowWithPopup(window, popup, ScreensDir() / name)) << name;
 }
 
 bool HasMarker(const fs::path& folder) { return fs::exists(folder / ".readonly"); }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gdi/GdiPort.h"
 #include "platform/res/Resources.h"
 #include "ui/CFxPreview.h"
 
@@ -117,6 +118,28 @@ int OrganizerPanesWindow::IndexOf(const std::string& name) const {
         if (items[i] == name)
             return static_cast<int>(i);
     return -1;
+}
+
+bool SaveWindowWithPopup(HWND window, HWND popup, const std::filesystem::path& path) {
+    HBITMAP picture = zn::user::CaptureWindow(window);
+    if (!picture)
+        return false;
+    if (HBITMAP menu = popup ? zn::user::CaptureWindow(popup) : nullptr) {
+        RECT w{}, p{};
+        GetWindowRect(window, &w);
+        GetWindowRect(popup, &p);
+        HDC to = CreateCompatibleDC(nullptr), from = CreateCompatibleDC(nullptr);
+        HGDIOBJ old_to = SelectObject(to, picture), old_from = SelectObject(from, menu);
+        BitBlt(to, p.left - w.left, p.top - w.top, p.right - p.left, p.bottom - p.top, from, 0, 0, SRCCOPY);
+        SelectObject(to, old_to);
+        SelectObject(from, old_from);
+        DeleteDC(to);
+        DeleteDC(from);
+        DeleteObject(menu);
+    }
+    const bool saved = static_cast<bool>(zn::gdi::SavePng(picture, path));
+    DeleteObject(picture);
+    return saved;
 }
 
 POINT TreeItemScreenPoint(HWND tree, HTREEITEM item) {

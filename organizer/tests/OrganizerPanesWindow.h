@@ -5,6 +5,7 @@
 // help topics, preview) and counts button and text updates. Used by the headless tests
 // and by the program that the on-screen test drives.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ inline constexpr UINT kTakeCapture = WM_APP + 1;
 // Screen points of a tree view item's label and of a list view item's icon.
 POINT TreeItemScreenPoint(HWND tree, HTREEITEM item);
 POINT ListItemScreenPoint(HWND list, int index);
+
+// The window with a popup (a menu) painted over it where it stands on the screen, as PNG.
+bool SaveWindowWithPopup(HWND window, HWND popup, const std::filesystem::path& path);
 
 class OrganizerPanesWindow : public CFxOrganizerPanes {
 public:
