@@ -5,34 +5,22 @@
 // Any fault in a source stops the build with "file:line: reason".
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fxcore/FxHelpFormat.h"
 #include "tools/helpc/HelpSource.h"
+#include "tools/tagwriter/SourceFiles.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: helpc <output.KWH> <source>...\n");
-        return 2;
-    }
     zn::helpc::HelpTopics topics;
-    for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
-            return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!zn::helpc::ParseHelpSource(text.str(), argv[i], topics, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-    }
+    const int parsed = zn::tagwriter::ParseSources(
+        argc, argv, "helpc <output.KWH> <source>...",
+        [&](const std::string& text, const char* file, std::string& error) {
+            return zn::helpc::ParseHelpSource(text, file, topics, error);
+        });
+    if (parsed != 0)
+        return parsed;
     zn::tagwriter::TagFileWriter writer;
     for (const auto& [topic, body] : topics.bodies)
         writer.AddTag(FxHelpTopicTag(topic), body, {0, 0, 0, 0});

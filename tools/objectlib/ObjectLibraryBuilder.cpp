@@ -75,6 +75,7 @@ public:
     bool Run(std::string& error) {
         std::set<std::uint32_t> groups;
         for (const GroupSpec& group : m_source.groups) {
+            m_file = group.file;
             if (FxTagType(group.id) != FX_TAG_GROUP || FxTagIndex(group.id) == 0 || FxTagIndex(group.id) >= 0x100 ||
                 !groups.insert(group.id).second)
                 return Fail(error, group.root.line, "group ids run from 0x80020001 to 0x800200FF, each once");
@@ -99,7 +100,7 @@ public:
 
 private:
     bool Fail(std::string& error, int line, const std::string& reason) {
-        error = "line " + std::to_string(line) + ": " + reason;
+        error = m_file + ":" + std::to_string(line) + ": " + reason;
         return false;
     }
 
@@ -238,8 +239,8 @@ private:
             m_max = {std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z)};
         }
         std::uint32_t material = 0;
-        if (!Material(node.material, &material, error))
-            return Fail(error, node.line, error);
+        if (std::string reason_of_material; !Material(node.material, &material, reason_of_material))
+            return Fail(error, node.line, reason_of_material);
         std::string data(reinterpret_cast<const char*>(mesh.vertices.data()), mesh.vertices.size() * sizeof(float));
         data.append(reinterpret_cast<const char*>(mesh.indices.data()), mesh.indices.size() * 2);
         const std::uint32_t mesh_id = Next(FX_TAG_MESH);
@@ -354,6 +355,7 @@ private:
     std::map<std::string, std::uint32_t> m_materials;
     std::set<std::uint32_t> m_images;
     FxVec3 m_min{}, m_max{};
+    std::string m_file;
 };
 
 }  // namespace

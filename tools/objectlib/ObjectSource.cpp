@@ -193,6 +193,7 @@ private:
     bool Group(const Line& line) {
         ++m_at;
         GroupSpec group;
+        group.file = m_file;
         if (line.words.size() != 3 || line.words[2] != "{" || !Id(line, 1, &group.id))
             return Fail(line, "group ID {");
         group.root.line = line.number;

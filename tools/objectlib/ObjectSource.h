@@ -85,6 +85,7 @@ struct NodeSpec {
 };
 
 struct GroupSpec {
+    std::string file;  // the source it came from
     std::uint32_t id = 0;
     bool start = false, end = false;
     NodeSpec root;

@@ -6,37 +6,29 @@
 // Any fault in a source stops the build with "file:line: reason".
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/objectlib/ObjectLibraryBuilder.h"
 #include "tools/objectlib/ObjectSource.h"
+#include "tools/tagwriter/SourceFiles.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: objectlib <output.KWO> <source>...\n");
-        return 2;
-    }
     zn::objectlib::LibrarySource source;
-    for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
-            return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!zn::objectlib::ParseObjectSource(text.str(), argv[i], source, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-    }
+    const int parsed = zn::tagwriter::ParseSources(
+        argc, argv, "objectlib <output.KWO> <source>...",
+        [&](const std::string& text, const char* file, std::string& error) {
+            return zn::objectlib::ParseObjectSource(text, file, source, error);
+        });
+    if (parsed != 0)
+        return parsed;
     zn::tagwriter::TagFileWriter writer;
     std::string error;
-    if (!zn::objectlib::BuildObjectLibrary(source, writer, error) || !writer.Write(argv[1], error)) {
+    if (!zn::objectlib::BuildObjectLibrary(source, writer, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!writer.Write(argv[1], error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
     }
