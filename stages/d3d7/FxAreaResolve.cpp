@@ -44,7 +44,9 @@ void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int
     // division per channel and pixel would be most of the resolve's time.
     const double reciprocal = 1.0 / static_cast<double>(divisor);
     const auto quotient = [divisor, reciprocal](std::uint64_t sum) {
-        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(sum) * reciprocal);
+        // Sums stay far below 2^63: the signed conversions are the quick ones.
+        std::uint64_t q = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(static_cast<double>(static_cast<std::int64_t>(sum)) * reciprocal));
         if (q * divisor > sum)
             --q;
         else if ((q + 1) * divisor <= sum)
@@ -77,22 +79,20 @@ void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int
         }
         return out;
     };
-    std::vector<std::uint64_t> sums(row_size);
     for (int j = 0; j < dh; ++j) {
-        std::fill(sums.begin(), sums.end(), 0);
         const Span& row = rows[static_cast<std::size_t>(j)];
-        for (int r = 0; r < row.count; ++r) {
-            const std::uint32_t* weighed = Across(row.first + r);
-            const std::uint64_t wy = row.weights[r];
-            for (std::size_t k = 0; k < row_size; ++k)
-                sums[k] += weighed[k] * wy;
-        }
+        const std::uint32_t* weighed[4] = {};
+        for (int r = 0; r < row.count; ++r)
+            weighed[r] = Across(row.first + r);
         std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(j) * dst_stride;
         for (int i = 0; i < dw; ++i) {
-            const std::uint64_t* s = &sums[3 * static_cast<std::size_t>(i)];
-            out[4 * i] = quotient(s[0]);
-            out[4 * i + 1] = quotient(s[1]);
-            out[4 * i + 2] = quotient(s[2]);
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t at = 3 * static_cast<std::size_t>(i) + k;
+                std::uint64_t sum = 0;
+                for (int r = 0; r < row.count; ++r)
+                    sum += std::uint64_t{weighed[r][at]} * row.weights[r];
+                out[4 * i + k] = quotient(sum);
+            }
         }
     }
 }
