@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "fxcore/KelToolkit.h"
 #include "organizer/tests/OrganizerPanesFixture.h"
 #include "platform/testing/TestEnv.h"
 
@@ -60,6 +61,32 @@ TEST_F(OrganizerListsTest, TreeShowsTheLibrarySortedWithKinds) {
     EXPECT_EQ(Items(), (std::vector<std::string>{"A/B: 1", "Red", "新设置"}));
     EXPECT_EQ(m_list->GetSelectedKind(), FX_ITEM_UNSAVED);
     SaveWithPopup(m_window, nullptr, "panes.png");
+    // The selected item's label is drawn in the toolkit's colours 22 (background) and 23.
+    HTREEITEM selected = Find("Tests\\Alpha");
+    RECT label{};
+    std::memcpy(&label, &selected, sizeof(selected));
+    SendMessage(Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    HBITMAP picture = zn::user::CaptureWindow(Tree());
+    ASSERT_NE(picture, nullptr);
+    DIBSECTION dib{};
+    ASSERT_NE(GetObject(picture, sizeof(dib), &dib), 0);
+    RECT frame{};
+    GetWindowRect(Tree(), &frame);
+    POINT origin{0, 0};
+    ClientToScreen(Tree(), &origin);
+    const int dx = origin.x - frame.left, dy = origin.y - frame.top;
+    auto pixel = [&](int x, int y) {
+        const auto* row = static_cast<const std::uint8_t*>(dib.dsBm.bmBits) + (y + dy) * dib.dsBm.bmWidthBytes;
+        const std::uint8_t* p = row + (x + dx) * 4;
+        return RGB(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(pixel(label.left + 1, label.top + 1), KELGetColor(22, 0));
+    HTREEITEM other = Find("常用-2");
+    RECT plain{};
+    std::memcpy(&plain, &other, sizeof(other));
+    SendMessage(Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&plain));
+    EXPECT_NE(pixel(plain.left + 1, plain.top + 1), KELGetColor(22, 0));
+    DeleteObject(picture);
 }
 
 TEST_F(OrganizerListsTest, CategoryLabels) {
