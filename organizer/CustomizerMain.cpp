@@ -1,5 +1,10 @@
 // The customizer program.
 
 #include "organizer/FxOrganizerRun.h"
+#include "platform/base/LeakCheck.h"
 
-int main() { return FxCustomizerMain(); }
+int main() {
+    const int status = FxCustomizerMain();
+    zn::base::CheckLeaksNow();
+    return status;
+}

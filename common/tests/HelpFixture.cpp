@@ -26,6 +26,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/user/User.h"
 #include "platform/user/UserTest.h"
+#include "platform/base/LeakCheck.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ int Message() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc < 3) {
         std::fprintf(stderr, "usage: zn_help_fixture <Orvanta.so> bubble|message [text]\n");
@@ -174,4 +175,10 @@ int main(int argc, char** argv) {
     }
     g_run.help(1, g_run.server, 0);
     return rc;
+}
+
+int main(int argc, char** argv) {
+    const int status = Main(argc, argv);
+    zn::base::CheckLeaksNow();
+    return status;
 }

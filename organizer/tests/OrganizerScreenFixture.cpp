@@ -15,6 +15,7 @@
 
 #include "fxcore/FxCommonClient.h"
 #include "organizer/tests/OrganizerPanesWindow.h"
+#include "platform/base/LeakCheck.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: OrganizerScreenFixture <category> <preset> <target category>\n");
         return 2;
@@ -98,4 +99,10 @@ int main(int argc, char** argv) {
     }
     owner.m_host.Unload();
     return result;
+}
+
+int main(int argc, char** argv) {
+    const int status = Main(argc, argv);
+    zn::base::CheckLeaksNow();
+    return status;
 }

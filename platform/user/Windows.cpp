@@ -630,11 +630,11 @@ namespace {
 // time, growing from the edge the flags name.
 RECT SlidPart(const RECT& full, DWORD flags, double share) {
     // At least a pixel: an empty part would mean the whole window.
-    const long w = std::max(1L, std::lround((full.right - full.left) * share));
-    const long h = std::max(1L, std::lround((full.bottom - full.top) * share));
+    const LONG w = std::max(1L, std::lround((full.right - full.left) * share));
+    const LONG h = std::max(1L, std::lround((full.bottom - full.top) * share));
     RECT r = full;
     if (flags & AW_CENTER) {
-        const long cx = (full.left + full.right) / 2, cy = (full.top + full.bottom) / 2;
+        const LONG cx = (full.left + full.right) / 2, cy = (full.top + full.bottom) / 2;
         return {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
     }
     if (flags & AW_HOR_POSITIVE) r.right = full.left + w;

@@ -22,6 +22,7 @@
 
 #include "tools/editorsim/EditorClip.h"
 #include "tools/editorsim/EditorSession.h"
+#include "platform/base/LeakCheck.h"
 
 namespace fs = std::filesystem;
 using namespace zn::editorsim;
@@ -232,7 +233,7 @@ int Configure(EditorSession& session, const Arguments& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     std::string error;
     const std::optional<Arguments> args = Parse(argc, argv, error);
     if (!args)
@@ -247,4 +248,10 @@ int main(int argc, char** argv) {
     if (args->command == "render")
         return Render(*session.Value(), *args);
     return Configure(*session.Value(), *args);
+}
+
+int main(int argc, char** argv) {
+    const int status = Main(argc, argv);
+    zn::base::CheckLeaksNow();
+    return status;
 }

@@ -30,6 +30,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
+#include "platform/base/LeakCheck.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ int Sound() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc < 2) {
         std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|probe|slide|sound]\n");
@@ -367,4 +368,10 @@ int main(int argc, char** argv) {
     if (mode == "slide") return Slide();
     if (mode == "sound") return Sound();
     return ShowDialog();
+}
+
+int main(int argc, char** argv) {
+    const int status = Main(argc, argv);
+    zn::base::CheckLeaksNow();
+    return status;
 }
