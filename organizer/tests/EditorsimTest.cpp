@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "organizer/tests/HostbridgeKit.h"
+#include "platform/user/tests/ScreenHarness.h"
 #include "platform/vfw/tests/AviClips.h"
 
 extern char** environ;
@@ -193,6 +197,83 @@ TEST_F(EditorsimTest, RenderSamplesWritesFramesOfEveryInstalledEffect) {
     for (const std::string& module : modules)
         for (const char* frame : {"frame-0000.png", "frame-0002.png"})
             EXPECT_TRUE(fs::exists(Temp("samples") / module / frame)) << module << " " << frame;
+}
+
+// The X window of a visible top-level window titled `title` at least min_width wide, with
+// its geometry; 0 when none shows within the timeout.
+struct ScreenWindow {
+    std::string id;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+ScreenWindow FindScreenWindow(const zn::user::testing::XServer& server, const std::string& title, int min_width,
+                              std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string ids;
+        server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids);
+        std::istringstream list(ids);
+        for (std::string id; list >> id;) {
+            std::string shape;
+            if (server.Run({"xdotool", "getwindowgeometry", "--shell", id}, &shape) != 0)
+                continue;
+            ScreenWindow window{id};
+            std::istringstream lines(shape);
+            for (std::string line; std::getline(lines, line);) {
+                const auto eq = line.find('=');
+                if (eq == std::string::npos)
+                    continue;
+                const std::string key = line.substr(0, eq);
+                const int value = std::atoi(line.c_str() + eq + 1);
+                if (key == "X")
+                    window.x = value;
+                else if (key == "Y")
+                    window.y = value;
+                else if (key == "WIDTH")
+                    window.width = value;
+                else if (key == "HEIGHT")
+                    window.height = value;
+            }
+            if (window.width >= min_width)
+                return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
+TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
+    using namespace std::chrono_literals;
+    std::string why;
+    auto server = zn::user::testing::XServer::Start(1280, 1024, &why);
+    if (!server)
+        GTEST_SKIP() << why;
+    ASSERT_EQ(Editorsim({"defaults", "--dest", m_dest.string(), "--save", Temp("record.bin").string()}), 0);
+    const std::string before = zn::testing::FileBytes(Temp("record.bin"));
+    zn::user::testing::Child sim(
+        {(zn::testing::BinaryDir() / "bin" / "editorsim").string(), "configure", "--dest", m_dest.string(),
+         "--frames", "25", "--record", Temp("record.bin").string()},
+        zn::user::testing::EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
+    ASSERT_TRUE(sim.Started());
+    // The organizer window (the progress dialog of the first generation has the same title).
+    const ScreenWindow window = FindScreenWindow(*server, "^Orvanta", 700, 60s);
+    ASSERT_FALSE(window.id.empty()) << sim.Errors();
+    std::this_thread::sleep_for(1s);  // its first frame and the preview's first picture
+    const fs::path screens = zn::testing::BinaryDir() / "screens" / "hostbridge";
+    fs::create_directories(screens);
+    ASSERT_EQ(server->Run({"import", "-window", "root", (screens / "configure_xvfb.png").string()}), 0);
+
+    // Escape ends the window as Cancel does.
+    server->Run({"xdotool", "key", "--window", window.id, "Escape"});
+    const int status = sim.Wait(30s);
+    if (status < 0)
+        server->Run({"xdotool", "key", "Escape"});
+    EXPECT_EQ(status, 0) << sim.Errors();
+    bool cancelled = false;
+    for (const std::string& line : sim.Pending())
+        cancelled |= line == "cancelled";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(zn::testing::FileBytes(Temp("record.bin")), before);
 }
 
 }  // namespace
