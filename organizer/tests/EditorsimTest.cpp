@@ -258,13 +258,31 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
     // The organizer window (the progress dialog of the first generation has the same title).
     const ScreenWindow window = FindScreenWindow(*server, "^Orvanta", 700, 60s);
     ASSERT_FALSE(window.id.empty()) << sim.Errors();
-    std::this_thread::sleep_for(1s);  // its first frame and the preview's first picture
+    // The one-time help messages of a first start come up over it: each is answered with
+    // Return once it has the focus.
+    std::this_thread::sleep_for(2s);
+    for (int i = 0; i < 10; ++i) {
+        std::string visible;
+        server->Run({"xdotool", "search", "--onlyvisible", "--name", "."}, &visible);
+        std::istringstream ids(visible);
+        std::string other;
+        for (std::string id; ids >> id;)
+            if (id != window.id)
+                other = id;
+        if (other.empty())
+            break;
+        server->Run({"xdotool", "windowfocus", "--sync", other});
+        server->Run({"xdotool", "key", "Return"});
+        std::this_thread::sleep_for(1s);
+    }
+    std::this_thread::sleep_for(1s);
     const fs::path screens = zn::testing::BinaryDir() / "screens" / "hostbridge";
     fs::create_directories(screens);
     ASSERT_EQ(server->Run({"import", "-window", "root", (screens / "configure_xvfb.png").string()}), 0);
 
     // Escape ends the window as Cancel does.
-    server->Run({"xdotool", "key", "--window", window.id, "Escape"});
+    server->Run({"xdotool", "windowfocus", "--sync", window.id});
+    server->Run({"xdotool", "key", "Escape"});
     const int status = sim.Wait(30s);
     if (status < 0)
         server->Run({"xdotool", "key", "Escape"});
