@@ -44,6 +44,8 @@ protected:
 };
 
 TEST_F(OrganizerListsTest, TreeShowsTheLibrarySortedWithKinds) {
+    EXPECT_EQ(Root(), m_dest / "Effects");
+    EXPECT_TRUE(fs::exists(m_dest / "Orvanta.so"));
     const HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
     EXPECT_EQ(m_tree->GetSelected(), first);
     EXPECT_EQ(m_tree->GetPath(), "Tests");

@@ -1,13 +1,14 @@
 #pragma once
 
-// The panes window over a generated library in a temporary installation folder with the
-// stand-in plug-in Alpha.
+// The panes window over a library generated in a copy of the installation folder (build/dist)
+// whose only plug-in is the stand-in Alpha.
 
 #include <string>
 #include <vector>
 
 #include "organizer/tests/OrganizerPanesWindow.h"
 #include "organizer/tests/OrganizerTestKit.h"
+#include "platform/testing/TestEnv.h"
 
 namespace zn::organizer::testing {
 
@@ -33,6 +34,8 @@ protected:
     // first), on a clock far from the last press so no double click comes of it.
     void Drag(int button_vk, POINT from, POINT to);
 
+    zn::testing::ScopedTempDir m_copy;
+    std::filesystem::path m_dest;
     CFxPresetLibrary m_library;
 };
 
