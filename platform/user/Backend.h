@@ -43,6 +43,8 @@ public:
     virtual std::uint64_t NativeWindow(HWND top) const = 0;
     // Collects device input into the queues; called by threads that wait for messages.
     virtual void PollInput() = 0;
+    // Returns once the display has been handed every change told so far (bounded wait).
+    virtual void Flush() {}
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend();

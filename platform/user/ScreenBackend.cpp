@@ -262,6 +262,17 @@ public:
 
     void PollInput() override {}
 
+    void Flush() override {
+        if (std::this_thread::get_id() == m_thread.get_id()) return;
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t asked = ++m_flush_asked;
+        lock.unlock();
+        m_wake_pending = false;  // a wake already queued may have been taken before this ask
+        Wake();
+        lock.lock();
+        m_flushed_cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return m_flush_done >= asked; });
+    }
+
     // The caption part of a window that the desktop drags (SDL thread).
     bool InDragArea(SDL_Window* window, SDL_Point pt) const {
         std::lock_guard lock(m_mutex);
@@ -595,8 +606,10 @@ private:
         HWND active = nullptr;
         bool active_changed = false, capture_changed = false, capture = false, cursor_changed = false;
         CursorPicture cursor;
+        std::uint64_t flush_asked = 0;
         {
             std::lock_guard lock(m_mutex);
+            flush_asked = m_flush_asked;
             for (auto it = m_wanted.begin(); it != m_wanted.end();) {
                 if (it->second.changed) {
                     changes[it->first] = it->second;
@@ -618,6 +631,11 @@ private:
         for (auto& [hwnd, wanted] : changes) Update(hwnd, wanted);
         if (capture_changed) SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
         if (cursor_changed) ShowCursor(cursor);
+        {
+            std::lock_guard lock(m_mutex);
+            m_flush_done = flush_asked;
+        }
+        m_flushed_cv.notify_all();
     }
 
     void Update(HWND hwnd, const Wanted& wanted) {
@@ -785,6 +803,10 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_started_cv;
+    // Flush: asks counted by callers, answered by the SDL thread after each Apply.
+    std::condition_variable m_flushed_cv;
+    std::uint64_t m_flush_asked = 0;
+    std::uint64_t m_flush_done = 0;
     bool m_started = false;
     bool m_ok = false;
     std::atomic<bool> m_stop{false};

@@ -671,6 +671,8 @@ void SlideOpen(HWND hwnd, const RECT& full, DWORD time_ms, DWORD flags) {
         ShowPart(hwnd, SlidPart(full, flags, std::chrono::duration<double>(elapsed) / length));
     }
     ShowPart(hwnd, RECT{});
+    // As on the desktop, the call ends with the whole window on the screen.
+    WindowSystem::Get().GetBackend().Flush();
 }
 
 }  // namespace
