@@ -18,6 +18,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxGroupNode.h"
+#include "scene/CFxLightNode.h"
 #include "scene/CFxMemoryImageTexture.h"
 #include "scene/CFxObjectNode.h"
 #include "scene/CFxVideoTexture.h"
@@ -311,6 +312,46 @@ TEST_F(Trans31SceneTest, ObjectFilesThatDoNotOpenOrHoldNoGroup) {
     object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
     EXPECT_EQ(object->GetChildCount(), 0);
     EXPECT_EQ(m_client.GetError(), FX_ERR_X3D_LOAD);
+}
+
+// The user's lights replace the object's own: both light records that are on stand before
+// the object holder, where the settings put them, and the file's light node is gone.
+TEST_F(Trans31SceneTest, CustomLightsReplaceTheObjectsLights) {
+    WriteLibrary(zn::scene::testing::Library());
+    m_params.object_id = zn::scene::testing::kTop;
+    const auto object_lights = [this] {
+        auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
+        int lights = 0;
+        for (int i = 0; i < object->GetChildCount(); ++i)
+            lights += dynamic_cast<CFxLightNode*>(object->GetChild(i)) != nullptr;
+        return lights;
+    };
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(static_cast<CFxGroupNode*>(m_driver->GetScene())->GetChildCount(), 5);
+    EXPECT_EQ(object_lights(), 1);
+
+    m_params.use_custom_lights = 1;
+    m_params.lights[1].on = 1;
+    m_params.lights[1].x = 0.25f;
+    m_params.lights[1].y = 0.5f;
+    m_params.lights[1].depth = 50.0f;
+    ASSERT_EQ(Build(), 1);
+    auto* root = static_cast<CFxGroupNode*>(m_driver->GetScene());
+    ASSERT_EQ(root->GetChildCount(), 7);
+    EXPECT_EQ(object_lights(), 0);
+    const FxVec3 first = root->GetChild(0)->GetPosition()->Evaluate(0.0f);
+    EXPECT_FLOAT_EQ(first.x, 0.25f * 640.0f);
+    EXPECT_FLOAT_EQ(first.y, 0.25f * 480.0f);
+    EXPECT_FLOAT_EQ(first.z, -640.0f + 1500.0f);
+    const FxVec3 second = root->GetChild(1)->GetPosition()->Evaluate(0.0f);
+    EXPECT_FLOAT_EQ(second.x, -0.25f * 640.0f);
+    EXPECT_FLOAT_EQ(second.y, 0.0f);
+    EXPECT_FLOAT_EQ(second.z, 320.0f + 1500.0f);
+
+    // Light 1 off: one light.
+    m_params.lights[0].on = 0;
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(static_cast<CFxGroupNode*>(m_driver->GetScene())->GetChildCount(), 6);
 }
 
 TEST_F(Trans31SceneTest, ReplacementTexturesAndTheirFailures) {
