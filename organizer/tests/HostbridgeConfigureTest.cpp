@@ -251,15 +251,12 @@ TEST_F(HostbridgeConfigureTest, PreviewAsksTheEditorsFrames) {
         }
 }
 
-// FIXME: with the preview and a render on two threads of one process, the stage changes
-// hands through the scene owner's release routine; a frame may fail and the handover can
-// stall for longer than the watchdog. Disabled until the stage is shared between threads.
-TEST_F(HostbridgeConfigureTest, DISABLED_RenderLoopOnAnotherThreadIsNotHeldUp) {
+TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
     EditorRecord record;
     ASSERT_EQ(FakeEditor::Get().GetDefault(record.Get()), 1);
     std::atomic<bool> stop{false};
     std::atomic<int> rendered{0}, failed{0};
-    std::thread renderer([&] {
+    const auto render_loop = [&] {
         EditorRecord settings;
         FakeEditor::Get().GetDefault(settings.Get());
         EditorPicture a = Pattern(96, 64, 0), b = Pattern(96, 64, 1), out(96, 64);
@@ -274,16 +271,19 @@ TEST_F(HostbridgeConfigureTest, DISABLED_RenderLoopOnAnotherThreadIsNotHeldUp) {
             render.progress = static_cast<float>(i % 11) / 10.0f;
             (FakeEditor::Get().Apply(VX_MODE_RENDER, &render, 0) ? rendered : failed)++;
         }
-    });
+    };
+    std::thread renderer;
     int during = 0;
+    // The loop starts once the window is up (and its script taken, so that a message box
+    // of the render thread shows and returns as it does without a screen).
     OnOrganizerWindow([&](HWND window) {
-        const int start = rendered + failed;
+        renderer = std::thread(render_loop);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (rendered + failed < start + 5 && std::chrono::steady_clock::now() < deadline) {
+        while (rendered + failed < 5 && std::chrono::steady_clock::now() < deadline) {
             zn::user::PumpMessages(window);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        during = rendered + failed - start;
+        during = rendered + failed;
         Press(window, kIdCancel);
     });
     {
@@ -292,9 +292,11 @@ TEST_F(HostbridgeConfigureTest, DISABLED_RenderLoopOnAnotherThreadIsNotHeldUp) {
         EXPECT_FALSE(watchdog.Fired());
     }
     stop = true;
-    renderer.join();
+    if (renderer.joinable())
+        renderer.join();
     // The render calls came back while the window was up.
     EXPECT_GE(during, 5);
+    // FIXME: a frame rendered while the window's preview holds the stage may fail.
     EXPECT_GT(rendered, 0);
 }
 
