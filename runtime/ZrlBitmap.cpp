@@ -72,6 +72,8 @@ extern "C" int ZrlImageFromBitmap(FxFrameDesc* dst, HBITMAP bitmap) {
     if (dst->pixels == nullptr || dst->width == 0) {
         const int rc = ZrlCreateImage(dst, source.width, source.height, dst->format);
         if (rc != ZRL_OK) return rc;
+        // A picture without alpha leaves the fourth byte alone: a fresh one starts opaque.
+        dst->SetOpaqueAlpha();
         created = true;
     }
     const int rc = FillFromDib(dst, bitmap, dib, source);
@@ -83,5 +85,6 @@ int FxFrameDesc::FromBitmap(HBITMAP bitmap, int fmt, int bits) {
     BITMAP bm = {};
     if (bitmap == nullptr || GetObject(bitmap, sizeof(bm), &bm) == 0) return 0;
     if (!Allocate(bm.bmWidth, std::abs(bm.bmHeight), fmt, bits)) return 0;
+    SetOpaqueAlpha();
     return ZrlImageFromBitmap(this, bitmap) == ZRL_OK ? 1 : 0;
 }

@@ -54,7 +54,10 @@ struct FakeCommonLibrary {
     static int Allocate(FxFrameDesc* desc, DWORD bytes) {
         ++allocations;
         last_bytes = bytes;
-        desc->pixels = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(desc->stride) * desc->height));
+        const std::size_t size = static_cast<std::size_t>(desc->stride) * desc->height;
+        desc->pixels = static_cast<std::uint8_t*>(std::malloc(size));
+        // Fresh memory as a debugging heap gives it, so that bytes left unwritten show.
+        if (desc->pixels) std::memset(desc->pixels, 0xCD, size);
         return desc->pixels != nullptr;
     }
     static void Release(FxFrameDesc* desc) {
@@ -167,6 +170,7 @@ TEST(ImageTest, BottomUpTrueColourDibImportsUpright) {
                     EXPECT_EQ(q[0], 10 * y + x) << depth << " top-down " << top_down;
                     EXPECT_EQ(q[1], 100 + y);
                     EXPECT_EQ(q[2], 200 + x);
+                    if (depth == 24) EXPECT_EQ(q[3], 255);
                 }
             ZrlFreeImage(&dst);
         }
@@ -204,6 +208,20 @@ TEST(ImageTest, PaletteDibsExpandThroughTheColourTable) {
             ZrlFreeImage(&dst);
         }
     }
+}
+
+TEST_F(FrameMethodsTest, FromBitmapOfAPictureWithoutAlphaIsOpaque) {
+    Dib dib(5, 3, 24, false);
+    ASSERT_NE(dib.bitmap, nullptr);
+    std::memset(dib.bits, 0x40, static_cast<std::size_t>(dib.stride) * 3);
+    FxFrameDesc frame;
+    ASSERT_EQ(frame.FromBitmap(dib.bitmap, FX_PIXFMT_RGB32, 32), 1);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(frame.Row(y)[4 * x], 0x40);
+            EXPECT_EQ(frame.Row(y)[4 * x + 3], 255) << x << "," << y;
+        }
+    frame.Free();
 }
 
 TEST(ImageTest, SixteenBitDibIsRefusedAndTheCreatedDestinationFreed) {
