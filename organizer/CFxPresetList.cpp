@@ -222,7 +222,7 @@ int CFxPresetList::FindName(const std::string& name) const {
             SendMessage(m_hwnd, LVM_FINDITEM, static_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&find)));
         if (index < 0 || index <= from)
             return -1;
-        if (index != m_unsaved_index)
+        if (GetItemKind(index) != FX_ITEM_UNSAVED)
             return index;
         from = index;
     }
@@ -274,6 +274,14 @@ void CFxPresetList::Fill(const std::string& category) {
 }
 
 void CFxPresetList::ShowUnsaved(bool show) {
+    if (m_unsaved_index >= 0) {
+        // Found again: items before it may have gone.
+        LVFINDINFO find{};
+        find.flags = LVFI_PARAM;
+        find.lParam = FX_ITEM_UNSAVED;
+        m_unsaved_index = static_cast<int>(
+            SendMessage(m_hwnd, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    }
     if (m_unsaved_index < 0 && show) {
         m_unsaved_index = AddItem(m_unsaved_name, FX_ITEM_UNSAVED, m_unsaved_image);
         Arrange();
@@ -281,12 +289,6 @@ void CFxPresetList::ShowUnsaved(bool show) {
         SendMessage(m_hwnd, LVM_DELETEITEM, static_cast<WPARAM>(m_unsaved_index), 0);
         Arrange();
         m_unsaved_index = -1;
-    } else if (m_unsaved_index >= 0) {
-        LVFINDINFO find{};
-        find.flags = LVFI_PARAM;
-        find.lParam = FX_ITEM_UNSAVED;
-        m_unsaved_index = static_cast<int>(
-            SendMessage(m_hwnd, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
     }
 }
 
@@ -410,7 +412,6 @@ void CFxPresetList::Delete() {
     m_selected.clear();
     Arrange();
     ShowUnsaved(true);
-    ShowUnsaved(true);  // its index moved
     SelectItem(m_unsaved_index);
     Changed();
 }
@@ -457,7 +458,6 @@ int CFxPresetList::MoveToCategory(const std::string& name, HTREEITEM target) {
         SendMessage(m_hwnd, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
     m_selected.clear();
     Arrange();
-    ShowUnsaved(true);
     ShowUnsaved(true);
     SelectItem(m_unsaved_index);
     Changed();
@@ -553,7 +553,6 @@ void CFxPresetList::ShowContextMenu() {
     // The commands act on the selection: the item clicked becomes it, as with the left button.
     if (index >= 0 && index != GetSelectedIndex()) {
         SelectItem(index);
-        ShowUnsaved(IsUnsavedShown());  // a failed load may have added the unsaved item
         index = GetSelectedIndex();
     }
     const int kind = GetItemKind(index);
@@ -561,7 +560,7 @@ void CFxPresetList::ShowContextMenu() {
     if (!popup)
         return;
     const FxPresetMenuState state =
-        FxPresetMenuRules(kind, IsUnsavedShown(), GetSelectedIndex() >= 0 && GetSelectedIndex() == m_unsaved_index);
+        FxPresetMenuRules(kind, IsUnsavedShown(), GetSelectedKind() == FX_ITEM_UNSAVED);
     auto enable = [&](UINT id, bool on) { EnableMenuItem(popup, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
     enable(FX_CMD_PRESET_SAVE, state.save);
     enable(FX_CMD_PRESET_RENAME, state.rename);
