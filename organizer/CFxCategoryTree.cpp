@@ -6,6 +6,7 @@
 #include "fxcore/KelToolkit.h"
 #include "platform/res/Resources.h"
 #include "organizer/CFxPresetList.h"
+#include "organizer/FxOrganizerIds.h"
 #include "platform/kernel/Files.h"
 
 namespace {
@@ -51,7 +52,7 @@ int CFxCategoryTree::Init(HWND dialog) {
     if (!control || !client || !Attach(control))
         return 0;
     m_shape.SetWindow(control);
-    m_menu = LoadMenu(client->GetModule(), MAKEINTRESOURCE(FX_MENU_CATEGORY));
+    m_menu = LoadMenu(client->GetModule(), MAKEINTRESOURCE(kFxTreeMenu));
     m_drag_cursor = client->LoadCursor(MAKEINTRESOURCE(kCategoryCursor));
     HBITMAP strip = client->LoadBitmap(kCategoryImages);
     m_images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR24, 2, 2);

@@ -18,8 +18,7 @@ enum FX_CATEGORY_KIND : int {
     FX_CATEGORY_USER = 2,
 };
 
-// Context menu 331.
-inline constexpr UINT FX_MENU_CATEGORY = 331;
+// Commands of the context menu (kFxTreeMenu).
 inline constexpr UINT FX_CMD_CATEGORY_NEW = 40010;
 inline constexpr UINT FX_CMD_CATEGORY_NEW_SUB = 40011;
 inline constexpr UINT FX_CMD_CATEGORY_DELETE = 40012;

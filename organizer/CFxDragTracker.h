@@ -27,8 +27,7 @@ inline constexpr UINT FX_DRAG_THROUGH_OWNER = 0x1;  // notify through the organi
 inline constexpr UINT FX_DRAG_RIGHT_BUTTON = 0x2;   // the drag runs with the right button
 inline constexpr UINT FX_DRAG_NO_MOVE = 0x4;        // the drop menu's Move is greyed
 
-// The drop menu (menu 332).
-inline constexpr UINT FX_MENU_DROP = 332;
+// Commands of the drop menu (kFxDropMenu).
 inline constexpr UINT FX_CMD_DROP_COPY = 40020;
 inline constexpr UINT FX_CMD_DROP_MOVE = 40021;
 

@@ -8,6 +8,7 @@
 #include "fxcore/KelToolkit.h"
 #include "platform/res/Resources.h"
 #include "organizer/CFxCategoryTree.h"
+#include "organizer/FxOrganizerIds.h"
 #include "ui/CFxPreview.h"
 
 namespace {
@@ -107,7 +108,7 @@ int CFxPresetList::Init(HWND dialog) {
     CFxCommonClient* client = CFxCommonClient::Global();
     if (!control || !client || !Attach(control))
         return 0;
-    m_menu = LoadMenu(client->GetModule(), MAKEINTRESOURCE(FX_MENU_PRESET));
+    m_menu = LoadMenu(client->GetModule(), MAKEINTRESOURCE(kFxListMenu));
     if (!m_menu)
         return 0;
     DeleteMenu(m_menu, FX_CMD_PRESET_UNUSED, MF_BYCOMMAND);

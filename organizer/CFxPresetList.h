@@ -20,8 +20,7 @@ enum FX_PRESET_ITEM : int {
     FX_ITEM_UNSAVED = 7,
 };
 
-// Context menu 330.
-inline constexpr UINT FX_MENU_PRESET = 330;
+// Commands of the context menu (kFxListMenu).
 inline constexpr UINT FX_CMD_PRESET_SAVE = 40001;
 inline constexpr UINT FX_CMD_PRESET_RENAME = 40002;
 inline constexpr UINT FX_CMD_PRESET_DELETE = 40003;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "organizer/FxOrganizerIds.h"
 #include "platform/gdi/GdiPort.h"
 #include "platform/res/Resources.h"
 #include "ui/CFxPreview.h"
@@ -28,7 +29,7 @@ bool OrganizerPanesWindow::OpenPanes(CFxPresetLibrary* library, FxPresetRecord* 
     m_record = record;
     m_tree = std::make_unique<CFxCategoryTree>(this);
     m_list = std::make_unique<CFxPresetList>(this);
-    m_drop_menu = LoadMenu(nullptr, MAKEINTRESOURCE(FX_MENU_DROP));
+    m_drop_menu = LoadMenu(nullptr, MAKEINTRESOURCE(kFxDropMenu));
     m_window = CreateDialogParam(nullptr, MAKEINTRESOURCE(kPanesTemplate), nullptr, &Proc, reinterpret_cast<LPARAM>(this));
     return m_drop_menu && m_window && m_list->Init(m_window) && m_tree->Init(m_window);
 }
