@@ -6,6 +6,8 @@
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxUniversal.h"
 #include "fxcore/testing/CFxRecordingStage.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPort.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -14,6 +16,25 @@ namespace zn::testing {
 
 std::filesystem::path FakeCommonLibraryPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "FakeCommon.so"; }
 std::filesystem::path TestEffectPluginPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "TestEffect.so"; }
+
+bool SaveFramePng(const FxFrameDesc& frame, const std::filesystem::path& path) {
+    const int bytes = frame.format == FX_PIXFMT_RGB32 ? 4 : frame.format == FX_PIXFMT_RGB24 ? 3 : 0;
+    if (bytes == 0 || frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return false;
+    void* bits = nullptr;
+    HBITMAP picture = zn::gdi::CreateTopDownDib32(frame.width, frame.height, &bits);
+    if (picture == nullptr) return false;
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = frame.Row(y) + bytes * x;
+            pixels[static_cast<std::size_t>(y) * frame.width + x] = p[2] << 16 | p[1] << 8 | p[0];
+        }
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const bool saved = zn::gdi::SavePng(picture, path).Ok();
+    DeleteObject(picture);
+    return saved;
+}
 
 OwnedFrame::OwnedFrame(int width, int height, int format, bool bottom_up) {
     const int bits = FxFrameDesc::BitsPerPixel(format);

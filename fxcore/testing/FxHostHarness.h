@@ -29,6 +29,10 @@ class ScopedTempDir;
 std::filesystem::path FakeCommonLibraryPath();
 std::filesystem::path TestEffectPluginPath();
 
+// An RGB32 or RGB24 frame saved as a PNG for a person to look at (folders made); false for
+// other formats or when it cannot be written.
+bool SaveFramePng(const FxFrameDesc& frame, const std::filesystem::path& path);
+
 // A frame from the C heap, freed with the object. Bottom-up frames have a negative stride.
 class OwnedFrame {
 public:

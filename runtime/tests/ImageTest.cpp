@@ -170,7 +170,9 @@ TEST(ImageTest, BottomUpTrueColourDibImportsUpright) {
                     EXPECT_EQ(q[0], 10 * y + x) << depth << " top-down " << top_down;
                     EXPECT_EQ(q[1], 100 + y);
                     EXPECT_EQ(q[2], 200 + x);
-                    if (depth == 24) EXPECT_EQ(q[3], 255);
+                    if (depth == 24) {
+                        EXPECT_EQ(q[3], 255);
+                    }
                 }
             ZrlFreeImage(&dst);
         }

@@ -88,20 +88,7 @@ Difference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
 }
 
 void SavePng(OwnedFrame& frame, const std::string& name) {
-    const fs::path dir = zn::testing::BinaryDir() / "screens" / "trans31";
-    fs::create_directories(dir);
-    const FxFrameDesc& desc = frame.Desc();
-    void* bits = nullptr;
-    HBITMAP picture = zn::gdi::CreateTopDownDib32(desc.width, desc.height, &bits);
-    ASSERT_NE(picture, nullptr);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < desc.height; ++y)
-        for (int x = 0; x < desc.width; ++x) {
-            const std::uint8_t* p = desc.Row(y) + 3 * x;
-            pixels[static_cast<std::size_t>(y) * desc.width + x] = p[2] << 16 | p[1] << 8 | p[0];
-        }
-    EXPECT_TRUE(zn::gdi::SavePng(picture, dir / name).Ok()) << name;
-    DeleteObject(picture);
+    EXPECT_TRUE(zn::testing::SaveFramePng(frame.Desc(), zn::testing::BinaryDir() / "screens" / "trans31" / name)) << name;
 }
 
 // The plug-in over the built installation: its stage, object library and presets.

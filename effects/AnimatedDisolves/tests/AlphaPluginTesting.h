@@ -132,21 +132,7 @@ inline double DifferingShare(const std::vector<std::uint8_t>& x, const std::vect
 
 // An RGB32 frame as a PNG.
 inline void SavePng(const FxFrameDesc& frame, const fs::path& path) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = frame.width;
-    info.bmiHeader.biHeight = -frame.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * frame.width * 4, frame.Row(y),
-                    static_cast<std::size_t>(frame.width) * 4);
-    fs::create_directories(path.parent_path());
-    EXPECT_TRUE(zn::gdi::SavePng(bitmap, path).Ok()) << path;
-    DeleteObject(bitmap);
+    EXPECT_TRUE(zn::testing::SaveFramePng(frame, path)) << path;
 }
 
 inline fs::path Screens() { return zn::testing::BinaryDir() / "screens" / "alpha"; }

@@ -269,22 +269,7 @@ TEST_F(AlphaStageTest, MatteThatCannotRenderFailsTheFrame) {
 
 // An RGB32 frame as a PNG under build/screens/alpha/.
 void SaveFrame(const FxFrameDesc& frame, const char* name) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = frame.width;
-    info.bmiHeader.biHeight = -frame.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * frame.width * 4, frame.Row(y),
-                    static_cast<std::size_t>(frame.width) * 4);
-    const auto folder = zn::testing::BinaryDir() / "screens" / "alpha";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(zn::gdi::SavePng(bitmap, folder / name).Ok());
-    DeleteObject(bitmap);
+    EXPECT_TRUE(zn::testing::SaveFramePng(frame, zn::testing::BinaryDir() / "screens" / "alpha" / name)) << name;
 }
 
 // Pictures of the three mixes and of a turning matte, on frames large enough for the
