@@ -1,7 +1,14 @@
 #include "stages/d3d7/FxAreaResolve.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+#include "runtime/FxFrameDesc.h"
+#include "runtime/kernels/PixelTypes.h"
+#include "runtime/kernels/Resize.h"
 
 namespace {
 
@@ -29,13 +36,49 @@ std::vector<Span> Spans(int src, int dst) {
     return spans;
 }
 
+// Copies the colour bytes of each pixel and keeps the destination's fourth byte.
+void CopyColour(const std::uint8_t* from, std::uint8_t* to, int width) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i kept = _mm_andnot_si128(colour, _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 4 * i)));
+        const __m128i taken = _mm_and_si128(colour, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * i), _mm_or_si128(kept, taken));
+    }
+    for (; i < width; ++i)
+        std::copy_n(from + 4 * i, 3, to + 4 * i);
+}
+
 }  // namespace
+
+bool FxAreaAverageHolds(int sw, int sh, int dw, int dh) {
+    // A span holds four source pixels: enough for sources up to three times as large
+    // (supersampled targets are at most twice the frame).
+    return dw > 0 && dh > 0 && dw <= sw && dh <= sh && sw <= 3 * dw && sh <= 3 * dh;
+}
 
 void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,
                    std::int32_t dst_stride, int dw, int dh) {
-    // A span holds four source pixels: enough for sources up to three times as large
-    // (supersampled targets are at most twice the frame).
-    if (!src || !dst || dw <= 0 || dh <= 0 || dw > sw || dh > sh || sw > 3 * dw || sh > 3 * dh)
+    FxAreaAverage(src, src_stride, sw, sh, dst, dst_stride, dw, dh, zn::runtime::LiveIsa());
+}
+
+void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,
+                   std::int32_t dst_stride, int dw, int dh, zn::runtime::Isa isa) {
+    if (!src || !dst || !FxAreaAverageHolds(sw, sh, dw, dh))
+        return;
+    // The runtime's area average is the same exact quotient on vector lanes; it writes all
+    // four bytes, so it works on a copy whose colour is taken over.
+    const std::size_t row_bytes = static_cast<std::size_t>(dw) * 4;
+    const auto averaged = std::make_unique_for_overwrite<std::uint8_t[]>(row_bytes * static_cast<std::size_t>(dh));
+    zn::runtime::ResizeFor(FX_PIXFMT_RGB32, isa)(averaged.get(), dw, dh, static_cast<int>(row_bytes), src, sw, sh,
+                                                 src_stride);
+    for (int j = 0; j < dh; ++j)
+        CopyColour(averaged.get() + j * row_bytes, dst + static_cast<std::ptrdiff_t>(j) * dst_stride, dw);
+}
+
+void FxAreaAveragePlain(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,
+                        std::int32_t dst_stride, int dw, int dh) {
+    if (!src || !dst || !FxAreaAverageHolds(sw, sh, dw, dh))
         return;
     const std::vector<Span> columns = Spans(sw, dw);
     const std::vector<Span> rows = Spans(sh, dh);

@@ -214,5 +214,50 @@ TEST(AreaResolveTest, SupersampledFrameResolvesWithExactFractionalWeights) {
     }
 }
 
+// The vector forms against the scalar reference: odd sizes and ratios, padded and
+// bottom-up strides, the fourth byte left as it was.
+TEST(AreaResolveTest, EveryInstructionSetGivesTheReferenceBytes) {
+    struct Case {
+        int sw, sh, dw, dh, src_pad, dst_pad;
+        bool bottom_up;
+    };
+    const Case cases[] = {{1024, 768, 720, 576, 0, 0, false}, {1024, 768, 720, 576, 64, 12, true},
+                          {33, 17, 31, 9, 4, 8, false},        {97, 61, 40, 29, 12, 0, true},
+                          {7, 5, 3, 2, 0, 4, false},           {100, 100, 100, 100, 8, 8, true},
+                          {1, 1, 1, 1, 0, 0, false},           {50, 3, 17, 1, 20, 0, false},
+                          {255, 129, 128, 65, 0, 0, true},     {641, 481, 320, 240, 4, 4, false}};
+    std::vector<runtime::Isa> sets = {runtime::Isa::kPlain, runtime::Isa::kSse2};
+    if (runtime::CpuHasAvx2())
+        sets.push_back(runtime::Isa::kAvx2);
+    if (runtime::CpuHasAvx512())
+        sets.push_back(runtime::Isa::kAvx512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        ASSERT_TRUE(FxAreaAverageHolds(c.sw, c.sh, c.dw, c.dh));
+        const int ss = c.sw * 4 + c.src_pad, ds = c.dw * 4 + c.dst_pad;
+        std::vector<std::uint8_t> src(static_cast<std::size_t>(ss) * c.sh);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 11);
+        const auto first_row = [&](std::vector<std::uint8_t>& bytes, int stride, int rows) {
+            return bytes.data() + (c.bottom_up ? static_cast<std::ptrdiff_t>(rows - 1) * stride : 0);
+        };
+        const int src_stride = c.bottom_up ? -ss : ss, dst_stride = c.bottom_up ? -ds : ds;
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(ds) * c.dh);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        std::vector<std::uint8_t> reference = expected;
+        FxAreaAveragePlain(first_row(src, ss, c.sh), src_stride, c.sw, c.sh, first_row(reference, ds, c.dh),
+                           dst_stride, c.dw, c.dh);
+        ASSERT_NE(reference, expected);
+        for (runtime::Isa isa : sets) {
+            SCOPED_TRACE(runtime::IsaName(isa));
+            std::vector<std::uint8_t> out = expected;
+            FxAreaAverage(first_row(src, ss, c.sh), src_stride, c.sw, c.sh, first_row(out, ds, c.dh), dst_stride,
+                          c.dw, c.dh, isa);
+            EXPECT_EQ(out, reference);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zn::stage::testing
