@@ -167,8 +167,6 @@ int CFxD3D7BaseStage::FullInit(std::uint32_t width, std::uint32_t height, std::u
     if (const int created = CreateSurfacesAndDevice(device_guid))
         return fail(created);
     SetInitialRenderStates();
-    if (m_effective_flags & kFxStageSupersample)
-        m_supersample.assign(static_cast<std::size_t>(m_target_size.width) * m_target_size.height * 4, 0);
     m_readback.assign(static_cast<std::size_t>(width) * height * 4, 0);
     if (const int caps = ReadDeviceCaps())
         return fail(caps);
@@ -371,8 +369,6 @@ int CFxD3D7BaseStage::DoClose() {
 
 int CFxD3D7BaseStage::ReleaseDevice() {
     OnRelease();
-    m_supersample.clear();
-    m_supersample.shrink_to_fit();
     ReleaseInterfaces();
     m_field_scratch = {};
     m_readback = {};

@@ -222,7 +222,6 @@ private:
     bool m_field_active = false;
     bool m_same_field = true;
 
-    std::vector<std::uint8_t> m_supersample;
     std::vector<std::uint8_t> m_readback;
     std::vector<std::uint8_t> m_field_scratch;
 

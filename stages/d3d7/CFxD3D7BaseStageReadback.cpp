@@ -36,11 +36,10 @@ void CFxD3D7BaseStage::UnlockTarget() {
 }
 
 void CFxD3D7BaseStage::Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, std::int32_t out_stride) {
-    const int width = m_target_size.width, height = m_target_size.height;
-    m_supersample.resize(static_cast<std::size_t>(width) * height * 4);
-    ZrlLiveTable.ZrlCopyRows(m_supersample.data(), width * 4, static_cast<const std::uint8_t*>(target.lpSurface),
-                             target.lPitch, width * 4, height);
-    FxAreaAverage(m_supersample.data(), width * 4, width, height, out, out_stride, m_frame.width, m_frame.height);
+    // The locked target is already a copy in memory (the device reads it back on Lock):
+    // it is resolved where it stands.
+    FxAreaAverage(static_cast<const std::uint8_t*>(target.lpSurface), target.lPitch, m_target_size.width,
+                  m_target_size.height, out, out_stride, m_frame.width, m_frame.height);
 }
 
 int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
