@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
@@ -242,6 +243,24 @@ ScreenWindow FindScreenWindow(const zn::user::testing::XServer& server, const st
     return {};
 }
 
+// Share of the window's toolbar band (the rows showing the toolbar's background colour)
+// taken by something else: the buttons and the logo lying over it. A blank band gives ~0.
+double ToolbarCoverage(const Picture& shot, const ScreenWindow& window) {
+    constexpr std::uint8_t kBand[3] = {0xD8, 0xCE, 0xC8};  // RGB(0xC8, 0xCE, 0xD8) as BGR
+    const int left = std::max(window.x, 0), right = std::min(window.x + window.width, shot.width);
+    long band = 0, other = 0;
+    for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, shot.height); ++y) {
+        int in_row = 0;
+        for (int x = left; x < right; ++x)
+            in_row += std::memcmp(shot.At(x, y), kBand, 3) == 0 ? 1 : 0;
+        if (in_row * 10 < right - left)
+            continue;
+        band += in_row;
+        other += right - left - in_row;
+    }
+    return band ? static_cast<double>(other) / static_cast<double>(band + other) : 0.0;
+}
+
 TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
     using namespace std::chrono_literals;
     std::string why;
@@ -278,7 +297,17 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
     std::this_thread::sleep_for(1s);
     const fs::path screens = zn::testing::BinaryDir() / "screens" / "hostbridge";
     fs::create_directories(screens);
-    ASSERT_EQ(server->Run({"import", "-window", "root", (screens / "configure_xvfb.png").string()}), 0);
+    // The toolbar's buttons and logo are on the screen, over the band that is their background
+    // (a few shots: the display may not have shown the latest frame yet).
+    const fs::path shot = screens / "configure_xvfb.png";
+    double coverage = 0.0;
+    for (int attempt = 0; attempt < 5 && coverage < 0.2; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(server->Run({"import", "-window", "root", shot.string()}), 0);
+        coverage = ToolbarCoverage(ReadPicture(shot), window);
+    }
+    EXPECT_GE(coverage, 0.2) << "toolbar band blank in " << shot;
 
     // Escape ends the window as Cancel does.
     server->Run({"xdotool", "windowfocus", "--sync", window.id});

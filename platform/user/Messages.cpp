@@ -90,7 +90,9 @@ void ProcessSent(ThreadQueue& q, Lock& lock) {
 
 HWND FindWindowToPaint(DWORD thread, HWND filter) {
     auto& ws = Ws();
-    // Parents before their children, so that children paint over their parent.
+    // Parents before their children, so that children paint over their parent; siblings
+    // bottom of the z-order first (the first child is the top), so that a window lying over
+    // another, such as a button over a background control, shows.
     std::function<HWND(HWND)> walk = [&](HWND h) -> HWND {
         Window* w = ws.Find(h);
         if (!w || !(w->style & WS_VISIBLE)) return nullptr;
@@ -98,8 +100,8 @@ HWND FindWindowToPaint(DWORD thread, HWND filter) {
             (!filter || h == filter || IsChild(filter, h))) {
             return h;
         }
-        for (HWND c : w->children) {
-            if (HWND found = walk(c)) return found;
+        for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
+            if (HWND found = walk(*c)) return found;
         }
         return nullptr;
     };

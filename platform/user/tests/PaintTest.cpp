@@ -252,3 +252,30 @@ TEST(Paint, RepaintedDialogKeepsItsChildrenFrames) {
     DestroyWindow(dlg);
     zn::user::PumpMessages();
 }
+
+// Painting from the message loop goes up the z-order: a button lying over a background
+// control (the last in the template, so the bottom) stays on top of it.
+TEST(Paint, ButtonOverABackgroundControlStaysOnTop) {
+    TemplateBuilder b("背景", 120, 60);
+    b.Add("BUTTON", "按钮", 301, BS_PUSHBUTTON, 10, 10, 40, 14)
+        .Add("STATIC", "", 302, SS_OWNERDRAW, 0, 0, 120, 30);
+    auto tmpl = b.Get();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    const auto button_centre_is_background = [&] {
+        RECT wr{}, br{};
+        GetWindowRect(dlg, &wr);
+        GetWindowRect(GetDlgItem(dlg, 301), &br);
+        const std::vector<uint32_t> pixels = SurfaceNow(dlg);
+        const int x = (br.left + br.right) / 2 - wr.left, y = (br.top + br.bottom) / 2 - wr.top;
+        return (pixels[static_cast<size_t>(y) * (wr.right - wr.left) + x] & 0xFFFFFF) == 0xC82828;
+    };
+    zn::user::PumpMessages();
+    EXPECT_FALSE(button_centre_is_background());
+    InvalidateRect(dlg, nullptr, TRUE);
+    zn::user::PumpMessages();
+    EXPECT_FALSE(button_centre_is_background());
+    DestroyWindow(dlg);
+    zn::user::PumpMessages();
+}
