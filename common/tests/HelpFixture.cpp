@@ -83,6 +83,8 @@ void Step() {
         RECT rect{};
         GetWindowRect(r.bubble, &rect);
         zn::user::SaveWindowPng(r.bubble, r.folder / "bubble.png");
+        // What was drawn after the first frame is on the screen before the test looks.
+        zn::user::FlushScreen();
         Say("bubble %llu %ld %ld %ld %ld", static_cast<unsigned long long>(id), rect.left, rect.top, rect.right,
             rect.bottom);
         r.bubble_said = true;

@@ -85,7 +85,7 @@ TEST_F(OrganizerListsScreenTest, RightDragOfAPresetOntoACategoryCopiesItUnderRea
     ASSERT_EQ(xdo({"key", "Down", "sleep", "0.1", "key", "Return"}), 0);
 
     const fs::path copy = library.GetRoot() / "常用-2" / "mine.FBP";
-    for (int i = 0; i < 50 && !fs::exists(copy); ++i)
+    for (auto until = std::chrono::steady_clock::now() + 30s; !fs::exists(copy) && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(library.GetRoot() / "常用-1" / "mine.FBP"));

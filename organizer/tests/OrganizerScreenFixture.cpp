@@ -85,6 +85,7 @@ static int Main(int argc, char** argv) {
         MSG msg{};
         while (GetMessage(&msg, nullptr, 0, 0) > 0) {
             if (!announced && IsWindow(window) && zn::user::ScreenWindowId(window)) {
+                zn::user::FlushScreen();
                 std::printf("window %llu\n", static_cast<unsigned long long>(zn::user::ScreenWindowId(window)));
                 std::fflush(stdout);
                 announced = true;

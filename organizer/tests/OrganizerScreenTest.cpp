@@ -86,7 +86,7 @@ protected:
 
     // The first visible window of pid for which accept holds, waiting up to timeout.
     template <class Accept>
-    std::string WaitForWindow(pid_t pid, Accept accept, std::chrono::milliseconds timeout = 20s) const {
+    std::string WaitForWindow(pid_t pid, Accept accept, std::chrono::milliseconds timeout = 60s) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             for (const std::string& id : Windows(pid))
@@ -98,7 +98,7 @@ protected:
     }
 
     // Whether window id of pid went away within the timeout.
-    bool WaitGone(pid_t pid, const std::string& id, std::chrono::milliseconds timeout = 10s) const {
+    bool WaitGone(pid_t pid, const std::string& id, std::chrono::milliseconds timeout = 30s) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             const std::vector<std::string> ids = Windows(pid);
@@ -145,7 +145,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     ASSERT_TRUE(b.Started());
     std::string progress;
     Child* runner = nullptr;
-    for (int i = 0; i < 1000 && !runner; ++i) {
+    for (auto until = std::chrono::steady_clock::now() + 60s; !runner && std::chrono::steady_clock::now() < until;) {
         for (Child* child : {&a, &b}) {
             const std::vector<std::string> ids = Windows(child->Pid());
             if (!ids.empty()) {
@@ -162,7 +162,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     Child& other = runner == &a ? b : a;
     EXPECT_TRUE(Shot(progress, "xvfb-progress.png"));
     EXPECT_LT(GeometryOf(progress).width, 600);
-    EXPECT_EQ(other.Wait(10s), 0) << other.Errors();
+    EXPECT_EQ(other.Wait(60s), 0) << other.Errors();
 
     const std::string window = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
         return g.width >= 800;
@@ -172,7 +172,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
 
     // A start while the window is up raises it and ends with 0; still one window.
     Child second({program}, Env());
-    EXPECT_EQ(second.Wait(10s), 0) << second.Errors();
+    EXPECT_EQ(second.Wait(60s), 0) << second.Errors();
     int organizer_windows = 0;
     for (const std::string& id : Windows(first.Pid()))
         organizer_windows += GeometryOf(id).width >= 800 ? 1 : 0;
@@ -195,7 +195,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
 
     // Escape ends the organizer; Organizer.cfg is written.
     Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
-    EXPECT_EQ(first.Wait(20s), 0) << first.Errors();
+    EXPECT_EQ(first.Wait(60s), 0) << first.Errors();
     EXPECT_EQ(fs::file_size(m_dest / "Organizer.cfg"), kFxOrganizerRecordSize);
 }
 

@@ -80,6 +80,9 @@ bool HasDisplay();
 // The display's own id of a shown top-level window (an X window) once its first frame is on
 // the screen; 0 before that and without a display.
 std::uint64_t ScreenWindowId(HWND top);
+// Returns once the display shows every change made so far (bounded wait; at once without a
+// display).
+void FlushScreen();
 
 ZN_PLATFORM_API_END
 }  // namespace zn::user

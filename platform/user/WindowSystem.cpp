@@ -255,6 +255,8 @@ bool HasDisplay() { return WindowSystem::Get().GetBackend().HasDisplay(); }
 
 std::uint64_t ScreenWindowId(HWND top) { return WindowSystem::Get().GetBackend().NativeWindow(top); }
 
+void FlushScreen() { WindowSystem::Get().GetBackend().Flush(); }
+
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;

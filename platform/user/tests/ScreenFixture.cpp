@@ -2,8 +2,8 @@
 // through a real X server. Every line it prints is flushed at once.
 //
 // Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
-// test dialog, writes <folder>/headless.png, prints "window <X id>" once the dialog's first
-// frame is on screen (and "plain window <X id>"), then what the dialog gets ("command <id> <code>", "hscroll <code>
+// test dialog, writes <folder>/headless.png, prints "window <X id>" once the first frames of
+// both are on screen (and "plain window <X id>"), then what the dialog gets ("command <id> <code>", "hscroll <code>
 // <pos>", "help <id>", "drop <x> <y> <count> <paths>"), focus and list scrolling as they
 // change, and exits 0 when OK or Cancel ends the dialog.
 // controls: the dialog of tree, list view, multi-line edit and the three widgets; prints
@@ -82,13 +82,16 @@ bool SayShown(HWND dialog) {
     std::uint64_t id = zn::user::ScreenWindowId(dialog);
     if (!id) return false;
     zn::user::SaveWindowPng(dialog, g_folder / "headless.png");
+    // Whatever was drawn after the first frame reaches the screen before anyone looks.
+    zn::user::FlushScreen();
     Say("window %llu", static_cast<unsigned long long>(id));
     return true;
 }
 
 void Watch(HWND dialog) {
     if (!g_window_said) {
-        if (!SayShown(dialog)) return;
+        // Both windows on screen, whichever the display showed first.
+        if (!zn::user::ScreenWindowId(g_second) || !SayShown(dialog)) return;
         g_window_said = true;
         Say("plain window %llu", static_cast<unsigned long long>(zn::user::ScreenWindowId(g_second)));
     }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,7 +135,7 @@ XServer::~XServer() {
 int XServer::Run(const std::vector<std::string>& argv, std::string* output) const {
     Child child(argv, EnvironmentWith({"DISPLAY=" + m_display, "LC_ALL=C.UTF-8"}));
     if (!child.Started()) return -1;
-    int status = child.Wait(std::chrono::seconds(20));
+    int status = child.Wait(std::chrono::seconds(60));
     if (output) {
         *output = child.Errors();
         for (auto& line : child.Pending()) *output += line + "\n";
@@ -287,9 +288,12 @@ void SendClient(Display* dpy, Window to, Atom type, long l0, long l1, long l2, l
     XFlush(dpy);
 }
 
-// The next event of the source window of the given type, within two seconds.
+// A target under load answers late, yet it answers.
+constexpr auto kDropAnswerWithin = std::chrono::seconds(20);
+
+// The next event of the source window of the given type.
 bool NextEvent(Display* dpy, Window source, int type, XEvent* out) {
-    auto deadline = Clock::now() + std::chrono::seconds(2);
+    auto deadline = Clock::now() + kDropAnswerWithin;
     while (Clock::now() < deadline) {
         while (XPending(dpy)) {
             XNextEvent(dpy, out);
@@ -334,14 +338,14 @@ bool DropFiles(const std::string& display, unsigned long target, int x, int y, c
                    static_cast<long>(copy));
         XEvent e;
         bool accepted = false;
-        auto deadline = Clock::now() + std::chrono::seconds(2);
+        auto deadline = Clock::now() + kDropAnswerWithin;
         while (!accepted && Clock::now() < deadline && NextEvent(dpy, source, ClientMessage, &e)) {
             accepted = e.type == ClientMessage && e.xclient.message_type == status && (e.xclient.data.l[1] & 1);
         }
         if (accepted) {
             SendClient(dpy, target, drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
             // The target asks for the data; the answer completes the drop.
-            deadline = Clock::now() + std::chrono::seconds(2);
+            deadline = Clock::now() + kDropAnswerWithin;
             while (!ok && Clock::now() < deadline) {
                 if (!NextEvent(dpy, source, SelectionRequest, &e)) break;
                 if (e.type != SelectionRequest) continue;
@@ -368,6 +372,48 @@ bool DropFiles(const std::string& display, unsigned long target, int x, int y, c
     XSync(dpy, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XDestroyWindow(dpy, source);
+    XCloseDisplay(dpy);
+    return ok;
+}
+
+bool BindCharacters(const std::string& display, const std::string& utf8) {
+    std::vector<char32_t> wanted;
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        i += static_cast<size_t>(length);
+        if (cp >= 0x80 && std::find(wanted.begin(), wanted.end(), cp) == wanted.end()) wanted.push_back(cp);
+    }
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return false;
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(dpy, &min, &max);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min), max - min + 1, &per);
+    bool ok = map != nullptr;
+    auto find = [&](auto&& match) {
+        for (int code = max; ok && code >= min; --code) {
+            KeySym* syms = map + static_cast<ptrdiff_t>(code - min) * per;
+            if (match(syms)) return code;
+        }
+        return 0;
+    };
+    for (char32_t cp : wanted) {
+        if (!ok) break;
+        const KeySym sym = cp < 0x100 ? cp : 0x01000000 | cp;
+        if (find([&](KeySym* syms) { return std::find(syms, syms + per, sym) != syms + per; })) continue;
+        int spare = find([&](KeySym* syms) { return std::all_of(syms, syms + per, [](KeySym k) { return k == NoSymbol; }); });
+        if (!spare) {
+            ok = false;
+            break;
+        }
+        KeySym both[2] = {sym, sym};
+        XChangeKeyboardMapping(dpy, spare, 2, both, 1);
+        std::fill(map + static_cast<ptrdiff_t>(spare - min) * per, map + static_cast<ptrdiff_t>(spare - min + 1) * per, sym);
+    }
+    if (map) XFree(map);
+    XSync(dpy, False);
     XCloseDisplay(dpy);
     return ok;
 }

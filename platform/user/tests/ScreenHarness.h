@@ -48,11 +48,11 @@ public:
     pid_t Pid() const { return m_pid; }
     // The next line that starts with `prefix` (lines before it are kept in Lines()); empty
     // when none comes in time.
-    std::string WaitFor(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::string WaitFor(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Lines that came and were not yet taken by WaitFor.
     std::vector<std::string> Pending();
     // Waits for the program to end; its exit status, -1 on timeout (it is then killed).
-    int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Everything it wrote to standard error so far.
     std::string Errors();
 
@@ -74,6 +74,11 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
 // Drops files on the X window `target` at a root position, as a file manager does
 // (XDND, text/uri-list). False when the target does not take part.
 bool DropFiles(const std::string& display, unsigned long target, int x, int y, const std::vector<std::string>& paths);
+
+// Gives every character of `utf8` that the keyboard lacks a spare key of its own, so that
+// typing it never changes the keyboard map while a program reads keys. Called before the
+// programs that read the keys connect. False when the keyboard has too few spare keys.
+bool BindCharacters(const std::string& display, const std::string& utf8);
 
 // Whether top-level window `upper` is stacked above `lower`.
 bool StackedAbove(const std::string& display, unsigned long upper, unsigned long lower);

@@ -49,6 +49,8 @@ class ScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_server = XServer::Start(1280, 1024, &s_why);
+        // Before any fixture reads the keyboard.
+        if (s_server) s_keys_bound = BindCharacters(s_server->Display(), kTyped);
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
@@ -96,8 +98,10 @@ protected:
         return std::to_string(b.CentreX()) + " " + std::to_string(b.CentreY());
     }
 
+    static constexpr const char* kTyped = "Zantrop 转场效果 123";
     static inline std::unique_ptr<XServer> s_server;
     static inline std::string s_why;
+    static inline bool s_keys_bound = false;
     int m_screen_w = 0, m_screen_h = 0;
     Box m_work, m_second, m_dialog, m_thumb;
     std::string m_cursor;
@@ -125,6 +129,7 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     zn::testing::ScopedTempDir dir;
     Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
+    ASSERT_TRUE(s_keys_bound);
     ReadLayout(fixture);
     if (HasFailure()) return;
 
@@ -160,7 +165,7 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     const std::string& expected_cursor = m_cursor;
     Xdo({"mousemove", std::to_string(m_second.CentreX()), std::to_string(m_second.CentreY())});
     std::optional<ServerCursor> cursor;
-    for (int i = 0; i < 100; ++i) {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
         cursor = CurrentCursor(s_server->Display());
         if (cursor && "cursor " + std::to_string(cursor->width) + " " + std::to_string(cursor->height) + " " +
                               std::to_string(cursor->hot_x) + " " + std::to_string(cursor->hot_y) ==
@@ -184,11 +189,11 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     };
     const Step steps[] = {
         {"check box click", "mousemove " + Click(IDC_CHECK) + " click 1", {"command 1002 0", "checked 1"}},
-        {"typing Chinese into the edit", "mousemove " + Click(IDC_EDIT) + " click 1 type --delay 80 Zantrop\\ 转场效果\\ 123",
+        {"typing Chinese into the edit", "mousemove " + Click(IDC_EDIT) + " click 1 type --delay 80 " + std::string(kTyped),
          {"focus 1001"}},
         {"Tab", "key Tab", {"focus 1002"}},
         {"Shift+Tab", "key shift+Tab", {"focus 1001"}},
-        {"Alt+mnemonic", "key alt+a", {"command 1010 0", "edit Zantrop 转场效果 123", "focus 1010"}},
+        {"Alt+mnemonic", "key alt+a", {"command 1010 0", "edit " + std::string(kTyped), "focus 1010"}},
         {"F1 asks for help", "key F1", {"help 1010"}},
         {"double click on a list item",
          "mousemove " + std::to_string(list.left + 20) + " " + std::to_string(list.top + 8) + " click --repeat 2 --delay 60 1",
@@ -199,24 +204,19 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
                                                      " mouseup 1",
          {"hscroll 5", "hscroll 8 100"}},
     };
-    // xdotool types a character that the keyboard lacks by remapping a spare key for it:
-    // the pause lets the program read each key before the map changes again.
+    // The text typed is the last argument, spaces and all. Its Chinese characters have keys of
+    // their own (SetUpTestSuite): xdotool would otherwise remap a spare key for each, and a
+    // program that reads a key after the map moved on sees another character or none.
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        std::vector<std::string> args;
-        // A backslash keeps a space inside one argument.
-        std::string word;
-        for (size_t i = 0; i <= step.xdotool.size(); ++i) {
-            char c = i < step.xdotool.size() ? step.xdotool[i] : ' ';
-            if (c == '\\' && i + 1 < step.xdotool.size()) {
-                word += step.xdotool[++i];
-            } else if (c == ' ') {
-                if (!word.empty()) args.push_back(word);
-                word.clear();
-            } else {
-                word += c;
-            }
+        std::string command = step.xdotool;
+        std::string typed;
+        if (size_t at = command.find(" type --delay 80 "); at != std::string::npos) {
+            typed = command.substr(at + 17);
+            command.resize(at + 16);
         }
+        std::vector<std::string> args = Split(command);
+        if (!typed.empty()) args.push_back(typed);
         ASSERT_EQ(Xdo(args), 0);
         for (auto& line : step.expect) {
             if (fixture.WaitFor(line).empty()) {
