@@ -118,6 +118,25 @@ protected:
     return ::testing::AssertionFailure() << "no \"" << prefix << "\"; then came:" << seen << "\n" << fixture.Errors();
 }
 
+// Whether the fixture printed lines starting with each of `prefixes`, in any order: the
+// window system's activation and the focus it gives reach the fixture's reports by
+// different ways, in no set order.
+::testing::AssertionResult CameAll(Child& fixture, std::vector<std::string> prefixes) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    std::string seen;
+    while (!prefixes.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left <= 0ms) break;
+        std::string line = fixture.WaitFor("", left);
+        if (line.empty()) break;
+        seen += "\n  " + line;
+        auto it = std::find_if(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+        if (it != prefixes.end()) prefixes.erase(it);
+    }
+    if (prefixes.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << prefixes.front() << "\"; came:" << seen << "\n" << fixture.Errors();
+}
+
 std::vector<std::string> Split(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
@@ -257,11 +276,9 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     // Activation follows the desktop's focus, and coming back puts the focus on the control
     // that had it (the trackbar, last dragged).
     ASSERT_EQ(Xdo({"windowfocus", m_plain_window}), 0);
-    EXPECT_TRUE(Came(fixture, "focus 0"));
-    EXPECT_TRUE(Came(fixture, "active " + m_plain_window));
+    EXPECT_TRUE(CameAll(fixture, {"focus 0", "active " + m_plain_window}));
     ASSERT_EQ(Xdo({"windowfocus", m_window}), 0);
-    EXPECT_TRUE(Came(fixture, "focus 1007"));
-    EXPECT_TRUE(Came(fixture, "active " + m_window));
+    EXPECT_TRUE(CameAll(fixture, {"focus 1007", "active " + m_window}));
 
     // Escape ends the dialog with IDCANCEL; nothing else came on the way.
     Xdo({"mousemove", std::to_string(edit.CentreX()), std::to_string(edit.CentreY()), "key", "Escape"});
@@ -350,12 +367,9 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     std::string inner_box = fixture.WaitFor("active ");
     EXPECT_NE(inner_box, inner);
     Xdo({"key", "Return"});
-    EXPECT_TRUE(Came(fixture, "inner msgbox 1"));
-    EXPECT_TRUE(Came(fixture, "active " + inner.substr(7)));
+    EXPECT_TRUE(CameAll(fixture, {"inner msgbox 1", "active " + inner.substr(7)}));
     Xdo({"key", "Escape"});
-    EXPECT_TRUE(Came(fixture, "inner 2"));
-
-    EXPECT_TRUE(Came(fixture, "active " + m_window));
+    EXPECT_TRUE(CameAll(fixture, {"inner 2", "active " + m_window}));
 
     // A drop-down list shows above the dialog and leaves the desktop's focus with it.
     auto combo = Split(Click(IDC_COMBO));
