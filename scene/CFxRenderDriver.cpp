@@ -137,22 +137,29 @@ int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* 
         else
             BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
     }
+    // Read before the stage is given back: from then on another driver may take the scene
+    // over, which only means that the next frame sets the stage up again.
+    const int registered = m_registered;
     ReleaseStage();
     m_frame_step = m_format.duration != 0.0f ? (1.0f / 30.0f) / m_format.duration : kDefaultFrameStep;
     m_aa_start = (m_options & FX_DRIVER_GUARD_START) ? m_frame_step : 0.0f;
     m_aa_end = (m_options & FX_DRIVER_GUARD_END) ? 1.0f - m_frame_step : 1.0f;
-    return m_registered;
+    return registered;
 }
 
 int CFxRenderDriver::AcquireStage() {
     WaitExclusive();
     const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (m_stage) {
-        if (m_stage->TestDevice() == 0) {
+        // Only a registered scene is told when another driver takes the stage over; the
+        // drivers of one process share one stage object, so an unregistered one sets it up
+        // again in case another driver set it up for its own format since.
+        if (m_registered && m_stage->TestDevice() == 0) {
             m_stage->Activate();
             return 1;
         }
-        // The device was lost: the scene lets go of it and the stage is set up afresh.
+        // The device was lost or may have been set up by another driver: the scene lets go
+        // of it and the stage is set up afresh.
         m_stage->Activate();
         if (m_registered) {
             BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
@@ -171,6 +178,11 @@ int CFxRenderDriver::AcquireStage() {
             return 0;
         }
     }
+    // The scene that holds the stage lets go of it before the stage is set up for this
+    // driver (in one process that is the same stage object, so it would go on drawing on a
+    // stage set up for another format).
+    RegisterScene(1);
+    RegisterScene(0);
     const int code = m_stage->Init(&m_format);
     FxReportError(static_cast<DWORD>(code));
     if (code != 0) {

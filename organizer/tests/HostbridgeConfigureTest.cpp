@@ -272,18 +272,20 @@ TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
             (FakeEditor::Get().Apply(VX_MODE_RENDER, &render, 0) ? rendered : failed)++;
         }
     };
-    std::thread renderer;
+    // The loop runs from before the window opens until after it closes, so that its frames
+    // fall between the window's own uses of the stage: the presets' pictures and the preview
+    // setting up and drawing. A message box of the render thread is answered like any box
+    // that comes before the window.
+    std::thread renderer(render_loop);
     int during = 0;
-    // The loop starts once the window is up (and its script taken, so that a message box
-    // of the render thread shows and returns as it does without a screen).
     OnOrganizerWindow([&](HWND window) {
-        renderer = std::thread(render_loop);
+        const int start = rendered + failed;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (rendered + failed < 5 && std::chrono::steady_clock::now() < deadline) {
+        while (rendered + failed < start + 5 && std::chrono::steady_clock::now() < deadline) {
             zn::user::PumpMessages(window);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        during = rendered + failed;
+        during = rendered + failed - start;
         Press(window, kIdCancel);
     });
     {
@@ -292,12 +294,12 @@ TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
         EXPECT_FALSE(watchdog.Fired());
     }
     stop = true;
-    if (renderer.joinable())
-        renderer.join();
+    renderer.join();
     // The render calls came back while the window was up.
     EXPECT_GE(during, 5);
-    // FIXME: a frame rendered while the window's preview holds the stage may fail.
+    // Each side waits for the other at the stage, and no frame fails.
     EXPECT_GT(rendered, 0);
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

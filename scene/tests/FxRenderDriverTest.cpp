@@ -27,8 +27,11 @@ TEST_F(EffectFixture, OneFrameMakesTheseStageCallsInThisOrder) {
     EXPECT_EQ(m_stage.TakeLog(), (std::vector<std::string>{
                                      // Open: create and initialise the stage, learn its caps.
                                      "Init 8x8 mode 0", "GetCaps", "Deactivate",
-                                     // Prepare: the scene gets the stage and claims it.
-                                     "TestDevice", "Activate", "CreateTexture 1 8x8 32 0 0", "Deactivate"}));
+                                     // Prepare: the stage held without a scene is set up
+                                     // again (another driver may have set it up since), then
+                                     // the scene gets it and claims it.
+                                     "Activate", "Close", "Init 8x8 mode 0", "CreateTexture 1 8x8 32 0 0",
+                                     "Deactivate"}));
 
     ASSERT_EQ(Render(effect, settings, &frames.set, 0.5f), 0u);
     const std::vector<std::string> expected = {
@@ -94,7 +97,8 @@ TEST_F(EffectFixture, ChangedCounterPreparesAgain) {
     m_stage.ClearLog();
     EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), 0u);
     EXPECT_EQ(Last().builds, builds + 1);
-    EXPECT_EQ(m_stage.CountCalls("Init"), 1);  // the stage was dropped and set up again
+    // The stage was dropped and set up again by the open, then once more by the prepare.
+    EXPECT_EQ(m_stage.CountCalls("Init"), 2);
     m_stage.ClearLog();
     EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), 0u);
     EXPECT_EQ(Last().builds, builds + 1);
