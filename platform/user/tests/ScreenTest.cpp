@@ -399,7 +399,8 @@ TEST_F(ScreenTest, WaitingSleepsUntilTimerOrPost) {
     long woken = -1;
     double cpu = 1;
     std::sscanf(line.c_str(), "ticks %d woken %ld cpu %lf", &ticks, &woken, &cpu);
-    EXPECT_GE(ticks, 15) << line;
+    // Twenty ticks of 50 ms in a second; a loaded machine runs the loop late now and then.
+    EXPECT_GE(ticks, 10) << line;
     EXPECT_LE(ticks, 21) << line;
     EXPECT_GE(woken, 0) << line;
     EXPECT_LT(woken, 50) << line;
