@@ -17,26 +17,9 @@
 #include "scene/CFxGroupNode.h"
 #include "scene/CFxMaterial.h"
 #include "scene/CFxRenderDriver.h"
+#include "effects/shared/tests/SharedTestClient.h"
 
 namespace {
-
-class Client : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Shared");
-        return 7;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
-
-class Driver : public CFxRenderDriver {
-public:
-    int GetInfo(FxEffectInfo*) override { return 0; }
-    std::uint32_t GetParamSize() override { return 0; }
-    void InitParams(FxEffectParams*, std::uint32_t*) override {}
-    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 0; }
-    int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
-};
 
 void ExpectVec3(const FxVec3& v, float x, float y, float z) {
     EXPECT_NEAR(v.x, x, 1e-3f);
@@ -53,7 +36,7 @@ protected:
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(zn::testing::DistDir() / "Artwork" / "Backgrounds" / "default.bmp",
                                    folder / "default.bmp");
-        m_driver.Assign(new Driver);
+        m_driver.Assign(new SharedTestDriver);
         m_group.Assign(new CFxGroupNode);
         m_group->Reserve(1);
     }
@@ -72,7 +55,7 @@ protected:
     }
 
     zn::testing::FxHostHarness m_harness;
-    Client m_client;
+    SharedTestClient m_client;
     FxElementRef<CFxRenderDriver> m_driver;
     FxElementRef<CFxGroupNode> m_group;
     FxBackground m_bkg;

@@ -19,17 +19,9 @@
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
+#include "effects/shared/tests/SharedTestClient.h"
 
 namespace {
-
-class TestClient : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Shared");
-        return 7;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
 
 // A texture that binds nothing and hands out a rectangle the test chooses, so a log
 // line tells which texture was selected.
@@ -77,7 +69,7 @@ protected:
         return element->Notify(FX_EVENT_STAGE_READY, &args);
     }
 
-    TestClient m_client;
+    SharedTestClient m_client;
     CFxRecordingStage m_stage;
     std::uint32_t m_requests = 0;
     std::vector<CFxSceneElement*> m_ready;

@@ -12,26 +12,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxConstValues.h"
+#include "effects/shared/tests/SharedTestClient.h"
 
 namespace {
-
-class Client : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Shared");
-        return 7;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
-
-class TestDriver : public CFxRenderDriver {
-public:
-    int GetInfo(FxEffectInfo*) override { return 0; }
-    std::uint32_t GetParamSize() override { return 0; }
-    void InitParams(FxEffectParams*, std::uint32_t*) override {}
-    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 0; }
-    int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
-};
 
 // A 2 x 2 DIB section of the given depth: `top` fills the picture's top row, `bottom`
 // its bottom row (bytes per pixel, or the first byte of the row for 1 bit).
@@ -130,13 +113,13 @@ protected:
     }
 
     zn::testing::FxHostHarness m_harness;
-    Client m_client;
+    SharedTestClient m_client;
     CFxRecordingStage m_stage;
     FxVideoFormat m_format = zn::testing::FxHostHarness::Format(64, 48, FX_PIXFMT_RGB32);
 };
 
 TEST_F(SharedTextureTest, NodesOfOneSceneShareOneTexture) {
-    auto* driver = new TestDriver;
+    auto* driver = new SharedTestDriver;
     FxElementRef<CFxRenderDriver> held_driver(driver);
     FxElementRef<CFxSharedTextureNode> first(NewNode()), second(NewNode());
     FxStageReadyArgs ready = Ready(driver);
@@ -170,7 +153,7 @@ TEST_F(SharedTextureTest, NodesOfOneSceneShareOneTexture) {
 }
 
 TEST_F(SharedTextureTest, TextureOutlivesItsDriver) {
-    auto* driver = new TestDriver;
+    auto* driver = new SharedTestDriver;
     FxElementRef<CFxRenderDriver> held_driver(driver);
     FxElementRef<CFxSharedTextureNode> node(NewNode());
     FxStageReadyArgs ready = Ready(driver);
