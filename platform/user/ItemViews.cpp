@@ -45,6 +45,11 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR* record) {
     return parent ? SendMessage(parent, WM_NOTIFY, record->idFrom, reinterpret_cast<LPARAM>(record)) : 0;
 }
 
+void SetVerticalBar(HWND hwnd, int count, int page, int pos) {
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, static_cast<UINT>(page), pos, 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
 void RightClicked(HWND hwnd, POINT client) {
     if (NotifyParentNm(hwnd, NM_RCLICK) || !IsWindow(hwnd)) return;
     POINT screen = client;

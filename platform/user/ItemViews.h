@@ -43,6 +43,9 @@ void RightClicked(HWND hwnd, POINT client);
 // true when the parent wants each item too.
 COLORREF ClearView(HWND hwnd, HDC dc, COLORREF back, NMCUSTOMDRAW* record, bool* per_item);
 
+// The vertical bar over `count` units of which `page` show from `pos` on.
+void SetVerticalBar(HWND hwnd, int count, int page, int pos);
+
 // The colours an item is drawn in, as custom draw may change them.
 struct ItemColours {
     COLORREF text;

@@ -106,11 +106,7 @@ void UpdateScroll(HWND hwnd, ListState* s) {
         GetClientRect(hwnd, &r);
         s->origin = std::clamp(s->origin, 0, std::max(0, ContentHeight(hwnd, s) - static_cast<int>(r.bottom)));
     }
-    if (need) {
-        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, ContentHeight(hwnd, s) - 1,
-                      static_cast<UINT>(r.bottom), s->origin, 0};
-        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-    }
+    if (need) SetVerticalBar(hwnd, ContentHeight(hwnd, s), r.bottom, s->origin);
 }
 
 void Changed(HWND hwnd, ListState* s) {

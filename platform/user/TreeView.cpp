@@ -160,10 +160,7 @@ void UpdateScroll(HWND hwnd, TreeState* s) {
     bool need = rows > page;
     bool has = (Style(hwnd) & WS_VSCROLL) != 0;
     if (need != has) ShowScrollBar(hwnd, SB_VERT, need);
-    if (need) {
-        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, rows - 1, static_cast<UINT>(PageRows(hwnd, s)), s->top, 0};
-        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-    }
+    if (need) SetVerticalBar(hwnd, rows, PageRows(hwnd, s), s->top);
 }
 
 void Changed(HWND hwnd, TreeState* s) {
