@@ -9,11 +9,12 @@
 #include "runtime/kernels/Resize.h"
 
 // The exact area average on 16- and 32-bit integer lanes, for every format: each source
-// row summed horizontally once into four channels a pixel (RGB24 B, G, R, 0; YUV 4:2:2 Y,
-// the pair's U and V, 0; pmaddubsw on pairs of taps, 16-bit sums), the cached horizontal
-// sums of a destination row's source rows weighted and added (pmullw or pmaddwd), and each
-// sum divided once. The sums are the reference's integers; the division is exact (see
-// BoxLimits), so every byte equals the reference's.
+// row summed horizontally once into four channels a pixel (RGB24 B, G, R, 0; pmaddubsw on
+// pairs of taps, 16-bit sums) or, for YUV 4:2:2, four a destination pair (Y0, U0 + U1, Y1,
+// V0 + V1: the pair's bytes in order), the cached horizontal sums of a destination row's
+// source rows weighted and added (pmullw or pmaddwd), and each sum divided once. The sums
+// are the reference's integers; the division is exact (see BoxLimits), so every byte equals
+// the reference's.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
@@ -63,21 +64,27 @@ inline int SumSlot(int x) {
 // Horizontal rows hold whole steps of the 16-bit vertical pass (8 pixels).
 constexpr int kRowPadding = 8;
 
-// Byte layout of a format's row: where channel c of pixel i stands (-1: no such channel,
-// read as 0), where the bytes of taps from pixel i start, and how far four taps move that.
+// Byte layout of a format's row: where the channel that destination pixel x sums in slot c
+// stands in source pixel i (-1: none, read as 0), where the bytes of taps from pixel i
+// start, and how far four taps move that.
 template <class Px>
 struct SourceLayout {
-    static int ByteOf(int i, int c) { return c < Px::kBytes ? Px::kBytes * i + c : -1; }
+    static constexpr bool kPairs = false;  // sums per destination pixel
+    static int ByteOf(int i, int c, int /*x*/) { return c < Px::kBytes ? Px::kBytes * i + c : -1; }
     static int Base(int i) { return Px::kBytes * i; }
     static constexpr int kGroupBytes = 4 * Px::kBytes;
     static int RowBytes(int width) { return Px::kBytes * width; }
 };
 
+// Even destination pixels sum Y, U, -, V; odd ones -, U, Y, V: the sums of a pair added
+// are the pair's Y0, U0 + U1, Y1, V0 + V1.
 template <>
 struct SourceLayout<Yuv422Px> {
-    static int ByteOf(int i, int c) {
+    static constexpr bool kPairs = true;
+    static int ByteOf(int i, int c, int x) {
         const int group = (i >> 1) * 4;
-        return c == 0 ? group + (i & 1) * 2 : (c == 1 ? group + 1 : (c == 2 ? group + 3 : -1));
+        const int luma_slot = (x & 1) * 2;
+        return c == luma_slot ? group + (i & 1) * 2 : (c == 1 ? group + 1 : (c == 3 ? group + 3 : -1));
     }
     static int Base(int i) { return (i >> 1) * 4; }
     static constexpr int kGroupBytes = 8;  // four taps keep the first one's parity
@@ -86,6 +93,7 @@ struct SourceLayout<Yuv422Px> {
 
 struct HorizontalPlan {
     bool pairs = false;  // two taps per destination pixel (8-byte loads)
+    bool fold = false;   // sums per destination pair (YUV 4:2:2), two values a pixel
     int groups = 0;      // else tap groups of four (16-byte loads)
     int group_bytes = 0;
     int padded = 0;      // destination pixels rounded up to whole steps
@@ -108,6 +116,7 @@ HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int src_width, int dst_wid
     using L = SourceLayout<Px>;
     HorizontalPlan plan;
     plan.pairs = hx.taps == kTapPair;
+    plan.fold = L::kPairs;
     plan.groups = plan.pairs ? 0 : hx.taps / kTapGroup;
     plan.group_bytes = L::kGroupBytes;
     plan.padded = (dst_width + kRowPadding - 1) / kRowPadding * kRowPadding;
@@ -130,7 +139,7 @@ HorizontalPlan MakeHorizontalPlan(const AxisPlan& hx, int src_width, int dst_wid
         const int lane_offset = plan.pairs && SumSlot(x) % 2 == 1 ? 8 : 0;
         for (int t = 0; t < (plan.pairs ? 2 : 4); ++t)
             for (int c = 0; c < 4; ++c) {
-                const int byte = L::ByteOf(first + t, c);
+                const int byte = L::ByteOf(first + t, c, x);
                 m[(t / 2) * 8 + 2 * c + t % 2] =
                     static_cast<std::int8_t>(byte < 0 ? -1 : byte - plan.start[x] + lane_offset);
             }
@@ -182,32 +191,48 @@ inline V PairSums(const std::uint8_t* row, const int* start, const std::int8_t*&
 
 inline V LoadShuffle(const std::int8_t* m) { return _mm256_loadu_si256(reinterpret_cast<const V*>(m)); }
 
+// 16-bit values a horizontal row keeps per destination pixel.
+inline int ValuesPerPixel(const HorizontalPlan& plan) { return plan.fold ? 2 : 4; }
+
+// One step's sums (pixels 0, 2 | 1, 3) as they stand, or added by destination pair: pixels
+// 0 + 1, 2 + 3 in order.
+template <bool kFold>
+inline std::int16_t* StoreStep(std::int16_t* out, V sums) {
+    if constexpr (!kFold) {
+        _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
+        return out + 4 * kPixelsPerStep;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi16(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+    return out + 2 * kPixelsPerStep;
+}
+
 // Pixels [x0, x1) of the plan, whole steps.
-template <int kGroups, bool kUniform>
+template <int kGroups, bool kUniform, bool kFold>
 void GroupSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
     const std::int8_t* w = plan.weight.data() + static_cast<std::size_t>(x0) * plan.groups * 16;
     const std::int8_t* m = plan.shuffle.data() + static_cast<std::size_t>(x0) * 16;
     const V same = LoadShuffle(plan.shuffle.data());
     const int* start = plan.start.data();
-    out += 4 * x0;
-    for (int x = x0; x < x1; x += kPixelsPerStep, out += 4 * kPixelsPerStep, m += 64) {
+    out += (kFold ? 2 : 4) * x0;
+    for (int x = x0; x < x1; x += kPixelsPerStep, m += 64) {
         const V ma = kUniform ? same : LoadShuffle(m), mb = kUniform ? same : LoadShuffle(m + 32);
         const V a = PairSums<kGroups>(row, start + x, w, ma, plan.groups, plan.group_bytes);      // 0 | 1
         const V b = PairSums<kGroups>(row, start + x + 2, w, mb, plan.groups, plan.group_bytes);  // 2 | 3
         const V sums = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));  // 0 2 | 1 3
-        _mm256_storeu_si256(reinterpret_cast<V*>(out), sums);
+        out = StoreStep<kFold>(out, sums);
     }
 }
 
-// Two taps per pixel: one 8-byte load each, lanes (0, 2 | 1, 3), no folding.
-template <bool kUniform>
+// Two taps per pixel: one 8-byte load each, lanes (0, 2 | 1, 3), one product a pixel.
+template <bool kUniform, bool kFold>
 void PairTapSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
     const std::int8_t* w = plan.weight.data() + static_cast<std::size_t>(x0) * 8;
     const std::int8_t* m = plan.shuffle.data() + static_cast<std::size_t>(x0) * 8;
     const V same = LoadShuffle(plan.shuffle.data());
     const int* start = plan.start.data();
-    out += 4 * x0;
-    for (int x = x0; x < x1; x += kPixelsPerStep, out += 4 * kPixelsPerStep, w += 32, m += 32) {
+    out += (kFold ? 2 : 4) * x0;
+    for (int x = x0; x < x1; x += kPixelsPerStep, w += 32, m += 32) {
         auto two = [&](int a, int b) {
             const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + start[x + a]));
             return _mm_castpd_si128(
@@ -215,31 +240,39 @@ void PairTapSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, in
         };
         const V v = _mm256_set_m128i(two(1, 3), two(0, 2));
         const V shuffled = _mm256_shuffle_epi8(v, kUniform ? same : LoadShuffle(m));
-        _mm256_storeu_si256(reinterpret_cast<V*>(out),
-                            _mm256_maddubs_epi16(shuffled, _mm256_loadu_si256(reinterpret_cast<const V*>(w))));
+        out = StoreStep<kFold>(out, _mm256_maddubs_epi16(shuffled, _mm256_loadu_si256(reinterpret_cast<const V*>(w))));
+    }
+}
+
+template <bool kFold>
+void TapSumsOf(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
+    // Most sizes need one group (a destination pixel at most four source pixels wide).
+    if (plan.pairs) {
+        if (plan.uniform)
+            PairTapSums<true, kFold>(row, plan, x0, x1, out);
+        else
+            PairTapSums<false, kFold>(row, plan, x0, x1, out);
+    } else if (plan.groups == 1) {
+        if (plan.uniform)
+            GroupSums<1, true, kFold>(row, plan, x0, x1, out);
+        else
+            GroupSums<1, false, kFold>(row, plan, x0, x1, out);
+    } else {
+        GroupSums<0, false, kFold>(row, plan, x0, x1, out);
     }
 }
 
 void TapSums(const std::uint8_t* row, const HorizontalPlan& plan, int x0, int x1, std::int16_t* out) {
-    // Most sizes need one group (a destination pixel at most four source pixels wide).
-    if (plan.pairs) {
-        if (plan.uniform)
-            PairTapSums<true>(row, plan, x0, x1, out);
-        else
-            PairTapSums<false>(row, plan, x0, x1, out);
-    } else if (plan.groups == 1) {
-        if (plan.uniform)
-            GroupSums<1, true>(row, plan, x0, x1, out);
-        else
-            GroupSums<1, false>(row, plan, x0, x1, out);
-    } else {
-        GroupSums<0, false>(row, plan, x0, x1, out);
-    }
+    if (plan.fold)
+        TapSumsOf<true>(row, plan, x0, x1, out);
+    else
+        TapSumsOf<false>(row, plan, x0, x1, out);
 }
 
 // out: 4 x 16-bit per destination pixel, plan.padded pixels, each step of four pixels in
 // lane order (0, 2, 1, 3): the vertical pass works value by value and the stores put the
-// pixels back in order. tail: room for the row's bytes from plan.tail_base plus one load.
+// pixels back in order. Folded (YUV 4:2:2): 4 x 16-bit per destination pair, in order.
+// tail: room for the row's bytes from plan.tail_base plus one load.
 void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::uint8_t* tail, std::int16_t* out) {
     TapSums(row, plan, 0, plan.tail_from, out);
     if (plan.tail_from == plan.padded) return;
@@ -249,9 +282,22 @@ void HorizontalSums(const std::uint8_t* row, const HorizontalPlan& plan, std::ui
 
 // ---- Vertical: acc (32-bit) = sum over the rows of weight x horizontal sum.
 
-// Adds wa x a + wb x b to acc (first: sets it), n values (a multiple of 8).
+// Adds wa x a + wb x b to acc (first: sets it), n values (a multiple of 8). Unsigned: values
+// up to 65535 (a YUV pair's chroma sums), else below 2^15.
 void AccumulatePair(std::int32_t* acc, const std::int16_t* a, const std::int16_t* b, int wa, int wb, int n,
-                    bool first) {
+                    bool first, bool is_unsigned) {
+    if (is_unsigned) {
+        const V va_w = _mm256_set1_epi32(wa), vb_w = _mm256_set1_epi32(wb);
+        for (int k = 0; k < n; k += 8) {
+            const V va = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)));
+            const V vb = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)));
+            V sum = _mm256_add_epi32(_mm256_mullo_epi32(va, va_w), _mm256_mullo_epi32(vb, vb_w));
+            V* out = reinterpret_cast<V*>(acc + k);
+            if (!first) sum = _mm256_add_epi32(sum, _mm256_loadu_si256(out));
+            _mm256_storeu_si256(out, sum);
+        }
+        return;
+    }
     const V w = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(wb) << 16) | static_cast<std::uint16_t>(wa)));
     for (int k = 0; k < n; k += 8) {
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
@@ -286,40 +332,77 @@ Magic16 FindMagic16(std::int64_t d, std::int64_t a_max) {
     return {};
 }
 
+// A YUV pair's divisors: d for the lumas, 2d for the chroma sums.
+struct PairMagic16 {
+    Magic16 luma, chroma;
+};
+
 struct WeightedRow {
     const std::int16_t* sums;
     int weight;
 };
 
-// Two steps of YUV sums (each: pixels 0 | 2, then 1 | 3, as [Y U V 0] words) as the 16
-// bytes Y0 U Y1 V of their four pairs: lumas divided by d, the pairs' chroma sums by 2d.
-// Words are put in place by masks rather than word blends, which share one port with the
-// shuffles.
-__m128i YuvBytes(V acc0, V acc1, V m, __m128i shift, V chroma_m, __m128i chroma_shift) {
-    const V first = _mm256_permute2x128_si256(acc0, acc1, 0x20);   // pixels 0 2 | 4 6
-    const V second = _mm256_permute2x128_si256(acc0, acc1, 0x31);  // pixels 1 3 | 5 7
-    const V y0 = _mm256_srl_epi16(_mm256_mulhi_epu16(first, m), shift);
-    const V y1 = _mm256_srl_epi16(_mm256_mulhi_epu16(second, m), shift);
-    const V uv = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(first, second), chroma_m), chroma_shift);
-    const V word0 = _mm256_set1_epi64x(0xFFFF), word1 = _mm256_set1_epi64x(0xFFFF0000ll);
-    const V word2 = _mm256_set1_epi64x(0xFFFF00000000ll), word3 = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
-    const V words = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(y0, word0), _mm256_and_si256(uv, word1)),
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi64(y1, 32), word2), _mm256_and_si256(_mm256_slli_epi64(uv, 16), word3)));
-    const V bytes = _mm256_packus_epi16(words, words);
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
+// The weighted sums of kVectors vectors of values from k. kRows: the number of weighted rows
+// when known at compile time (unrolled, weights in registers), else 0 (row_count given).
+template <int kRows, int kVectors>
+inline void WeightedSums16(const WeightedRow* rows, int row_count, const V* weight, int k, V (&acc)[kVectors]) {
+    for (V& a : acc) a = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int t = 0; t < (kRows != 0 ? kRows : row_count); ++t) {
+        const V w = kRows != 0 ? weight[t] : _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+        const V* h = reinterpret_cast<const V*>(rows[t].sums + k);
+#pragma GCC unroll 2
+        for (int v = 0; v < kVectors; ++v) acc[v] = _mm256_add_epi16(acc[v], _mm256_mullo_epi16(_mm256_loadu_si256(h + v), w));
+    }
 }
 
-// kRows: the number of weighted rows when known at compile time, else 0 (row_count given).
-// YUV 4:2:2 needs an even destination width and `chroma` for the pairs' divisor.
+// YUV 4:2:2 pairs, 8 pixels a step: Y0 / d, (U0 + U1) / 2d, Y1 / d, (V0 + V1) / 2d. An odd
+// width's lone last pixel has its own chroma, divided by d, and luma 0 beside it.
+template <int kRows>
+void VerticalStoreYuv16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
+                          const PairMagic16& magic, std::int64_t divisor) {
+    if constexpr (kRows != 0) row_count = kRows;
+    const V m = _mm256_set1_epi32(magic.chroma.multiplier << 16 | magic.luma.multiplier);
+    const __m128i luma_shift = _mm_cvtsi32_si128(magic.luma.shift);
+    const __m128i chroma_shift = _mm_cvtsi32_si128(magic.chroma.shift);
+    constexpr int kMaxRows = kRows != 0 ? kRows : 1;
+    V weight[kMaxRows];
+    if constexpr (kRows != 0)
+        for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+    for (int k = 0, x = 0; k < n; k += 16, x += 8) {
+        V sums[1];
+        WeightedSums16<kRows>(rows, row_count, weight, k, sums);
+        const V acc = sums[0];
+        const V product = _mm256_mulhi_epu16(acc, m);
+        const V q = _mm256_blend_epi16(_mm256_srl_epi16(product, luma_shift), _mm256_srl_epi16(product, chroma_shift), 0xAA);
+        const __m128i bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(q, q), 0x08));
+        std::uint8_t* out = dst + 2 * x;
+        if (x + 8 <= dst_width) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            continue;
+        }
+        alignas(16) std::uint8_t tmp[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(tmp), bytes);
+        const int pixels = dst_width - x;
+        if (pixels % 2 == 1) {
+            alignas(32) std::uint16_t sums[16];
+            _mm256_store_si256(reinterpret_cast<V*>(sums), acc);
+            const int at = 2 * (pixels - 1);
+            tmp[at + 1] = static_cast<std::uint8_t>(sums[at + 1] / divisor);
+            tmp[at + 2] = 0;
+            tmp[at + 3] = static_cast<std::uint8_t>(sums[at + 3] / divisor);
+        }
+        std::memcpy(out, tmp, static_cast<std::size_t>((pixels + 1) / 2 * 4));
+        break;
+    }
+}
+
 template <class Px, int kRows>
 void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
-                       const Magic16& magic, const Magic16& chroma) {
+                       const Magic16& magic) {
     if constexpr (kRows != 0) row_count = kRows;
     const V m = _mm256_set1_epi16(static_cast<short>(magic.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(magic.shift);
-    const V chroma_m = _mm256_set1_epi16(static_cast<short>(chroma.multiplier));
-    const __m128i chroma_shift = _mm_cvtsi32_si128(chroma.shift);
     const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const V gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
@@ -329,27 +412,10 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
     if constexpr (kRows != 0)
         for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
     for (int k = 0, x = 0; k < n; k += 32, x += 8) {
-        V acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
-        for (int t = 0; t < row_count; ++t) {
-            const V w = kRows != 0 ? weight[t] : _mm256_set1_epi16(static_cast<short>(rows[t].weight));
-            const V* h = reinterpret_cast<const V*>(rows[t].sums + k);
-            acc0 = _mm256_add_epi16(acc0, _mm256_mullo_epi16(_mm256_loadu_si256(h), w));
-            acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(_mm256_loadu_si256(h + 1), w));
-        }
-        if constexpr (std::is_same_v<Px, Yuv422Px>) {
-            const __m128i bytes = YuvBytes(acc0, acc1, m, shift, chroma_m, chroma_shift);
-            std::uint8_t* out = dst + 2 * x;
-            if (x + 8 <= dst_width) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-                continue;
-            }
-            alignas(16) std::uint8_t tmp[16];
-            _mm_store_si128(reinterpret_cast<__m128i*>(tmp), bytes);
-            std::memcpy(out, tmp, static_cast<std::size_t>(2 * (dst_width - x)));
-            break;
-        }
-        const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc0, m), shift);
-        const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc1, m), shift);
+        V acc[2];
+        WeightedSums16<kRows>(rows, row_count, weight, k, acc);
+        const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc[0], m), shift);
+        const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc[1], m), shift);
         // Dwords a0 a2 b0 b2 | a1 a3 b1 b3 of the two steps a, b: back to pixel order.
         V bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q0, q1), pixel_order);
         if constexpr (Px::kBytes == 3) bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, drop_alpha), gather);
@@ -370,18 +436,47 @@ void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows
     }
 }
 
+// The 16-bit vertical pass of a format with its divisors.
 template <class Px>
-void VerticalStore16(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
-                     const Magic16& magic, const Magic16& chroma) {
+struct Vertical16 {
+    Magic16 magic;
+    Vertical16(std::int64_t divisor) {
+        if (255 * divisor <= 65535) magic = FindMagic16(divisor, 255 * divisor);
+    }
+    bool Holds() const { return magic.found; }
+    template <int kRows>
+    void Store(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n) const {
+        VerticalStore16Of<Px, kRows>(dst, dst_width, rows, row_count, n, magic);
+    }
+};
+
+template <>
+struct Vertical16<Yuv422Px> {
+    PairMagic16 magic;
+    std::int64_t divisor;
+    Vertical16(std::int64_t d) : divisor(d) {
+        if (2 * 255 * divisor <= 65535)
+            magic = {FindMagic16(divisor, 255 * divisor), FindMagic16(2 * divisor, 2 * 255 * divisor)};
+    }
+    bool Holds() const { return magic.luma.found && magic.chroma.found; }
+    template <int kRows>
+    void Store(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n) const {
+        VerticalStoreYuv16Of<kRows>(dst, dst_width, rows, row_count, n, magic, divisor);
+    }
+};
+
+template <class Px>
+void VerticalStore16(const Vertical16<Px>& vertical, std::uint8_t* dst, int dst_width, const WeightedRow* rows,
+                     int row_count, int n) {
     switch (row_count) {
     case 1:
-        return VerticalStore16Of<Px, 1>(dst, dst_width, rows, row_count, n, magic, chroma);
+        return vertical.template Store<1>(dst, dst_width, rows, row_count, n);
     case 2:
-        return VerticalStore16Of<Px, 2>(dst, dst_width, rows, row_count, n, magic, chroma);
+        return vertical.template Store<2>(dst, dst_width, rows, row_count, n);
     case 3:
-        return VerticalStore16Of<Px, 3>(dst, dst_width, rows, row_count, n, magic, chroma);
+        return vertical.template Store<3>(dst, dst_width, rows, row_count, n);
     default:
-        return VerticalStore16Of<Px, 0>(dst, dst_width, rows, row_count, n, magic, chroma);
+        return vertical.template Store<0>(dst, dst_width, rows, row_count, n);
     }
 }
 
@@ -442,43 +537,25 @@ void StoreRow<Rgb24Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width
         for (int c = 0; c < 3; ++c) dst[3 * x + c] = static_cast<std::uint8_t>(acc[4 * SumSlot(x) + c] / divisor);
 }
 
-// One step's sums (pixels 0 | 2, then 1 | 3) as the numerators Y0, U0 + U1, Y1, V0 + V1 of
-// its two pairs, one pair per lane.
-V YuvNumerators(const std::int32_t* a) {
-    const V first = _mm256_loadu_si256(reinterpret_cast<const V*>(a));       // pixels 0 | 2
-    const V second = _mm256_loadu_si256(reinterpret_cast<const V*>(a + 8));  // pixels 1 | 3
-    const V sums = _mm256_shuffle_epi32(_mm256_add_epi32(first, second), 0x84);  // ., U, ., V
-    const V y1 = _mm256_shuffle_epi32(second, 0x00);
-    return _mm256_blend_epi32(_mm256_blend_epi32(first, sums, 0xAA), y1, 0x44);
-}
-
 template <>
 void StoreRow<Yuv422Px>(std::uint8_t* dst, const std::int32_t* acc, int dst_width, std::int64_t divisor) {
-    // Per pair: Y0 / d, (U0 + U1) / 2d, Y1 / d, (V0 + V1) / 2d.
+    // Pairs' sums in order, Y0, U0 + U1, Y1, V0 + V1: divided by d, 2d, d, 2d.
     const Divider d = MakeDivider(static_cast<float>(divisor), static_cast<float>(2 * divisor));
     int x = 0;
     for (; x + 8 <= dst_width; x += 8) {
-        // Pairs 0 | 1 and 2 | 3: bytes in lane order, put back by dwords.
-        const V q0 = Quotients(YuvNumerators(acc + 4 * x), d);
-        const V q1 = Quotients(YuvNumerators(acc + 4 * x + 16), d);
+        const V q0 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 2 * x)), d);
+        const V q1 = Quotients(_mm256_loadu_si256(reinterpret_cast<const V*>(acc + 2 * x + 8)), d);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), _mm_shuffle_epi32(PackBytes(q0, q1), 0xD8));
     }
-    for (; x + 1 < dst_width; x += 2) {
-        const std::int32_t* a = acc + 4 * SumSlot(x);
-        const std::int32_t* b = acc + 4 * SumSlot(x + 1);
+    for (; x < dst_width; x += 2) {
+        const std::int32_t* a = acc + 2 * x;
+        // An odd width's lone last pixel: its own chroma, luma 0 beside it.
+        const std::int64_t chroma_divisor = x + 1 < dst_width ? 2 * divisor : divisor;
         std::uint8_t* q = dst + 2 * x;
         q[0] = static_cast<std::uint8_t>(a[0] / divisor);
-        q[1] = static_cast<std::uint8_t>((a[1] + b[1]) / (2 * divisor));
-        q[2] = static_cast<std::uint8_t>(b[0] / divisor);
-        q[3] = static_cast<std::uint8_t>((a[2] + b[2]) / (2 * divisor));
-    }
-    if (x < dst_width) {  // odd width: the lone pixel's own chroma, partner luma 0
-        const std::int32_t* a = acc + 4 * SumSlot(x);
-        std::uint8_t* q = dst + 2 * x;
-        q[0] = static_cast<std::uint8_t>(a[0] / divisor);
-        q[1] = static_cast<std::uint8_t>(a[1] / divisor);
-        q[2] = 0;
-        q[3] = static_cast<std::uint8_t>(a[2] / divisor);
+        q[1] = static_cast<std::uint8_t>(a[1] / chroma_divisor);
+        q[2] = static_cast<std::uint8_t>(a[2] / divisor);
+        q[3] = static_cast<std::uint8_t>(a[3] / chroma_divisor);
     }
 }
 
@@ -554,7 +631,7 @@ void JoinBytes(std::int32_t* acc, const std::int16_t* low, const std::int16_t* h
 template <class Px>
 void ResizeColumnsFirst(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
                         int src_stride, const HorizontalPlan& plan, const AxisPlan& vy, std::int64_t divisor) {
-    const int n = plan.padded * 4;
+    const int n = plan.padded * ValuesPerPixel(plan);
     std::vector<std::uint8_t> low(static_cast<std::size_t>(plan.row_bytes)), high(low.size());
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(plan.row_bytes - plan.tail_base) + 64, 0);
     std::vector<std::int16_t> low_sums(static_cast<std::size_t>(n)), high_sums(low_sums.size());
@@ -605,7 +682,7 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
         ResizeColumnsFirst<Px>(dst, dst_width, dst_height, dst_stride, src, src_stride, plan, vy, divisor);
         return 0;
     }
-    const int n = plan.padded * 4;  // 16-bit sums per horizontal row, a multiple of 16
+    const int n = plan.padded * ValuesPerPixel(plan);  // 16-bit sums per horizontal row, a multiple of 16
     // One cached horizontal row per vertical tap: the rows of one destination row never
     // share a slot.
     std::vector<std::int16_t> rows(static_cast<std::size_t>(vy.taps) * n);
@@ -624,26 +701,19 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
         return h;
     };
 
-    // 16-bit lanes when every sum fits them (a YUV pair's chroma sum too, and whole pairs).
-    Magic16 magic, chroma;
-    if constexpr (std::is_same_v<Px, Yuv422Px>) {
-        if (2 * 255 * divisor <= 65535 && dst_width % 2 == 0) {
-            magic = FindMagic16(divisor, 255 * divisor);
-            chroma = FindMagic16(2 * divisor, 2 * 255 * divisor);
-            magic.found = magic.found && chroma.found;
-        }
-    } else if (255 * divisor <= 65535) {
-        magic = FindMagic16(divisor, 255 * divisor);
-    }
+    // 16-bit lanes when every sum fits them (a YUV pair's chroma sums too).
+    const Vertical16<Px> vertical(divisor);
+    // A YUV pair's horizontal chroma sums can pass 2^15.
+    const bool wide = plan.fold && 2 * 255 * hx.span > 32767;
     std::vector<WeightedRow> weighted(static_cast<std::size_t>(vy.taps));
 
     for (int y = 0; y < dst_height; ++y) {
         const int* w = &vy.weight[static_cast<std::size_t>(y) * vy.taps];
-        if (magic.found) {
+        if (vertical.Holds()) {
             int count = 0;
             for (int t = 0; t < vy.taps; ++t)
                 if (w[t] != 0) weighted[count++] = {horizontal(vy.start[y] + t), w[t]};
-            VerticalStore16<Px>(RowAt(dst, dst_stride, y), dst_width, weighted.data(), count, n, magic, chroma);
+            VerticalStore16(vertical, RowAt(dst, dst_stride, y), dst_width, weighted.data(), count, n);
             continue;
         }
         bool first = true;
@@ -655,13 +725,13 @@ int ResizeBox(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, 
                 continue;
             }
             AccumulatePair(acc.data(), horizontal(vy.start[y] + pending), horizontal(vy.start[y] + t), w[pending],
-                           w[t], n, first);
+                           w[t], n, first, wide);
             first = false;
             pending = -1;
         }
         if (pending >= 0) {
             const std::int16_t* h = horizontal(vy.start[y] + pending);
-            AccumulatePair(acc.data(), h, h, w[pending], 0, n, first);
+            AccumulatePair(acc.data(), h, h, w[pending], 0, n, first, wide);
         }
         StoreRow<Px>(RowAt(dst, dst_stride, y), acc.data(), dst_width, divisor);
     }

@@ -13,24 +13,39 @@ AxisPlan MakeAxisPlan(int src, int dst, int tap_multiple) {
     const std::int64_t dst_span = src / g;  // units of one destination pixel
     const std::int64_t src_span = dst / g;  // units of one source pixel
     plan.span = dst_span;
-    int taps = 0;
-    for (std::int64_t x = 0; x < dst; ++x) {
-        const std::int64_t first = x * dst_span / src_span;
-        const std::int64_t last = ((x + 1) * dst_span - 1) / src_span;
-        taps = std::max(taps, static_cast<int>(last - first + 1));
+    // Destination pixel x covers source pixels first[x] to first[x + 1] - ends[x + 1], where
+    // first[x] = floor(x * dst_span / src_span) and ends[x] is 1 when that division is exact
+    // (stepped, not divided: a division per pixel cost more than the rest of the plan).
+    std::vector<std::int64_t> first(static_cast<std::size_t>(dst) + 1);
+    std::vector<std::uint8_t> ends(first.size());
+    {
+        const std::int64_t step = dst_span / src_span, rest = dst_span % src_span;
+        std::int64_t q = 0, r = 0;
+        for (std::size_t x = 0; x < first.size(); ++x) {
+            first[x] = q;
+            ends[x] = r == 0;
+            q += step;
+            r += rest;
+            if (r >= src_span) {
+                r -= src_span;
+                ++q;
+            }
+        }
     }
+    auto last_of = [&](std::size_t x) { return first[x + 1] - ends[x + 1]; };
+    int taps = 0;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(dst); ++x)
+        taps = std::max(taps, static_cast<int>(last_of(x) - first[x] + 1));
     taps = (taps + tap_multiple - 1) / tap_multiple * tap_multiple;
     taps = std::min(taps, src);
     plan.taps = taps;
     plan.start.resize(dst);
     plan.weight.assign(static_cast<std::size_t>(dst) * taps, 0);
-    for (std::int64_t x = 0; x < dst; ++x) {
-        const std::int64_t lo = x * dst_span, hi = (x + 1) * dst_span;
-        const std::int64_t first = lo / src_span;
-        const std::int64_t last = (hi - 1) / src_span;
-        const int start = static_cast<int>(std::min<std::int64_t>(first, src - taps));
+    for (std::size_t x = 0; x < static_cast<std::size_t>(dst); ++x) {
+        const std::int64_t lo = static_cast<std::int64_t>(x) * dst_span, hi = lo + dst_span;
+        const int start = static_cast<int>(std::min<std::int64_t>(first[x], src - taps));
         plan.start[x] = start;
-        for (std::int64_t i = first; i <= last; ++i) {
+        for (std::int64_t i = first[x]; i <= last_of(x); ++i) {
             const std::int64_t w = std::min((i + 1) * src_span, hi) - std::max(i * src_span, lo);
             plan.weight[x * taps + (i - start)] = static_cast<int>(w);
             plan.max_weight = std::max(plan.max_weight, static_cast<int>(w));

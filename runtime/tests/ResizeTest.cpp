@@ -142,6 +142,8 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         {64, 258, 4, 1, Rows::kTopDown, 0, true, false},      // beyond: rows first
         {24, 40, 3, 10, Rows::kTopDown, 1, true, true},       // short rows: a block and an overlapping one
         {64, 48, 8, 16, Rows::kTopDown, 0, true, false},      // three rows down: rows first
+        {100, 3, 3, 3, Rows::kTopDown, 1, true, false},       // a YUV pair's sums past 2^15 on 16-bit lanes
+        {100, 4, 3, 2, Rows::kBottomUp, 0, true, false},      // and on 32-bit lanes
     };
     std::vector<Isa> sets = {Isa::kSse2};
     if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
@@ -149,15 +151,14 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
         for (const Case& c : cases) {
             const int n = BytesOf(format);
-            const int dw = format == FX_PIXFMT_YUV422 ? (c.dw + 1) & ~1 : c.dw;
+            const int dw = c.dw;
             if (format != FX_PIXFMT_YUV422 || c.sw % 2 == 0) {
                 EXPECT_EQ(BoxResizeHolds(format, c.sw, c.sh, dw, c.dh), c.box) << c.sw << "x" << c.sh << " -> " << dw;
                 EXPECT_EQ(BoxResizeByColumns(format, c.sw, c.sh, dw, c.dh), c.columns && c.sw * n >= 32)
                     << c.sw << "x" << c.sh << " -> " << dw;
             }
-            // Columns first also on white: the largest sums its lanes hold.
+            // Also on white: the largest sums the lanes hold.
             for (bool white : {false, true}) {
-                if (white && !c.columns) continue;
                 TestFrame src(format, c.sw, c.sh, n, c.rows, c.offset, 4, 3);
                 if (white) src.Fill(255);
                 TestFrame want(format, dw, c.dh, n, c.rows, 0, 4, 4);
