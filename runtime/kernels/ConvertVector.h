@@ -205,11 +205,17 @@ int Rgb32ToRgb24Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
 
 // ---- Fills. A 4-byte pattern goes through the string store (rep stosd), which writes
 // whole cache lines without reading them first; a 3-byte one as whole vectors of the
-// repeating pattern, then the bytes left. 4-byte rows that follow each other without a gap
-// are filled as one.
+// repeating pattern, then the bytes left. Rows that follow each other without a gap are
+// filled as one: a 3-byte pattern there by its first vectors, copied forward over the rest
+// by the string move (rep movsb) from a source that trails by those vectors (it moves byte
+// after byte in order, so the pattern repeats, with the string store's whole-line writes).
 
 inline void StoreDwords(std::uint8_t* d, std::size_t count, std::uint32_t value) {
     asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+}
+
+inline void MoveBytesForward(std::uint8_t* d, const std::uint8_t* s, std::size_t count) {
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(count) : : "memory");
 }
 
 template <class W, int kBytes, int kPixelsPerValue>
@@ -232,14 +238,22 @@ int FillRows(int width, int height, std::uint8_t* pixels, int stride, std::uint3
     for (int i = 0; i < kBytes * W::kBytes; ++i) pattern[i] = bytes[i % kBytes];
     V p[kBytes];
     for (int k = 0; k < kBytes; ++k) p[k] = W::Load(pattern + k * W::kBytes);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* d = RowAt(pixels, stride, y);
+    auto fill = [&](std::uint8_t* d, int bytes) {
         int i = 0;
-        for (; i + kBytes * W::kBytes <= row_bytes; i += kBytes * W::kBytes)
+        for (; i + kBytes * W::kBytes <= bytes; i += kBytes * W::kBytes)
             for (int k = 0; k < kBytes; ++k) W::Store(d + i + k * W::kBytes, p[k]);
         // What is left starts on a pattern boundary, so the pattern's first bytes fit.
-        std::memcpy(d + i, pattern, static_cast<std::size_t>(row_bytes - i));
+        std::memcpy(d + i, pattern, static_cast<std::size_t>(bytes - i));
+    };
+    // Two patterns of vectors lead: far enough ahead for the string move's fast form.
+    constexpr int kLead = 2 * kBytes * W::kBytes;
+    const std::size_t total = static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height);
+    if (stride == row_bytes && total > 2 * kLead) {
+        fill(pixels, kLead);
+        MoveBytesForward(pixels + kLead, pixels, total - kLead);
+        return 0;
     }
+    for (int y = 0; y < height; ++y) fill(RowAt(pixels, stride, y), row_bytes);
     return 0;
 }
 

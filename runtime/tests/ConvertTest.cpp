@@ -155,6 +155,7 @@ std::vector<Shape> Shapes() {
     for (int w = 1; w <= 65; ++w) shapes.push_back({w, 1 + w % 3, w % 2 == 0 ? Rows::kTopDown : Rows::kBottomUp, w % 4});
     shapes.push_back({127, 2, Rows::kTopDown, 1});
     shapes.push_back({720, 2, Rows::kBottomUp, 0});
+    shapes.push_back({400, 3, Rows::kTopDown, 0});
     shapes.push_back({1921, 1, Rows::kTopDown, 3});
     return shapes;
 }
@@ -198,6 +199,12 @@ void ExpectCopiesAndFillsArePlain(const ZrlRoutineTable& t, const Shape& s, cons
         (PlainRoutines().*fill)(s.width, s.height, b->pixels, b->stride, 0x80FF1234u);
         ASSERT_EQ(a.Buffer(), b.Buffer()) << set << " fill, width " << s.width;
     }
+    // The 24-bit fill on 24-bit rows too, where top-down rows form one block.
+    TestFrame c(FX_PIXFMT_RGB24, s.width, s.height, 3, s.rows, s.offset, padding, 5);
+    TestFrame d(FX_PIXFMT_RGB24, s.width, s.height, 3, s.rows, s.offset, padding, 5);
+    t.ZrlFillRgb24(s.width, s.height, c->pixels, c->stride, 0x80FF1234u);
+    PlainRoutines().ZrlFillRgb24(s.width, s.height, d->pixels, d->stride, 0x80FF1234u);
+    ASSERT_EQ(c.Buffer(), d.Buffer()) << set << " 24-bit fill of 24-bit rows, width " << s.width;
 }
 
 // The vector sets this processor runs.
