@@ -166,7 +166,7 @@ CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
     page->AddControl(active);
     for (int n = 0; n < kFxTextureSlots; ++n) {
         const std::uint32_t slot = ZN_OFFSET(slots) + n * sizeof(FxTextureSlotParams);
-        char key[24];
+        char key[32];
         std::snprintf(key, sizeof key, "%02i.TextureReplace", n);
         auto* replace = CheckBox(key, owner, static_cast<WORD>(kFxIdTextureReplace + n), slot + ZN_SLOT(replace));
         replace->SetCondition(new CFxByteCondition(slot + ZN_SLOT(texture_id), 0, FX_COND_NE));

@@ -344,12 +344,22 @@ struct WeightedRow {
 
 // The weighted sums of kVectors vectors of values from k. kRows: the number of weighted rows
 // when known at compile time (unrolled, weights in registers), else 0 (row_count given).
+template <int kRows>
+struct RowWeights16 {
+    V weight[kRows != 0 ? kRows : 1];
+    explicit RowWeights16(const WeightedRow* rows) {
+        if constexpr (kRows != 0)
+            for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+    }
+};
+
 template <int kRows, int kVectors>
-inline void WeightedSums16(const WeightedRow* rows, int row_count, const V* weight, int k, V (&acc)[kVectors]) {
+inline void WeightedSums16(const WeightedRow* rows, int row_count, const RowWeights16<kRows>& weights, int k,
+                           V (&acc)[kVectors]) {
     for (V& a : acc) a = _mm256_setzero_si256();
 #pragma GCC unroll 4
     for (int t = 0; t < (kRows != 0 ? kRows : row_count); ++t) {
-        const V w = kRows != 0 ? weight[t] : _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+        const V w = kRows != 0 ? weights.weight[t] : _mm256_set1_epi16(static_cast<short>(rows[t].weight));
         const V* h = reinterpret_cast<const V*>(rows[t].sums + k);
 #pragma GCC unroll 2
         for (int v = 0; v < kVectors; ++v) acc[v] = _mm256_add_epi16(acc[v], _mm256_mullo_epi16(_mm256_loadu_si256(h + v), w));
@@ -361,17 +371,13 @@ inline void WeightedSums16(const WeightedRow* rows, int row_count, const V* weig
 template <int kRows>
 void VerticalStoreYuv16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
                           const PairMagic16& magic, std::int64_t divisor) {
-    if constexpr (kRows != 0) row_count = kRows;
     const V m = _mm256_set1_epi32(magic.chroma.multiplier << 16 | magic.luma.multiplier);
     const __m128i luma_shift = _mm_cvtsi32_si128(magic.luma.shift);
     const __m128i chroma_shift = _mm_cvtsi32_si128(magic.chroma.shift);
-    constexpr int kMaxRows = kRows != 0 ? kRows : 1;
-    V weight[kMaxRows];
-    if constexpr (kRows != 0)
-        for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+    const RowWeights16<kRows> weights(rows);
     for (int k = 0, x = 0; k < n; k += 16, x += 8) {
         V sums[1];
-        WeightedSums16<kRows>(rows, row_count, weight, k, sums);
+        WeightedSums16<kRows>(rows, row_count, weights, k, sums);
         const V acc = sums[0];
         const V product = _mm256_mulhi_epu16(acc, m);
         const V q = _mm256_blend_epi16(_mm256_srl_epi16(product, luma_shift), _mm256_srl_epi16(product, chroma_shift), 0xAA);
@@ -400,20 +406,16 @@ void VerticalStoreYuv16Of(std::uint8_t* dst, int dst_width, const WeightedRow* r
 template <class Px, int kRows>
 void VerticalStore16Of(std::uint8_t* dst, int dst_width, const WeightedRow* rows, int row_count, int n,
                        const Magic16& magic) {
-    if constexpr (kRows != 0) row_count = kRows;
     const V m = _mm256_set1_epi16(static_cast<short>(magic.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(magic.shift);
     const V drop_alpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const V gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
     const V pixel_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    constexpr int kMaxRows = kRows != 0 ? kRows : 1;
-    V weight[kMaxRows];
-    if constexpr (kRows != 0)
-        for (int t = 0; t < kRows; ++t) weight[t] = _mm256_set1_epi16(static_cast<short>(rows[t].weight));
+    const RowWeights16<kRows> weights(rows);
     for (int k = 0, x = 0; k < n; k += 32, x += 8) {
         V acc[2];
-        WeightedSums16<kRows>(rows, row_count, weight, k, acc);
+        WeightedSums16<kRows>(rows, row_count, weights, k, acc);
         const V q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc[0], m), shift);
         const V q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(acc[1], m), shift);
         // Dwords a0 a2 b0 b2 | a1 a3 b1 b3 of the two steps a, b: back to pixel order.
