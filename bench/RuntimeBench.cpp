@@ -4,7 +4,7 @@
 // copy time / mix time (the share of the copy's bandwidth the mix reaches).
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -204,7 +204,50 @@ void BM_CopyFillRow(benchmark::State& state, CopyFill what) {
     state.counters["vs_libyuv"] = ref_total / ours_total;
 }
 
+// Every byte of a buffer read once, 128 bytes a step (a multiple of 128 bytes); the OR of
+// them, so that the reads stay.
+__attribute__((target("avx2"))) std::uint64_t ReadAllAvx2(const std::uint8_t* p, std::size_t bytes) {
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+    for (std::size_t i = 0; i < bytes; i += 128) {
+        a = _mm256_or_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+        b = _mm256_or_si256(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)));
+        c = _mm256_or_si256(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64)));
+        d = _mm256_or_si256(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96)));
+    }
+    const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+    return static_cast<std::uint64_t>(_mm256_extract_epi64(all, 0) | _mm256_extract_epi64(all, 3));
+}
+
+std::uint64_t ReadAllSse2(const std::uint8_t* p, std::size_t bytes) {
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+    for (std::size_t i = 0; i < bytes; i += 64) {
+        a = _mm_or_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        b = _mm_or_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)));
+        c = _mm_or_si128(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32)));
+        d = _mm_or_si128(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)));
+    }
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))));
+}
+
+// The least an exact area average of the frame can cost: reading each of its bytes once,
+// from the nearest cache that holds it (read once before, best of 20).
+double ReadOnceMs(const FxFrameDesc& frame) {
+    const std::size_t bytes = static_cast<std::size_t>(frame.stride) * frame.height / 128 * 128;
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    double best = 1e9;
+    for (int k = 0; k < 20; ++k) {
+        std::uint64_t sum = avx2 ? ReadAllAvx2(frame.pixels, bytes) : ReadAllSse2(frame.pixels, bytes);
+        best = std::min(best, Seconds([&] {
+                   sum |= avx2 ? ReadAllAvx2(frame.pixels, bytes) : ReadAllSse2(frame.pixels, bytes);
+               }));
+        benchmark::DoNotOptimize(sum);
+    }
+    return best * 1e3;
+}
+
 // Source and destination sizes: {source width, source height, destination width, height}.
+// read_ms: every source byte read once, from the nearest cache (the floor of any exact
+// average).
 void BM_ResizeRgb32Area(benchmark::State& state) {
     const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
     const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
@@ -225,10 +268,11 @@ void BM_ResizeRgb32Area(benchmark::State& state) {
                               libyuv::kFilterBox);
         });
     sws_freeContext(sws);
+    state.counters["read_ms"] = ReadOnceMs(src.desc);
 }
 
 // The other formats the resize takes, on the same sizes. libyuv scales neither 24-bit nor
-// YUV 4:2:2 frames: its ARGB box scaler on the same sizes is the reference.
+// YUV 4:2:2 frames: its ARGB box scaler on the same sizes is the reference. read_ms as above.
 void BM_ResizeArea(benchmark::State& state, int format) {
     const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
     const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
@@ -245,6 +289,7 @@ void BM_ResizeArea(benchmark::State& state, int format) {
                               argb_dst.desc.stride, dw, dh, libyuv::kFilterBox);
         },
         true);
+    state.counters["read_ms"] = ReadOnceMs(src.desc);
 }
 
 // Two frames read, one written, as plain as it gets: the bandwidth the mix is held to.
