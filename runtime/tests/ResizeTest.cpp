@@ -142,7 +142,7 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         {64, 258, 4, 1, Rows::kTopDown, 0, true, false},      // beyond: rows first
         {24, 40, 3, 10, Rows::kTopDown, 1, true, true},       // short rows: a block and an overlapping one
         {64, 48, 8, 16, Rows::kTopDown, 0, true, false},      // three rows down: rows first
-        {100, 3, 3, 3, Rows::kTopDown, 1, true, false},       // a YUV pair's sums past 2^15 on 16-bit lanes
+        {144, 3, 2, 3, Rows::kTopDown, 1, true, false},       // a YUV pair's sums past 2^15 on 16-bit lanes
         {100, 4, 3, 2, Rows::kBottomUp, 0, true, false},      // and on 32-bit lanes
     };
     std::vector<Isa> sets = {Isa::kSse2};
