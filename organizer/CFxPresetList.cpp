@@ -408,8 +408,13 @@ void CFxPresetList::Delete() {
         return;
     if (!m_panes->GetLibrary().DeletePreset(m_category.c_str(), m_selected.c_str(), 1))
         return;
-    // The record keeps the deleted preset's settings: they show as the unsaved item.
-    SendMessage(m_hwnd, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+    RemoveSelected(index);
+}
+
+void CFxPresetList::RemoveSelected(int index) {
+    // The record keeps the preset's settings: they show as the unsaved item.
+    if (index >= 0)
+        SendMessage(m_hwnd, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
     m_selected.clear();
     Arrange();
     ShowUnsaved(true);
@@ -454,14 +459,7 @@ int CFxPresetList::MoveToCategory(const std::string& name, HTREEITEM target) {
         return -1;
     if (!library.MovePreset(m_category.c_str(), folder.c_str(), name.c_str(), 1))
         return 0;
-    const int index = FindName(name);
-    if (index >= 0)
-        SendMessage(m_hwnd, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
-    m_selected.clear();
-    Arrange();
-    ShowUnsaved(true);
-    SelectItem(m_unsaved_index);
-    Changed();
+    RemoveSelected(FindName(name));
     return 1;
 }
 

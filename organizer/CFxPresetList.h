@@ -100,6 +100,9 @@ private:
     int AddIcon(FxPresetFileHeader& header, int replace = -1);
     int AddItem(const std::string& name, int kind, int image);
     void SelectItem(int index);
+    // Takes the selected preset's item (at index, -1: none) out of the list and selects the
+    // unsaved item in its place.
+    void RemoveSelected(int index);
     int FindName(const std::string& name) const;
     void Arrange();
     void OnItemChanged(const NMLISTVIEW& change);

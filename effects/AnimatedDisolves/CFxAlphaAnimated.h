@@ -24,10 +24,3 @@ public:
 private:
     FxAlphaLiterals m_literals;
 };
-
-// The driver of one plug-in, for FxUniversalFor.
-template <const FxAlphaLiterals& Literals>
-class CFxAlphaAnimatedFor : public CFxAlphaAnimated {
-public:
-    CFxAlphaAnimatedFor() : CFxAlphaAnimated(Literals) {}
-};

@@ -12,6 +12,13 @@ struct FxAlphaLiterals {
     const char* library;  // stored form, relative to the installation folder
 };
 
+// A library matte driver bound to one plug-in's literals, for FxUniversalFor.
+template <class Driver, const FxAlphaLiterals& Literals>
+class FxAlphaDriverFor : public Driver {
+public:
+    FxAlphaDriverFor() : Driver(Literals) {}
+};
+
 // FX_INFO flags of the library mattes: Reverse, OverscanHandling, presets, bit 5 (carried
 // for hosts that read it), ForceFrames.
 inline constexpr std::uint32_t kFxAlphaLibraryInfoFlags =

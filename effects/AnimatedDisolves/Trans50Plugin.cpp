@@ -10,5 +10,5 @@ constexpr FxAlphaLiterals kLiterals{"AnimatedDisolves", ".\\Artwork\\Objects\\An
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<CFxAlphaAnimatedFor<kLiterals>>(op, arg);
+    return FxUniversalFor<FxAlphaDriverFor<CFxAlphaAnimated, kLiterals>>(op, arg);
 }

@@ -10,5 +10,5 @@ constexpr FxAlphaLiterals kLiterals{"OrganicDisolves", ".\\Artwork\\Objects\\Org
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<CFxAlphaWipesFor<kLiterals>>(op, arg);
+    return FxUniversalFor<FxAlphaDriverFor<CFxAlphaWipes, kLiterals>>(op, arg);
 }

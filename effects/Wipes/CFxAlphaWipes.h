@@ -23,10 +23,3 @@ public:
 private:
     FxAlphaLiterals m_literals;
 };
-
-// The driver of one plug-in, for FxUniversalFor.
-template <const FxAlphaLiterals& Literals>
-class CFxAlphaWipesFor : public CFxAlphaWipes {
-public:
-    CFxAlphaWipesFor() : CFxAlphaWipes(Literals) {}
-};

@@ -51,6 +51,18 @@ protected:
         driver.Release();
         driver.Close();
     }
+    // A library driver with its defaults and alpha_id prepares without an error.
+    template <class Driver, class Params>
+    void ExpectPreparesCleanly(std::uint32_t alpha_id) {
+        FxAlphaDriverFor<Driver, kTestLibrary> driver;
+        Params p{};
+        driver.InitParams(&p.header, nullptr);
+        p.alpha_id = alpha_id;
+        int prepared = 0;
+        EXPECT_EQ(Prepare(driver, &p, &prepared), 0u);
+        EXPECT_EQ(prepared, 1);
+        Finish(driver);
+    }
 
     FxHostHarness m_harness{zn::testing::DistDir() / "Orvanta.so"};
     Client m_client;
@@ -80,26 +92,8 @@ TEST_F(AlphaDriverTest, FallbacksLeaveNoError) {
             std::fwrite(c.library.data(), 1, c.library.size(), file);
             std::fclose(file);
         }
-        {
-            CFxAlphaAnimatedFor<kTestLibrary> driver;
-            FxAlphaAnimatedParams p{};
-            driver.InitParams(&p.header, nullptr);
-            p.alpha_id = c.alpha_id;
-            int prepared = 0;
-            EXPECT_EQ(Prepare(driver, &p, &prepared), 0u);
-            EXPECT_EQ(prepared, 1);
-            Finish(driver);
-        }
-        {
-            CFxAlphaWipesFor<kTestLibrary> driver;
-            FxAlphaWipesParams p{};
-            driver.InitParams(&p.header, nullptr);
-            p.alpha_id = c.alpha_id;
-            int prepared = 0;
-            EXPECT_EQ(Prepare(driver, &p, &prepared), 0u);
-            EXPECT_EQ(prepared, 1);
-            Finish(driver);
-        }
+        ExpectPreparesCleanly<CFxAlphaAnimated, FxAlphaAnimatedParams>(c.alpha_id);
+        ExpectPreparesCleanly<CFxAlphaWipes, FxAlphaWipesParams>(c.alpha_id);
     }
     // The colour map's two default files are missing here.
     CFxAlphaColorMap driver;
@@ -127,7 +121,7 @@ TEST_F(AlphaDriverTest, StillMattesAreDrawnOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.speed << " " << c.frequency << " " << c.amplitude);
-        CFxAlphaAnimatedFor<kTestLibrary> driver;
+        FxAlphaDriverFor<CFxAlphaAnimated, kTestLibrary> driver;
         FxAlphaAnimatedParams p{};
         driver.InitParams(&p.header, nullptr);
         p.motion.animation_type = c.type;
@@ -140,7 +134,7 @@ TEST_F(AlphaDriverTest, StillMattesAreDrawnOnce) {
         EXPECT_EQ(driver.MatteLayer()->IsStatic(), c.is_static);
         Finish(driver);
     }
-    CFxAlphaWipesFor<kTestLibrary> wipes;
+    FxAlphaDriverFor<CFxAlphaWipes, kTestLibrary> wipes;
     FxAlphaWipesParams w{};
     wipes.InitParams(&w.header, nullptr);
     w.rotation = 1.0f;
@@ -167,11 +161,11 @@ TEST_F(AlphaDriverTest, BuiltInBitmapFailingRecords501) {
 TEST(AlphaSettingsFlags, FromInitParams) {
     std::uint32_t flags = 0;
     FxAlphaAnimatedParams animated{};
-    CFxAlphaAnimatedFor<kTestLibrary>().InitParams(&animated.header, &flags);
+    FxAlphaDriverFor<CFxAlphaAnimated, kTestLibrary>().InitParams(&animated.header, &flags);
     EXPECT_EQ(flags, std::uint32_t{FX_SETTINGS_ANTIALIAS});
     flags = 0;
     FxAlphaWipesParams wipes{};
-    CFxAlphaWipesFor<kTestLibrary>().InitParams(&wipes.header, &flags);
+    FxAlphaDriverFor<CFxAlphaWipes, kTestLibrary>().InitParams(&wipes.header, &flags);
     EXPECT_EQ(flags, std::uint32_t{FX_SETTINGS_ANTIALIAS});
     flags = FX_SETTINGS_REVERSE;
     FxAlphaColorMapParams colour_map{};

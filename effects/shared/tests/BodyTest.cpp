@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -10,7 +9,7 @@
 #include "effects/shared/CFxBodyCurvedSphere.h"
 #include "effects/shared/CFxBodyPageCurl.h"
 #include "effects/shared/CFxBodyTwist.h"
-#include "fxcore/FxCommonClient.h"
+#include "effects/shared/tests/SharedTestClient.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
@@ -20,15 +19,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-
-class TestClient : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Bodies");
-        return 7;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
 
 // A value that returns what the test last set.
 class Knob : public CFxFloatValue {
@@ -68,7 +58,7 @@ protected:
         return b.vertices + static_cast<std::size_t>(n * (body->GetCols() + 1) + i) * (b.stride / 4);
     }
 
-    TestClient m_client;
+    SharedTestClient m_client;
     CFxRecordingStage m_stage;
     std::uint32_t m_requests = 0;
     std::vector<CFxBody*> m_bodies;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "effects/shared/FxBuildLights.h"
 #include "effects/shared/FxBuildTilt.h"
+#include "effects/shared/tests/SharedTestClient.h"
 #include "fxcore/FxSettingsView.h"
 #include "scene/CFxLightNode.h"
 #include "scene/CFxRenderDriver.h"
@@ -15,18 +15,9 @@ namespace {
 
 constexpr float kRange = 1.2566371f;
 
-class TestDriver : public CFxRenderDriver {
-public:
-    int GetInfo(FxEffectInfo*) override { return 0; }
-    std::uint32_t GetParamSize() override { return 0; }
-    void InitParams(FxEffectParams*, std::uint32_t*) override {}
-    int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 0; }
-    int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
-};
-
 // A driver prepared for a transition of `duration` seconds, and a group with room.
 struct Scene {
-    explicit Scene(float duration) : driver(new TestDriver), group(new CFxGroupNode) {
+    explicit Scene(float duration) : driver(new SharedTestDriver), group(new CFxGroupNode) {
         FxVideoFormat format{};
         format.width = format.active_width = 64;
         format.height = format.active_height = 48;
@@ -38,7 +29,7 @@ struct Scene {
         group->Reserve(4);
     }
     ~Scene() { driver->Close(); }
-    FxElementRef<TestDriver> driver;
+    FxElementRef<SharedTestDriver> driver;
     FxElementRef<CFxGroupNode> group;
 };
 
