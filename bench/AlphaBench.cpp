@@ -34,7 +34,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/testing/AlphaFixture.h"
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxCommonClient.h"

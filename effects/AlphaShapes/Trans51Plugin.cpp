@@ -1,6 +1,6 @@
 // The plug-in trans51: Alpha Shape Wipes.
 
-#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "effects/alpha/CFxAlphaAnimated.h"
 #include "fxcore/FxUniversal.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The plug-in trans50: Alpha Animated.
 
-#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "effects/alpha/CFxAlphaAnimated.h"
 #include "fxcore/FxUniversal.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The plug-in trans55: Alpha Color Map.
 
-#include "effects/ColorMap/CFxAlphaColorMap.h"
+#include "effects/alpha/CFxAlphaColorMap.h"
 #include "fxcore/FxUniversal.h"
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {

@@ -1,6 +1,6 @@
 // The plug-in trans54: Alpha Organic Dissolves.
 
-#include "effects/Wipes/CFxAlphaWipes.h"
+#include "effects/alpha/CFxAlphaWipes.h"
 #include "fxcore/FxUniversal.h"
 
 namespace {

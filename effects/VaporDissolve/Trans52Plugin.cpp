@@ -1,6 +1,6 @@
 // The plug-in trans52: Alpha Vapor Dissolve.
 
-#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "effects/alpha/CFxAlphaAnimated.h"
 #include "fxcore/FxUniversal.h"
 
 namespace {

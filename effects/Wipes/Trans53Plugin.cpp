@@ -1,6 +1,6 @@
 // The plug-in trans53: Alpha Wipes.
 
-#include "effects/Wipes/CFxAlphaWipes.h"
+#include "effects/alpha/CFxAlphaWipes.h"
 #include "fxcore/FxUniversal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "fxcore/FxEffectRecords.h"
 #include "platform/base/WinTypes.h"
 

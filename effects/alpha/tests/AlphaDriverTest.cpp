@@ -7,14 +7,14 @@
 
 #include <cstring>
 
-#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
-#include "effects/AnimatedDisolves/tests/AlphaPluginTesting.h"
-#include "effects/ColorMap/CFxAlphaColorMap.h"
-#include "effects/ColorMap/FxAlphaColorMapParams.h"
-#include "effects/Wipes/CFxAlphaWipes.h"
-#include "effects/Wipes/FxAlphaWipesParams.h"
+#include "effects/alpha/CFxAlphaAnimated.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaMatteBuild.h"
+#include "effects/alpha/tests/AlphaPluginTesting.h"
+#include "effects/alpha/CFxAlphaColorMap.h"
+#include "effects/alpha/FxAlphaColorMapParams.h"
+#include "effects/alpha/CFxAlphaWipes.h"
+#include "effects/alpha/FxAlphaWipesParams.h"
 #include "effects/alpha/CFxMatteLayer.h"
 #include "fxcore/FxErrors.h"
 

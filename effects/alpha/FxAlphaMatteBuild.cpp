@@ -1,4 +1,4 @@
-#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
+#include "effects/alpha/FxAlphaMatteBuild.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,9 +12,9 @@
 #include <map>
 #include <sstream>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/tests/AlphaPluginTesting.h"
-#include "effects/ColorMap/FxAlphaColorMapParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/tests/AlphaPluginTesting.h"
+#include "effects/alpha/FxAlphaColorMapParams.h"
 #include "fxcore/CFxTagFile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // through it, with an optional edge colour. Three plug-ins share it, each with its own
 // internal name and library.
 
-#include "effects/AnimatedDisolves/FxAlphaInfo.h"
+#include "effects/alpha/FxAlphaInfo.h"
 #include "effects/alpha/CFxAlphaMatteStage.h"
 
 class CFxAlphaAnimated : public CFxAlphaMatteStage {

@@ -1,9 +1,9 @@
-#include "effects/AnimatedDisolves/FxAlphaAnimatedPages.h"
+#include "effects/alpha/FxAlphaAnimatedPages.h"
 
 #include <cstddef>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/FxAlphaPages.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaPages.h"
 #include "ui/CFxHiddenValue.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/CFxPage.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "fxcore/FxSettingsBlock.h"
 
 inline constexpr std::uint32_t kFxAlphaPathSize = 256;

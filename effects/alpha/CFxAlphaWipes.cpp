@@ -1,13 +1,13 @@
-#include "effects/Wipes/CFxAlphaWipes.h"
+#include "effects/alpha/CFxAlphaWipes.h"
 
 #include <cstddef>
 #include <cstring>
 #include <numbers>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
-#include "effects/AnimatedDisolves/FxAlphaPages.h"
-#include "effects/Wipes/FxAlphaWipesParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaMatteBuild.h"
+#include "effects/alpha/FxAlphaPages.h"
+#include "effects/alpha/FxAlphaWipesParams.h"
 #include "scene/CFxConstValues.h"
 #include "ui/CFxHiddenValue.h"
 #include "ui/CFxMainDialog.h"

@@ -4,7 +4,7 @@
 // built-in bitmap) at a fixed angle, optionally mirrored, drawn once per preparation
 // while the threshold sweeps through it. Two plug-ins share it.
 
-#include "effects/AnimatedDisolves/FxAlphaInfo.h"
+#include "effects/alpha/FxAlphaInfo.h"
 #include "effects/alpha/CFxAlphaMatteStage.h"
 
 class CFxAlphaWipes : public CFxAlphaMatteStage {

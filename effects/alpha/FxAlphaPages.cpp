@@ -1,9 +1,9 @@
-#include "effects/AnimatedDisolves/FxAlphaPages.h"
+#include "effects/alpha/FxAlphaPages.h"
 
 #include <cstddef>
 #include <numbers>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/CFxAlphaPreview.h"
 #include "effects/shared/CFxAngleControl.h"
 #include "ui/CFxCheckBox.h"

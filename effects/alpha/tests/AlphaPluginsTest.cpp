@@ -12,10 +12,10 @@
 #include <memory>
 #include <numbers>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/tests/AlphaPluginTesting.h"
-#include "effects/ColorMap/FxAlphaColorMapParams.h"
-#include "effects/Wipes/FxAlphaWipesParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/tests/AlphaPluginTesting.h"
+#include "effects/alpha/FxAlphaColorMapParams.h"
+#include "effects/alpha/FxAlphaWipesParams.h"
 #include "fxcore/FxErrors.h"
 
 namespace {

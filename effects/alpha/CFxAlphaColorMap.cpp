@@ -1,12 +1,12 @@
-#include "effects/ColorMap/CFxAlphaColorMap.h"
+#include "effects/alpha/CFxAlphaColorMap.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "effects/AnimatedDisolves/FxAlphaInfo.h"
-#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
-#include "effects/AnimatedDisolves/FxAlphaPages.h"
-#include "effects/ColorMap/FxAlphaColorMapParams.h"
+#include "effects/alpha/FxAlphaInfo.h"
+#include "effects/alpha/FxAlphaMatteBuild.h"
+#include "effects/alpha/FxAlphaPages.h"
+#include "effects/alpha/FxAlphaColorMapParams.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxFileControl.h"
 #include "ui/CFxImagePreview.h"

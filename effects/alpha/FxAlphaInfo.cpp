@@ -1,4 +1,4 @@
-#include "effects/AnimatedDisolves/FxAlphaInfo.h"
+#include "effects/alpha/FxAlphaInfo.h"
 
 #include <cstring>
 

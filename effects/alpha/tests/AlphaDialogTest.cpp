@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/tests/AlphaPluginTesting.h"
-#include "effects/ColorMap/FxAlphaColorMapParams.h"
-#include "effects/Wipes/FxAlphaWipesParams.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/tests/AlphaPluginTesting.h"
+#include "effects/alpha/FxAlphaColorMapParams.h"
+#include "effects/alpha/FxAlphaWipesParams.h"
 #include "platform/user/User.h"
 #include "ui/testing/DialogInput.h"
 #include "ui/testing/FindControl.h"

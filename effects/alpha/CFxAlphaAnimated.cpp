@@ -1,10 +1,10 @@
-#include "effects/AnimatedDisolves/CFxAlphaAnimated.h"
+#include "effects/alpha/CFxAlphaAnimated.h"
 
 #include <cstring>
 
-#include "effects/AnimatedDisolves/FxAlphaAnimatedPages.h"
-#include "effects/AnimatedDisolves/FxAlphaAnimatedParams.h"
-#include "effects/AnimatedDisolves/FxAlphaMatteBuild.h"
+#include "effects/alpha/FxAlphaAnimatedPages.h"
+#include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaMatteBuild.h"
 
 int CFxAlphaAnimated::GetInfo(FxEffectInfo* info) {
     FxAlphaFillInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
