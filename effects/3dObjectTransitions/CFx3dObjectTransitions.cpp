@@ -4,20 +4,13 @@
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
-#include "fxcore/FxCommonClient.h"
+#include "effects/shared/FxFillEffectInfo.h"
 
 int CFx3dObjectTransitions::GetInfo(FxEffectInfo* info) {
-    std::memset(info, 0, sizeof(*info));
-    if (CFxCommonClient* client = CFxCommonClient::Global()) {
-        client->LoadText(200, info->display_name, sizeof(info->display_name));
-        client->LoadText(202, info->category, sizeof(info->category));
-    }
-    std::strcpy(info->internal_name, "3dObjectTransitions");
-    info->version_major = 3;
-    info->version_minor = 2;
     // Bit 5 is carried for hosts that read it.
-    info->flags = FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20 |
-                  FX_INFO_FORCE_FRAMES;
+    FxFillEffectInfo(info, "3dObjectTransitions", 3, 2,
+                     FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20 |
+                         FX_INFO_FORCE_FRAMES);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "effects/3dObjectTransitions/CFxMaterialPage.h"
 #include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/shared/FxFieldOffset.h"
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "ui/CFxArrayGroup.h"
 #include "ui/CFxBackgroundPage.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(Fx3dObjectTransitionsParams, field))
-#define ZN_LIGHT(field) static_cast<std::uint32_t>(offsetof(Fx3dObjectTransitionsLight, field))
-#define ZN_SLOT(field) static_cast<std::uint32_t>(offsetof(FxTextureSlotParams, field))
+using Params = Fx3dObjectTransitionsParams;
+using Light = Fx3dObjectTransitionsLight;
+using Slot = FxTextureSlotParams;
 
 // The slot the radios select has its replace flag set.
 class CFxSelectedSlotReplaced : public CFxCondition {
@@ -54,52 +55,52 @@ CFxSlider* Slider(const char* key, CFxPageBase* owner, WORD id, WORD edit_id, st
 
 CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(kFxIddLights, kFxIdLightsTitle, view);
-    page->AddControl(Slider("Ambient", owner, kFxIdAmbient, kFxIdAmbientEdit, ZN_OFFSET(ambient), 0.0f, 100.0f));
-    page->AddControl(CheckBox("Use Custom Lights", owner, kFxIdUseCustomLights, ZN_OFFSET(use_custom_lights)));
+    page->AddControl(Slider("Ambient", owner, kFxIdAmbient, kFxIdAmbientEdit, ZN_OFFSET(Params, ambient), 0.0f, 100.0f));
+    page->AddControl(CheckBox("Use Custom Lights", owner, kFxIdUseCustomLights, ZN_OFFSET(Params, use_custom_lights)));
 
-    auto* selector = new CFxLightSelector("Light", owner, kFxIdLightSelector, ZN_OFFSET(lights));
+    auto* selector = new CFxLightSelector("Light", owner, kFxIdLightSelector, ZN_OFFSET(Params, lights));
     selector->Init(sizeof(Fx3dObjectTransitionsLight), kFxObjectLights, -1, "Light%i");
-    selector->SetCondition(new CFxByteCondition(ZN_OFFSET(use_custom_lights), 0, FX_COND_NE));
-    auto* pad = new CFxXYPad("Light XY Position", owner, kFxIdLightPosition, ZN_LIGHT(x), kFxIdLightPositionX,
+    selector->SetCondition(new CFxByteCondition(ZN_OFFSET(Params, use_custom_lights), 0, FX_COND_NE));
+    auto* pad = new CFxXYPad("Light XY Position", owner, kFxIdLightPosition, ZN_OFFSET(Light, x), kFxIdLightPositionX,
                              kFxPadHandleIcon);
     pad->SetButtonIcon(kFxPadButtonIcon);
     pad->SetTwoValueMode(1);
     pad->SetZoneMode(0);
     pad->SetAttachOnFocus(0);
     selector->AddControl(pad);
-    selector->AddControl(Slider("Light Depth", owner, kFxIdLightDepth, kFxIdLightDepthEdit, ZN_LIGHT(depth),
+    selector->AddControl(Slider("Light Depth", owner, kFxIdLightDepth, kFxIdLightDepthEdit, ZN_OFFSET(Light, depth),
                                 -100.0f, 100.0f));
-    auto* colour = new CFxColorControl("Light Color", owner, kFxIdLightColor, ZN_LIGHT(color));
+    auto* colour = new CFxColorControl("Light Color", owner, kFxIdLightColor, ZN_OFFSET(Light, color));
     colour->SetSwatchId(kFxIdLightSwatch);
     selector->AddControl(colour);
-    selector->AddControl(CheckBox("Light On", owner, kFxIdLightOn, ZN_LIGHT(on)));
+    selector->AddControl(CheckBox("Light On", owner, kFxIdLightOn, ZN_OFFSET(Light, on)));
     page->AddControl(selector);
 
-    page->AddControl(new CFxHiddenValue("3d Object", owner, ZN_OFFSET(object_id), 4));
-    page->AddControl(new CFxHiddenValue("No AR Correction", owner, ZN_OFFSET(no_ar_correction), 4));
+    page->AddControl(new CFxHiddenValue("3d Object", owner, ZN_OFFSET(Params, object_id), 4));
+    page->AddControl(new CFxHiddenValue("No AR Correction", owner, ZN_OFFSET(Params, no_ar_correction), 4));
     // Set only by presets and stored settings: the custom object, the object's size and
     // place and the shadow.
-    auto* use_custom = CheckBox("Use Custom Object", owner, kFxIdHiddenControl, ZN_OFFSET(use_custom_object));
-    use_custom->SetCondition(new CFxFileCondition(ZN_OFFSET(custom_object)));
+    auto* use_custom = CheckBox("Use Custom Object", owner, kFxIdHiddenControl, ZN_OFFSET(Params, use_custom_object));
+    use_custom->SetCondition(new CFxFileCondition(ZN_OFFSET(Params, custom_object)));
     page->AddControl(use_custom);
     page->AddControl(new CFxFileControl("Custom Object", owner, kFxIdHiddenControl, kFxIdCustomObjectTitle,
-                                        kFxIdCustomObjectFilter, "KWO", ZN_OFFSET(custom_object),
+                                        kFxIdCustomObjectFilter, "KWO", ZN_OFFSET(Params, custom_object),
                                         sizeof(Fx3dObjectTransitionsParams::custom_object), nullptr));
-    page->AddControl(new CFxHiddenValue("Object Size", owner, ZN_OFFSET(object_size), 4));
-    page->AddControl(new CFxHiddenValue("Object Position", owner, ZN_OFFSET(object_x), 8));
-    page->AddControl(new CFxHiddenValue("Shadow", owner, ZN_OFFSET(shadow), sizeof(FxShadowParams)));
+    page->AddControl(new CFxHiddenValue("Object Size", owner, ZN_OFFSET(Params, object_size), 4));
+    page->AddControl(new CFxHiddenValue("Object Position", owner, ZN_OFFSET(Params, object_x), 8));
+    page->AddControl(new CFxHiddenValue("Shadow", owner, ZN_OFFSET(Params, shadow), sizeof(FxShadowParams)));
     return page;
 }
 
 CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(kFxIddFades, kFxIdFadesTitle, view);
-    const std::uint32_t contents = ZN_OFFSET(background) + offsetof(FxBackground, contents);
-    auto* a_out = CheckBox("A Fade Out", owner, kFxIdAFadeOut, ZN_OFFSET(a_fade_out));
+    const std::uint32_t contents = ZN_OFFSET(Params, background) + offsetof(FxBackground, contents);
+    auto* a_out = CheckBox("A Fade Out", owner, kFxIdAFadeOut, ZN_OFFSET(Params, a_fade_out));
     a_out->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_A, FX_COND_NE));
     page->AddControl(a_out);
-    page->AddControl(CheckBox("Obj Fade In", owner, kFxIdObjFadeIn, ZN_OFFSET(obj_fade_in)));
-    page->AddControl(CheckBox("Obj Fade Out", owner, kFxIdObjFadeOut, ZN_OFFSET(obj_fade_out)));
-    auto* b_in = CheckBox("B Fade In", owner, kFxIdBFadeIn, ZN_OFFSET(b_fade_in));
+    page->AddControl(CheckBox("Obj Fade In", owner, kFxIdObjFadeIn, ZN_OFFSET(Params, obj_fade_in)));
+    page->AddControl(CheckBox("Obj Fade Out", owner, kFxIdObjFadeOut, ZN_OFFSET(Params, obj_fade_out)));
+    auto* b_in = CheckBox("B Fade In", owner, kFxIdBFadeIn, ZN_OFFSET(Params, b_fade_in));
     b_in->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_B, FX_COND_NE));
     page->AddControl(b_in);
 
@@ -110,12 +111,14 @@ CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
         std::uint32_t offset, switch_offset;
     };
     const Time times[] = {
-        {"A Fade Out Time", kFxIdAFadeOutTime, kFxIdAFadeOutEdit, ZN_OFFSET(a_fade_out_time), ZN_OFFSET(a_fade_out)},
-        {"Obj Fade In Time", kFxIdObjFadeInTime, kFxIdObjFadeInEdit, ZN_OFFSET(obj_fade_in_time),
-         ZN_OFFSET(obj_fade_in)},
-        {"Obj Fade Out Time", kFxIdObjFadeOutTime, kFxIdObjFadeOutEdit, ZN_OFFSET(obj_fade_out_time),
-         ZN_OFFSET(obj_fade_out)},
-        {"B Fade In Time", kFxIdBFadeInTime, kFxIdBFadeInEdit, ZN_OFFSET(b_fade_in_time), ZN_OFFSET(b_fade_in)},
+        {"A Fade Out Time", kFxIdAFadeOutTime, kFxIdAFadeOutEdit, ZN_OFFSET(Params, a_fade_out_time),
+         ZN_OFFSET(Params, a_fade_out)},
+        {"Obj Fade In Time", kFxIdObjFadeInTime, kFxIdObjFadeInEdit, ZN_OFFSET(Params, obj_fade_in_time),
+         ZN_OFFSET(Params, obj_fade_in)},
+        {"Obj Fade Out Time", kFxIdObjFadeOutTime, kFxIdObjFadeOutEdit, ZN_OFFSET(Params, obj_fade_out_time),
+         ZN_OFFSET(Params, obj_fade_out)},
+        {"B Fade In Time", kFxIdBFadeInTime, kFxIdBFadeInEdit, ZN_OFFSET(Params, b_fade_in_time),
+         ZN_OFFSET(Params, b_fade_in)},
     };
     constexpr int kTimes = sizeof times / sizeof times[0];
     for (int i = 0; i < kTimes; ++i) {
@@ -137,39 +140,39 @@ CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
 CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(kFxIddTexture, 0, view);
     auto* slots = new CFxArrayGroup;
-    slots->Init(ZN_OFFSET(texture_active), ZN_OFFSET(slots), sizeof(FxTextureSlotParams), kFxTextureSlots);
-    auto* type = new CFxRadioGroup("TextureType", owner, kFxIdTextureType, ZN_SLOT(source));
+    slots->Init(ZN_OFFSET(Params, texture_active), ZN_OFFSET(Params, slots), sizeof(FxTextureSlotParams), kFxTextureSlots);
+    auto* type = new CFxRadioGroup("TextureType", owner, kFxIdTextureType, ZN_OFFSET(Slot, source));
     type->Init(kFxIdTextureType, kFxIdTextureType + 2, 0);
     slots->AddControl(type);
     auto* bitmap = new CFxFileControl("TextureBmp", owner, kFxIdTextureBmp, kFxIdBitmapTitle, kFxIdBitmapFilter, "BMP",
-                                      ZN_SLOT(bitmap), sizeof(FxTextureSlotParams::bitmap), "Artwork\\Backgrounds");
+                                      ZN_OFFSET(Slot, bitmap), sizeof(FxTextureSlotParams::bitmap), "Artwork\\Backgrounds");
     bitmap->SetPathId(kFxIdTextureBmpPath);
-    bitmap->SetCondition(new CFxByteCondition(ZN_SLOT(source), FX_TEXSRC_BITMAP, FX_COND_EQ));
+    bitmap->SetCondition(new CFxByteCondition(ZN_OFFSET(Slot, source), FX_TEXSRC_BITMAP, FX_COND_EQ));
     slots->AddControl(bitmap);
     auto* preview = new CFxImagePreview(kFxIdTexturePreview);
-    preview->Init(ZN_SLOT(bitmap), 1);
+    preview->Init(ZN_OFFSET(Slot, bitmap), 1);
     preview->SetFileControl(bitmap);
     slots->AddControl(preview);
-    slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_SLOT(texture_id), 4));
+    slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_OFFSET(Slot, texture_id), 4));
     // The clip has no control on the page; its path is kept as a path.
-    slots->AddControl(new CFxFileControl("TextureAvi", owner, kFxIdHiddenControl, 0, 0, "AVI", ZN_SLOT(avi),
+    slots->AddControl(new CFxFileControl("TextureAvi", owner, kFxIdHiddenControl, 0, 0, "AVI", ZN_OFFSET(Slot, avi),
                                          sizeof(FxTextureSlotParams::avi), nullptr));
-    slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_SLOT(avi_flags), 4));
+    slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_OFFSET(Slot, avi_flags), 4));
     page->AddControl(slots);
     return page;
 }
 
 CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxMaterialPage(kFxIddMaterial, kFxIdMaterialTitle, view, kFxIdTextureActive, kFxIdTextureName);
-    auto* active = new CFxRadioGroup("TextureActive", owner, kFxIdTextureActive, ZN_OFFSET(texture_active));
+    auto* active = new CFxRadioGroup("TextureActive", owner, kFxIdTextureActive, ZN_OFFSET(Params, texture_active));
     active->Init(kFxIdTextureActive, kFxIdTextureActive + kFxTextureSlots - 1, 0);
     page->AddControl(active);
     for (int n = 0; n < kFxTextureSlots; ++n) {
-        const std::uint32_t slot = ZN_OFFSET(slots) + n * sizeof(FxTextureSlotParams);
+        const std::uint32_t slot = ZN_OFFSET(Params, slots) + n * sizeof(FxTextureSlotParams);
         char key[32];
         std::snprintf(key, sizeof key, "%02i.TextureReplace", n);
-        auto* replace = CheckBox(key, owner, static_cast<WORD>(kFxIdTextureReplace + n), slot + ZN_SLOT(replace));
-        replace->SetCondition(new CFxByteCondition(slot + ZN_SLOT(texture_id), 0, FX_COND_NE));
+        auto* replace = CheckBox(key, owner, static_cast<WORD>(kFxIdTextureReplace + n), slot + ZN_OFFSET(Slot, replace));
+        replace->SetCondition(new CFxByteCondition(slot + ZN_OFFSET(Slot, texture_id), 0, FX_COND_NE));
         page->AddControl(replace);
         page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(kFxIdTextureLabel + n), slot));
     }
@@ -184,7 +187,7 @@ CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
 
 void Fx3dObjectTransitionsPages(CFxMainDialog* dialog, FxSettingsView* view) {
     dialog->AddPage(LightsPage(dialog, view));
-    dialog->AddPage(new CFxBackgroundPage(dialog, kFxIdBackgroundTitle, view, ZN_OFFSET(background), 0));
+    dialog->AddPage(new CFxBackgroundPage(dialog, kFxIdBackgroundTitle, view, ZN_OFFSET(Params, background), 0));
     dialog->AddPage(FadesPage(dialog, view));
     dialog->AddPage(MaterialPage(dialog, view));
 }

@@ -5,9 +5,10 @@
 #include "effects/alpha/FxAlphaAnimatedPages.h"
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
+#include "effects/shared/FxFillEffectInfo.h"
 
 int CFxAlphaAnimated::GetInfo(FxEffectInfo* info) {
-    FxAlphaFillInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
+    FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
     return 1;
 }
 

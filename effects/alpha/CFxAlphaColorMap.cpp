@@ -7,6 +7,8 @@
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
+#include "effects/shared/FxFieldOffset.h"
+#include "effects/shared/FxFillEffectInfo.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxFileControl.h"
 #include "ui/CFxImagePreview.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(FxAlphaColorMapParams, field))
+using Params = FxAlphaColorMapParams;
 
 enum : UINT {
     kOptionsTemplate = 100,
@@ -68,8 +70,8 @@ CFxCheckBox* CheckBox(const char* key, CFxMainDialog* dialog, WORD id, std::uint
 }  // namespace
 
 int CFxAlphaColorMap::GetInfo(FxEffectInfo* info) {
-    FxAlphaFillInfo(info, "ColorMap", 3, 4,
-                    FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20);
+    FxFillEffectInfo(info, "ColorMap", 3, 4,
+                     FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20);
     return 1;
 }
 
@@ -92,18 +94,18 @@ int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view)
         return kPageCount;
     auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
     dialog->AddPage(options);
-    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(sharp), ZN_OFFSET(acceleration));
+    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
     AddPicture(options, dialog, "AlphaBmp", kIdAlphaBrowse, kIdAlphaPath, kIdAlphaPreview, kAlphaBrowseTitle,
-               kAlphaFilter, ZN_OFFSET(alpha_bmp), "Artwork\\AlphaMaps");
-    options->AddControl(CheckBox("AlphaAspect", dialog, kIdAlphaAspect, ZN_OFFSET(alpha_aspect)));
+               kAlphaFilter, ZN_OFFSET(Params, alpha_bmp), "Artwork\\AlphaMaps");
+    options->AddControl(CheckBox("AlphaAspect", dialog, kIdAlphaAspect, ZN_OFFSET(Params, alpha_aspect)));
 
     auto* colours = new CFxPage(kColourMapTemplate, kColourMapTitle, view);
     dialog->AddPage(colours);
     AddPicture(colours, dialog, "ColorBmp", kIdColourBrowse, kIdColourPath, kIdColourPreview, kColourBrowseTitle,
-               kAllImagesFilter, ZN_OFFSET(color_bmp), "Artwork\\ColorMaps");
-    colours->AddControl(CheckBox("ColorAspect", dialog, kIdColourAspect, ZN_OFFSET(color_aspect)));
+               kAllImagesFilter, ZN_OFFSET(Params, color_bmp), "Artwork\\ColorMaps");
+    colours->AddControl(CheckBox("ColorAspect", dialog, kIdColourAspect, ZN_OFFSET(Params, color_aspect)));
 
-    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(motion),
+    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(Params, motion),
                          {kAnimationTemplate, kAnimationTitle, kRotationTemplate, kFlipIcon});
     return kPageCount;
 }

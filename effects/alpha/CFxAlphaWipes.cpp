@@ -8,6 +8,8 @@
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
+#include "effects/shared/FxFieldOffset.h"
+#include "effects/shared/FxFillEffectInfo.h"
 #include "scene/CFxConstValues.h"
 #include "ui/CFxHiddenValue.h"
 #include "ui/CFxMainDialog.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(FxAlphaWipesParams, field))
+using Params = FxAlphaWipesParams;
 
 enum : UINT {
     kOptionsTemplate = 100,
@@ -36,7 +38,7 @@ enum : WORD {
 }  // namespace
 
 int CFxAlphaWipes::GetInfo(FxEffectInfo* info) {
-    FxAlphaFillInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
+    FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
     return 1;
 }
 
@@ -57,15 +59,15 @@ int CFxAlphaWipes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
         return kPageCount;
     auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
     dialog->AddPage(options);
-    options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(alpha_id), 4));
-    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(sharp), ZN_OFFSET(acceleration));
-    options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(keep_aspect), 4));
-    FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(edge_color), ZN_OFFSET(use_edge_color));
+    options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(Params, alpha_id), 4));
+    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
+    options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(Params, keep_aspect), 4));
+    FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(Params, edge_color), ZN_OFFSET(Params, use_edge_color));
 
     auto* direction = new CFxPage(kDirectionTemplate, kDirectionTitle, view);
     dialog->AddPage(direction);
     FxAlphaAddStill(direction, dialog, {"Rotation", kIdRotation, kIdRotationEdit, kIdFlipH, kIdFlipV, kIdPreview, kFlipIcon},
-                    ZN_OFFSET(rotation), ZN_OFFSET(flip_h), ZN_OFFSET(flip_v));
+                    ZN_OFFSET(Params, rotation), ZN_OFFSET(Params, flip_h), ZN_OFFSET(Params, flip_v));
     return kPageCount;
 }
 

@@ -4,13 +4,14 @@
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/FxAlphaPages.h"
+#include "effects/shared/FxFieldOffset.h"
 #include "ui/CFxHiddenValue.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/CFxPage.h"
 
 namespace {
 
-#define ZN_OFFSET(field) static_cast<std::uint32_t>(offsetof(FxAlphaAnimatedParams, field))
+using Params = FxAlphaAnimatedParams;
 
 enum : UINT {
     kOptionsTemplate = 100,
@@ -26,11 +27,11 @@ constexpr WORD kFlipIcon = 112;
 void FxAlphaAnimatedPages(CFxMainDialog* dialog, FxSettingsView* view) {
     auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
     dialog->AddPage(options);
-    options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(alpha_id), 4));
-    options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(keep_aspect), 4));
-    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(sharp), ZN_OFFSET(acceleration));
-    FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(edge_color), ZN_OFFSET(use_edge_color));
+    options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(Params, alpha_id), 4));
+    options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(Params, keep_aspect), 4));
+    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
+    FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(Params, edge_color), ZN_OFFSET(Params, use_edge_color));
 
-    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(motion),
+    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(Params, motion),
                          {kAnimationTemplate, kAnimationTitle, kRotationTemplate, kFlipIcon});
 }

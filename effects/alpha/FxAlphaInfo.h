@@ -24,7 +24,3 @@ public:
 inline constexpr std::uint32_t kFxAlphaLibraryInfoFlags =
     FX_INFO_REVERSE | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20 | FX_INFO_FORCE_FRAMES;
 static_assert(kFxAlphaLibraryInfoFlags == 122);
-
-// Display name from string 200, category from string 202, the rest as given.
-void FxAlphaFillInfo(FxEffectInfo* info, const char* internal_name, std::uint16_t major, std::uint16_t minor,
-                     std::uint32_t flags);

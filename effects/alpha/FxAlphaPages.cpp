@@ -6,6 +6,7 @@
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/CFxAlphaPreview.h"
 #include "effects/shared/CFxAngleControl.h"
+#include "effects/shared/FxFieldOffset.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxColorControl.h"
 #include "ui/CFxCondition.h"
@@ -23,7 +24,7 @@ constexpr float kAngleStep = 0.0872665f;
 // The titles of the animation tabs: rotation, shake, static.
 constexpr UINT kFirstTabTitle = 3;
 
-#define ZN_MOTION(field) static_cast<std::uint32_t>(motion + offsetof(FxAlphaMotionParams, field))
+#define ZN_MOTION(field) (motion + ZN_OFFSET(FxAlphaMotionParams, field))
 
 CFxSlider* Slider(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset, float min, float step) {
     auto* slider = new CFxSlider(key, owner, id, min, 100.0f, step, offset);

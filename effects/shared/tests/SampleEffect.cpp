@@ -12,8 +12,8 @@
 #include "effects/shared/CFxTiltPage.h"
 #include "effects/shared/FxBuildLights.h"
 #include "effects/shared/FxBuildTilt.h"
+#include "effects/shared/FxFillEffectInfo.h"
 #include "effects/shared/FxGroupParams.h"
-#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxUniversal.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
@@ -46,14 +46,7 @@ constexpr float kFrameHeight = 480.0f;
 class CFxSampleEffect : public CFxRenderDriver {
 public:
     int GetInfo(FxEffectInfo* info) override {
-        std::memset(info, 0, sizeof(*info));
-        if (CFxCommonClient* client = CFxCommonClient::Global()) {
-            client->LoadText(200, info->display_name, sizeof(info->display_name));
-            client->LoadText(202, info->category, sizeof(info->category));
-        }
-        std::strcpy(info->internal_name, "SampleEffect");
-        info->version_major = 1;
-        info->flags = FX_INFO_ANTIALIAS;
+        FxFillEffectInfo(info, "SampleEffect", 1, 0, FX_INFO_ANTIALIAS);
         return 1;
     }
     std::uint32_t GetParamSize() override { return sizeof(SampleParams); }

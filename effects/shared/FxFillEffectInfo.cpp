@@ -1,11 +1,11 @@
-#include "effects/alpha/FxAlphaInfo.h"
+#include "effects/shared/FxFillEffectInfo.h"
 
 #include <cstring>
 
 #include "fxcore/FxCommonClient.h"
 
-void FxAlphaFillInfo(FxEffectInfo* info, const char* internal_name, std::uint16_t major, std::uint16_t minor,
-                     std::uint32_t flags) {
+void FxFillEffectInfo(FxEffectInfo* info, const char* internal_name, std::uint16_t major, std::uint16_t minor,
+                      std::uint32_t flags) {
     std::memset(info, 0, sizeof(*info));
     if (CFxCommonClient* client = CFxCommonClient::Global()) {
         client->LoadText(200, info->display_name, sizeof(info->display_name));
