@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "fxcore/FxEffectIds.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
 
 constexpr const char kAppName[] = "Universal";
-constexpr UINT kTitleString = 100;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ int CFxPluginModule::GetAppName(char* buffer) {
     return static_cast<int>(sizeof(kAppName));
 }
 
-int CFxPluginModule::GetTitle(char* buffer, int size) { return LoadText(kTitleString, buffer, size); }
+int CFxPluginModule::GetTitle(char* buffer, int size) { return LoadText(IDS_EFFECT_TITLE, buffer, size); }
 
 CFxPluginModule& CFxPluginModule::Instance() {
     static CFxPluginModule module;

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/FxCommonClient.h"
 
 namespace {
-
-constexpr UINT kOriginalText = 60;
-constexpr UINT kFirstSourceText = 61;
 
 std::string LoadString(UINT id) {
     char text[128] = {};
@@ -30,10 +28,10 @@ std::string CFxTextureSlotLabel::Text(const FxTextureSlotParams& slot) {
     if (slot.texture_id == 0)
         return {};
     if (!slot.replace)
-        return LoadString(kOriginalText);
+        return LoadString(IDS_TRANS31_ORIGINAL);
     if (slot.source > FX_TEXSRC_AVI)
         return {};
-    std::string text = LoadString(kFirstSourceText + slot.source);
+    std::string text = LoadString(IDS_TRANS31_SOURCE_VIDEO + slot.source);
     if (slot.source == FX_TEXSRC_BITMAP)
         text += FileName(slot.bitmap, sizeof slot.bitmap);
     else if (slot.source == FX_TEXSRC_AVI)

@@ -6,6 +6,7 @@
 #include "effects/3dObjectTransitions/CFxLightSelector.h"
 #include "effects/3dObjectTransitions/CFxMaterialPage.h"
 #include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "effects/shared/FxFieldOffset.h"
 #include "effects/shared/FxGroupPageBuilder.h"
@@ -54,37 +55,37 @@ CFxSlider* Slider(const char* key, CFxPageBase* owner, WORD id, WORD edit_id, st
 }
 
 CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxPage(kFxIddLights, kFxIdLightsTitle, view);
-    page->AddControl(Slider("Ambient", owner, kFxIdAmbient, kFxIdAmbientEdit, ZN_OFFSET(Params, ambient), 0.0f, 100.0f));
-    page->AddControl(CheckBox("Use Custom Lights", owner, kFxIdUseCustomLights, ZN_OFFSET(Params, use_custom_lights)));
+    auto* page = new CFxPage(IDD_TRANS31_LIGHTS, IDS_TRANS31_LIGHTS_TITLE, view);
+    page->AddControl(Slider("Ambient", owner, IDC_TRANS31_AMBIENT, IDC_TRANS31_AMBIENT_EDIT, ZN_OFFSET(Params, ambient), 0.0f, 100.0f));
+    page->AddControl(CheckBox("Use Custom Lights", owner, IDC_TRANS31_USE_CUSTOM_LIGHTS, ZN_OFFSET(Params, use_custom_lights)));
 
-    auto* selector = new CFxLightSelector("Light", owner, kFxIdLightSelector, ZN_OFFSET(Params, lights));
+    auto* selector = new CFxLightSelector("Light", owner, IDC_TRANS31_LIGHT_SELECTOR, ZN_OFFSET(Params, lights));
     selector->Init(sizeof(Fx3dObjectTransitionsLight), kFxObjectLights, -1, "Light%i");
     selector->SetCondition(new CFxByteCondition(ZN_OFFSET(Params, use_custom_lights), 0, FX_COND_NE));
-    auto* pad = new CFxXYPad("Light XY Position", owner, kFxIdLightPosition, ZN_OFFSET(Light, x), kFxIdLightPositionX,
+    auto* pad = new CFxXYPad("Light XY Position", owner, IDC_TRANS31_LIGHT_POSITION, ZN_OFFSET(Light, x), IDC_TRANS31_LIGHT_POSITION_X,
                              kFxPadHandleIcon);
     pad->SetButtonIcon(kFxPadButtonIcon);
     pad->SetTwoValueMode(1);
     pad->SetZoneMode(0);
     pad->SetAttachOnFocus(0);
     selector->AddControl(pad);
-    selector->AddControl(Slider("Light Depth", owner, kFxIdLightDepth, kFxIdLightDepthEdit, ZN_OFFSET(Light, depth),
+    selector->AddControl(Slider("Light Depth", owner, IDC_TRANS31_LIGHT_DEPTH, IDC_TRANS31_LIGHT_DEPTH_EDIT, ZN_OFFSET(Light, depth),
                                 -100.0f, 100.0f));
-    auto* colour = new CFxColorControl("Light Color", owner, kFxIdLightColor, ZN_OFFSET(Light, color));
-    colour->SetSwatchId(kFxIdLightSwatch);
+    auto* colour = new CFxColorControl("Light Color", owner, IDC_TRANS31_LIGHT_COLOR, ZN_OFFSET(Light, color));
+    colour->SetSwatchId(IDC_TRANS31_LIGHT_SWATCH);
     selector->AddControl(colour);
-    selector->AddControl(CheckBox("Light On", owner, kFxIdLightOn, ZN_OFFSET(Light, on)));
+    selector->AddControl(CheckBox("Light On", owner, IDC_TRANS31_LIGHT_ON, ZN_OFFSET(Light, on)));
     page->AddControl(selector);
 
     page->AddControl(new CFxHiddenValue("3d Object", owner, ZN_OFFSET(Params, object_id), 4));
     page->AddControl(new CFxHiddenValue("No AR Correction", owner, ZN_OFFSET(Params, no_ar_correction), 4));
     // Set only by presets and stored settings: the custom object, the object's size and
     // place and the shadow.
-    auto* use_custom = CheckBox("Use Custom Object", owner, kFxIdHiddenControl, ZN_OFFSET(Params, use_custom_object));
+    auto* use_custom = CheckBox("Use Custom Object", owner, IDC_TRANS31_HIDDEN_CONTROL, ZN_OFFSET(Params, use_custom_object));
     use_custom->SetCondition(new CFxFileCondition(ZN_OFFSET(Params, custom_object)));
     page->AddControl(use_custom);
-    page->AddControl(new CFxFileControl("Custom Object", owner, kFxIdHiddenControl, kFxIdCustomObjectTitle,
-                                        kFxIdCustomObjectFilter, "KWO", ZN_OFFSET(Params, custom_object),
+    page->AddControl(new CFxFileControl("Custom Object", owner, IDC_TRANS31_HIDDEN_CONTROL, IDS_TRANS31_CUSTOM_OBJECT_TITLE,
+                                        IDS_TRANS31_CUSTOM_OBJECT_FILTER, "KWO", ZN_OFFSET(Params, custom_object),
                                         sizeof(Fx3dObjectTransitionsParams::custom_object), nullptr));
     page->AddControl(new CFxHiddenValue("Object Size", owner, ZN_OFFSET(Params, object_size), 4));
     page->AddControl(new CFxHiddenValue("Object Position", owner, ZN_OFFSET(Params, object_x), 8));
@@ -93,14 +94,14 @@ CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
 }
 
 CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxPage(kFxIddFades, kFxIdFadesTitle, view);
+    auto* page = new CFxPage(IDD_TRANS31_FADES, IDS_TRANS31_FADES_TITLE, view);
     const std::uint32_t contents = ZN_OFFSET(Params, background) + offsetof(FxBackground, contents);
-    auto* a_out = CheckBox("A Fade Out", owner, kFxIdAFadeOut, ZN_OFFSET(Params, a_fade_out));
+    auto* a_out = CheckBox("A Fade Out", owner, IDC_TRANS31_A_FADE_OUT, ZN_OFFSET(Params, a_fade_out));
     a_out->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_A, FX_COND_NE));
     page->AddControl(a_out);
-    page->AddControl(CheckBox("Obj Fade In", owner, kFxIdObjFadeIn, ZN_OFFSET(Params, obj_fade_in)));
-    page->AddControl(CheckBox("Obj Fade Out", owner, kFxIdObjFadeOut, ZN_OFFSET(Params, obj_fade_out)));
-    auto* b_in = CheckBox("B Fade In", owner, kFxIdBFadeIn, ZN_OFFSET(Params, b_fade_in));
+    page->AddControl(CheckBox("Obj Fade In", owner, IDC_TRANS31_OBJ_FADE_IN, ZN_OFFSET(Params, obj_fade_in)));
+    page->AddControl(CheckBox("Obj Fade Out", owner, IDC_TRANS31_OBJ_FADE_OUT, ZN_OFFSET(Params, obj_fade_out)));
+    auto* b_in = CheckBox("B Fade In", owner, IDC_TRANS31_B_FADE_IN, ZN_OFFSET(Params, b_fade_in));
     b_in->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_B, FX_COND_NE));
     page->AddControl(b_in);
 
@@ -111,13 +112,13 @@ CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
         std::uint32_t offset, switch_offset;
     };
     const Time times[] = {
-        {"A Fade Out Time", kFxIdAFadeOutTime, kFxIdAFadeOutEdit, ZN_OFFSET(Params, a_fade_out_time),
+        {"A Fade Out Time", IDC_TRANS31_A_FADE_OUT_TIME, IDC_TRANS31_A_FADE_OUT_EDIT, ZN_OFFSET(Params, a_fade_out_time),
          ZN_OFFSET(Params, a_fade_out)},
-        {"Obj Fade In Time", kFxIdObjFadeInTime, kFxIdObjFadeInEdit, ZN_OFFSET(Params, obj_fade_in_time),
+        {"Obj Fade In Time", IDC_TRANS31_OBJ_FADE_IN_TIME, IDC_TRANS31_OBJ_FADE_IN_EDIT, ZN_OFFSET(Params, obj_fade_in_time),
          ZN_OFFSET(Params, obj_fade_in)},
-        {"Obj Fade Out Time", kFxIdObjFadeOutTime, kFxIdObjFadeOutEdit, ZN_OFFSET(Params, obj_fade_out_time),
+        {"Obj Fade Out Time", IDC_TRANS31_OBJ_FADE_OUT_TIME, IDC_TRANS31_OBJ_FADE_OUT_EDIT, ZN_OFFSET(Params, obj_fade_out_time),
          ZN_OFFSET(Params, obj_fade_out)},
-        {"B Fade In Time", kFxIdBFadeInTime, kFxIdBFadeInEdit, ZN_OFFSET(Params, b_fade_in_time),
+        {"B Fade In Time", IDC_TRANS31_B_FADE_IN_TIME, IDC_TRANS31_B_FADE_IN_EDIT, ZN_OFFSET(Params, b_fade_in_time),
          ZN_OFFSET(Params, b_fade_in)},
     };
     constexpr int kTimes = sizeof times / sizeof times[0];
@@ -138,24 +139,24 @@ CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
 }
 
 CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxPage(kFxIddTexture, 0, view);
+    auto* page = new CFxPage(IDD_TRANS31_TEXTURE, 0, view);
     auto* slots = new CFxArrayGroup;
     slots->Init(ZN_OFFSET(Params, texture_active), ZN_OFFSET(Params, slots), sizeof(FxTextureSlotParams), kFxTextureSlots);
-    auto* type = new CFxRadioGroup("TextureType", owner, kFxIdTextureType, ZN_OFFSET(Slot, source));
-    type->Init(kFxIdTextureType, kFxIdTextureType + 2, 0);
+    auto* type = new CFxRadioGroup("TextureType", owner, IDC_TRANS31_TEXTURE_TYPE, ZN_OFFSET(Slot, source));
+    type->Init(IDC_TRANS31_TEXTURE_TYPE, IDC_TRANS31_TEXTURE_TYPE + 2, 0);
     slots->AddControl(type);
-    auto* bitmap = new CFxFileControl("TextureBmp", owner, kFxIdTextureBmp, kFxIdBitmapTitle, kFxIdBitmapFilter, "BMP",
+    auto* bitmap = new CFxFileControl("TextureBmp", owner, IDC_TRANS31_TEXTURE_BMP, IDS_TRANS31_BITMAP_TITLE, IDS_TRANS31_BITMAP_FILTER, "BMP",
                                       ZN_OFFSET(Slot, bitmap), sizeof(FxTextureSlotParams::bitmap), "Artwork\\Backgrounds");
-    bitmap->SetPathId(kFxIdTextureBmpPath);
+    bitmap->SetPathId(IDC_TRANS31_TEXTURE_BMP_PATH);
     bitmap->SetCondition(new CFxByteCondition(ZN_OFFSET(Slot, source), FX_TEXSRC_BITMAP, FX_COND_EQ));
     slots->AddControl(bitmap);
-    auto* preview = new CFxImagePreview(kFxIdTexturePreview);
+    auto* preview = new CFxImagePreview(IDC_TRANS31_TEXTURE_PREVIEW);
     preview->Init(ZN_OFFSET(Slot, bitmap), 1);
     preview->SetFileControl(bitmap);
     slots->AddControl(preview);
     slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_OFFSET(Slot, texture_id), 4));
     // The clip has no control on the page; its path is kept as a path.
-    slots->AddControl(new CFxFileControl("TextureAvi", owner, kFxIdHiddenControl, 0, 0, "AVI", ZN_OFFSET(Slot, avi),
+    slots->AddControl(new CFxFileControl("TextureAvi", owner, IDC_TRANS31_HIDDEN_CONTROL, 0, 0, "AVI", ZN_OFFSET(Slot, avi),
                                          sizeof(FxTextureSlotParams::avi), nullptr));
     slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_OFFSET(Slot, avi_flags), 4));
     page->AddControl(slots);
@@ -163,20 +164,20 @@ CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
 }
 
 CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxMaterialPage(kFxIddMaterial, kFxIdMaterialTitle, view, kFxIdTextureActive, kFxIdTextureName);
-    auto* active = new CFxRadioGroup("TextureActive", owner, kFxIdTextureActive, ZN_OFFSET(Params, texture_active));
-    active->Init(kFxIdTextureActive, kFxIdTextureActive + kFxTextureSlots - 1, 0);
+    auto* page = new CFxMaterialPage(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, view, IDC_TRANS31_TEXTURE_ACTIVE, IDC_TRANS31_TEXTURE_NAME);
+    auto* active = new CFxRadioGroup("TextureActive", owner, IDC_TRANS31_TEXTURE_ACTIVE, ZN_OFFSET(Params, texture_active));
+    active->Init(IDC_TRANS31_TEXTURE_ACTIVE, IDC_TRANS31_TEXTURE_ACTIVE + kFxTextureSlots - 1, 0);
     page->AddControl(active);
     for (int n = 0; n < kFxTextureSlots; ++n) {
         const std::uint32_t slot = ZN_OFFSET(Params, slots) + n * sizeof(FxTextureSlotParams);
         char key[32];
         std::snprintf(key, sizeof key, "%02i.TextureReplace", n);
-        auto* replace = CheckBox(key, owner, static_cast<WORD>(kFxIdTextureReplace + n), slot + ZN_OFFSET(Slot, replace));
+        auto* replace = CheckBox(key, owner, static_cast<WORD>(IDC_TRANS31_TEXTURE_REPLACE + n), slot + ZN_OFFSET(Slot, replace));
         replace->SetCondition(new CFxByteCondition(slot + ZN_OFFSET(Slot, texture_id), 0, FX_COND_NE));
         page->AddControl(replace);
-        page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(kFxIdTextureLabel + n), slot));
+        page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(IDC_TRANS31_TEXTURE_LABEL + n), slot));
     }
-    auto* advanced = new CFxPageExpander("*", owner, kFxIdTextureAdvanced);
+    auto* advanced = new CFxPageExpander("*", owner, IDC_TRANS31_TEXTURE_ADVANCED);
     advanced->Init(TexturePage(owner, view), 0);
     advanced->SetCondition(new CFxSelectedSlotReplaced);
     page->AddControl(advanced);
@@ -187,7 +188,7 @@ CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
 
 void Fx3dObjectTransitionsPages(CFxMainDialog* dialog, FxSettingsView* view) {
     dialog->AddPage(LightsPage(dialog, view));
-    dialog->AddPage(new CFxBackgroundPage(dialog, kFxIdBackgroundTitle, view, ZN_OFFSET(Params, background), 0));
+    dialog->AddPage(new CFxBackgroundPage(dialog, IDS_TRANS31_BACKGROUND_TITLE, view, ZN_OFFSET(Params, background), 0));
     dialog->AddPage(FadesPage(dialog, view));
     dialog->AddPage(MaterialPage(dialog, view));
 }

@@ -4,6 +4,7 @@
 
 #include "effects/alpha/FxAlphaAnimatedPages.h"
 #include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/shared/FxFillEffectInfo.h"
 
@@ -38,7 +39,7 @@ int CFxAlphaAnimated::BuildScene(const FxVideoFormat* format, const FxEffectPara
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.motion.flip_h, p.motion.flip_v, {},
                           p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);
-    CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, kFallbackBitmap);
+    CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, IDB_ALPHA_ANIMATED_FALLBACK);
     if (!matte)
         return 0;
     FxAlphaSetMotion(matte, p.motion, *format);

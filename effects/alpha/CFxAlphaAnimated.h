@@ -11,7 +11,6 @@
 class CFxAlphaAnimated : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 2;
-    static constexpr UINT kFallbackBitmap = 110;
 
     explicit CFxAlphaAnimated(const FxAlphaLiterals& literals) : m_literals(literals) {}
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaInfo.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
@@ -19,31 +20,7 @@ namespace {
 
 using Params = FxAlphaColorMapParams;
 
-enum : UINT {
-    kOptionsTemplate = 100,
-    kAnimationTemplate = 101,
-    kRotationTemplate = 103,
-    kColourMapTemplate = 106,
-    kOptionsTitle = 1,
-    kAnimationTitle = 2,
-    kAlphaBrowseTitle = 6,
-    kAlphaFilter = 7,
-    kColourBrowseTitle = 8,
-    kColourMapTitle = 9,
-    kAllImagesFilter = 300,  // the common library's
-};
-
-enum : WORD {
-    kIdAlphaPath = 1004,
-    kIdAlphaBrowse = 1005,
-    kIdAlphaPreview = 1052,
-    kIdColourPath = 1056,
-    kIdColourBrowse = 1057,
-    kIdColourPreview = 1058,
-    kIdColourAspect = 1063,
-    kIdAlphaAspect = 1064,
-    kFlipIcon = 111,
-};
+constexpr UINT kAllImagesFilter = 300;  // the common library's
 
 constexpr char kDefaultColourMap[] = ".\\Artwork\\ColorMaps\\Nebula01.BMP";
 constexpr char kDefaultMatte[] = ".\\Artwork\\AlphaMaps\\Fluctuation.BMP";
@@ -92,21 +69,21 @@ void CFxAlphaColorMap::InitParams(FxEffectParams* params, std::uint32_t*) {
 int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
     if (!dialog)
         return kPageCount;
-    auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
+    auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
     FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
-    AddPicture(options, dialog, "AlphaBmp", kIdAlphaBrowse, kIdAlphaPath, kIdAlphaPreview, kAlphaBrowseTitle,
-               kAlphaFilter, ZN_OFFSET(Params, alpha_bmp), "Artwork\\AlphaMaps");
-    options->AddControl(CheckBox("AlphaAspect", dialog, kIdAlphaAspect, ZN_OFFSET(Params, alpha_aspect)));
+    AddPicture(options, dialog, "AlphaBmp", IDC_ALPHA_COLORMAP_MATTE_BROWSE, IDC_ALPHA_COLORMAP_MATTE_PATH, IDC_ALPHA_COLORMAP_MATTE_PREVIEW, IDS_ALPHA_COLORMAP_MATTE_BROWSE_TITLE,
+               IDS_ALPHA_COLORMAP_MATTE_FILTER, ZN_OFFSET(Params, alpha_bmp), "Artwork\\AlphaMaps");
+    options->AddControl(CheckBox("AlphaAspect", dialog, IDC_ALPHA_COLORMAP_MATTE_ASPECT, ZN_OFFSET(Params, alpha_aspect)));
 
-    auto* colours = new CFxPage(kColourMapTemplate, kColourMapTitle, view);
+    auto* colours = new CFxPage(IDD_ALPHA_COLORMAP_COLOURS, IDS_ALPHA_COLORMAP_COLOURS_TITLE, view);
     dialog->AddPage(colours);
-    AddPicture(colours, dialog, "ColorBmp", kIdColourBrowse, kIdColourPath, kIdColourPreview, kColourBrowseTitle,
+    AddPicture(colours, dialog, "ColorBmp", IDC_ALPHA_COLORMAP_COLOURS_BROWSE, IDC_ALPHA_COLORMAP_COLOURS_PATH, IDC_ALPHA_COLORMAP_COLOURS_PREVIEW, IDS_ALPHA_COLORMAP_COLOURS_BROWSE_TITLE,
                kAllImagesFilter, ZN_OFFSET(Params, color_bmp), "Artwork\\ColorMaps");
-    colours->AddControl(CheckBox("ColorAspect", dialog, kIdColourAspect, ZN_OFFSET(Params, color_aspect)));
+    colours->AddControl(CheckBox("ColorAspect", dialog, IDC_ALPHA_COLORMAP_COLOURS_ASPECT, ZN_OFFSET(Params, color_aspect)));
 
     FxAlphaAnimationPage(dialog, view, ZN_OFFSET(Params, motion),
-                         {kAnimationTemplate, kAnimationTitle, kRotationTemplate, kFlipIcon});
+                         {IDD_ALPHA_ANIMATION, IDS_ALPHA_ANIMATION_TITLE, IDD_ALPHA_COLORMAP_ROTATION_TAB, IDI_ALPHA_COLORMAP_FLIP_H});
     return kPageCount;
 }
 
@@ -123,13 +100,13 @@ int CFxAlphaColorMap::BuildScene(const FxVideoFormat* format, const FxEffectPara
     SetMatteLayer(matte);
     matte->SetStatic(true);
     if (!FxAlphaLoadPicture(matte, p.alpha_bmp, sizeof(p.alpha_bmp), FxAlphaLayerFlags(p.alpha_aspect, 0, 0),
-                            kFallbackMatte))
+                            IDB_ALPHA_COLORMAP_MATTE_FALLBACK))
         return 0;
 
     auto* map = new CFxPictureLayer;
     SetColourMap(map);
     const std::uint32_t flags = FxAlphaLayerFlags(p.color_aspect, p.motion.flip_h, p.motion.flip_v);
-    if (!FxAlphaLoadPicture(map, p.color_bmp, sizeof(p.color_bmp), flags, kFallbackColourMap))
+    if (!FxAlphaLoadPicture(map, p.color_bmp, sizeof(p.color_bmp), flags, IDB_ALPHA_COLORMAP_COLOURS_FALLBACK))
         return 0;
     FxAlphaSetMotion(map, p.motion, *format);
     return 1;

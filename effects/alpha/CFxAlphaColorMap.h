@@ -9,8 +9,6 @@
 class CFxAlphaColorMap : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 3;
-    static constexpr UINT kFallbackMatte = 110;
-    static constexpr UINT kFallbackColourMap = 109;
 
     int GetInfo(FxEffectInfo* info) override;
     std::uint32_t GetParamSize() override;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
@@ -18,22 +19,6 @@
 namespace {
 
 using Params = FxAlphaWipesParams;
-
-enum : UINT {
-    kOptionsTemplate = 100,
-    kDirectionTemplate = 101,
-    kOptionsTitle = 1,
-    kDirectionTitle = 4,
-};
-
-enum : WORD {
-    kIdFlipH = 1004,
-    kIdFlipV = 1005,
-    kIdRotation = 1006,
-    kIdRotationEdit = 1007,
-    kIdPreview = 1008,
-    kFlipIcon = 104,
-};
 
 }  // namespace
 
@@ -57,16 +42,17 @@ void CFxAlphaWipes::InitParams(FxEffectParams* params, std::uint32_t* settings_f
 int CFxAlphaWipes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
     if (!dialog)
         return kPageCount;
-    auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
+    auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
     options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(Params, alpha_id), 4));
     FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
     options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(Params, keep_aspect), 4));
     FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(Params, edge_color), ZN_OFFSET(Params, use_edge_color));
 
-    auto* direction = new CFxPage(kDirectionTemplate, kDirectionTitle, view);
+    auto* direction = new CFxPage(IDD_ALPHA_WIPES_DIRECTION, IDS_ALPHA_WIPES_DIRECTION_TITLE, view);
     dialog->AddPage(direction);
-    FxAlphaAddStill(direction, dialog, {"Rotation", kIdRotation, kIdRotationEdit, kIdFlipH, kIdFlipV, kIdPreview, kFlipIcon},
+    FxAlphaAddStill(direction, dialog, {"Rotation", IDC_ALPHA_WIPES_ANGLE, IDC_ALPHA_WIPES_ANGLE_EDIT, IDC_ALPHA_WIPES_FLIP_H,
+                     IDC_ALPHA_WIPES_FLIP_V, IDC_ALPHA_WIPES_PREVIEW, IDI_ALPHA_WIPES_FLIP_H},
                     ZN_OFFSET(Params, rotation), ZN_OFFSET(Params, flip_h), ZN_OFFSET(Params, flip_v));
     return kPageCount;
 }
@@ -77,7 +63,7 @@ int CFxAlphaWipes::BuildScene(const FxVideoFormat*, const FxEffectParams* params
     std::memcpy(&p, params, kFxAlphaWipesUsed);
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.flip_h, p.flip_v, {}, p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);
-    CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, kFallbackBitmap);
+    CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, IDB_ALPHA_WIPES_FALLBACK);
     if (!matte)
         return 0;
     const float turn = 2.0f * std::numbers::pi_v<float>;

@@ -10,7 +10,6 @@
 class CFxAlphaWipes : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 2;
-    static constexpr UINT kFallbackBitmap = 102;
 
     explicit CFxAlphaWipes(const FxAlphaLiterals& literals) : m_literals(literals) {}
 

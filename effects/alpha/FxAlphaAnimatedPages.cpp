@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaPages.h"
 #include "effects/shared/FxFieldOffset.h"
 #include "ui/CFxHiddenValue.h"
@@ -13,19 +14,10 @@ namespace {
 
 using Params = FxAlphaAnimatedParams;
 
-enum : UINT {
-    kOptionsTemplate = 100,
-    kAnimationTemplate = 101,
-    kRotationTemplate = 102,
-    kOptionsTitle = 1,
-    kAnimationTitle = 2,
-};
-constexpr WORD kFlipIcon = 112;
-
 }  // namespace
 
 void FxAlphaAnimatedPages(CFxMainDialog* dialog, FxSettingsView* view) {
-    auto* options = new CFxPage(kOptionsTemplate, kOptionsTitle, view);
+    auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
     options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(Params, alpha_id), 4));
     options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(Params, keep_aspect), 4));
@@ -33,5 +25,6 @@ void FxAlphaAnimatedPages(CFxMainDialog* dialog, FxSettingsView* view) {
     FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(Params, edge_color), ZN_OFFSET(Params, use_edge_color));
 
     FxAlphaAnimationPage(dialog, view, ZN_OFFSET(Params, motion),
-                         {kAnimationTemplate, kAnimationTitle, kRotationTemplate, kFlipIcon});
+                         {IDD_ALPHA_ANIMATION, IDS_ALPHA_ANIMATION_TITLE, IDD_ALPHA_ANIMATED_ROTATION_TAB,
+                          IDI_ALPHA_ANIMATED_FLIP_H});
 }

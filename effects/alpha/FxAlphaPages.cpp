@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/CFxAlphaPreview.h"
 #include "effects/shared/CFxAngleControl.h"
 #include "effects/shared/FxFieldOffset.h"
@@ -22,7 +23,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Five degrees.
 constexpr float kAngleStep = 0.0872665f;
 // The titles of the animation tabs: rotation, shake, static.
-constexpr UINT kFirstTabTitle = 3;
 
 #define ZN_MOTION(field) (motion + ZN_OFFSET(FxAlphaMotionParams, field))
 
@@ -48,14 +48,14 @@ CFxRadioGroup* Radios(const char* key, CFxPageBase* owner, WORD first_id, std::u
 
 void FxAlphaAddSharpness(CFxPage* page, CFxPageBase* owner, std::uint32_t sharp_offset,
                          std::uint32_t accel_offset) {
-    page->AddControl(Slider("Sharp", owner, FX_ALPHA_ID_SHARP, sharp_offset, -100.0f, 10.0f));
-    page->AddControl(Slider("Acceleration", owner, FX_ALPHA_ID_ACCEL, accel_offset, 0.0f, 10.0f));
+    page->AddControl(Slider("Sharp", owner, IDC_ALPHA_SHARP, sharp_offset, -100.0f, 10.0f));
+    page->AddControl(Slider("Acceleration", owner, IDC_ALPHA_ACCEL, accel_offset, 0.0f, 10.0f));
 }
 
 void FxAlphaAddEdgeColour(CFxPage* page, CFxPageBase* owner, std::uint32_t colour_offset, std::uint32_t use_offset) {
-    page->AddControl(CheckBox("UseEdgeColor", owner, FX_ALPHA_ID_USE_EDGE_COLOR, use_offset, 0));
-    auto* colour = new CFxColorControl("Edge Color", owner, FX_ALPHA_ID_EDGE_COLOR, colour_offset);
-    colour->SetSwatchId(FX_ALPHA_ID_EDGE_SWATCH);
+    page->AddControl(CheckBox("UseEdgeColor", owner, IDC_ALPHA_USE_EDGE_COLOR, use_offset, 0));
+    auto* colour = new CFxColorControl("Edge Color", owner, IDC_ALPHA_EDGE_COLOR, colour_offset);
+    colour->SetSwatchId(IDC_ALPHA_EDGE_SWATCH);
     colour->SetCondition(new CFxByteCondition(use_offset, 1, FX_COND_EQ));
     page->AddControl(colour);
 }
@@ -76,25 +76,25 @@ CFxPage* FxAlphaAnimationPage(CFxMainDialog* dialog, FxSettingsView* view, std::
                               const FxAlphaAnimationIds& ids) {
     auto* page = new CFxPage(ids.page_template, ids.page_title, view);
     dialog->AddPage(page);
-    auto* tabs = new CFxTabControl("AnimationType", dialog, FX_ALPHA_ID_ANIMATION_TABS, ZN_MOTION(animation_type));
+    auto* tabs = new CFxTabControl("AnimationType", dialog, IDC_ALPHA_ANIMATION_TABS, ZN_MOTION(animation_type));
 
-    auto* rotation = new CFxPage(ids.first_tab_template, kFirstTabTitle, view);
-    rotation->AddControl(Slider("RotationAccel", dialog, FX_ALPHA_ID_ROTATION_ACCEL, ZN_MOTION(rotation_accel), 0.0f, 10.0f));
-    rotation->AddControl(Slider("RotationSpeed", dialog, FX_ALPHA_ID_ROTATION_SPEED, ZN_MOTION(rotation_speed), 0.0f, 1.0f));
-    rotation->AddControl(Radios("RotationDir", dialog, FX_ALPHA_ID_ROTATION_DIR, ZN_MOTION(rotation_dir), kFxAlphaTurnIcons));
+    auto* rotation = new CFxPage(ids.first_tab_template, IDS_ALPHA_ROTATION_TAB_TITLE, view);
+    rotation->AddControl(Slider("RotationAccel", dialog, IDC_ALPHA_ROTATION_ACCEL, ZN_MOTION(rotation_accel), 0.0f, 10.0f));
+    rotation->AddControl(Slider("RotationSpeed", dialog, IDC_ALPHA_ROTATION_SPEED, ZN_MOTION(rotation_speed), 0.0f, 1.0f));
+    rotation->AddControl(Radios("RotationDir", dialog, IDC_ALPHA_ROTATION_DIR, ZN_MOTION(rotation_dir), kFxAlphaTurnIcons));
     tabs->AddPage(rotation);
 
-    auto* shake = new CFxPage(ids.first_tab_template + 1, kFirstTabTitle + 1, view);
-    shake->AddControl(Slider("ShakeAccel", dialog, FX_ALPHA_ID_SHAKE_ACCEL, ZN_MOTION(shake_accel), 0.0f, 10.0f));
-    shake->AddControl(Slider("ShakeFrequency", dialog, FX_ALPHA_ID_SHAKE_FREQUENCY, ZN_MOTION(shake_frequency), 0.0f, 1.0f));
-    shake->AddControl(Slider("ShakeAmplitude", dialog, FX_ALPHA_ID_SHAKE_AMPLITUDE, ZN_MOTION(shake_amplitude), 0.0f, 1.0f));
-    shake->AddControl(Radios("ShakeDir", dialog, FX_ALPHA_ID_SHAKE_DIR, ZN_MOTION(shake_dir), ids.flip_icon));
+    auto* shake = new CFxPage(ids.first_tab_template + 1, IDS_ALPHA_ROTATION_TAB_TITLE + 1, view);
+    shake->AddControl(Slider("ShakeAccel", dialog, IDC_ALPHA_SHAKE_ACCEL, ZN_MOTION(shake_accel), 0.0f, 10.0f));
+    shake->AddControl(Slider("ShakeFrequency", dialog, IDC_ALPHA_SHAKE_FREQUENCY, ZN_MOTION(shake_frequency), 0.0f, 1.0f));
+    shake->AddControl(Slider("ShakeAmplitude", dialog, IDC_ALPHA_SHAKE_AMPLITUDE, ZN_MOTION(shake_amplitude), 0.0f, 1.0f));
+    shake->AddControl(Radios("ShakeDir", dialog, IDC_ALPHA_SHAKE_DIR, ZN_MOTION(shake_dir), ids.flip_icon));
     tabs->AddPage(shake);
 
-    auto* still = new CFxPage(ids.first_tab_template + 2, kFirstTabTitle + 2, view);
+    auto* still = new CFxPage(ids.first_tab_template + 2, IDS_ALPHA_ROTATION_TAB_TITLE + 2, view);
     FxAlphaAddStill(still, dialog,
-                    {"StaticRotation", FX_ALPHA_ID_STATIC_ROTATION, FX_ALPHA_ID_STATIC_ROTATION_EDIT, FX_ALPHA_ID_FLIP_H,
-                     FX_ALPHA_ID_FLIP_V, FX_ALPHA_ID_STATIC_PREVIEW, ids.flip_icon},
+                    {"StaticRotation", IDC_ALPHA_STATIC_ROTATION, IDC_ALPHA_STATIC_ROTATION_EDIT, IDC_ALPHA_FLIP_H,
+                     IDC_ALPHA_FLIP_V, IDC_ALPHA_STATIC_PREVIEW, ids.flip_icon},
                     ZN_MOTION(static_rotation), ZN_MOTION(flip_h), ZN_MOTION(flip_v));
     tabs->AddPage(still);
     page->AddControl(tabs);

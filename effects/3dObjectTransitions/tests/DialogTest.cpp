@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/CFxEffect.h"
@@ -124,38 +125,38 @@ TEST_F(Trans31DialogTest, MaterialPageShowsTheObjectsTexturesAndCancelKeepsTheBl
     ScriptDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
-        EXPECT_EQ(Text(dialog, kFxIdTextureName), "a");
-        EXPECT_EQ(Text(dialog, kFxIdTextureName + 1), "b");
-        EXPECT_EQ(Text(dialog, kFxIdTextureName + 2), "c");
-        EXPECT_EQ(Text(dialog, kFxIdTextureName + 3), "");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME), "a");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 1), "b");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 2), "c");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 3), "");
         for (int n = 0; n < kFxTextureSlots; ++n)
-            EXPECT_EQ(Enabled(dialog, kFxIdTextureActive + n), n < 3) << n;
-        EXPECT_EQ(IsDlgButtonChecked(GetParent(FindControl(dialog, kFxIdTextureActive)), kFxIdTextureActive),
+            EXPECT_EQ(Enabled(dialog, IDC_TRANS31_TEXTURE_ACTIVE + n), n < 3) << n;
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(FindControl(dialog, IDC_TRANS31_TEXTURE_ACTIVE)), IDC_TRANS31_TEXTURE_ACTIVE),
                   BST_CHECKED);
         // Slot labels: video B, not replaced, a picture, and none for a slot the object lacks.
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel), "视频B");
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "原始");
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 2), "位图: pic.bmp");
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 4), "");
-        EXPECT_FALSE(Enabled(dialog, kFxIdTextureReplace + 4));
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL), "视频B");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "原始");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 2), "位图: pic.bmp");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 4), "");
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_REPLACE + 4));
         Save(dialog, "150-material.png");
 
         // The side page is for a replaced slot: slot 0 is, slot 1 is not until its box is ticked.
-        EXPECT_TRUE(Enabled(dialog, kFxIdTextureAdvanced));
-        Click(dialog, kFxIdTextureActive + 1);
-        EXPECT_FALSE(Enabled(dialog, kFxIdTextureAdvanced));
-        HWND page = GetParent(FindControl(dialog, kFxIdTextureActive));
-        EXPECT_EQ(IsDlgButtonChecked(page, kFxIdTextureActive), BST_UNCHECKED);
-        Click(dialog, kFxIdTextureReplace + 1);
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "位图: ");
-        EXPECT_TRUE(Enabled(dialog, kFxIdTextureAdvanced));
-        Click(dialog, kFxIdTextureAdvanced);
-        ASSERT_NE(FindControl(dialog, kFxIdTextureType), nullptr);
-        Click(dialog, kFxIdTextureType);
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel + 1), "视频");
-        EXPECT_FALSE(Enabled(dialog, kFxIdTextureBmp));
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
+        Click(dialog, IDC_TRANS31_TEXTURE_ACTIVE + 1);
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
+        HWND page = GetParent(FindControl(dialog, IDC_TRANS31_TEXTURE_ACTIVE));
+        EXPECT_EQ(IsDlgButtonChecked(page, IDC_TRANS31_TEXTURE_ACTIVE), BST_UNCHECKED);
+        Click(dialog, IDC_TRANS31_TEXTURE_REPLACE + 1);
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "位图: ");
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
+        Click(dialog, IDC_TRANS31_TEXTURE_ADVANCED);
+        ASSERT_NE(FindControl(dialog, IDC_TRANS31_TEXTURE_TYPE), nullptr);
+        Click(dialog, IDC_TRANS31_TEXTURE_TYPE);
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "视频");
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_BMP));
         Save(dialog, "151-texture.png");
-        Click(dialog, kFxIdTextureAdvanced);
+        Click(dialog, IDC_TRANS31_TEXTURE_ADVANCED);
         Click(dialog, kIdCancel);
     });
     EXPECT_EQ(Configure(), 0);
@@ -172,43 +173,43 @@ TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
     ScriptDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
-        EXPECT_EQ(Text(dialog, kFxIdTextureLabel), "AVI: run.avi");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL), "AVI: run.avi");
         ClickTab(dialog, kLightsTab);
-        EXPECT_FALSE(Enabled(dialog, kFxIdLightSelector));
-        EXPECT_FALSE(Enabled(dialog, kFxIdLightDepth));
-        Click(dialog, kFxIdUseCustomLights);
-        EXPECT_TRUE(Enabled(dialog, kFxIdLightSelector));
-        EXPECT_TRUE(Enabled(dialog, kFxIdLightDepth));
-        HWND combo = FindControl(dialog, kFxIdLightSelector);
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_LIGHT_SELECTOR));
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_LIGHT_DEPTH));
+        Click(dialog, IDC_TRANS31_USE_CUSTOM_LIGHTS);
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_LIGHT_SELECTOR));
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_LIGHT_DEPTH));
+        HWND combo = FindControl(dialog, IDC_TRANS31_LIGHT_SELECTOR);
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
         SendMessage(combo, CB_SETCURSEL, 1, 0);
-        SendMessage(GetParent(combo), WM_COMMAND, MAKEWPARAM(kFxIdLightSelector, CBN_SELENDOK),
+        SendMessage(GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_TRANS31_LIGHT_SELECTOR, CBN_SELENDOK),
                     reinterpret_cast<LPARAM>(combo));
         zn::user::PumpMessages();
-        EXPECT_EQ(IsDlgButtonChecked(GetParent(combo), kFxIdLightOn), BST_UNCHECKED) << "light 2 is off";
-        Type(dialog, kFxIdLightDepthEdit, "40");
-        Type(dialog, kFxIdLightPositionX, "25");
-        Click(dialog, kFxIdLightOn);
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(combo), IDC_TRANS31_LIGHT_ON), BST_UNCHECKED) << "light 2 is off";
+        Type(dialog, IDC_TRANS31_LIGHT_DEPTH_EDIT, "40");
+        Type(dialog, IDC_TRANS31_LIGHT_POSITION_X, "25");
+        Click(dialog, IDC_TRANS31_LIGHT_ON);
         Save(dialog, "102-lights.png");
 
         // Contents 3 (video A behind) leaves nothing to fade A out of.
         ClickTab(dialog, kFadesTab);
-        EXPECT_FALSE(Enabled(dialog, kFxIdAFadeOut));
-        EXPECT_TRUE(Enabled(dialog, kFxIdBFadeIn));
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_A_FADE_OUT));
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_B_FADE_IN));
         ClickTab(dialog, kBackgroundTab);
         Click(dialog, FX_ID_BKG_SOURCE_B);
         Save(dialog, "background.png");
         ClickTab(dialog, kFadesTab);
-        EXPECT_TRUE(Enabled(dialog, kFxIdAFadeOut));
-        EXPECT_FALSE(Enabled(dialog, kFxIdBFadeIn));
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_A_FADE_OUT));
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_B_FADE_IN));
 
-        EXPECT_FALSE(Enabled(dialog, kFxIdAFadeOutTime));
-        Click(dialog, kFxIdAFadeOut);
-        Click(dialog, kFxIdObjFadeIn);
-        EXPECT_TRUE(Enabled(dialog, kFxIdAFadeOutTime));
-        Type(dialog, kFxIdAFadeOutEdit, "50");
-        EXPECT_EQ(Text(dialog, kFxIdObjFadeInEdit).find("50"), 0u) << Text(dialog, kFxIdObjFadeInEdit);
+        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_A_FADE_OUT_TIME));
+        Click(dialog, IDC_TRANS31_A_FADE_OUT);
+        Click(dialog, IDC_TRANS31_OBJ_FADE_IN);
+        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_A_FADE_OUT_TIME));
+        Type(dialog, IDC_TRANS31_A_FADE_OUT_EDIT, "50");
+        EXPECT_EQ(Text(dialog, IDC_TRANS31_OBJ_FADE_IN_EDIT).find("50"), 0u) << Text(dialog, IDC_TRANS31_OBJ_FADE_IN_EDIT);
         Save(dialog, "104-fades.png");
         Click(dialog, kIdOk);
     });

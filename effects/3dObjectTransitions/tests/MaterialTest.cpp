@@ -9,6 +9,7 @@
 #include <string>
 
 #include "effects/3dObjectTransitions/CFxMaterialPage.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "effects/3dObjectTransitions/FxReplaceableTextures.h"
 #include "fxcore/FxCommonClient.h"
@@ -119,7 +120,8 @@ TEST_F(MaterialTest, ReplacementsResetOnlyWhenTheCustomObjectChanges) {
         p.object_id = kTop;
         FxSettingsView view;
         view.base = reinterpret_cast<std::uint8_t*>(&p);
-        CFxMaterialPage page(150, 7, &view, 1110, 1105);
+        CFxMaterialPage page(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, &view, IDC_TRANS31_TEXTURE_ACTIVE,
+                             IDC_TRANS31_TEXTURE_NAME);
         EXPECT_EQ(page.GetLibraryPath(), Library().string());
         page.Refresh(nullptr);
         EXPECT_EQ(p.slots[2].texture_id, kTextureC);
@@ -143,7 +145,8 @@ TEST_F(MaterialTest, ReplacementsResetOnlyWhenTheCustomObjectChanges) {
     p.texture_active = 4;
     FxSettingsView view;
     view.base = reinterpret_cast<std::uint8_t*>(&p);
-    CFxMaterialPage page(150, 7, &view, 1110, 1105);
+    CFxMaterialPage page(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, &view, IDC_TRANS31_TEXTURE_ACTIVE,
+                         IDC_TRANS31_TEXTURE_NAME);
     page.Refresh(nullptr);
     EXPECT_EQ(p.slots[3].texture_id, kTextureD);
     EXPECT_EQ(p.slots[4].texture_id, 0u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
+#include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/tests/AlphaPluginTesting.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
@@ -22,7 +23,6 @@ using namespace alpha_testing;
 using zn::testing::FxHostHarness;
 
 constexpr WORD kIdOk = 3001;
-constexpr WORD kIdAnimationTabs = 1010;
 
 // The script for the main dialog; message boxes before it are closed.
 void ScriptDialog(std::function<void(HWND)> script) {
@@ -47,7 +47,7 @@ bool Enabled(HWND dialog, int id) {
 
 // Selects tab `index` of the animation page's tab control.
 void ClickAnimationTab(HWND dialog, int index) {
-    HWND tabs = FindControl(dialog, kIdAnimationTabs);
+    HWND tabs = FindControl(dialog, IDC_ALPHA_ANIMATION_TABS);
     ASSERT_NE(tabs, nullptr);
     RECT r{};
     ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
@@ -127,12 +127,12 @@ TEST_P(AlphaDialogTest, EveryPageAndTabAndAnEdit) {
         }
         ClickTab(dialog, 0);
         if (library) {
-            EXPECT_FALSE(Enabled(dialog, 1046)) << "the edge colour waits for its box";
-            Click(dialog, 1047);
-            EXPECT_TRUE(Enabled(dialog, 1046));
+            EXPECT_FALSE(Enabled(dialog, IDC_ALPHA_EDGE_COLOR)) << "the edge colour waits for its box";
+            Click(dialog, IDC_ALPHA_USE_EDGE_COLOR);
+            EXPECT_TRUE(Enabled(dialog, IDC_ALPHA_EDGE_COLOR));
             Save(dialog, module + "-options-edge.png");
         }
-        Type(dialog, 1001, "40");
+        Type(dialog, IDC_ALPHA_SHARP_EDIT, "40");
         Click(dialog, kIdOk);
     });
     EXPECT_EQ(Configure(), 1);
