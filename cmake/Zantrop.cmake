@@ -68,30 +68,137 @@ function(zn_deliverable target)
   endif()
 endfunction()
 
-# zn_effect_plugin(<target> OUTPUT_NAME <file name> SOURCES ... [LINK ...] [RESOURCES <script.rc>]
+# zn_effect_plugin(<target> OUTPUT_NAME <file name> SOURCES ... [LINK ...]
+#                  [RESOURCES <script.rc>] [ART_DIRS <folders>] [ART_DEPENDS <files or targets>]
+#                  [NAME <data name>] [PRESETS <preset source>] [OBJECTS <object sources>...]
+#                  [MATTES <matte source> [MATTE_OUTPUTS <paths>...]] [HELP <topic source>]
 #                  [EXPORTS_ALSO <names>] [BESIDE_TESTS])
 # An effect plug-in: Modules/<file name>.so exporting FxUniversal and the KEL names, the
 # effect framework, the scene graph, the ui framework and the shared effect modules
 # linked in. BESIDE_TESTS builds it into the current build folder instead (test plug-ins
 # never go into the installation folder).
+# The resource script finds the bitmaps and icons it names in ART_DIRS; ART_DEPENDS are
+# the files or targets that draw them. The data the plug-in carries is built with it and
+# named after NAME (the effect's internal name):
+#   PRESETS  Presets/<NAME>.FIP, the source laid out with CR LF line ends;
+#   OBJECTS  Artwork/Objects/<NAME>.KWO, the object library made from its sources;
+#   MATTES   the matte library, maps and presets drawn from the matte source (by default
+#            Artwork/Objects/<NAME>.KWO and Presets/<NAME>.FIP, else MATTE_OUTPUTS);
+#   HELP     Help/<NAME>.KWH compiled from the topic source.
 function(zn_effect_plugin target)
-  cmake_parse_arguments(ARG "BESIDE_TESTS" "OUTPUT_NAME;RESOURCES" "SOURCES;LINK;EXPORTS_ALSO" ${ARGN})
+  cmake_parse_arguments(ARG "BESIDE_TESTS" "OUTPUT_NAME;RESOURCES;NAME;PRESETS;MATTES;HELP"
+    "SOURCES;LINK;EXPORTS_ALSO;ART_DIRS;ART_DEPENDS;OBJECTS;MATTE_OUTPUTS" ${ARGN})
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}.exports)
   zn_fx_version_script(${exports} FxUniversal ${ARG_EXPORTS_ALSO})
-  set(resources)
-  if(ARG_RESOURCES)
-    set(resources RESOURCES ${ARG_RESOURCES})
-  endif()
   zn_deliverable(${target} KIND plugin OUTPUT_NAME ${ARG_OUTPUT_NAME}
     SOURCES ${ARG_SOURCES}
     LINK ${ARG_LINK} zn_effects_shared zn_ui zn_scene zn_fxcore zn_runtime
-    EXPORTS ${exports}
-    ${resources})
+    EXPORTS ${exports})
+  if(ARG_RESOURCES)
+    zn_target_resources(${target} ${ARG_RESOURCES} SEARCH_DIRS ${ARG_ART_DIRS} DEPENDS ${ARG_ART_DEPENDS})
+    foreach(dep IN LISTS ARG_ART_DEPENDS)
+      if(TARGET ${dep})
+        add_dependencies(${target} ${dep})
+      endif()
+    endforeach()
+  endif()
   if(ARG_BESIDE_TESTS)
     set_target_properties(${target} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       BUILD_RPATH ${ZN_DIST_DIR})
   endif()
+
+  if((ARG_PRESETS OR ARG_OBJECTS OR ARG_MATTES OR ARG_HELP) AND NOT ARG_NAME)
+    message(FATAL_ERROR "zn_effect_plugin(${target}): data needs NAME")
+  endif()
+  set(data)
+  if(ARG_PRESETS)
+    zn_preset_file(${ARG_NAME} ${ARG_PRESETS} output)
+    list(APPEND data ${output})
+  endif()
+  if(ARG_OBJECTS)
+    zn_object_library(${ARG_NAME} output ${ARG_OBJECTS})
+    list(APPEND data ${output})
+  endif()
+  if(ARG_HELP)
+    zn_help_file(${ARG_NAME} ${ARG_HELP} output)
+    list(APPEND data ${output})
+  endif()
+  if(data)
+    add_custom_target(${target}_data ALL DEPENDS ${data})
+    add_dependencies(${target} ${target}_data)
+    if(ARG_HELP AND TARGET zn_installed_help)
+      add_dependencies(zn_installed_help ${target}_data)
+    endif()
+  endif()
+  if(ARG_MATTES)
+    set(outputs ${ARG_MATTE_OUTPUTS})
+    if(NOT outputs)
+      set(outputs Artwork/Objects/${ARG_NAME}.KWO Presets/${ARG_NAME}.FIP)
+    endif()
+    zn_matte_data(${ARG_NAME} SOURCE ${ARG_MATTES} OUTPUTS ${outputs})
+    add_dependencies(${target} zn_matte_${ARG_NAME})
+  endif()
+endfunction()
+
+# zn_preset_file(<name> <preset source> <output variable>)
+# Presets/<name>.FIP: the source laid out with CR LF line ends.
+function(zn_preset_file name source out_var)
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(output ${ZN_DIST_DIR}/Presets/${name}.FIP)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output} -P ${ZN_CMAKE_DIR}/CrLfText.cmake
+    DEPENDS ${source} ${ZN_CMAKE_DIR}/CrLfText.cmake
+    COMMENT "Laying out Presets/${name}.FIP"
+    VERBATIM)
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()
+
+# zn_object_library(<name> <output variable> <object sources>...)
+# Artwork/Objects/<name>.KWO, made by tools/objectlib from its readable sources.
+function(zn_object_library name out_var)
+  set(sources ${ARGN})
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  set(output ${ZN_DIST_DIR}/Artwork/Objects/${name}.KWO)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZN_DIST_DIR}/Artwork/Objects
+    COMMAND objectlib ${output} ${sources}
+    DEPENDS objectlib ${sources}
+    COMMENT "Building Artwork/Objects/${name}.KWO"
+    VERBATIM)
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()
+
+# zn_help_file(<name> <topic source> <output variable>)
+# Help/<name>.KWH compiled by tools/helpc; the caller builds it from a target of its own
+# folder. Every help file is listed, a "<name>=<topic source>" line each, in
+# ${ZN_HELP_LIST_FILE}, which the help test reads to find the installed help files.
+set(ZN_HELP_LIST_FILE ${CMAKE_BINARY_DIR}/HelpFiles.txt)
+function(zn_help_file name source out_var)
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(output ${ZN_DIST_DIR}/Help/${name}.KWH)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZN_DIST_DIR}/Help
+    COMMAND helpc ${output} ${source}
+    DEPENDS helpc ${source}
+    COMMENT "Compiling Help/${name}.KWH"
+    VERBATIM)
+  get_property(listed GLOBAL PROPERTY ZN_HELP_LIST)
+  if(NOT listed)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zn_write_help_list)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZN_HELP_LIST "${name}=${source}")
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()
+
+# Writes the list of help files once every folder has named its own.
+function(zn_write_help_list)
+  get_property(listed GLOBAL PROPERTY ZN_HELP_LIST)
+  list(JOIN listed "\n" text)
+  file(CONFIGURE OUTPUT ${ZN_HELP_LIST_FILE} CONTENT "${text}\n")
 endfunction()
 
 # zn_test(<name> MODULE <label> SOURCES ... [LINK ...] [DEPENDS <targets>])

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -320,32 +322,37 @@ TEST(HelpRegistryKeyTest, ReadWriteEnumerateDelete) {
     EXPECT_EQ(key.Read({1, "Name", text, sizeof(text), fallback}), 0);
 }
 
+// Every help file the build registers (build/HelpFiles.txt, "<name>=<topic source>" a
+// line) is installed and answers every topic of its source; no other help file is.
 TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
     SetDestDir(zn::testing::DistDir());
-    struct Case {
-        const char* file;
+    std::ifstream list(zn::testing::BinaryDir() / "HelpFiles.txt");
+    ASSERT_TRUE(list) << "no list of help files";
+    std::set<std::string> listed;
+    for (std::string line; std::getline(list, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        listed.insert(name);
         std::vector<int> topics;
-    };
-    const Case cases[] = {
-        {"FxHelp", {3001, 3002, 3130, 3180, 3181, 3182, 3183, 3184, 3150, 3152, 3153, 3155, 3370, 3381, 3480, 3481,
-                    3485, 3413, 3450, 3500, 3507, 3511, 3170}},
-        {"FxLauncher", {50000, 50001, 50002, 50003, 50004, 3601, 3602, 3621}},
-        {"Universal", {1}},
-        {"3dObjectTransitions", {1005, 1083, 1084, 1110, 1127}},
-        {"AnimatedDisolves", {1000, 1042, 1046}},
-        {"AlphaShapes", {1000, 1047}},
-        {"VaporDissolve", {1010}},
-        {"Wipes", {1006, 1008}},
-        {"OrganicDisolves", {1004}},
-        {"ColorMap", {1057, 1063}},
-    };
-    for (const Case& c : cases) {
-        const std::intptr_t server = Open(nullptr, c.file, 1);
-        ASSERT_NE(server, 0) << c.file;
-        for (int topic : c.topics)
-            EXPECT_EQ(m_help(3, server, topic), 1) << c.file << " " << topic;
+        std::ifstream source(line.substr(equals + 1));
+        ASSERT_TRUE(source) << line;
+        for (std::string text; std::getline(source, text);)
+            if (!text.empty() && text.front() == '@')
+                topics.push_back(std::atoi(text.c_str() + 1));
+        EXPECT_FALSE(topics.empty()) << name;
+
+        const std::intptr_t server = Open(nullptr, name.c_str(), 1);
+        ASSERT_NE(server, 0) << name;
+        for (int topic : topics)
+            EXPECT_EQ(m_help(3, server, topic), 1) << name << " " << topic;
         m_help(1, server, 0);
     }
+    for (const char* name : {"FxHelp", "FxLauncher", "Universal"})
+        EXPECT_EQ(listed.count(name), 1u) << name;
+    for (const auto& entry : fs::directory_iterator(zn::testing::DistDir() / "Help"))
+        EXPECT_EQ(listed.count(entry.path().stem().string()), 1u) << entry.path() << " is not registered";
 }
 
 }  // namespace
