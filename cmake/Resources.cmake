@@ -4,7 +4,8 @@
 # tables into <target> (a shared library or program: the tables register themselves from a
 # static constructor, which a static library could drop). #include files are found beside
 # the including file, in SEARCH_DIRS and at the source root; files named by BITMAP, ICON,
-# CURSOR and WAVE beside the script and in SEARCH_DIRS. Files that other build steps
+# CURSOR and WAVE beside the script, in SEARCH_DIRS and in the folders of the target's
+# ZN_RESOURCE_DIRS property (zn_effect_art adds its pictures' folder). Files that other build steps
 # generate go in DEPENDS so that they exist before the first run; everything the script
 # reads is tracked through rescomp's depfile after that.
 function(zn_target_resources target script)
@@ -22,12 +23,15 @@ function(zn_target_resources target script)
     list(APPEND search_args -I ${dir_path})
   endforeach()
   list(APPEND search_args -I ${PROJECT_SOURCE_DIR})
+  set(target_dirs "$<TARGET_PROPERTY:${target},ZN_RESOURCE_DIRS>")
+  list(APPEND search_args "$<$<BOOL:${target_dirs}>:-I$<JOIN:${target_dirs},$<SEMICOLON>-I>>")
   add_custom_command(
     OUTPUT ${output}
     COMMAND rescomp ${search_args} --depfile ${depfile} -o ${output} ${script_path}
     DEPENDS rescomp ${script_path} ${ARG_DEPENDS}
     DEPFILE ${depfile}
     COMMENT "Compiling resources ${script}"
+    COMMAND_EXPAND_LISTS
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()

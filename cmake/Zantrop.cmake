@@ -252,3 +252,4 @@ function(zn_check_layers)
 endfunction()
 
 include(${ZN_CMAKE_DIR}/Resources.cmake)
+include(${ZN_CMAKE_DIR}/EffectArt.cmake)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -222,6 +224,70 @@ TEST(CommonLibraryTest, CarriesTheRampAndPreviewBitmaps) {
         EXPECT_EQ(picture.header->biBitCount, 24);
         EXPECT_EQ(picture.header->biWidth, 320);
     }
+}
+
+// A 32-bit top-down surface in a memory DC.
+class Surface {
+public:
+    Surface(int width, int height, std::uint32_t fill) : m_width(width) {
+        void* bits = nullptr;
+        m_bitmap = zn::gdi::CreateTopDownDib32(width, height, &bits);
+        m_pixels = static_cast<std::uint32_t*>(bits);
+        std::fill(m_pixels, m_pixels + width * height, fill);
+        m_dc = CreateCompatibleDC(nullptr);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~Surface() {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+        DeleteObject(m_bitmap);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    HDC Dc() const { return m_dc; }
+    std::uint32_t At(int x, int y) const { return m_pixels[y * m_width + x] & 0xFFFFFF; }
+
+private:
+    int m_width;
+    std::uint32_t* m_pixels = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+TEST(CommonLibraryTest, CarriesTheTurnIcons) {
+    HMODULE module = CommonModule();
+    ASSERT_NE(module, nullptr);
+    // Icons 408 to 413 in a row, at their real size and four times as large, on the dialog face.
+    constexpr std::uint32_t kFace = 0xD4D0C8;
+    Surface sheet(6 * 136 + 8, 184, kFace);
+    Surface shown(6 * 32, 32, kFace);
+    for (int i = 0; i < 6; ++i) {
+        HICON icon = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(408 + i), IMAGE_ICON, 32, 32, 0));
+        ASSERT_NE(icon, nullptr) << 408 + i;
+        EXPECT_TRUE(DrawIconEx(shown.Dc(), 32 * i, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+        DrawIconEx(sheet.Dc(), 8 + 136 * i, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        DrawIconEx(sheet.Dc(), 8 + 136 * i, 48, icon, 128, 128, 0, nullptr, DI_NORMAL);
+        DestroyIcon(icon);
+    }
+    EXPECT_TRUE(zn::gdi::SavePng(sheet.Dc(), zn::testing::BinaryDir() / "screens" / "art" / "common-turns.png"));
+    auto pixel = [&](int icon, int x, int y) { return shown.At(32 * (icon - 408) + x, y); };
+    // The senses of a turn about x are mirror images top to bottom; about y, left to right;
+    // the turn about y is the turn about x with x and y exchanged.
+    int mirrored_x = 0, mirrored_y = 0, exchanged = 0, drawn = 0, like_412 = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            mirrored_x += pixel(409, x, y) != pixel(408, x, 31 - y);
+            mirrored_y += pixel(411, x, y) != pixel(410, 31 - x, y);
+            exchanged += pixel(410, x, y) != pixel(408, y, x);
+            drawn += pixel(408, x, y) != kFace;
+            like_412 += pixel(408, x, y) == pixel(412, x, y);
+        }
+    EXPECT_EQ(mirrored_x, 0);
+    EXPECT_EQ(mirrored_y, 0);
+    EXPECT_EQ(exchanged, 0);
+    EXPECT_GT(drawn, 150);
+    EXPECT_LT(like_412, 32 * 32 - 50);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ Palette GreyPalette() {
 std::vector<std::uint8_t> Bmp(int width, int height, int bits, const std::vector<std::vector<std::uint8_t>>& rows,
                               const Palette& palette) {
     const int stride = ((width * bits + 31) / 32) * 4;
-    const int colors = bits == 8 ? 256 : 0;
+    const int colors = bits == 8 ? 256 : bits == 1 ? 2 : 0;
     const std::uint32_t offset = 14 + 40 + colors * 4;
     std::vector<std::uint8_t> out;
     out.push_back('B');
@@ -92,6 +92,39 @@ std::vector<std::uint8_t> ToBmp(const Canvas& c, int background) {
             row.push_back(static_cast<std::uint8_t>(v >> 16));
         }
     return Bmp(c.width, c.height, 24, rows);
+}
+
+int NearestEntry(int color, const Palette& palette, int colors) {
+    int best = 0;
+    long best_distance = -1;
+    for (int i = 0; i < colors; ++i) {
+        const std::uint32_t entry = palette[static_cast<std::size_t>(i)];
+        long distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const long d = static_cast<long>((color >> shift) & 0xFF) - static_cast<long>((entry >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (best_distance < 0 || distance < best_distance)
+            best = i, best_distance = distance;
+    }
+    return best;
+}
+
+std::vector<std::uint8_t> ToIndexedBmp(const Canvas& c, int bits, const Palette& palette) {
+    const int colors = bits == 1 ? 2 : 256;
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(c.height));
+    for (int y = 0; y < c.height; ++y) {
+        auto& row = rows[static_cast<std::size_t>(y)];
+        row.assign(static_cast<std::size_t>(bits == 1 ? (c.width + 7) / 8 : c.width), 0);
+        for (int x = 0; x < c.width; ++x) {
+            const int index = c.At(x, y) < 0 ? 0 : NearestEntry(c.At(x, y), palette, colors);
+            if (bits == 8)
+                row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
+            else if (index)
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+    }
+    return Bmp(c.width, c.height, bits, rows, palette);
 }
 
 std::vector<std::uint8_t> Ico(const Canvas& c, const HotSpot* hot) {

@@ -38,13 +38,19 @@ using Palette = std::array<std::uint32_t, 256>;  // 0xRRGGBB per entry
 // Entry i is (i, i, i).
 Palette GreyPalette();
 
-// A bottom-up BMP with a 40-byte info header, 8 bits with a 256-entry colour table or 24
-// bits; rows[y] is image row y from the top, of width bytes (8 bits) or 3 x width bytes
-// (blue, green, red).
+// A bottom-up BMP with a 40-byte info header: 1 bit with a 2-entry colour table, 8 bits
+// with a 256-entry colour table, or 24 bits; rows[y] is image row y from the top, of
+// (width + 7) / 8 bytes (1 bit, the leftmost pixel in the high bit), width bytes (8 bits)
+// or 3 x width bytes (blue, green, red).
 std::vector<std::uint8_t> Bmp(int width, int height, int bits, const std::vector<std::vector<std::uint8_t>>& rows,
                               const Palette& palette = GreyPalette());
 // 24 bits; undrawn pixels take `background`.
 std::vector<std::uint8_t> ToBmp(const Canvas& c, int background);
+// The palette entry nearest to a colour among the first `colors` (the first of equals).
+int NearestEntry(int color, const Palette& palette, int colors);
+// 1 bit (entries 0 and 1 of the palette) or 8 bits (all 256); each pixel takes the nearest
+// entry, undrawn pixels entry 0.
+std::vector<std::uint8_t> ToIndexedBmp(const Canvas& c, int bits, const Palette& palette);
 struct HotSpot {
     int x, y;
 };

@@ -7,6 +7,8 @@
 //   About.ico icon 479, Organizer.ico icon 475
 //   Handle.ico icon 450, PadButton.ico icon 476: the XY pad's handle and button
 //   Arrow0.ico .. Arrow7.ico icons 400-407: the background's scroll directions
+//   TurnAboutX.ico icon 408, TurnAboutXBack.ico icon 409: the senses of a turn about x
+//   TurnAboutY.ico icon 410, TurnAboutYBack.ico icon 411: the senses of a turn about y
 //   TurnClockwise.ico icon 412, TurnAnticlockwise.ico icon 413: the directions of a turn
 //   default.bmp: the default background picture (Artwork/Backgrounds in the installation)
 //   Hint.bmp bitmap 380, Hint.wav wave 900: the picture and the sound of a help message
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "tools/artfiles/ArtFiles.h"
+#include "tools/artfiles/ArtPainter.h"
 
 namespace {
 
@@ -469,6 +472,29 @@ Canvas TurnIcon(bool clockwise) {
     return c;
 }
 
+// Icons 408 to 411, siblings of 412 and 413: the circle of a turn seen obliquely, a narrow
+// ellipse of three quarters with an arrow head, around a grey axis that passes in front of
+// its far side and behind its near side, where the head is. About x (408):
+// the axis across, the near side on the right moving up; 409 the other sense (mirrored
+// top to bottom). About y (410, 411): the same with x and y exchanged, so the axis
+// stands upright, the near side is below and moves left (410) or right (411).
+Canvas TurnAboutIcon(bool about_y, bool reversed) {
+    using zn::art::Paint;
+    constexpr double kRx = 7, kRy = 12, kWidth = 4;
+    Canvas about_x(32, 32);
+    const Paint ink = Paint::Solid(0x1F4E96), axis = Paint::Solid(0x707070);
+    zn::art::StrokePath(about_x, zn::art::ArcPoints({16, 16}, kRx, kRy, 240, -30), {kWidth, 0, 7}, ink);
+    zn::art::StrokePath(about_x, {{2, 16}, {16, 16}}, {2}, axis);
+    zn::art::StrokePath(about_x, {{16 + kRx + kWidth / 2 + 1, 16}, {30, 16}}, {2}, axis);
+    Canvas c(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int sy = reversed ? 31 - y : y;
+            c.Set(about_y ? sy : x, about_y ? x : sy, about_x.At(x, y));
+        }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -490,6 +516,10 @@ int main(int argc, char** argv) {
                     WriteFile(folder / "PositionStrip.bmp", ToBmp(PositionStrip(), kFace)) &&
                     WriteFile(folder / "Play.ico", Ico(PlayIcon())) && WriteFile(folder / "Playing.ico", Ico(PlayingIcon())) &&
                     WriteFile(folder / "Handle.ico", Ico(HandleIcon())) && WriteFile(folder / "PadButton.ico", Ico(PadButtonIcon())) &&
+                    WriteFile(folder / "TurnAboutX.ico", Ico(TurnAboutIcon(false, false))) &&
+                    WriteFile(folder / "TurnAboutXBack.ico", Ico(TurnAboutIcon(false, true))) &&
+                    WriteFile(folder / "TurnAboutY.ico", Ico(TurnAboutIcon(true, false))) &&
+                    WriteFile(folder / "TurnAboutYBack.ico", Ico(TurnAboutIcon(true, true))) &&
                     WriteFile(folder / "TurnClockwise.ico", Ico(TurnIcon(true))) &&
                     WriteFile(folder / "TurnAnticlockwise.ico", Ico(TurnIcon(false))) &&
                     WriteFile(folder / "Hint.bmp", ToBmp(HintBitmap(), kFace)) && WriteFile(folder / "Hint.wav", HintWave());
