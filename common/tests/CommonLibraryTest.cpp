@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "common/tests/CommonTestSupport.h"
 #include "fxcore/CFxStage.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
@@ -226,42 +226,15 @@ TEST(CommonLibraryTest, CarriesTheRampAndPreviewBitmaps) {
     }
 }
 
-// A 32-bit top-down surface in a memory DC.
-class Surface {
-public:
-    Surface(int width, int height, std::uint32_t fill) : m_width(width) {
-        void* bits = nullptr;
-        m_bitmap = zn::gdi::CreateTopDownDib32(width, height, &bits);
-        m_pixels = static_cast<std::uint32_t*>(bits);
-        std::fill(m_pixels, m_pixels + width * height, fill);
-        m_dc = CreateCompatibleDC(nullptr);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Surface() {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-        DeleteObject(m_bitmap);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    HDC Dc() const { return m_dc; }
-    std::uint32_t At(int x, int y) const { return m_pixels[y * m_width + x] & 0xFFFFFF; }
-
-private:
-    int m_width;
-    std::uint32_t* m_pixels = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
 TEST(CommonLibraryTest, CarriesTheTurnIcons) {
     HMODULE module = CommonModule();
     ASSERT_NE(module, nullptr);
     // Icons 408 to 413 in a row, at their real size and four times as large, on the dialog face.
     constexpr std::uint32_t kFace = 0xD4D0C8;
-    Surface sheet(6 * 136 + 8, 184, kFace);
-    Surface shown(6 * 32, 32, kFace);
+    zn::gdi::testing::DibSurface sheet(6 * 136 + 8, 184);
+    zn::gdi::testing::DibSurface shown(6 * 32, 32);
+    sheet.Fill(kFace);
+    shown.Fill(kFace);
     for (int i = 0; i < 6; ++i) {
         HICON icon = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(408 + i), IMAGE_ICON, 32, 32, 0));
         ASSERT_NE(icon, nullptr) << 408 + i;
@@ -271,7 +244,7 @@ TEST(CommonLibraryTest, CarriesTheTurnIcons) {
         DestroyIcon(icon);
     }
     EXPECT_TRUE(zn::gdi::SavePng(sheet.Dc(), zn::testing::BinaryDir() / "screens" / "art" / "common-turns.png"));
-    auto pixel = [&](int icon, int x, int y) { return shown.At(32 * (icon - 408) + x, y); };
+    auto pixel = [&](int icon, int x, int y) { return shown.At(32 * (icon - 408) + x, y) & 0xFFFFFF; };
     // The senses of a turn about x are mirror images top to bottom; about y, left to right;
     // the turn about y is the turn about x with x and y exchanged.
     int mirrored_x = 0, mirrored_y = 0, exchanged = 0, drawn = 0, like_412 = 0;

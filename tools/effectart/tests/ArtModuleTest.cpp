@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiPort.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/kernel/Library.h"
 #include "platform/res/Resources.h"
 #include "tools/effectart/ArtPictures.h"
@@ -36,19 +36,15 @@ std::vector<art::Canvas> ExamplePictures(ArtSource& source) {
 
 // The icon drawn over the key colour at its real size: 0xRRGGBB, -1 where the key shows.
 std::vector<int> IconPixels(HICON icon, int side) {
-    void* bits = nullptr;
-    HBITMAP surface = gdi::CreateTopDownDib32(side, side, &bits);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    std::fill(pixels, pixels + side * side, kKey);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, surface);
-    EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, side, side, 0, nullptr, DI_NORMAL));
+    gdi::testing::DibSurface surface(side, side);
+    surface.Fill(kKey);
+    EXPECT_TRUE(DrawIconEx(surface.Dc(), 0, 0, icon, side, side, 0, nullptr, DI_NORMAL));
     std::vector<int> out;
-    for (int i = 0; i < side * side; ++i)
-        out.push_back((pixels[i] & 0xFFFFFF) == kKey ? -1 : static_cast<int>(pixels[i] & 0xFFFFFF));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(surface);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t pixel = surface.At(x, y) & 0xFFFFFF;
+            out.push_back(pixel == kKey ? -1 : static_cast<int>(pixel));
+        }
     return out;
 }
 
