@@ -15,8 +15,14 @@ struct Span {
 };
 
 Span Centres(double low, double high, int size) {
+    // Clamped before the conversion: a shape far off the picture covers nothing of it.
+    low = std::clamp(low, -1.0, size + 1.0);
+    high = std::clamp(high, -1.0, size + 1.0);
     return {std::max(0, static_cast<int>(std::ceil(low - 0.5))), std::min(size - 1, static_cast<int>(std::floor(high - 0.5)))};
 }
+
+// Whether a running count (a dash, a band) is odd; exact for any size of count.
+bool Odd(double count) { return std::fmod(std::floor(count), 2.0) != 0.0; }
 
 // Calls draw(x, y, px, py) for every pixel whose centre (px, py) lies in the box.
 template <typename Draw>
@@ -184,7 +190,7 @@ void StrokePath(Canvas& c, const std::vector<Point>& input, const Stroke& stroke
                        if (std::hypot(px - a.x - t * dx, py - a.y - t * dy) > half)
                            return;
                        const double along = at[i] + t * std::sqrt(len2);
-                       if (stroke.dash > 0 && static_cast<long long>(std::floor(along / stroke.dash)) % 2 != 0)
+                       if (stroke.dash > 0 && Odd(along / stroke.dash))
                            return;
                        c.Set(ix, iy, paint.At(px, py));
                    });
@@ -194,7 +200,8 @@ void StrokePath(Canvas& c, const std::vector<Point>& input, const Stroke& stroke
 std::vector<Point> ArcPoints(Point centre, double rx, double ry, double from, double to) {
     // About one point per pixel of the larger radius per radian, at least a few.
     const double sweep = (to - from) * kPi / 180.0;
-    const int steps = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) * std::max(rx, ry) * 2)));
+    const double wanted = std::ceil(std::fabs(sweep) * std::max(std::fabs(rx), std::fabs(ry)) * 2);
+    const int steps = static_cast<int>(std::clamp(wanted, 4.0, 65536.0));
     std::vector<Point> points;
     points.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
@@ -215,7 +222,7 @@ void Rings(Canvas& c, Point centre, double rx, double ry, double count, const Pa
         return;
     ForCentres(c, 0, 0, c.width, c.height, [&](int ix, int iy, double px, double py) {
         const double d = std::hypot((px - centre.x) / rx, (py - centre.y) / ry);
-        const bool first = static_cast<long long>(std::floor(d * count)) % 2 == 0;
+        const bool first = !Odd(d * count);
         c.Set(ix, iy, (first ? inner : outer).At(px, py));
     });
 }

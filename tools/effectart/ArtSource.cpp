@@ -28,10 +28,11 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// A number of a statement; beyond kMaxNumber nothing could land on a picture.
 std::optional<double> Number(std::string_view word) {
     double value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+    if (error != std::errc() || end != word.data() + word.size() || !(std::fabs(value) <= kMaxNumber))
         return std::nullopt;
     return value;
 }

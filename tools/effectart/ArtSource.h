@@ -21,7 +21,7 @@
 //
 // Drawing (pixels from the picture's top-left corner, y down; a pixel is drawn when its
 // centre is inside, so a 32-pixel icon's middle is 16 16; angles in degrees, 0 right,
-// 90 down, growing clockwise on screen):
+// 90 down, growing clockwise on screen; every number from -100000 to 100000):
 //   fill PAINT                         the whole picture
 //   rect PAINT X Y W H [width W]       filled, or its outline W wide inside the edges
 //   ellipse PAINT CX CY RX RY [width W]  filled, or a ring W wide inside the outline
@@ -85,6 +85,7 @@ struct ArtSource {
 
 inline constexpr int kMaxIconSide = 256;
 inline constexpr int kMaxBitmapSide = 4096;
+inline constexpr double kMaxNumber = 100000;  // the largest coordinate, size or angle a statement takes
 
 // The source's statements, checked: an Error names the line and the fault.
 Result<ArtSource> ParseArtSource(std::string_view text);

@@ -45,6 +45,8 @@ TEST(ArtDrawingTest, ShapesDrawThePixelsWhoseCentresTheyCover) {
         {"polygon 1F4E96 2 2 14 2 2 14", {{2, 2, kInk}, {8, 4, kInk}, {3, 11, kInk}, {12, 12, kNone}, {9, 9, kNone}}},
         // Even-odd: the square inside the outer square, traced the same way, is a hole.
         {"polygon 1F4E96 0 0 16 0 16 16 0 16 0 0 4 4 12 4 12 12 4 12 4 4", {{2, 1, kInk}, {8, 8, kNone}, {13, 13, kInk}}},
+        // Corners far beyond the picture.
+        {"polygon 1F4E96 -100000 -100000 100000 -100000 0 100000", {{0, 0, kInk}, {15, 15, kInk}}},
         // A stroke 3 wide on the row centres' line, flat at both ends.
         {"line 1F4E96 2 8.5 14 8.5 width 3",
          {{2, 7, kInk}, {13, 9, kInk}, {8, 6, kNone}, {8, 10, kNone}, {1, 8, kNone}, {14, 8, kNone}}},

@@ -104,6 +104,7 @@ TEST(ArtSourceTest, RejectsFaultsNamingTheLine) {
         {"icon A.ico 32\npolygon 000000 1 1 2 2", "usage: polygon"},
         {"icon A.ico 32\nline 000000 1 1 2 2 3", "usage: line"},
         {"icon A.ico 32\nline 000000 0 0 inf 1", "usage: line"},
+        {"icon A.ico 32\nrect 000000 0 0 100001 1", "usage: rect"},
         {"icon A.ico 32\nrect 000000 1 2 3 4 dash 2", "usage: rect"},
         {"icon A.ico 32\nline 000000 1 1 2 2 width 1 width 2", "usage: line"},
         {"icon A.ico 32\nline 000000 1 1 2 2 width", "usage: line"},
