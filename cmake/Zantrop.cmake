@@ -69,7 +69,8 @@ function(zn_deliverable target)
 endfunction()
 
 # zn_effect_plugin(<target> OUTPUT_NAME <file name> SOURCES ... [LINK ...]
-#                  [RESOURCES <script.rc>] [ART_DIRS <folders>] [ART_DEPENDS <files or targets>]
+#                  [RESOURCES <script.rc>] [ART <art source>]
+#                  [ART_DIRS <folders>] [ART_DEPENDS <files or targets>]
 #                  [NAME <data name>] [PRESETS <preset source>] [OBJECTS <object sources>...]
 #                  [MATTES <matte source> [MATTE_OUTPUTS <paths>...]] [HELP <topic source>]
 #                  [EXPORTS_ALSO <names>] [BESIDE_TESTS])
@@ -77,8 +78,9 @@ endfunction()
 # effect framework, the scene graph, the ui framework and the shared effect modules
 # linked in. BESIDE_TESTS builds it into the current build folder instead (test plug-ins
 # never go into the installation folder).
-# The resource script finds the bitmaps and icons it names in ART_DIRS; ART_DEPENDS are
-# the files or targets that draw them. The data the plug-in carries is built with it and
+# The resource script finds the bitmaps and icons it names among those ART draws from the
+# plug-in's art source (zn_effect_art, cmake/EffectArt.cmake) and in ART_DIRS; ART_DEPENDS
+# are the files or targets that draw the latter. The data the plug-in carries is built with it and
 # named after NAME (the effect's internal name):
 #   PRESETS  Presets/<NAME>.FIP, the source laid out with CR LF line ends;
 #   OBJECTS  Artwork/Objects/<NAME>.KWO, the object library made from its sources;
@@ -86,7 +88,7 @@ endfunction()
 #            Artwork/Objects/<NAME>.KWO and Presets/<NAME>.FIP, else MATTE_OUTPUTS);
 #   HELP     Help/<NAME>.KWH compiled from the topic source.
 function(zn_effect_plugin target)
-  cmake_parse_arguments(ARG "BESIDE_TESTS" "OUTPUT_NAME;RESOURCES;NAME;PRESETS;MATTES;HELP"
+  cmake_parse_arguments(ARG "BESIDE_TESTS" "OUTPUT_NAME;RESOURCES;ART;NAME;PRESETS;MATTES;HELP"
     "SOURCES;LINK;EXPORTS_ALSO;ART_DIRS;ART_DEPENDS;OBJECTS;MATTE_OUTPUTS" ${ARGN})
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}.exports)
   zn_fx_version_script(${exports} FxUniversal ${ARG_EXPORTS_ALSO})
@@ -101,6 +103,9 @@ function(zn_effect_plugin target)
         add_dependencies(${target} ${dep})
       endif()
     endforeach()
+  endif()
+  if(ARG_ART)
+    zn_effect_art(${target} ${ARG_ART})
   endif()
   if(ARG_BESIDE_TESTS)
     set_target_properties(${target} PROPERTIES
