@@ -12,6 +12,7 @@
 #include "effects/3dObjectTransitions/Fx3dObjectSceneValues.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "effects/shared/FxBackgroundNode.h"
+#include "effects/shared/FxBuildRing.h"
 #include "fxcore/CFxIdTable.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
@@ -29,7 +30,6 @@
 #include "scene/CFxMaterial.h"
 #include "scene/CFxMaterialColors.h"
 #include "scene/CFxProjectorMatrix.h"
-#include "scene/CFxQuadGridSurface.h"
 #include "scene/CFxShadowProjector.h"
 #include "scene/CFxTagGroup.h"
 #include "scene/CFxTexTransforms.h"
@@ -77,7 +77,8 @@ CFxFloatValue* BackgroundOpacity(const Fx3dObjectTransitionsParams& p, const Fx3
 
 CFxVec2Value* SizeTrack(const Fx3dObjectTransitionsParams& p, const Fx3dObjectSceneValues& v, bool start, bool end) {
     const FxVec2Key ref0{v.x640, v.y480, 0.0f}, ref1{v.x640, v.y480, 1.0f};
-    const FxVec2Key frame_in{v.frame_w, v.frame_h, 0.1f}, frame_out{v.frame_w, v.frame_h, 0.9f};
+    const FxVec2 frame = v.units.view;
+    const FxVec2Key frame_in{frame.x, frame.y, 0.1f}, frame_out{frame.x, frame.y, 0.9f};
     if (p.no_ar_correction)
         return new CFxVec2LinearTrack({ref0});
     if (start && end)
@@ -86,13 +87,7 @@ CFxVec2Value* SizeTrack(const Fx3dObjectTransitionsParams& p, const Fx3dObjectSc
         return new CFxVec2LinearTrack({ref0, frame_in});
     if (end)
         return new CFxVec2LinearTrack({frame_out, ref1});
-    return new CFxVec2LinearTrack({FxVec2Key{v.frame_w, v.frame_h, 0.0f}});
-}
-
-FxPixelRect ActiveArea(const FxVideoFormat& format) {
-    if (format.active_width == 0 || format.active_height == 0)
-        return {0, 0, format.width, format.height};
-    return {format.active_x, format.active_y, format.active_width, format.active_height};
+    return new CFxVec2LinearTrack({FxVec2Key{frame.x, frame.y, 0.0f}});
 }
 
 // The replacement picture of one slot, or null when it does not load (error recorded).
@@ -215,7 +210,7 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
             continue;
         if (slot.source == FX_TEXSRC_VIDEO_A || slot.source == FX_TEXSRC_VIDEO_B) {
             const bool is_a = slot.source == FX_TEXSRC_VIDEO_A;
-            auto* crop = holder.Keep(new CFxTexTransformCrop(frame_rect, ActiveArea(*format)));
+            auto* crop = holder.Keep(new CFxTexTransformCrop(frame_rect, v.units.pixels));
             table.Add(FxMakeTagId(FX_TAG_TEXTRANSFORM, FxTagIndex(slot.texture_id)), static_cast<CFxTexTransform*>(crop));
             table.Add(slot.texture_id, static_cast<CFxTexture*>(is_a ? video_a : video_b));
             (is_a ? slot_uses_a : slot_uses_b) = true;
@@ -245,8 +240,8 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
     if (p.shadow.enable && p.shadow.visible != 0.0f) {
         const float s = p.shadow.visible * 0.01f;
         auto* opacity = FloatTrack({{0.0f, 0.0f}, {s, 0.05f}, {s, 0.95f}, {0.0f, 1.0f}});
-        auto* matrix = new CFxProjectorMatrix(kShadowPlane, (p.shadow.position[0] - 0.5f) * v.ref_w * 0.5f,
-                                              (p.shadow.position[1] - 0.5f) * v.ref_h * 0.5f,
+        auto* matrix = new CFxProjectorMatrix(kShadowPlane, (p.shadow.position[0] - 0.5f) * v.units.active.x * 0.5f,
+                                              (p.shadow.position[1] - 0.5f) * v.units.active.y * 0.5f,
                                               (1.5f - p.shadow.size * 0.005f) * -1500.0f, 0.0f, 0.0f);
         const FxColor colour{p.shadow.color[0], p.shadow.color[1], p.shadow.color[2], p.shadow.color[3]};
         shadow = holder.Keep(new CFxShadowProjector(colour, matrix, opacity));
@@ -279,18 +274,12 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
     auto* frames = new CFxGroupNode;
     frames->Reserve(2);
     if (start) {
-        frames->AddChild(new CFxQuadGridSurface(
-            new CFxConstVec2(v.frame_w, v.frame_h),
-            new CFxVec2LinearTrack({FxVec2Key{v.ref_w, v.ref_h, 0.0f}, FxVec2Key{v.frame_w, v.frame_h, 0.1f}}),
-            new CFxVec2LinearTrack({FxVec2Key{v.off_x, v.off_y, 0.0f}, FxVec2Key{0.0f, 0.0f, 0.1f}}),
-            new CFxMaterial(plane_colours, video_a)));
+        frames->AddChild(FxBuildRing(v.units, {{0.0f, FxRingWindow::kOpen}, {0.1f, FxRingWindow::kClosed}},
+                                     new CFxMaterial(plane_colours, video_a)));
     }
     if (end) {
-        frames->AddChild(new CFxQuadGridSurface(
-            new CFxConstVec2(v.frame_w, v.frame_h),
-            new CFxVec2LinearTrack({FxVec2Key{v.frame_w, v.frame_h, 0.9f}, FxVec2Key{v.ref_w, v.ref_h, 1.0f}}),
-            new CFxVec2LinearTrack({FxVec2Key{0.0f, 0.0f, 0.9f}, FxVec2Key{v.off_x, v.off_y, 1.0f}}),
-            new CFxMaterial(plane_colours, video_b)));
+        frames->AddChild(FxBuildRing(v.units, {{0.9f, FxRingWindow::kClosed}, {1.0f, FxRingWindow::kOpen}},
+                                     new CFxMaterial(plane_colours, video_b)));
     }
 
     // 15. The root with the user's lights.
@@ -300,8 +289,8 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
         for (const Fx3dObjectTransitionsLight& light : p.lights) {
             if (!light.on)
                 continue;
-            const FxVec3 at{(light.x - 0.5f) * v.ref_w, (light.y - 0.5f) * v.ref_h,
-                            light.depth * 0.01f * v.ref_w + kEye};
+            const FxVec2 ref = v.units.active;
+            const FxVec3 at{(light.x - 0.5f) * ref.x, (light.y - 0.5f) * ref.y, light.depth * 0.01f * ref.x + kEye};
             auto* point = new CFxLight(FX_LIGHT_POINT,
                                        new CFxConstColor(light.color[0], light.color[1], light.color[2], 1.0f));
             root->AddChild(new CFxLightNode(new CFxConstVec3(at.x, at.y, at.z), new CFxConstVec3(0.0f, 0.0f, 0.0f),
@@ -311,8 +300,8 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
     root->AddChildren({object_holder, plane_a, plane_b, frames});
 
     // 16. Background between the pictures and the object.
-    const float bkg_w = p.no_ar_correction ? v.x640 : v.frame_w;
-    const float bkg_h = p.no_ar_correction ? v.y480 : v.frame_h;
+    const float bkg_w = p.no_ar_correction ? v.x640 : v.units.view.x;
+    const float bkg_h = p.no_ar_correction ? v.y480 : v.units.view.y;
     const FxColor clear{p.background.color[0], p.background.color[1], p.background.color[2], p.background.color[3]};
     auto* background = new CFxGroupNode;
     background->Reserve(1);

@@ -4,29 +4,14 @@ Fx3dObjectSceneValues FxComputeSceneValues(const FxVideoFormat& format, const Fx
     Fx3dObjectSceneValues v{};
     const float w = format.width > 0 ? format.width : 1.0f;
     const float h = format.height > 0 ? format.height : 1.0f;
-    float ax = format.active_x, ay = format.active_y;
-    float aw = format.active_width, ah = format.active_height;
-    if (aw <= 0.0f || ah <= 0.0f) {
-        ax = ay = 0.0f;
-        aw = w;
-        ah = h;
-    }
-    const float r = format.display_aspect > 0.0f ? format.display_aspect : w / h;
-    if (h >= 0.75f * w) {
-        v.ref_w = 640.0f;
-        v.ref_h = 640.0f / r;
-    } else {
-        v.ref_w = 480.0f * r;
-        v.ref_h = 480.0f;
-    }
-    v.frame_w = w * v.ref_w / aw;
-    v.frame_h = h * v.ref_h / ah;
-    v.off_x = (ax + aw / 2.0f - w / 2.0f) * v.frame_w / w;
-    v.off_y = (ay + ah / 2.0f - h / 2.0f) * v.frame_h / h;
-    v.x640 = v.frame_w / v.ref_w * 640.0f;
-    v.y480 = v.frame_h / v.ref_h * 480.0f;
-    v.object_x = (p.object_x - 0.5f) * v.ref_w + v.off_x;
-    v.object_y = (p.object_y - 0.5f) * v.ref_h + v.off_y;
+    const float r = FxDisplayAspect(format);
+    const FxVec2 ref = h >= 0.75f * w ? FxVec2{640.0f, 640.0f / r} : FxVec2{480.0f * r, 480.0f};
+    v.units = FxActiveViewUnits(format, ref);
+    const FxViewUnits& u = v.units;
+    v.x640 = u.view.x / u.active.x * 640.0f;
+    v.y480 = u.view.y / u.active.y * 480.0f;
+    v.object_x = (p.object_x - 0.5f) * u.active.x + u.centre.x;
+    v.object_y = (p.object_y - 0.5f) * u.active.y + u.centre.y;
     v.object_scale = p.object_size < 50.0f ? (p.object_size + 50.0f) * 0.01f : 2.0f * p.object_size * 0.01f;
     v.ambient = p.ambient * 0.01f;
     const std::uint32_t mode = p.background.contents;

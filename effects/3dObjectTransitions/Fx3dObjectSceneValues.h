@@ -5,13 +5,14 @@
 // active area sits in it, and the fade times.
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/shared/FxViewUnits.h"
 #include "fxcore/FxEffectRecords.h"
 
 struct Fx3dObjectSceneValues {
-    float ref_w, ref_h;      // the active area in scene units
-    float frame_w, frame_h;  // SX, SY: the whole frame whose active area is ref_w x ref_h
-    float off_x, off_y;      // centre of the active area from the frame's centre (y down as in the frame)
-    float x640, y480;        // the frame as the 4:3 reference sees it
+    // The active area is the reference area (units.active); units.view is the whole frame
+    // (SX, SY) and units.centre the active area's centre from the frame's centre.
+    FxViewUnits units;
+    float x640, y480;  // the frame as the 4:3 reference sees it
     float object_x, object_y;
     float object_scale;
     float ambient;   // 0..1
@@ -22,5 +23,5 @@ struct Fx3dObjectSceneValues {
 };
 
 // An active area of no width or height is taken as the whole frame, and a display aspect
-// that is not positive as the frame's own shape.
+// that is not positive (or not finite) as the frame's own shape.
 Fx3dObjectSceneValues FxComputeSceneValues(const FxVideoFormat& format, const Fx3dObjectTransitionsParams& params);

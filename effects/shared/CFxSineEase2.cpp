@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "effects/shared/FxSineEase.h"
+
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 }
@@ -15,7 +17,7 @@ float FxEaseHoldWeight(float t, float t1, float t2) {
     if (t2 < t1)
         t2 = t1;
     if (t < t1)
-        return t1 > 0.0f ? (std::sin(t / t1 * kPi - kPi / 2.0f) + 1.0f) / 2.0f : 1.0f;
+        return t1 > 0.0f ? FxEaseSin(t / t1) : 1.0f;
     if (t <= t2)
         return 1.0f;
     return 1.0f - t2 > 0.0f ? (std::sin((t - t2) / (1.0f - t2) * kPi + kPi / 2.0f) + 1.0f) / 2.0f : 0.0f;

@@ -1,5 +1,7 @@
 #include "fxcore/testing/CFxRecordingStage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,60 @@ private:
     int m_index;
 };
 
+std::array<float, 3> FxRecordedDraw::Position(std::size_t i) const {
+    const float* v = &vertices.at(i * Stride());
+    return {v[0], v[1], v[2]};
+}
+
+std::array<float, 3> FxRecordedDraw::Normal(std::size_t i) const {
+    const float* v = &vertices.at(i * Stride() + 3);
+    return {v[0], v[1], v[2]};
+}
+
+std::array<float, 2> FxRecordedDraw::TexCoord(std::size_t i, std::uint32_t layer) const {
+    if (layer >= texture_count)
+        return {0.0f, 0.0f};
+    const float* v = &vertices.at(i * Stride() + 6 + 2 * layer);
+    return {v[0], v[1]};
+}
+
+std::array<float, 3> FxRecordedDraw::WorldPosition(std::size_t i) const {
+    const std::array<float, 3> p = Position(i);
+    const std::array<float, 16>& m = world;
+    return {p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12], p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13],
+            p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]};
+}
+
+bool FxRecordedDraw::HasNanVertex() const {
+    return std::any_of(vertices.begin(), vertices.end(), [](float f) { return !std::isfinite(f); });
+}
+
+std::array<float, 4> FxRecordedDraw::TexWindow(std::uint32_t layer) const {
+    if (!HasVertices() || vertex_count == 0 || layer >= texture_count)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    std::array<float, 4> window{};
+    bool first = true;
+    auto take = [&](std::size_t i) {
+        const std::array<float, 2> uv = TexCoord(i, layer);
+        if (first) {
+            window = {uv[0], uv[1], uv[0], uv[1]};
+            first = false;
+            return;
+        }
+        window = {std::min(window[0], uv[0]), std::min(window[1], uv[1]), std::max(window[2], uv[0]),
+                  std::max(window[3], uv[1])};
+    };
+    if (indices.empty()) {
+        for (std::size_t i = 0; i < vertex_count; ++i)
+            take(i);
+    } else {
+        for (std::uint16_t i : indices)
+            if (i < vertex_count)
+                take(i);
+    }
+    return window;
+}
+
 CFxRecordingStage::CFxRecordingStage() = default;
 
 CFxRecordingStage::~CFxRecordingStage() {
@@ -98,7 +154,62 @@ void CFxRecordingStage::Logf(const char* format, ...) {
 std::vector<std::string> CFxRecordingStage::TakeLog() {
     std::vector<std::string> log;
     log.swap(m_log);
+    m_draws.clear();
+    m_kept_floats = 0;
     return log;
+}
+
+void CFxRecordingStage::ClearLog() {
+    m_log.clear();
+    m_draws.clear();
+    m_kept_floats = 0;
+}
+
+bool CFxRecordingStage::AnyNanVertex() const {
+    return std::any_of(m_draws.begin(), m_draws.end(), [](const FxRecordedDraw& d) { return d.HasNanVertex(); });
+}
+
+const void* CFxRecordingStage::TexturePixels(int texture_id) const {
+    for (const auto& [id, pixels] : m_uploads)
+        if (id == texture_id)
+            return pixels;
+    return nullptr;
+}
+
+void CFxRecordingStage::KeepDraw(std::uint32_t texture_count, std::uint32_t vertex_count, const float* vertices,
+                                 std::uint32_t index_count, const std::uint16_t* indices) {
+    FxRecordedDraw draw;
+    draw.pass = m_pass;
+    draw.world = m_world;
+    draw.texture_count = texture_count;
+    draw.vertex_count = vertex_count;
+    draw.textures = m_bound;
+    const std::size_t floats = static_cast<std::size_t>(vertex_count) * draw.Stride();
+    if (vertices && m_kept_floats + floats <= kMaxKeptFloats) {
+        draw.vertices.assign(vertices, vertices + floats);
+        if (indices)
+            draw.indices.assign(indices, indices + index_count);
+        m_kept_floats += floats;
+    }
+    m_draws.push_back(std::move(draw));
+}
+
+void CFxRecordingStage::NoteUpload(const FxStageTexture* texture, const FxFrameDesc* frame) {
+    if (!texture)
+        return;
+    const void* pixels = frame ? frame->pixels : nullptr;
+    for (auto& [id, last] : m_uploads) {
+        if (id == texture->id) {
+            last = pixels;
+            return;
+        }
+    }
+    m_uploads.emplace_back(texture->id, pixels);
+}
+
+void CFxRecordingStage::Bind(std::uint32_t texture_stage, const FxStageTexture* texture) {
+    if (texture_stage < m_bound.size())
+        m_bound[texture_stage] = texture ? texture->id : 0;
 }
 
 int CFxRecordingStage::CountCalls(const std::string& prefix) const {
@@ -168,17 +279,20 @@ int CFxRecordingStage::EndFrame() {
 
 int CFxRecordingStage::SetPass(std::uint32_t pass) {
     Logf("SetPass %u", pass);
+    m_pass = pass;
     return 0;
 }
 
-int CFxRecordingStage::DrawTriangles(std::uint32_t textureCount, std::uint32_t vertexCount, const float*) {
+int CFxRecordingStage::DrawTriangles(std::uint32_t textureCount, std::uint32_t vertexCount, const float* vertices) {
     Logf("DrawTriangles %u %u", textureCount, vertexCount);
+    KeepDraw(textureCount, vertexCount, vertices, 0, nullptr);
     return 0;
 }
 
-int CFxRecordingStage::DrawIndexedTriangles(std::uint32_t textureCount, std::uint32_t vertexCount, const float*,
-                                            std::uint32_t indexCount, const std::uint16_t*) {
+int CFxRecordingStage::DrawIndexedTriangles(std::uint32_t textureCount, std::uint32_t vertexCount, const float* vertices,
+                                            std::uint32_t indexCount, const std::uint16_t* indices) {
     Logf("DrawIndexedTriangles %u %u %u", textureCount, vertexCount, indexCount);
+    KeepDraw(textureCount, vertexCount, vertices, indexCount, indices);
     return 0;
 }
 
@@ -207,6 +321,7 @@ int CFxRecordingStage::ClearDepth() {
 
 int CFxRecordingStage::SetWorldMatrix(const float m[16]) {
     Logf("SetWorldMatrix %g %g %g", m[12], m[13], m[14]);
+    std::copy(m, m + 16, m_world.begin());
     return 0;
 }
 
@@ -285,6 +400,7 @@ int CFxRecordingStage::DeleteTexture(FxStageTexture** a, FxStageTexture** b) {
     Logf("DeleteTexture %d %d", a && *a ? (*a)->id : 0, b && *b ? (*b)->id : 0);
     for (FxStageTexture** handle : {a, b}) {
         if (handle && *handle) {
+            std::erase_if(m_uploads, [id = (*handle)->id](const auto& upload) { return upload.first == id; });
             delete *handle;
             *handle = nullptr;
             --m_live_textures;
@@ -295,26 +411,33 @@ int CFxRecordingStage::DeleteTexture(FxStageTexture** a, FxStageTexture** b) {
 
 int CFxRecordingStage::UploadTexture(FxStageTexture* texture, const FxFrameDesc* frame) {
     Logf("UploadTexture %d %p", texture ? texture->id : 0, static_cast<const void*>(frame ? frame->pixels : nullptr));
+    NoteUpload(texture, frame);
     return 0;
 }
 
 int CFxRecordingStage::PrefetchTexture(FxStageTexture* texture, const FxFrameDesc* frame) {
     Logf("PrefetchTexture %d %p", texture ? texture->id : 0, static_cast<const void*>(frame ? frame->pixels : nullptr));
+    NoteUpload(texture, frame);
     return 0;
 }
 
 int CFxRecordingStage::SetTexture(std::uint32_t textureStage, FxStageTexture* texture) {
     Logf("SetTexture %u %d", textureStage, texture ? texture->id : 0);
+    Bind(textureStage, texture);
     return 0;
 }
 
 int CFxRecordingStage::SetFieldTexture(std::uint32_t textureStage, FxStageTexture* texture, float offset) {
     Logf("SetFieldTexture %u %d %g", textureStage, texture ? texture->id : 0, offset);
+    Bind(textureStage, texture);
     return 0;
 }
 
 int CFxRecordingStage::ResetTextures(std::uint32_t textureStage) {
     Logf("ResetTextures %u", textureStage);
+    // As the device stage does: the stage given and the first two lose their textures.
+    for (std::uint32_t stage : {textureStage, 0u, 1u})
+        Bind(stage, nullptr);
     return 0;
 }
 

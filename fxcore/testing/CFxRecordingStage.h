@@ -6,17 +6,54 @@
 //
 // Log lines are the operation's name followed by its arguments, e.g. "Init 64x48 mode 0",
 // "SetPass 3", "Clear 0.063 0.063 0.063 1", "SetAntialiasing 0", "CreateTexture 1".
+//
+// Each draw is also kept whole (FxRecordedDraw): the pass, the world matrix, the vertices
+// and indices, and the texture bound to each stage, so that tests can check where a scene
+// put its geometry and which picture it shows without reading the scene's internals.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fxcore/CFxStage.h"
 #include "runtime/FxFrameDesc.h"
 
+inline constexpr int kFxRecordedTextureStages = 8;
+
+// One DrawTriangles or DrawIndexedTriangles call. Vertices are laid out as the stage takes
+// them: position (x, y, z), normal (x, y, z), then (u, v) for each of texture_count layers.
+// Matrices are row-major with the translation in elements 12 to 14 (points are row vectors).
+struct FxRecordedDraw {
+    std::uint32_t pass = 0;
+    std::array<float, 16> world{};
+    std::uint32_t texture_count = 0;
+    std::uint32_t vertex_count = 0;
+    std::vector<float> vertices;         // empty when the stage stopped keeping vertices (see below)
+    std::vector<std::uint16_t> indices;  // empty for an unindexed draw
+    std::array<int, kFxRecordedTextureStages> textures{};  // stage texture id per stage, 0: none
+
+    std::size_t Stride() const { return 6u + 2u * texture_count; }
+    bool HasVertices() const { return vertices.size() == vertex_count * Stride(); }
+    std::array<float, 3> Position(std::size_t i) const;
+    std::array<float, 3> Normal(std::size_t i) const;
+    std::array<float, 2> TexCoord(std::size_t i, std::uint32_t layer) const;
+    // The position of vertex i carried by the world matrix.
+    std::array<float, 3> WorldPosition(std::size_t i) const;
+    // Any position, normal or texture coordinate that is NaN or infinite.
+    bool HasNanVertex() const;
+    // The smallest and largest (u, v) of a layer over the vertices the draw uses:
+    // {u_min, v_min, u_max, v_max}; all 0 without vertices.
+    std::array<float, 4> TexWindow(std::uint32_t layer) const;
+};
+
 class CFxRecordingStage : public CFxStage {
 public:
     static constexpr int kLightSlots = 8;
+    // Vertex data kept over all draws at most (floats); later draws keep none.
+    static constexpr std::size_t kMaxKeptFloats = std::size_t{1} << 24;
 
     CFxRecordingStage();
     ~CFxRecordingStage() override;
@@ -29,8 +66,9 @@ public:
     void SetDownloadResult(int code) { m_download_result = code; }
 
     const std::vector<std::string>& Log() const { return m_log; }
+    // Taking or clearing the log forgets the kept draws as well.
     std::vector<std::string> TakeLog();
-    void ClearLog() { m_log.clear(); }
+    void ClearLog();
     // Lines of the log that start with prefix.
     int CountCalls(const std::string& prefix) const;
 
@@ -40,6 +78,18 @@ public:
     int LiveLightSlots() const;
     int CreatedTextures() const { return m_created_textures; }
     int ActiveDepth() const { return m_active; }
+
+    // The draws since the log was last taken or cleared: Draws()[i] is the i-th draw line.
+    const std::vector<FxRecordedDraw>& Draws() const { return m_draws; }
+    const FxRecordedDraw& Draw(std::size_t i) const { return m_draws.at(i); }
+    const std::array<float, 16>& WorldMatrix(std::size_t draw) const { return m_draws.at(draw).world; }
+    std::array<float, 4> TexWindow(std::size_t draw, std::uint32_t layer) const {
+        return m_draws.at(draw).TexWindow(layer);
+    }
+    bool AnyNanVertex() const;
+    // The pixels of the frame last uploaded (or prefetched) into a texture, null when none:
+    // tells which source picture a draw shows.
+    const void* TexturePixels(int texture_id) const;
 
     int Init(const FxVideoFormat* format) override;
     int Close() override;
@@ -105,6 +155,10 @@ private:
 
     void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     FxStageTexture* NewTexture();
+    void KeepDraw(std::uint32_t texture_count, std::uint32_t vertex_count, const float* vertices,
+                  std::uint32_t index_count, const std::uint16_t* indices);
+    void Bind(std::uint32_t texture_stage, const FxStageTexture* texture);
+    void NoteUpload(const FxStageTexture* texture, const FxFrameDesc* frame);
 
     std::vector<std::string> m_log;
     FxFrameDesc m_target{};  // RGB32, the size of the last Init
@@ -120,4 +174,10 @@ private:
     LightSlot* m_slots[kLightSlots] = {};
     int m_depth_state = 4;
     int m_active = 0;
+    std::uint32_t m_pass = 0;
+    std::array<float, 16> m_world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<int, kFxRecordedTextureStages> m_bound{};
+    std::vector<FxRecordedDraw> m_draws;
+    std::size_t m_kept_floats = 0;
+    std::vector<std::pair<int, const void*>> m_uploads;  // texture id, pixels of its last frame
 };

@@ -10,7 +10,7 @@
 //   CFxStage* FakeCommonDefaultStage()   the built-in recording stage
 //   void* FakeCommonSceneOwner()         the data of the current scene owner
 //   int FakeCommonSceneClaims()          claims since the last reset
-//   void FakeCommonReset()               built-in stage, no owner, counters 0
+//   void FakeCommonReset()               built-in stage with an empty log, no owner, counters 0
 
 #include <cstdint>
 #include <cstdlib>
@@ -106,6 +106,7 @@ FAKE_EXPORT int FakeHelpMessageCount = 0;
 
 FAKE_EXPORT void FakeCommonReset() {
     g_stage = &DefaultStage();
+    DefaultStage().ClearLog();
     g_scene = SceneOwner{};
     g_claims = 0;
     FakeHelpMessageCount = 0;

@@ -3,5 +3,5 @@
 include(testing/CMakeLists.txt)
 
 zn_test(FxEffectTest MODULE fxcore
-  SOURCES tests/FxEffectTest.cpp tests/FxEffectNoClientTest.cpp
+  SOURCES tests/FxEffectTest.cpp tests/FxEffectNoClientTest.cpp tests/RecordingStageTest.cpp
   LINK fxcore_host_harness zn_fxcore zn_runtime)

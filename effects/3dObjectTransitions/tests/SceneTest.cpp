@@ -79,17 +79,17 @@ TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
     for (const ValuesCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Fx3dObjectSceneValues v = FxComputeSceneValues(c.format, p);
-        EXPECT_NEAR(v.ref_w, c.ref_w, 0.01f);
-        EXPECT_NEAR(v.ref_h, c.ref_h, 0.01f);
-        EXPECT_NEAR(v.frame_w, c.frame_w, 0.01f);
-        EXPECT_NEAR(v.frame_h, c.frame_h, 0.01f);
-        EXPECT_NEAR(v.off_x, c.off_x, 0.01f);
-        EXPECT_NEAR(v.off_y, c.off_y, 0.01f);
+        EXPECT_NEAR(v.units.active.x, c.ref_w, 0.01f);
+        EXPECT_NEAR(v.units.active.y, c.ref_h, 0.01f);
+        EXPECT_NEAR(v.units.view.x, c.frame_w, 0.01f);
+        EXPECT_NEAR(v.units.view.y, c.frame_h, 0.01f);
+        EXPECT_NEAR(v.units.centre.x, c.off_x, 0.01f);
+        EXPECT_NEAR(v.units.centre.y, c.off_y, 0.01f);
         EXPECT_NEAR(v.x640, c.x640, 0.01f);
         EXPECT_NEAR(v.y480, c.y480, 0.01f);
         EXPECT_NEAR(v.object_x, c.off_x, 0.01f);
         EXPECT_NEAR(v.object_y, c.off_y, 0.01f);
-        EXPECT_TRUE(std::isfinite(v.frame_w) && std::isfinite(v.frame_h));
+        EXPECT_TRUE(std::isfinite(v.units.view.x) && std::isfinite(v.units.view.y));
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+// View units of a 3D effect's scene: the frame and its active (safe) area measured in the
+// units a scene is built in, with the frame's centre at the origin. Two ways to fix the
+// unit: by the whole frame (a body or page scene 480 units high) or by the active area (the
+// enlarged view, the tile and strip cells, 3D Object Transitions' reference area).
+//
+// An active area of no width or height stands for the whole frame; a display aspect that is
+// not a positive finite number is taken as the frame's own shape.
+
+#include "fxcore/FxEffectRecords.h"
+#include "scene/CFxTexTransforms.h"
+#include "scene/FxMath.h"
+
+struct FxViewUnits {
+    FxVec2 view;        // V: the whole frame
+    FxVec2 active;      // S: the active area's size
+    FxVec2 offset;      // O: the active area's top-left corner from the frame's top-left corner
+    FxVec2 centre;      // C: the active area's centre from the frame's centre, y down as in the frame
+    FxVec2 tex_origin;  // the active area as a window on the frame's texture, fractions 0..1
+    FxVec2 tex_size;
+    FxPixelRect pixels;  // the active area in pixels
+};
+
+// Width : height of the picture as displayed.
+float FxDisplayAspect(const FxVideoFormat& format);
+
+// The frame is `height` units high and display aspect x height units wide (V = (W, 480) for
+// the default): the body and page scenes.
+FxViewUnits FxFrameViewUnits(const FxVideoFormat& format, float height = 480.0f);
+
+// The active area is `active` units wide and high and the frame is what surrounds it: the
+// enlarged view (active = the frame-fixed V, giving V2 and C2) and the tile and strip cells
+// (active = the cell grid, giving V' and C').
+FxViewUnits FxActiveViewUnits(const FxVideoFormat& format, const FxVec2& active);
