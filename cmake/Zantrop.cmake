@@ -111,6 +111,9 @@ function(zn_effect_plugin target)
     set_target_properties(${target} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       BUILD_RPATH ${ZN_DIST_DIR})
+  else()
+    # The installed plug-ins, for what runs them all (the frame benchmark).
+    set_property(GLOBAL APPEND PROPERTY ZN_EFFECT_PLUGINS ${target})
   endif()
 
   if((ARG_PRESETS OR ARG_OBJECTS OR ARG_MATTES OR ARG_HELP) AND NOT ARG_NAME)

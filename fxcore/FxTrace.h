@@ -1,4 +1,8 @@
 #pragma once
 
-// The library's debug trace sink. This build discards traces.
-inline void FxTrace(const char* /*text*/) {}
+// The library's debug trace: text for a debugger (OutputDebugStringA), read by tests that
+// listen for what the libraries reported.
+
+#include "platform/kernel/DebugOutput.h"
+
+inline void FxTrace(const char* text) { OutputDebugStringA(text); }

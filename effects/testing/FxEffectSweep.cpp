@@ -1,0 +1,237 @@
+#include "effects/testing/FxEffectSweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "effects/testing/FxFrameCompare.h"
+#include "fxcore/FxSettingsBlock.h"
+#include "platform/testing/TestEnv.h"
+
+namespace zn::effects::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 720, kHeight = 576;
+constexpr float kAspect = 4.0f / 3.0f;
+
+fs::path Screens(const FxSweepPlugin& plugin) { return zn::testing::BinaryDir() / "screens" / plugin.module; }
+
+const char* FormatName(int format) {
+    return format == FX_PIXFMT_RGB32 ? "RGB32" : (format == FX_PIXFMT_RGB24 ? "RGB24" : "YUV422");
+}
+
+void ExpectSame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact, const char* what) {
+    if (exact) {
+        EXPECT_TRUE(got.bytes == want.bytes) << what;
+        return;
+    }
+    const FxDifference d = FxCompare(got, want);
+    EXPECT_TRUE(FxShowsSame(d)) << what << ": mean " << d.mean << ", within 10: " << d.within;
+}
+
+void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, const std::string& what) {
+    const FxDifference d = FxCompare(got, other);
+    EXPECT_TRUE(FxShowsOther(d)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
+}
+
+// One block in one format: the five frames, then Reverse when asked. `stem` names the
+// pictures of the middle frames in `save` (t x 100).
+void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                const std::string& stem, std::initializer_list<int> save) {
+    SCOPED_TRACE(stem + " " + FormatName(format));
+    host.Pictures(format, kWidth, kHeight, kAspect);
+    const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
+    ASSERT_EQ(host.Prepare(block), 0u);
+    std::vector<FxPackedFrame> middle;
+    for (int percent : {0, 25, 50, 75, 100}) {
+        ASSERT_EQ(host.Render(block, percent / 100.0f), 0u) << "t = " << percent << " %";
+        const FxPackedFrame got = FxPack(host.Out());
+        if (percent == 0 || percent == 100) {
+            ExpectSame(got, percent == 0 ? a : b, plugin.exact_ends, percent == 0 ? "t = 0 shows A" : "t = 1 shows B");
+            continue;
+        }
+        const std::string at = "t = " + std::to_string(percent) + " %";
+        ExpectOther(got, a, at + " against A");
+        ExpectOther(got, b, at + " against B");
+        for (const FxPackedFrame& earlier : middle)
+            ExpectOther(got, earlier, at + " against an earlier one");
+        middle.push_back(got);
+        if (format == plugin.formats.front() && std::find(save.begin(), save.end(), percent) != save.end()) {
+            char name[96];
+            std::snprintf(name, sizeof name, "%s-t%d.png", stem.c_str(), percent);
+            EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), Screens(plugin) / name)) << name;
+        }
+    }
+    host.Unprepare();
+    if (!plugin.reverse)
+        return;
+
+    // B going to A, at 0.75; then Reverse with A and B as they were.
+    host.SwapPictures();
+    ASSERT_EQ(host.Prepare(block), 0u);
+    ASSERT_EQ(host.Render(block, 0.75f), 0u);
+    const FxPackedFrame backwards = FxPack(host.Out());
+    host.SwapPictures();
+    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_REVERSE;
+    FxReseal(block);
+    ASSERT_EQ(host.Prepare(block), 0u);
+    ASSERT_EQ(host.Render(block, 0.0f), 0u);
+    ExpectSame(FxPack(host.Out()), a, plugin.exact_ends, "reversed, t = 0 shows A");
+    ASSERT_EQ(host.Render(block, 1.0f), 0u);
+    ExpectSame(FxPack(host.Out()), b, plugin.exact_ends, "reversed, t = 1 shows B");
+    ASSERT_EQ(host.Render(block, 0.25f), 0u);
+    ExpectSame(FxPack(host.Out()), backwards, plugin.exact_ends, "reversed, t = 0.25");
+    host.Unprepare();
+}
+
+struct Section {
+    std::string name;
+    std::map<std::string, std::string> keys;  // the preset's own keys, not the store's
+};
+
+// The presets of an ini text: its sections after [SETTINGS].
+std::vector<Section> ReadPresets(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<Section> sections;
+    std::string line;
+    bool settings = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string name = line.substr(1, line.size() - 2);
+            settings = name == "SETTINGS";
+            if (!settings)
+                sections.push_back({name, {}});
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (settings || sections.empty() || equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        if (key != "Application" && key != "Version" && key != "Saved")
+            sections.back().keys[key] = line.substr(equals + 1);
+    }
+    return sections;
+}
+
+bool IsHexWords(const std::string& text) {
+    return !text.empty() && text.find_first_not_of(" 0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// Values compare as numbers where both read as numbers (floats, hex words), else as text.
+bool SameValue(const std::string& x, const std::string& y) {
+    if (x == y)
+        return true;
+    std::istringstream xs(x), ys(y);
+    float a, b;
+    if ((xs >> a) && (ys >> b)) {
+        std::string rest_x, rest_y;
+        std::getline(xs, rest_x);
+        std::getline(ys, rest_y);
+        // Angles are written to five or six digits and snap to whole degrees in float.
+        return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)) && SameValue(rest_x, rest_y);
+    }
+    return IsHexWords(x) && IsHexWords(y) && std::strtoul(x.c_str(), nullptr, 16) == std::strtoul(y.c_str(), nullptr, 16);
+}
+
+}  // namespace
+
+void FxSweepLoad(const FxSweepPlugin& plugin, FxEffectHost& host) {
+    host.Furnish();
+    if (plugin.furnish)
+        plugin.furnish(host);
+    ASSERT_TRUE(host.Load()) << plugin.module;
+}
+
+void FxSweepFrames(const FxSweepPlugin& plugin) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    for (int format : plugin.formats)
+        SweepBlock(plugin, host, host.Defaults(), format, "defaults", {25, 50, 75});
+    int presets = 0;
+    for (;; ++presets) {
+        std::string name;
+        std::vector<std::uint8_t> block = host.Preset(presets, &name);
+        if (block.empty())
+            break;
+        SCOPED_TRACE(name);
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "%02d", presets);
+        for (int format : plugin.formats)
+            SweepBlock(plugin, host, block, format, stem, {50});
+    }
+    EXPECT_GE(presets, plugin.min_presets);
+}
+
+void FxSweepPresets(const FxSweepPlugin& plugin) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    const fs::path source = host.InstalledPresets();
+    const std::vector<Section> sections = ReadPresets(source);
+    ASSERT_GE(static_cast<int>(sections.size()), plugin.min_presets) << source;
+    const fs::path saved = host.DestDir() / "Saved.FIP";
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const Section& section = sections[i];
+        SCOPED_TRACE(section.name);
+        std::string name;
+        std::vector<std::uint8_t> block = host.Preset(static_cast<int>(i), &name);
+        ASSERT_FALSE(block.empty());
+        EXPECT_EQ(name, section.name);
+        ASSERT_EQ(host.Effect()->SavePreset("Saved", reinterpret_cast<FxSettingsBlock*>(block.data()),
+                                            saved.c_str()),
+                  1);
+        const std::vector<Section> written = ReadPresets(saved);
+        ASSERT_EQ(written.size(), 1u);
+        for (const auto& [key, value] : section.keys) {
+            const auto found = written[0].keys.find(key);
+            ASSERT_NE(found, written[0].keys.end()) << key;
+            EXPECT_TRUE(SameValue(found->second, value)) << key << ": " << found->second << " for " << value;
+        }
+        fs::remove(saved);
+    }
+    EXPECT_TRUE(host.Preset(static_cast<int>(sections.size())).empty()) << "a preset the file does not hold";
+}
+
+void FxSweepHostileBlocks(const FxSweepPlugin& plugin) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    for (FxHostileBlock& hostile : FxHostileBlocks(host.Defaults(), plugin.fields)) {
+        SCOPED_TRACE(hostile.what);
+        const std::vector<std::uint8_t> before = hostile.block;
+        host.Pictures(plugin.formats.front(), 160, 120);
+        // A block may name what cannot be had (a file, an object): preparing may fail.
+        if (host.Prepare(hostile.block) == 0)
+            for (float t : {0.0f, 0.5f, 1.0f})
+                host.Render(hostile.block, t);
+        host.Unprepare();
+        EXPECT_TRUE(hostile.block == before) << "the host's block was written";
+    }
+}
+
+void FxSweepPages(const FxSweepPlugin& plugin) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    std::vector<std::uint8_t> block = host.Defaults();
+    if (plugin.page_block) {
+        plugin.page_block(block);
+        FxReseal(block);
+    }
+    const FxPageReport report = FxVisitPages(host, block, {Screens(plugin), plugin.page_script});
+    ASSERT_TRUE(report.ran);
+    EXPECT_TRUE(report.help_open) << "no help file for " << host.Info().internal_name;
+    EXPECT_FALSE(report.pages.empty());
+    EXPECT_TRUE(std::find(report.pages.begin(), report.pages.end(), 0u) == report.pages.end())
+        << "a page without template";
+    EXPECT_EQ(report.missing_controls, std::vector<unsigned>{}) << "declared controls their templates lack";
+    EXPECT_EQ(report.missing_topics, std::vector<unsigned>{}) << "control ids without a help topic";
+}
+
+}  // namespace zn::effects::testing

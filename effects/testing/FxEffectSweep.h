@@ -1,0 +1,72 @@
+#pragma once
+
+// The end-to-end sweep of an installed effect plug-in, the same for every plug-in:
+//   - frames: the defaults and every built-in preset at t = 0, 0.25, 0.5, 0.75 and 1 at
+//     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
+//     differ from A, from B and from one another (FxShowsOther);
+//   - presets: every preset of the installed preset file loads under its section's name,
+//     and saving what it loaded writes every key of the section with its value;
+//   - hostile blocks (FxHostileBlocks): each prepares and renders without a fault, and the
+//     host's block stays byte for byte what it was;
+//   - pages (FxVisitPages): every page shown, no declared control missing from its
+//     template, a help topic for every control id.
+// Pictures go to build/screens/<module>/: defaults-t25.png, -t50, -t75, <preset
+// number>-t50.png, page-<template id>.png.
+//
+// A plug-in's test declares what it is and lets the macro make the four tests:
+//
+//     const zn::effects::testing::FxSweepPlugin kTrans31{.module = "trans31", .min_presets = 8};
+//     ZN_EFFECT_SWEEP_TESTS(Trans31, kTrans31)
+//
+// Cases of its own go beside them, on FxEffectHost.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effects/testing/FxEffectHost.h"
+#include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxPageCheck.h"
+#include "runtime/FxFrameDesc.h"
+
+namespace zn::effects::testing {
+
+struct FxSweepPlugin {
+    std::string module;  // Modules/<module>.so
+    int min_presets = 1;  // built-in presets it must have at least
+    // Frame formats, each swept in full; the first one's frames are the pictures.
+    std::vector<int> formats = {FX_PIXFMT_RGB24};
+    // t = 0 and 1 byte for byte A and B, not only alike.
+    bool exact_ends = false;
+    // Reverse swept too: t = 0 still A and t = 1 B, and reversed t = 0.25 the frame of B
+    // going to A at 0.75.
+    bool reverse = false;
+    // The record's fields where known: the hostile blocks aim at each kind.
+    std::vector<FxSweepField> fields;
+    // The installation beyond build/dist, before the plug-in loads (default: nothing more).
+    std::function<void(FxEffectHost&)> furnish;
+    // The block the dialog opens with, from the defaults (to enable what opens side pages).
+    std::function<void(std::vector<std::uint8_t>& block)> page_block;
+    // More page visits (FxPageVisit::script).
+    std::function<void(HWND dialog, const std::function<void(UINT)>& save)> page_script;
+};
+
+void FxSweepFrames(const FxSweepPlugin& plugin);
+void FxSweepPresets(const FxSweepPlugin& plugin);
+void FxSweepHostileBlocks(const FxSweepPlugin& plugin);
+void FxSweepPages(const FxSweepPlugin& plugin);
+
+// The host of the sweep: build/dist installed, the plug-in's own furnishing, loaded.
+void FxSweepLoad(const FxSweepPlugin& plugin, FxEffectHost& host);
+
+}  // namespace zn::effects::testing
+
+#define ZN_EFFECT_SWEEP_TESTS(Name, plugin)                                                             \
+    TEST(Name##Sweep, DefaultsAndEveryPresetGoFromAToB) { zn::effects::testing::FxSweepFrames(plugin); } \
+    TEST(Name##Sweep, PresetsSaveEveryValueTheyLoad) { zn::effects::testing::FxSweepPresets(plugin); }   \
+    TEST(Name##Sweep, HostileBlocksRenderAndStayUnwritten) {                                             \
+        zn::effects::testing::FxSweepHostileBlocks(plugin);                                              \
+    }                                                                                                    \
+    TEST(Name##Sweep, EveryPageHasItsControlsAndTheirHelp) { zn::effects::testing::FxSweepPages(plugin); }

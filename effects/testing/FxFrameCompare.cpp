@@ -1,0 +1,52 @@
+#include "effects/testing/FxFrameCompare.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zn::effects::testing {
+
+FxPackedFrame FxPack(const FxFrameDesc& frame) {
+    FxPackedFrame packed;
+    const int stored = frame.format == FX_PIXFMT_YUV422 ? 2 : (frame.format == FX_PIXFMT_RGB24 ? 3 : 4);
+    packed.width = frame.width;
+    packed.height = frame.height;
+    packed.channels = std::min(stored, 3);
+    packed.bytes.reserve(static_cast<std::size_t>(frame.width) * frame.height * packed.channels);
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* row = frame.Row(y);
+        for (int x = 0; x < frame.width; ++x)
+            packed.bytes.insert(packed.bytes.end(), row + stored * x, row + stored * x + packed.channels);
+    }
+    return packed;
+}
+
+FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int, int)) {
+    if (x.width != y.width || x.height != y.height || x.channels != y.channels)
+        return {255.0, 0.0};
+    double sum = 0.0;
+    std::size_t close = 0, count = 0;
+    const int n = x.channels;
+    for (int row = 0; row < x.height; ++row)
+        for (int col = 0; col < x.width; ++col) {
+            if (inside && !inside(col, row))
+                continue;
+            const std::size_t at = (static_cast<std::size_t>(row) * x.width + col) * n;
+            int largest = 0;
+            for (int k = 0; k < n; ++k) {
+                const int d = std::abs(x.bytes[at + k] - y.bytes[at + k]);
+                sum += d;
+                largest = std::max(largest, d);
+            }
+            close += largest <= 10;
+            ++count;
+        }
+    if (count == 0)
+        return {};
+    return {sum / (static_cast<double>(n) * count), static_cast<double>(close) / count};
+}
+
+bool FxShowsSame(const FxDifference& d) { return d.mean <= 2.0 && d.within >= 0.99; }
+
+bool FxShowsOther(const FxDifference& d) { return d.within < 0.95; }
+
+}  // namespace zn::effects::testing

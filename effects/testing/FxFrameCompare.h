@@ -1,0 +1,35 @@
+#pragma once
+
+// Frames compared as a person would see them: the colour bytes of each pixel (a 32-bit
+// pixel's fourth byte carries no colour; a 4:2:2 pixel is its luma and chroma byte).
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/FxFrameDesc.h"
+
+namespace zn::effects::testing {
+
+// A frame's colour bytes, top row first, `channels` a pixel.
+struct FxPackedFrame {
+    int width = 0, height = 0, channels = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+FxPackedFrame FxPack(const FxFrameDesc& frame);
+
+struct FxDifference {
+    double mean = 0.0;     // mean absolute difference per channel
+    double within = 1.0;   // share of pixels whose channels all lie within 10
+};
+
+// Over the pixels where inside(x, y) holds (all without it); frames of two shapes differ
+// everywhere.
+FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int x, int y) = nullptr);
+
+// The same picture: a mean difference of at most 2 per channel, 99 % of the pixels within 10.
+bool FxShowsSame(const FxDifference& d);
+// Visibly another picture: over 5 % of the pixels beyond 10 in some channel.
+bool FxShowsOther(const FxDifference& d);
+
+}  // namespace zn::effects::testing

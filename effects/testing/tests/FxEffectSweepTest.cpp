@@ -1,0 +1,119 @@
+// The sweep's own parts: the page check over every installed plug-in; it finds a declared control that its template lacks and
+// a control without a help topic (a test plug-in has one of each), and the hostile blocks
+// hit what they aim at, with valid checksums.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "effects/testing/FxEffectHost.h"
+#include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxPageCheck.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxSettingsBlock.h"
+#include "platform/testing/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zn::effects::testing;
+
+TEST(FxPageCheck, ReportsAControlItsTemplateLacksAndAControlWithoutHelp) {
+    FxEffectHost host("PageCheckEffect", ZN_PAGE_CHECK_EFFECT);
+    host.Furnish(kFxInstalledStages | kFxInstalledHelp);
+    fs::copy_file(ZN_PAGE_CHECK_HELP, host.DestDir() / "Help" / "PageCheckEffect.KWH");
+    ASSERT_TRUE(host.Load());
+    const FxPageReport report = FxVisitPages(host, host.Defaults(), {});
+    ASSERT_TRUE(report.ran);
+    EXPECT_TRUE(report.help_open);
+    EXPECT_EQ(report.pages, std::vector<UINT>{101});
+    EXPECT_EQ(report.missing_controls, std::vector<unsigned>{1004});
+    EXPECT_EQ(report.missing_topics, std::vector<unsigned>{1005});
+}
+
+// The shared check over every installed plug-in, its dialog opened on its defaults.
+TEST(FxPageCheck, EveryInstalledPluginHasItsControlsAndTheirHelp) {
+    int modules = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(zn::testing::DistDir() / "Modules")) {
+        if (entry.path().extension() != ".so")
+            continue;
+        ++modules;
+        const std::string module = entry.path().stem().string();
+        SCOPED_TRACE(module);
+        FxEffectHost host(module);
+        FxSweepPlugin plugin;
+        plugin.module = module;
+        ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+        const FxPageReport report = FxVisitPages(host, host.Defaults(), {});
+        ASSERT_TRUE(report.ran);
+        EXPECT_TRUE(report.help_open);
+        EXPECT_FALSE(report.pages.empty());
+        EXPECT_EQ(report.missing_controls, std::vector<unsigned>{});
+        EXPECT_EQ(report.missing_topics, std::vector<unsigned>{});
+    }
+    EXPECT_GE(modules, 7);
+}
+
+// A block of a 40-byte record: its head, floats at 4..15, an enum at 16, a text at 20..35.
+std::vector<std::uint8_t> SmallBlock() {
+    std::vector<std::uint8_t> block(kFxSettingsHeaderSize + 40, 0);
+    auto* header = reinterpret_cast<FxSettingsHeader*>(block.data());
+    header->size = static_cast<std::uint32_t>(block.size());
+    header->params_offset = kFxSettingsHeaderSize;
+    const std::uint16_t head[2] = {40, 36};
+    std::memcpy(block.data() + kFxSettingsHeaderSize, head, 4);
+    std::memcpy(block.data() + kFxSettingsHeaderSize + 20, "text", 5);
+    FxReseal(block);
+    return block;
+}
+
+float FloatAt(const std::vector<std::uint8_t>& block, std::size_t offset) {
+    float v;
+    std::memcpy(&v, block.data() + kFxSettingsHeaderSize + offset, 4);
+    return v;
+}
+std::uint32_t WordAt(const std::vector<std::uint8_t>& block, std::size_t offset) {
+    std::uint32_t v;
+    std::memcpy(&v, block.data() + kFxSettingsHeaderSize + offset, 4);
+    return v;
+}
+
+TEST(FxHostileBlocks, EveryWordThenEachKindInItsFieldsWithValidChecksums) {
+    using Kind = FxSweepField::Kind;
+    const std::vector<std::uint8_t> defaults = SmallBlock();
+    const std::vector<FxSweepField> fields = {
+        {Kind::kFloat, 4, 12}, {Kind::kEnum, 16, 4, 3}, {Kind::kText, 20, 16}};
+    const std::vector<FxHostileBlock> blocks = FxHostileBlocks(defaults, fields);
+    ASSERT_EQ(blocks.size(), 7u + 5u + 2u + 1u);
+    for (const FxHostileBlock& b : blocks) {
+        SCOPED_TRACE(b.what);
+        ASSERT_EQ(b.block.size(), defaults.size());
+        EXPECT_EQ(FxSumDwords(b.block.data(), static_cast<DWORD>(b.block.size())), 0u) << "checksum";
+        EXPECT_EQ(WordAt(b.block, 0), WordAt(defaults, 0)) << "the record's size and used words stay";
+        EXPECT_EQ(std::memcmp(b.block.data() + 12, defaults.data() + 12, kFxSettingsHeaderSize - 12), 0)
+            << "the header stays";
+    }
+    // Every word, then every byte.
+    EXPECT_TRUE(std::isnan(FloatAt(blocks[0].block, 36)));
+    EXPECT_EQ(FloatAt(blocks[2].block, 20), -INFINITY);
+    EXPECT_EQ(FloatAt(blocks[4].block, 16), -1e30f);
+    EXPECT_EQ(WordAt(blocks[5].block, 36), 0xFFFFFFFFu);
+    EXPECT_EQ(WordAt(blocks[6].block, 20), 0x41414141u);
+    // The fields: floats, enums, texts, the other bytes as they were.
+    for (int i = 7; i < 12; ++i) {
+        EXPECT_FALSE(std::isfinite(FloatAt(blocks[i].block, 8)) && std::fabs(FloatAt(blocks[i].block, 8)) < 1e29f);
+        EXPECT_EQ(WordAt(blocks[i].block, 16), 0u);
+    }
+    EXPECT_EQ(WordAt(blocks[12].block, 16), 3u);
+    EXPECT_EQ(FloatAt(blocks[12].block, 4), 0.0f);
+    EXPECT_EQ(WordAt(blocks[13].block, 16), 0xFFFFFFFFu);
+    const std::vector<std::uint8_t>& text = blocks[14].block;
+    EXPECT_EQ(std::count(text.begin() + kFxSettingsHeaderSize + 20, text.begin() + kFxSettingsHeaderSize + 36, 'x'), 16);
+    EXPECT_EQ(WordAt(text, 16), 0u);
+}
+
+}  // namespace
