@@ -41,10 +41,10 @@ void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, const std
     EXPECT_TRUE(FxShowsOther(d)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
 }
 
-// One block in one format: the five frames, then Reverse when asked. `stem` names the
-// pictures of the middle frames in `save` (t x 100).
-void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
-                const std::string& stem, std::initializer_list<int> save) {
+}  // namespace
+
+void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                  const std::string& stem, std::initializer_list<int> save) {
     SCOPED_TRACE(stem + " " + FormatName(format));
     host.Pictures(format, kWidth, kHeight, kAspect);
     const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
@@ -90,6 +90,8 @@ void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std
     ExpectSame(FxPack(host.Out()), backwards, plugin.exact_ends, "reversed, t = 0.25");
     host.Unprepare();
 }
+
+namespace {
 
 struct Section {
     std::string name;
@@ -155,7 +157,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     for (int format : plugin.formats)
-        SweepBlock(plugin, host, host.Defaults(), format, "defaults", {25, 50, 75});
+        FxSweepBlock(plugin, host, host.Defaults(), format, "defaults", {25, 50, 75});
     int presets = 0;
     for (;; ++presets) {
         std::string name;
@@ -166,7 +168,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%02d", presets);
         for (int format : plugin.formats)
-            SweepBlock(plugin, host, block, format, stem, {50});
+            FxSweepBlock(plugin, host, block, format, stem, {50});
     }
     EXPECT_GE(presets, plugin.min_presets);
 }

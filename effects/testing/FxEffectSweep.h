@@ -58,6 +58,13 @@ void FxSweepPresets(const FxSweepPlugin& plugin);
 void FxSweepHostileBlocks(const FxSweepPlugin& plugin);
 void FxSweepPages(const FxSweepPlugin& plugin);
 
+// The frames of one block in one format, as the sweep checks every block (Reverse too when
+// the plug-in asks for it); the middle frames named in `save` (t x 100) are saved as
+// <stem>-tNN.png when the format is the plug-in's first. For a plug-in's own cases: a
+// block of its own that must still go from A to B.
+void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                  const std::string& stem, std::initializer_list<int> save = {});
+
 // The host of the sweep: build/dist installed, the plug-in's own furnishing, loaded.
 void FxSweepLoad(const FxSweepPlugin& plugin, FxEffectHost& host);
 

@@ -101,9 +101,10 @@ public:
 
     void Save(UINT page) {
         m_report.pages.push_back(page);
-        if (!m_visit.screens.empty())
-            EXPECT_TRUE(zn::user::SaveWindowPng(m_dialog, m_visit.screens / ("page-" + std::to_string(page) + ".png")))
-                << page;
+        if (m_visit.screens.empty())
+            return;
+        const std::filesystem::path path = m_visit.screens / ("page-" + std::to_string(page) + ".png");
+        EXPECT_TRUE(zn::user::SaveWindowPng(m_dialog, path)) << path;
     }
 
     // The page shown: its picture, the tabs of its tab controls, its side pages.
@@ -162,19 +163,6 @@ private:
     FxPageReport& m_report;
 };
 
-// The script for the main dialog; message boxes before it (a preview that reports a
-// scene it cannot build) are closed.
-void ScriptDialog(std::function<void(HWND)> script) {
-    zn::user::SetDialogScript([script](HWND window) {
-        if (!GetDlgItem(window, kFxTestIdTabs)) {
-            ScriptDialog(script);
-            PostMessage(window, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        script(window);
-    });
-}
-
 }  // namespace
 
 HWND FxShownPage(HWND parent) {
@@ -194,7 +182,7 @@ FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, c
     const FxEffectInfo info = host.Info();
     {
         TraceLog traces;
-        ScriptDialog([&](HWND dialog) {
+        ScriptMainDialog([&](HWND dialog) {
             report.ran = true;
             // Every control's topic, asked through the chain of the main dialog, which holds
             // every page (the pages behind buttons too).

@@ -4,11 +4,28 @@
 // controls and tabs, and typing into edits.
 
 #include "platform/user/User.h"
+#include "platform/user/UserTest.h"
 #include "ui/testing/FindControl.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 inline constexpr WORD kFxTestIdTabs = 3180;
+
+// The script for a configuration's main dialog (the one with the tabs); message boxes
+// before it (a preview reporting a scene it cannot build) are closed.
+inline void ScriptMainDialog(std::function<void(HWND)> script) {
+    zn::user::SetDialogScript([script = std::move(script)](HWND window) {
+        if (!GetDlgItem(window, kFxTestIdTabs)) {
+            ScriptMainDialog(script);
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        script(window);
+    });
+}
 
 inline void Click(HWND dialog, int id) {
     HWND control = FindControl(dialog, id);

@@ -51,19 +51,6 @@ bool Enabled(HWND dialog, int id) {
     return control && IsWindowEnabled(control);
 }
 
-// The script for the main dialog; message boxes before it (the preview reports that the
-// scene is not built) are closed.
-void ScriptDialog(std::function<void(HWND)> script) {
-    zn::user::SetDialogScript([script](HWND window) {
-        if (!GetDlgItem(window, kFxTestIdTabs)) {
-            ScriptDialog(script);
-            PostMessage(window, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        script(window);
-    });
-}
-
 void Save(HWND dialog, const char* name) {
     fs::create_directories(Screens());
     EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / name)) << name;
@@ -122,7 +109,7 @@ TEST_F(Trans31DialogTest, MaterialPageShowsTheObjectsTexturesAndCancelKeepsTheBl
     const std::vector<std::uint8_t> before = m_block;
 
     bool ran = false;
-    ScriptDialog([&](HWND dialog) {
+    ScriptMainDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
         EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME), "a");
@@ -170,7 +157,7 @@ TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
     P().slots[0].source = FX_TEXSRC_AVI;
     std::strcpy(P().slots[0].avi, "./Clips/run.avi");
     bool ran = false;
-    ScriptDialog([&](HWND dialog) {
+    ScriptMainDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
         EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL), "AVI: run.avi");

@@ -43,13 +43,18 @@ std::vector<FxSweepField> Fields() {
     return fields;
 }
 
-const FxSweepPlugin kTrans31{
-    .module = "trans31",
-    .min_presets = 8,
-    .fields = Fields(),
+FxSweepPlugin Trans31() {
+    FxSweepPlugin plugin;
+    plugin.module = "trans31";
+    plugin.min_presets = 8;
+    plugin.fields = Fields();
     // A replaced texture slot opens the material page's side page.
-    .page_block = [](std::vector<std::uint8_t>& block) { FxParamsOf<Fx3dObjectTransitionsParams>(block).slots[0].replace = 1; },
-};
+    plugin.page_block = [](std::vector<std::uint8_t>& block) {
+        FxParamsOf<Fx3dObjectTransitionsParams>(block).slots[0].replace = 1;
+    };
+    return plugin;
+}
+const FxSweepPlugin kTrans31 = Trans31();
 
 ZN_EFFECT_SWEEP_TESTS(Trans31, kTrans31)
 
@@ -78,8 +83,9 @@ TEST_F(Trans31RenderTest, DefaultObjectAtSixteenNineAndWithAnUnderscanArea) {
         SCOPED_TRACE(t);
         ASSERT_EQ(m_host.Render(block, t), 0u);
         Save("wide", t);
-        if (t != 0.5f)
+        if (t != 0.5f) {
             EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(m_host.Out()), FxPack(t == 0.0f ? m_host.A() : m_host.B()))));
+        }
     }
     // A and B fill the frame outside the active area at the ends.
     m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
@@ -94,9 +100,10 @@ TEST_F(Trans31RenderTest, DefaultObjectAtSixteenNineAndWithAnUnderscanArea) {
         SCOPED_TRACE(t);
         ASSERT_EQ(m_host.Render(block, t), 0u);
         Save("underscan", t);
-        if (t != 0.5f)
+        if (t != 0.5f) {
             EXPECT_TRUE(FxShowsSame(
                 FxCompare(FxPack(m_host.Out()), FxPack(t == 0.0f ? m_host.A() : m_host.B()), OutsideArea)));
+        }
     }
 }
 
