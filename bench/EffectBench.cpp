@@ -129,6 +129,12 @@ void EffectFrame(benchmark::State& state, const std::string& name, int preset) {
     }
     Frame a(1), b(2), out(3);
     FxFrameSet frames{a.desc, b.desc, out.desc};
+    // The first frame also sets the stage up (its targets, the driver's first programs).
+    FxRenderRequest first{0.0f, FX_RENDER_ANTIALIAS, block};
+    if (effect->RenderFrame(&first, &frames) != 0) {
+        state.SkipWithError("a frame failed");
+        return;
+    }
     int frame = 0;
     for (auto _ : state) {
         FxRenderRequest request{static_cast<float>(frame % kSteps) / (kSteps - 1), FX_RENDER_ANTIALIAS, block};
