@@ -91,17 +91,9 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
     host.Unprepare();
 }
 
-namespace {
-
-struct Section {
-    std::string name;
-    std::map<std::string, std::string> keys;  // the preset's own keys, not the store's
-};
-
-// The presets of an ini text: its sections after [SETTINGS].
-std::vector<Section> ReadPresets(const fs::path& path) {
+std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<Section> sections;
+    std::vector<FxPresetSection> sections;
     std::string line;
     bool settings = false;
     while (std::getline(in, line)) {
@@ -124,12 +116,7 @@ std::vector<Section> ReadPresets(const fs::path& path) {
     return sections;
 }
 
-bool IsHexWords(const std::string& text) {
-    return !text.empty() && text.find_first_not_of(" 0123456789abcdefABCDEF") == std::string::npos;
-}
-
-// Values compare as numbers where both read as numbers (floats, hex words), else as text.
-bool SameValue(const std::string& x, const std::string& y) {
+bool FxSameValue(const std::string& x, const std::string& y) {
     if (x == y)
         return true;
     std::istringstream xs(x), ys(y);
@@ -139,12 +126,13 @@ bool SameValue(const std::string& x, const std::string& y) {
         std::getline(xs, rest_x);
         std::getline(ys, rest_y);
         // Angles are written to five or six digits and snap to whole degrees in float.
-        return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)) && SameValue(rest_x, rest_y);
+        return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)) && FxSameValue(rest_x, rest_y);
     }
-    return IsHexWords(x) && IsHexWords(y) && std::strtoul(x.c_str(), nullptr, 16) == std::strtoul(y.c_str(), nullptr, 16);
+    auto hex_words = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of(" 0123456789abcdefABCDEF") == std::string::npos;
+    };
+    return hex_words(x) && hex_words(y) && std::strtoul(x.c_str(), nullptr, 16) == std::strtoul(y.c_str(), nullptr, 16);
 }
-
-}  // namespace
 
 void FxSweepLoad(const FxSweepPlugin& plugin, FxEffectHost& host) {
     host.Furnish();
@@ -177,11 +165,11 @@ void FxSweepPresets(const FxSweepPlugin& plugin) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     const fs::path source = host.InstalledPresets();
-    const std::vector<Section> sections = ReadPresets(source);
+    const std::vector<FxPresetSection> sections = FxReadPresets(source);
     ASSERT_GE(static_cast<int>(sections.size()), plugin.min_presets) << source;
     const fs::path saved = host.DestDir() / "Saved.FIP";
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const Section& section = sections[i];
+        const FxPresetSection& section = sections[i];
         SCOPED_TRACE(section.name);
         std::string name;
         std::vector<std::uint8_t> block = host.Preset(static_cast<int>(i), &name);
@@ -190,12 +178,12 @@ void FxSweepPresets(const FxSweepPlugin& plugin) {
         ASSERT_EQ(host.Effect()->SavePreset("Saved", reinterpret_cast<FxSettingsBlock*>(block.data()),
                                             saved.c_str()),
                   1);
-        const std::vector<Section> written = ReadPresets(saved);
+        const std::vector<FxPresetSection> written = FxReadPresets(saved);
         ASSERT_EQ(written.size(), 1u);
         for (const auto& [key, value] : section.keys) {
             const auto found = written[0].keys.find(key);
             ASSERT_NE(found, written[0].keys.end()) << key;
-            EXPECT_TRUE(SameValue(found->second, value)) << key << ": " << found->second << " for " << value;
+            EXPECT_TRUE(FxSameValue(found->second, value)) << key << ": " << found->second << " for " << value;
         }
         fs::remove(saved);
     }

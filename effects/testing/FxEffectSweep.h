@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,18 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // block of its own that must still go from A to B.
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, std::initializer_list<int> save = {});
+
+// A preset of a preset file: its section's name and its own keys (not the store's
+// Application, Version and Saved).
+struct FxPresetSection {
+    std::string name;
+    std::map<std::string, std::string> keys;
+};
+// The presets of a preset file, its sections after [SETTINGS], in order.
+std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path);
+// Stored values alike: as numbers where both read as numbers (floats within 1e-5 relative,
+// hex words), else as text.
+bool FxSameValue(const std::string& x, const std::string& y);
 
 // The host of the sweep: build/dist installed, the plug-in's own furnishing, loaded.
 void FxSweepLoad(const FxSweepPlugin& plugin, FxEffectHost& host);
