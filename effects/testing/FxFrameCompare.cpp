@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace zn::effects::testing {
 
@@ -11,11 +12,18 @@ FxPackedFrame FxPack(const FxFrameDesc& frame) {
     packed.width = frame.width;
     packed.height = frame.height;
     packed.channels = std::min(stored, 3);
-    packed.bytes.reserve(static_cast<std::size_t>(frame.width) * frame.height * packed.channels);
+    const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * packed.channels;
+    packed.bytes.resize(row_bytes * frame.height);
     for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* row = frame.Row(y);
-        for (int x = 0; x < frame.width; ++x)
-            packed.bytes.insert(packed.bytes.end(), row + stored * x, row + stored * x + packed.channels);
+        const std::uint8_t* from = frame.Row(y);
+        std::uint8_t* to = packed.bytes.data() + row_bytes * y;
+        if (stored == packed.channels) {
+            std::memcpy(to, from, row_bytes);
+            continue;
+        }
+        for (int x = 0; x < frame.width; ++x, from += stored, to += packed.channels)
+            for (int k = 0; k < packed.channels; ++k)
+                to[k] = from[k];
     }
     return packed;
 }

@@ -24,18 +24,6 @@ using zn::testing::FxHostHarness;
 
 constexpr WORD kIdOk = 3001;
 
-// The script for the main dialog; message boxes before it are closed.
-void ScriptDialog(std::function<void(HWND)> script) {
-    zn::user::SetDialogScript([script](HWND window) {
-        if (!GetDlgItem(window, kFxTestIdTabs)) {
-            ScriptDialog(script);
-            PostMessage(window, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        script(window);
-    });
-}
-
 void Save(HWND dialog, const std::string& name) {
     EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / name)) << name;
 }
@@ -109,7 +97,7 @@ TEST_P(AlphaDialogTest, EveryPageAndTabAndAnEdit) {
     const std::string module = plugin.module;
     const bool library = plugin.driver != Driver::kColorMap;
     bool ran = false;
-    ScriptDialog([&](HWND dialog) {
+    ScriptMainDialog([&](HWND dialog) {
         ran = true;
         const std::vector<Page> pages = PagesOf(plugin.driver);
         for (std::size_t i = 0; i < pages.size(); ++i) {

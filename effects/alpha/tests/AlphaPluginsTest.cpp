@@ -1,7 +1,8 @@
 // The six alpha matte plug-ins as a host sees them, loaded from the installation folder
-// with the real common library: identity and defaults, frames of the defaults and of
-// every built-in preset in three formats, Reverse, the fallbacks for missing and hostile
-// libraries, the host's block left as it was, and stored values out of range.
+// with the real common library: identity and defaults, the fallbacks for missing and
+// hostile libraries, the host's block left as it was, and stored values out of range. The
+// sweep of each (frames of the defaults and every preset, presets, hostile blocks, pages)
+// is a program of its own, SweepTransNNTest.
 
 #include <gtest/gtest.h>
 
@@ -16,161 +17,39 @@
 #include "effects/alpha/tests/AlphaPluginTesting.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
+#include "effects/alpha/testing/AlphaSweep.h"
+#include "effects/testing/FxFrameCompare.h"
 #include "fxcore/FxErrors.h"
 
 namespace {
 
 using namespace alpha_testing;
-using zn::testing::FxHostHarness;
-using zn::testing::OwnedFrame;
+using namespace zn::effects::testing;
 
 constexpr int kWidth = 720, kHeight = 576;
-constexpr int kFormats[] = {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422};
-
-const char* FormatName(int format) {
-    return format == FX_PIXFMT_RGB32 ? "RGB32" : (format == FX_PIXFMT_RGB24 ? "RGB24" : "YUV422");
-}
-
 // Two items that differ: rings around the centre, and a ramp from the top left.
 std::vector<MatteItem> TwoItems() {
     return {{96, 64, [](int x, int y) { return static_cast<int>(std::hypot(x - 48, y - 32) * 4.5) % 256; }},
             {80, 80, [](int x, int y) { return (x + y) * 255 / 158; }}};
 }
 
-// A host with one plug-in loaded, its effect object and pictures A and B of one format.
-class Host {
+// The sweep's host with one alpha plug-in: its library in the host's installation folder,
+// frames rendered as the alpha tests always did (no antialiasing asked for).
+class Host : public FxEffectHost {
 public:
-    explicit Host(const Plugin& plugin) : m_plugin(plugin), m_harness(zn::testing::DistDir() / "Orvanta.so") {}
-    ~Host() {
-        if (m_effect) {
-            m_effect->Unprepare();
-            m_harness.Release(m_effect);
-        }
-    }
+    explicit Host(const Plugin& plugin) : FxEffectHost(plugin.module), m_plugin(plugin) {}
 
-    // Loads the plug-in; the installation folder is to be furnished before.
-    void Load() {
-        ASSERT_TRUE(m_harness.Load(ModulePath(m_plugin))) << m_plugin.module;
-        m_effect = m_harness.Create();
-        ASSERT_NE(m_effect, nullptr);
-    }
-    fs::path DestDir() const { return m_harness.DestDir(); }
+    void Load() { ASSERT_TRUE(FxEffectHost::Load()) << m_plugin.module; }
     fs::path LibraryPath() const { return DestDir() / "Artwork" / "Objects" / LibraryName(m_plugin); }
-    // The built-in data of the installation folder, where the build made it.
-    void UseInstalledData() {
-        const fs::path artwork = zn::testing::DistDir() / "Artwork";
-        if (fs::exists(artwork) && !fs::exists(DestDir() / "Artwork"))
-            fs::create_directory_symlink(artwork, DestDir() / "Artwork");
-    }
-    bool HasInstalledLibrary() const {
-        return fs::exists(zn::testing::DistDir() / "Artwork" / "Objects" / LibraryName(m_plugin));
-    }
-    // A copy of the plug-in's preset file, when the build made one.
-    void CopyPresets() {
-        const fs::path source = zn::testing::DistDir() / "Presets" / (std::string(m_plugin.internal_name) + ".FIP");
-        fs::create_directories(DestDir() / "Presets");
-        if (fs::exists(source))
-            fs::copy_file(source, DestDir() / "Presets" / source.filename(), fs::copy_options::overwrite_existing);
-    }
-
-    CFxEffect* Effect() { return m_effect; }
-    FxHostHarness& Harness() { return m_harness; }
-    std::vector<std::uint8_t> Defaults() { return FxHostHarness::DefaultSettings(m_effect); }
-
     void Pictures(int format, int width = kWidth, int height = kHeight) {
-        m_a = std::make_unique<OwnedFrame>(width, height, format);
-        m_b = std::make_unique<OwnedFrame>(width, height, format, true);
-        m_out = std::make_unique<OwnedFrame>(width, height, format);
-        Paint(m_a->Desc(), true);
-        Paint(m_b->Desc(), false);
+        FxEffectHost::Pictures(format, width, height);
     }
-    std::uint32_t Prepare(std::vector<std::uint8_t>& block) {
-        const FxVideoFormat video = FxHostHarness::Format(m_a->Desc().width, m_a->Desc().height, m_a->Desc().format);
-        return m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(block.data()));
-    }
-    std::uint32_t Render(std::vector<std::uint8_t>& block, float t) {
-        FxFrameSet frames{m_a->Desc(), m_b->Desc(), m_out->Desc()};
-        FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(block.data())};
-        return m_effect->RenderFrame(&request, &frames);
-    }
-    // The frame at t copied out (empty when the frame failed).
-    std::vector<std::uint8_t> FrameAt(std::vector<std::uint8_t>& block, float t) {
-        if (Render(block, t) != 0)
-            return {};
-        const FxFrameDesc& out = m_out->Desc();
-        const std::size_t row = static_cast<std::size_t>(out.width) * BytesPerPixel(out.format);
-        std::vector<std::uint8_t> bytes(row * out.height);
-        for (int y = 0; y < out.height; ++y) std::memcpy(bytes.data() + y * row, out.Row(y), row);
-        return bytes;
-    }
-    void SwapPictures() { std::swap(m_a, m_b); }
-    FxFrameDesc& A() { return m_a->Desc(); }
-    FxFrameDesc& B() { return m_b->Desc(); }
-    FxFrameDesc& Out() { return m_out->Desc(); }
+    std::uint32_t Render(std::vector<std::uint8_t>& block, float t) { return FxEffectHost::Render(block, t, 0); }
 
 private:
     const Plugin& m_plugin;
-    FxHostHarness m_harness;
-    CFxEffect* m_effect = nullptr;
-    std::unique_ptr<OwnedFrame> m_a, m_b, m_out;
 };
 
-// An owned copy of a frame, for comparisons across renders.
-struct Copy {
-    explicit Copy(const FxFrameDesc& frame) : owned(frame.width, frame.height, frame.format) {
-        const std::size_t row = static_cast<std::size_t>(frame.width) * BytesPerPixel(frame.format);
-        for (int y = 0; y < frame.height; ++y) std::memcpy(owned.Desc().Row(y), frame.Row(y), row);
-    }
-    const FxFrameDesc& Desc() { return owned.Desc(); }
-    OwnedFrame owned;
-};
-
-// t = 0 is A and t = 1 is B exactly (swapped with Reverse); the mid-frames differ from
-// A, B and one another in over 5 % of their pixels. In RGB32 the mid-frames named in
-// `save` (t x 100) go to frames/<stem>-tNN.png.
-void CheckFrames(Host& host, std::vector<std::uint8_t> block, int format, const std::string& stem,
-                 std::initializer_list<int> save) {
-    SCOPED_TRACE(stem + " " + FormatName(format));
-    host.Pictures(format);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    ASSERT_EQ(host.Render(block, 0.0f), 0u);
-    EXPECT_TRUE(Same(host.Out(), host.A())) << "t = 0 is A";
-    ASSERT_EQ(host.Render(block, 1.0f), 0u);
-    EXPECT_TRUE(Same(host.Out(), host.B())) << "t = 1 is B";
-    std::vector<std::unique_ptr<Copy>> mids;
-    for (int percent : {25, 50, 75}) {
-        ASSERT_EQ(host.Render(block, percent / 100.0f), 0u);
-        EXPECT_GT(DifferingShare(host.Out(), host.A()), 0.05) << "t = " << percent << "% against A";
-        EXPECT_GT(DifferingShare(host.Out(), host.B()), 0.05) << "t = " << percent << "% against B";
-        for (auto& earlier : mids) EXPECT_GT(DifferingShare(host.Out(), earlier->Desc()), 0.05) << percent;
-        mids.push_back(std::make_unique<Copy>(host.Out()));
-        if (format == FX_PIXFMT_RGB32 && std::find(save.begin(), save.end(), percent) != save.end()) {
-            char name[96];
-            std::snprintf(name, sizeof name, "%s-t%d.png", stem.c_str(), percent);
-            SavePng(host.Out(), Screens() / "frames" / name);
-        }
-    }
-    host.Effect()->Unprepare();
-
-    // Reverse runs the transition backwards with A and B exchanged: t = 0 is still A, and
-    // t = 0.25 is the frame at 0.75 of B giving way to A.
-    host.SwapPictures();
-    ASSERT_EQ(host.Prepare(block), 0u);
-    ASSERT_EQ(host.Render(block, 0.75f), 0u);
-    Copy backwards(host.Out());
-    host.Effect()->Unprepare();
-    host.SwapPictures();
-    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_REVERSE;
-    Reseal(block);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    ASSERT_EQ(host.Render(block, 0.0f), 0u);
-    EXPECT_TRUE(Same(host.Out(), host.A())) << "reversed, t = 0 is A";
-    ASSERT_EQ(host.Render(block, 1.0f), 0u);
-    EXPECT_TRUE(Same(host.Out(), host.B())) << "reversed, t = 1 is B";
-    ASSERT_EQ(host.Render(block, 0.25f), 0u);
-    EXPECT_TRUE(SameColours(host.Out(), backwards.Desc())) << "reversed, t = 0.25";
-    host.Effect()->Unprepare();
-}
 
 // ---- Identity and defaults
 
@@ -251,43 +130,16 @@ TEST(AlphaPlugins, IdentityAndDefaults) {
 
 // ---- Frames
 
-TEST(AlphaPlugins, FramesOfTheDefaultsAndEveryPreset) {
-    for (const Plugin& plugin : kPlugins) {
-        SCOPED_TRACE(plugin.module);
-        Host host(plugin);
-        if (plugin.driver == Driver::kColorMap || host.HasInstalledLibrary())
-            host.UseInstalledData();
-        else
-            ASSERT_NO_FATAL_FAILURE(WriteLibrary(host.LibraryPath(), TwoItems()));
-        host.CopyPresets();
-        ASSERT_NO_FATAL_FAILURE(host.Load());
-
-        for (int format : kFormats)
-            CheckFrames(host, host.Defaults(), format, std::string(plugin.module) + "-defaults", {25, 50, 75});
-        std::vector<std::uint8_t> block = host.Defaults();
-        char name[256] = {};
-        int presets = 0;
-        for (; host.Effect()->LoadPreset(presets, name, reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr);
-             ++presets) {
-            for (int format : kFormats)
-                CheckFrames(host, block, format,
-                            std::string(plugin.module) + "-" + std::to_string(presets), {50});
-            block = host.Defaults();
-        }
-        RecordProperty(std::string(plugin.module) + "_presets", presets);
-    }
-}
-
 // The frame at t = 0.5 of a block, with the installation folder as it stands.
 std::vector<std::uint8_t> MidFrame(Host& host, std::vector<std::uint8_t> block) {
     host.Pictures(FX_PIXFMT_RGB32, 160, 120);
     if (host.Prepare(block) != 0)
         return {};
-    std::vector<std::uint8_t> frame = host.FrameAt(block, 0.5f);
-    host.Effect()->Unprepare();
+    if (host.Render(block, 0.5f) != 0)
+        return {};
+    host.Unprepare();
     // Colours only: a colour map's fourth byte carries none.
-    for (std::size_t i = 3; i < frame.size(); i += 4) frame[i] = 0;
-    return frame;
+    return FxPack(host.Out()).bytes;
 }
 
 TEST(AlphaPlugins, TwoItemsGiveTwoMidFrames) {
@@ -303,7 +155,7 @@ TEST(AlphaPlugins, TwoItemsGiveTwoMidFrames) {
         std::memcpy(block.data() + kFxSettingsHeaderSize + 4, "\x01\x00\x0F\x00", 4);
         Reseal(block);
         const std::vector<std::uint8_t> second = MidFrame(host, block);
-        EXPECT_GT(DifferingShare(first, second, 4), 0.05);
+        EXPECT_GT(DifferingShare(first, second, 3), 0.05);
     }
 }
 
@@ -428,10 +280,11 @@ TEST(AlphaPlugins, ColourMapFallsBackAndItsFlipsMoveTheMapOnly) {
     ASSERT_EQ(plain.size(), no_map.size());
 
     // Columns well inside the bands of a 160-pixel frame: B, the map, A.
+    // The mid-frames hold three colour bytes a pixel.
     auto pixel = [](const std::vector<std::uint8_t>& f, int x, int y) {
-        std::uint32_t v;
-        std::memcpy(&v, f.data() + (static_cast<std::size_t>(y) * 160 + x) * 4, 4);
-        return v & 0xFFFFFF;
+        std::uint32_t v = 0;
+        std::memcpy(&v, f.data() + (static_cast<std::size_t>(y) * 160 + x) * 3, 3);
+        return v;
     };
     host.Pictures(FX_PIXFMT_RGB32, 160, 120);
     auto a = [&](int x, int y) { std::uint32_t v; std::memcpy(&v, host.A().Row(y) + 4 * x, 4); return v & 0xFFFFFF; };
@@ -522,7 +375,7 @@ TEST(AlphaPlugins, StoredValuesOutOfRangeAreHeldToTheControls) {
         }
         }
         Reseal(block);
-        CheckFrames(host, block, FX_PIXFMT_RGB32, std::string(plugin.module) + "-hostile", {});
+        FxSweepBlock(FxAlphaSweep(plugin.module), host, block, FX_PIXFMT_RGB32, "hostile");
     }
 }
 

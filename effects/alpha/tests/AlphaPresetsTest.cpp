@@ -14,63 +14,17 @@
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/tests/AlphaPluginTesting.h"
+#include "effects/testing/FxEffectSweep.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
 #include "fxcore/CFxTagFile.h"
 
 namespace {
 
 using namespace alpha_testing;
+using zn::effects::testing::FxPresetSection;
+using zn::effects::testing::FxReadPresets;
+using zn::effects::testing::FxSameValue;
 using zn::testing::FxHostHarness;
-
-struct Section {
-    std::string name;
-    std::map<std::string, std::string> keys;  // the preset's own keys, not the store's header
-};
-
-// The sections of an ini text after [SETTINGS].
-std::vector<Section> ReadPresets(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<Section> sections;
-    std::string line;
-    bool settings = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const std::string name = line.substr(1, line.size() - 2);
-            settings = name == "SETTINGS";
-            if (!settings)
-                sections.push_back({name, {}});
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (settings || sections.empty() || equals == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, equals);
-        if (key != "Application" && key != "Version" && key != "Saved")
-            sections.back().keys[key] = line.substr(equals + 1);
-    }
-    return sections;
-}
-
-// Values compare as numbers where both read as numbers (floats, hex words), else as text.
-bool SameValue(const std::string& x, const std::string& y) {
-    if (x == y)
-        return true;
-    std::istringstream xs(x), ys(y);
-    float a, b;
-    if ((xs >> a) && (ys >> b)) {
-        std::string rest_x, rest_y;
-        std::getline(xs, rest_x);
-        std::getline(ys, rest_y);
-        // Angles in the sources are written to five or six digits and snap to whole degrees
-        // computed in float when loaded.
-        return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)) && SameValue(rest_x, rest_y);
-    }
-    return std::strtoul(x.c_str(), nullptr, 16) == std::strtoul(y.c_str(), nullptr, 16) && !x.empty() &&
-           x.find_first_not_of(" 0123456789abcdefABCDEF") == std::string::npos &&
-           y.find_first_not_of(" 0123456789abcdefABCDEF") == std::string::npos;
-}
 
 class AlphaPresetsTest : public ::testing::TestWithParam<Plugin> {};
 
@@ -79,7 +33,7 @@ TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
     const fs::path source = zn::testing::DistDir() / "Presets" / (std::string(plugin.internal_name) + ".FIP");
     if (!fs::exists(source))
         GTEST_SKIP() << "no built-in presets in " << source;
-    const std::vector<Section> sections = ReadPresets(source);
+    const std::vector<FxPresetSection> sections = FxReadPresets(source);
     ASSERT_FALSE(sections.empty());
 
     FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
@@ -106,7 +60,7 @@ TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
 
     const fs::path saved = host.DestDir() / "Saved.FIP";
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const Section& section = sections[i];
+        const FxPresetSection& section = sections[i];
         SCOPED_TRACE(section.name);
         std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(effect);
         char name[256] = {};
@@ -139,12 +93,12 @@ TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
         }
         }
         ASSERT_EQ(effect->SavePreset("Saved", reinterpret_cast<FxSettingsBlock*>(block.data()), saved.c_str()), 1);
-        const std::vector<Section> written = ReadPresets(saved);
+        const std::vector<FxPresetSection> written = FxReadPresets(saved);
         ASSERT_EQ(written.size(), 1u);
         for (const auto& [key, value] : section.keys) {
             const auto found = written[0].keys.find(key);
             ASSERT_NE(found, written[0].keys.end()) << key;
-            EXPECT_TRUE(SameValue(found->second, value)) << key << ": " << found->second << " for " << value;
+            EXPECT_TRUE(FxSameValue(found->second, value)) << key << ": " << found->second << " for " << value;
         }
         fs::remove(saved);
     }
