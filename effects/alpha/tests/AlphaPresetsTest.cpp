@@ -1,16 +1,10 @@
 // The built-in presets of the alpha matte plug-ins (build/dist/Presets/<internal
 // name>.FIP): every preset loads through LoadPreset under its section's name, names an
-// item of the plug-in's library (or maps of the installation), and SavePreset of the
-// loaded block writes every key of the preset's source with its value.
+// item of the plug-in's library (or maps of the installation). That saving a loaded preset
+// writes every key of its source with its value is the sweep's (SweepTransNNTest).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/tests/AlphaPluginTesting.h"
@@ -23,7 +17,6 @@ namespace {
 using namespace alpha_testing;
 using zn::effects::testing::FxPresetSection;
 using zn::effects::testing::FxReadPresets;
-using zn::effects::testing::FxSameValue;
 using zn::testing::FxHostHarness;
 
 class AlphaPresetsTest : public ::testing::TestWithParam<Plugin> {};
@@ -58,7 +51,6 @@ TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
         EXPECT_GE(static_cast<int>(sections.size()), items);
     }
 
-    const fs::path saved = host.DestDir() / "Saved.FIP";
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const FxPresetSection& section = sections[i];
         SCOPED_TRACE(section.name);
@@ -92,15 +84,6 @@ TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
             break;
         }
         }
-        ASSERT_EQ(effect->SavePreset("Saved", reinterpret_cast<FxSettingsBlock*>(block.data()), saved.c_str()), 1);
-        const std::vector<FxPresetSection> written = FxReadPresets(saved);
-        ASSERT_EQ(written.size(), 1u);
-        for (const auto& [key, value] : section.keys) {
-            const auto found = written[0].keys.find(key);
-            ASSERT_NE(found, written[0].keys.end()) << key;
-            EXPECT_TRUE(FxSameValue(found->second, value)) << key << ": " << found->second << " for " << value;
-        }
-        fs::remove(saved);
     }
     host.Release(effect);
 }
