@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -14,6 +16,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The target under test: each replay program runs with its name in the environment.
+std::string Target() {
+    const char* name = std::getenv("ZN_FUZZ_TARGET");
+    return name ? name : "";
+}
 
 std::vector<fs::path> FilesIn(const fs::path& dir) {
     std::vector<fs::path> files;
@@ -35,12 +43,13 @@ void Replay(const std::vector<fs::path>& files) {
 }
 
 TEST(FuzzReplay, SeedsRun) {
-    const auto seeds = FilesIn(fs::path(ZN_FUZZ_SEEDS) / ZN_FUZZ_TARGET);
-    EXPECT_FALSE(seeds.empty()) << "no seeds made for " << ZN_FUZZ_TARGET;
+    ASSERT_FALSE(Target().empty()) << "ZN_FUZZ_TARGET is not set";
+    const auto seeds = FilesIn(fs::path(ZN_FUZZ_SEEDS) / Target());
+    EXPECT_FALSE(seeds.empty()) << "no seeds made for " << Target();
     Replay(seeds);
 }
 
-TEST(FuzzReplay, RegressionFilesRun) { Replay(FilesIn(fs::path(ZN_FUZZ_REGRESSIONS) / ZN_FUZZ_TARGET)); }
+TEST(FuzzReplay, RegressionFilesRun) { Replay(FilesIn(fs::path(ZN_FUZZ_REGRESSIONS) / Target())); }
 
 TEST(FuzzReplay, EmptyAndTinyInputsRun) {
     const std::uint8_t bytes[2] = {0, 0xFF};
