@@ -28,10 +28,15 @@ Rgb Unpack(D3DCOLOR c) {
             static_cast<float>(c & 0xFF) / 255.0f};
 }
 
-// Rounds half up; the clamp makes the value non-negative, so truncation after adding a
-// half is the rounding (and far cheaper than lround).
+// Rounds half up; the value is in [0, 1] by then, so truncation after adding a half is the
+// rounding (and far cheaper than lround). Total: NaN (which a clamp lets through, and whose
+// conversion to an integer is undefined) gives 0.
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
 }
 
 // A light moved into camera space once per draw.

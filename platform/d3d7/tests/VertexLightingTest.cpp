@@ -1,0 +1,64 @@
+#include "platform/d3d7/VertexLighting.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/d3d7/Matrix.h"
+
+namespace zn::d3d7 {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// One vertex at the origin facing the viewer, lit by a directional light shining along +z
+// with the given diffuse colour, on a white material with the given emissive red and
+// diffuse alpha. Its diffuse bytes.
+std::array<std::uint8_t, 4> Lit(float emissive_r, float light_r, float alpha) {
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_DIRECTIONAL;
+    light.dcvDiffuse = {light_r, 0.0f, 0.0f, 1.0f};
+    light.dvDirection = {0.0f, 0.0f, 1.0f};
+    LightingSetup setup{};
+    setup.world_view = IdentityMatrix();
+    setup.view = IdentityMatrix();
+    setup.material.diffuse = {1.0f, 1.0f, 1.0f, alpha};
+    setup.material.emissive = {emissive_r, 0.0f, 0.0f, 0.0f};
+    setup.lights[0] = &light;
+    setup.has_normals = true;
+    const float vertex[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f};
+    std::array<std::uint8_t, 4> diffuse{}, specular{};
+    LightVertices(setup, reinterpret_cast<const std::uint8_t*>(vertex), sizeof vertex, 1, diffuse.data(),
+                  specular.data());
+    return diffuse;
+}
+
+// Every colour becomes a byte, whatever float reached the stage (a NaN from a stored
+// setting included): NaN and what lies below 0 give 0, what lies above 1 gives 255.
+TEST(VertexLighting, ColoursOfAnyFloatBecomeBytes) {
+    const struct {
+        const char* name;
+        float emissive, light, alpha;
+        std::uint8_t red, alpha_byte;
+    } cases[] = {
+        {"in range", 0.25f, 0.25f, 0.5f, 128, 128},
+        {"NaN light", 0.0f, kNaN, 1.0f, 0, 255},
+        {"NaN emissive and alpha", kNaN, 0.0f, kNaN, 0, 0},
+        {"infinite light", 0.0f, kInf, -kInf, 255, 0},
+        {"negative infinity", -kInf, 0.5f, kInf, 0, 255},
+        {"1e30", 1e30f, 0.0f, -1e30f, 255, 0},
+        {"-1e30 and the light", -1e30f, 1e30f, 1e30f, 0, 255},
+        {"just below 1", 0.999f, 0.0f, 1.0f, 255, 255},
+        {"just above 0", 0.003f, 0.0f, 0.0f, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<std::uint8_t, 4> bytes = Lit(c.emissive, c.light, c.alpha);
+        EXPECT_EQ(bytes[0], c.red);
+        EXPECT_EQ(bytes[3], c.alpha_byte);
+    }
+}
+
+}  // namespace
+}  // namespace zn::d3d7
