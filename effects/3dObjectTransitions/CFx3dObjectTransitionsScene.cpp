@@ -11,8 +11,10 @@
 #include "effects/3dObjectTransitions/CFxTrackProjection.h"
 #include "effects/3dObjectTransitions/Fx3dObjectSceneValues.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildRing.h"
+#include "effects/shared/FxSettingsGuard.h"
 #include "fxcore/CFxIdTable.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
@@ -149,13 +151,9 @@ CFxGroupNode* PlacedGroup(float x, float y, float z, float scale) {
 int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
     if (!format || !params || params->size < sizeof(Fx3dObjectTransitionsParams))
         return 0;
-    // Text fields are read from a copy that is sure to end.
-    Fx3dObjectTransitionsParams p = *reinterpret_cast<const Fx3dObjectTransitionsParams*>(params);
-    p.custom_object[sizeof(p.custom_object) - 1] = 0;
-    for (FxTextureSlotParams& slot : p.slots) {
-        slot.bitmap[sizeof(slot.bitmap) - 1] = 0;
-        slot.avi[sizeof(slot.avi) - 1] = 0;
-    }
+    // A checked copy: every value within its row, every text ended; the host's block is
+    // only read.
+    const auto p = FxGuardedCopy<Fx3dObjectTransitionsParams>(params, kFx3dObjectTransitionsRows);
 
     // 1. Antialiasing and the derived values.
     SetAntialiasCaps(2);

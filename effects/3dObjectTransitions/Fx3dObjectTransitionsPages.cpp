@@ -1,6 +1,5 @@
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsPages.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "effects/3dObjectTransitions/CFxLightSelector.h"
@@ -8,12 +7,12 @@
 #include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
 #include "effects/shared/FxFieldOffset.h"
 #include "effects/shared/FxGroupPageBuilder.h"
+#include "effects/shared/FxSettingRows.h"
 #include "ui/CFxArrayGroup.h"
 #include "ui/CFxBackgroundPage.h"
-#include "ui/CFxCheckBox.h"
-#include "ui/CFxColorControl.h"
 #include "ui/CFxFileControl.h"
 #include "ui/CFxHiddenValue.h"
 #include "ui/CFxImagePreview.h"
@@ -40,24 +39,15 @@ public:
     }
 };
 
-CFxCheckBox* CheckBox(const char* key, CFxPageBase* owner, WORD id, std::uint32_t offset) {
-    auto* box = new CFxCheckBox(key, owner, id, offset);
-    box->Init(1, 0);
-    return box;
-}
-
-CFxSlider* Slider(const char* key, CFxPageBase* owner, WORD id, WORD edit_id, std::uint32_t offset, float min,
-                  float max) {
-    auto* slider = new CFxSlider(key, owner, id, offset);
-    slider->Init(min, max, 1.0f);
-    slider->Decl().edit_id = edit_id;
-    return slider;
+// The plain control of the row with this key.
+CFxParamControl* Row(const char* key, CFxPageBase* owner) {
+    return FxMakeRowControl(kFx3dObjectTransitionsRows, key, owner);
 }
 
 CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(IDD_TRANS31_LIGHTS, IDS_TRANS31_LIGHTS_TITLE, view);
-    page->AddControl(Slider("Ambient", owner, IDC_TRANS31_AMBIENT, IDC_TRANS31_AMBIENT_EDIT, ZN_OFFSET(Params, ambient), 0.0f, 100.0f));
-    page->AddControl(CheckBox("Use Custom Lights", owner, IDC_TRANS31_USE_CUSTOM_LIGHTS, ZN_OFFSET(Params, use_custom_lights)));
+    page->AddControl(Row("Ambient", owner));
+    page->AddControl(Row("Use Custom Lights", owner));
 
     auto* selector = new CFxLightSelector("Light", owner, IDC_TRANS31_LIGHT_SELECTOR, ZN_OFFSET(Params, lights));
     selector->Init(sizeof(Fx3dObjectTransitionsLight), kFxObjectLights, -1, "Light%i");
@@ -69,26 +59,22 @@ CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
     pad->SetZoneMode(0);
     pad->SetAttachOnFocus(0);
     selector->AddControl(pad);
-    selector->AddControl(Slider("Light Depth", owner, IDC_TRANS31_LIGHT_DEPTH, IDC_TRANS31_LIGHT_DEPTH_EDIT, ZN_OFFSET(Light, depth),
-                                -100.0f, 100.0f));
-    auto* colour = new CFxColorControl("Light Color", owner, IDC_TRANS31_LIGHT_COLOR, ZN_OFFSET(Light, color));
-    colour->SetSwatchId(IDC_TRANS31_LIGHT_SWATCH);
-    selector->AddControl(colour);
-    selector->AddControl(CheckBox("Light On", owner, IDC_TRANS31_LIGHT_ON, ZN_OFFSET(Light, on)));
+    for (const char* key : {"Light Depth", "Light Color", "Light On"})
+        selector->AddControl(FxMakeRowControl(kFx3dObjectLightRows, key, owner));
     page->AddControl(selector);
 
-    page->AddControl(new CFxHiddenValue("3d Object", owner, ZN_OFFSET(Params, object_id), 4));
-    page->AddControl(new CFxHiddenValue("No AR Correction", owner, ZN_OFFSET(Params, no_ar_correction), 4));
+    page->AddControl(Row("3d Object", owner));
+    page->AddControl(Row("No AR Correction", owner));
     // Set only by presets and stored settings: the custom object, the object's size and
     // place and the shadow.
-    auto* use_custom = CheckBox("Use Custom Object", owner, IDC_TRANS31_HIDDEN_CONTROL, ZN_OFFSET(Params, use_custom_object));
+    CFxParamControl* use_custom = Row("Use Custom Object", owner);
     use_custom->SetCondition(new CFxFileCondition(ZN_OFFSET(Params, custom_object)));
     page->AddControl(use_custom);
     page->AddControl(new CFxFileControl("Custom Object", owner, IDC_TRANS31_HIDDEN_CONTROL, IDS_TRANS31_CUSTOM_OBJECT_TITLE,
                                         IDS_TRANS31_CUSTOM_OBJECT_FILTER, "KWO", ZN_OFFSET(Params, custom_object),
                                         sizeof(Fx3dObjectTransitionsParams::custom_object), nullptr));
-    page->AddControl(new CFxHiddenValue("Object Size", owner, ZN_OFFSET(Params, object_size), 4));
-    page->AddControl(new CFxHiddenValue("Object Position", owner, ZN_OFFSET(Params, object_x), 8));
+    page->AddControl(Row("Object Size", owner));
+    page->AddControl(Row("Object Position", owner));
     page->AddControl(new CFxHiddenValue("Shadow", owner, ZN_OFFSET(Params, shadow), sizeof(FxShadowParams)));
     return page;
 }
@@ -96,34 +82,29 @@ CFxPage* LightsPage(CFxPageBase* owner, FxSettingsView* view) {
 CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(IDD_TRANS31_FADES, IDS_TRANS31_FADES_TITLE, view);
     const std::uint32_t contents = ZN_OFFSET(Params, background) + offsetof(FxBackground, contents);
-    auto* a_out = CheckBox("A Fade Out", owner, IDC_TRANS31_A_FADE_OUT, ZN_OFFSET(Params, a_fade_out));
+    CFxParamControl* a_out = Row("A Fade Out", owner);
     a_out->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_A, FX_COND_NE));
     page->AddControl(a_out);
-    page->AddControl(CheckBox("Obj Fade In", owner, IDC_TRANS31_OBJ_FADE_IN, ZN_OFFSET(Params, obj_fade_in)));
-    page->AddControl(CheckBox("Obj Fade Out", owner, IDC_TRANS31_OBJ_FADE_OUT, ZN_OFFSET(Params, obj_fade_out)));
-    auto* b_in = CheckBox("B Fade In", owner, IDC_TRANS31_B_FADE_IN, ZN_OFFSET(Params, b_fade_in));
+    page->AddControl(Row("Obj Fade In", owner));
+    page->AddControl(Row("Obj Fade Out", owner));
+    CFxParamControl* b_in = Row("B Fade In", owner);
     b_in->SetCondition(new CFxByteCondition(contents, FX_BKG_SOURCE_B, FX_COND_NE));
     page->AddControl(b_in);
 
     // Each time stays between its neighbours in the order A out, object in, object out, B in.
     struct Time {
         const char* key;
-        WORD id, edit_id;
         std::uint32_t offset, switch_offset;
     };
     const Time times[] = {
-        {"A Fade Out Time", IDC_TRANS31_A_FADE_OUT_TIME, IDC_TRANS31_A_FADE_OUT_EDIT, ZN_OFFSET(Params, a_fade_out_time),
-         ZN_OFFSET(Params, a_fade_out)},
-        {"Obj Fade In Time", IDC_TRANS31_OBJ_FADE_IN_TIME, IDC_TRANS31_OBJ_FADE_IN_EDIT, ZN_OFFSET(Params, obj_fade_in_time),
-         ZN_OFFSET(Params, obj_fade_in)},
-        {"Obj Fade Out Time", IDC_TRANS31_OBJ_FADE_OUT_TIME, IDC_TRANS31_OBJ_FADE_OUT_EDIT, ZN_OFFSET(Params, obj_fade_out_time),
-         ZN_OFFSET(Params, obj_fade_out)},
-        {"B Fade In Time", IDC_TRANS31_B_FADE_IN_TIME, IDC_TRANS31_B_FADE_IN_EDIT, ZN_OFFSET(Params, b_fade_in_time),
-         ZN_OFFSET(Params, b_fade_in)},
+        {"A Fade Out Time", ZN_OFFSET(Params, a_fade_out_time), ZN_OFFSET(Params, a_fade_out)},
+        {"Obj Fade In Time", ZN_OFFSET(Params, obj_fade_in_time), ZN_OFFSET(Params, obj_fade_in)},
+        {"Obj Fade Out Time", ZN_OFFSET(Params, obj_fade_out_time), ZN_OFFSET(Params, obj_fade_out)},
+        {"B Fade In Time", ZN_OFFSET(Params, b_fade_in_time), ZN_OFFSET(Params, b_fade_in)},
     };
     constexpr int kTimes = sizeof times / sizeof times[0];
     for (int i = 0; i < kTimes; ++i) {
-        CFxSlider* slider = Slider(times[i].key, owner, times[i].id, times[i].edit_id, times[i].offset, 0.0f, 100.0f);
+        CFxSlider* slider = FxMakeRowSlider(kFx3dObjectTransitionsRows, times[i].key, owner);
         slider->SetCondition(new CFxByteCondition(times[i].switch_offset, 0, FX_COND_NE));
         if (i > 0) {
             slider->Decl().links |= FX_SLIDER_LOWER_PARTNER;
@@ -154,25 +135,21 @@ CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
     preview->Init(ZN_OFFSET(Slot, bitmap), 1);
     preview->SetFileControl(bitmap);
     slots->AddControl(preview);
-    slots->AddControl(new CFxHiddenValue("TextureId", owner, ZN_OFFSET(Slot, texture_id), 4));
+    slots->AddControl(FxMakeRowControl(kFxTextureSlotRows, "TextureId", owner));
     // The clip has no control on the page; its path is kept as a path.
     slots->AddControl(new CFxFileControl("TextureAvi", owner, IDC_TRANS31_HIDDEN_CONTROL, 0, 0, "AVI", ZN_OFFSET(Slot, avi),
                                          sizeof(FxTextureSlotParams::avi), nullptr));
-    slots->AddControl(new CFxHiddenValue("TextureAviFlags", owner, ZN_OFFSET(Slot, avi_flags), 4));
+    slots->AddControl(FxMakeRowControl(kFxTextureSlotRows, "TextureAviFlags", owner));
     page->AddControl(slots);
     return page;
 }
 
 CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxMaterialPage(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, view, IDC_TRANS31_TEXTURE_ACTIVE, IDC_TRANS31_TEXTURE_NAME);
-    auto* active = new CFxRadioGroup("TextureActive", owner, IDC_TRANS31_TEXTURE_ACTIVE, ZN_OFFSET(Params, texture_active));
-    active->Init(IDC_TRANS31_TEXTURE_ACTIVE, IDC_TRANS31_TEXTURE_ACTIVE + kFxTextureSlots - 1, 0);
-    page->AddControl(active);
+    page->AddControl(Row("TextureActive", owner));
     for (int n = 0; n < kFxTextureSlots; ++n) {
         const std::uint32_t slot = ZN_OFFSET(Params, slots) + n * sizeof(FxTextureSlotParams);
-        char key[32];
-        std::snprintf(key, sizeof key, "%02i.TextureReplace", n);
-        auto* replace = CheckBox(key, owner, static_cast<WORD>(IDC_TRANS31_TEXTURE_REPLACE + n), slot + ZN_OFFSET(Slot, replace));
+        CFxParamControl* replace = Row(fx_3d_object_rows::kReplaceKeys[n], owner);
         replace->SetCondition(new CFxByteCondition(slot + ZN_OFFSET(Slot, texture_id), 0, FX_COND_NE));
         page->AddControl(replace);
         page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(IDC_TRANS31_TEXTURE_LABEL + n), slot));

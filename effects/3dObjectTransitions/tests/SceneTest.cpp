@@ -8,12 +8,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "effects/3dObjectTransitions/CFx3dObjectTransitions.h"
 #include "effects/3dObjectTransitions/CFxTrackProjection.h"
 #include "effects/3dObjectTransitions/Fx3dObjectSceneValues.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
+#include "effects/shared/FxSettingsGuard.h"
+#include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -419,6 +423,64 @@ TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
             EXPECT_EQ(object->GetChildCount(), 0);
         }
     }
+}
+
+
+TEST(Trans31Rows, MakeTheDefaultsFitTheRecordAndHoldHostileValues) {
+    const Fx3dObjectTransitionsParams p = Defaults();
+    for (const std::string& fault : FxSettingRowFaults(kFx3dObjectTransitionsRows, &p, sizeof p))
+        ADD_FAILURE() << fault;
+    for (const std::string& fault : FxHostileGuardFaults(kFx3dObjectTransitionsRows, p))
+        ADD_FAILURE() << fault;
+}
+
+// A stored block with a NaN light colour, an object size of 1e38 and an infinite position
+// (its checksum made right again) builds from held values; the block stays as it was.
+TEST_F(Trans31SceneTest, HostileValuesAreHeldBeforeTheScene) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    m_params.use_custom_lights = 1;
+    m_params.lights[0].color[0] = kNaN;
+    m_params.lights[0].x = -kInf;
+    m_params.lights[1].on = 1;
+    m_params.lights[1].depth = 1e30f;
+    m_params.object_size = 1e38f;
+    m_params.object_x = kInf;
+    m_params.object_y = -1e30f;
+    m_params.ambient = kNaN;
+    m_params.b_fade_in_time = -kInf;
+    m_params.shadow.enable = 1;
+    m_params.shadow.size = kNaN;
+    m_params.background.contents = 0xFFFFFFFF;
+    const Fx3dObjectTransitionsParams stored = m_params;
+
+    const auto held = FxGuardedCopy<Fx3dObjectTransitionsParams>(&m_params.header, kFx3dObjectTransitionsRows);
+    EXPECT_EQ(held.lights[0].color[0], 1.0f);
+    EXPECT_EQ(held.lights[0].x, 0.75f);
+    EXPECT_EQ(held.lights[1].depth, 100.0f);
+    EXPECT_EQ(held.object_size, 100.0f);
+    EXPECT_EQ(held.object_x, 0.5f);
+    EXPECT_EQ(held.object_y, 0.0f);
+    EXPECT_EQ(held.ambient, 20.0f);
+    EXPECT_EQ(held.b_fade_in_time, 85.0f);
+    EXPECT_EQ(held.shadow.size, 120.0f);
+    EXPECT_EQ(held.background.contents, FX_BKG_SOURCE_A);
+
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(std::memcmp(&m_params, &stored, sizeof stored), 0);
+    auto* root = static_cast<CFxGroupNode*>(m_driver->GetScene());
+    ASSERT_EQ(root->GetChildCount(), 7);
+    const FxMatrix identity = FxIdentityMatrix();
+    for (CFxTransformNode* node : {root->GetChild(0), root->GetChild(1),
+                                   static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0)}) {
+        FxMatrix m;
+        node->GetMatrix(&m, identity, 0.5f);
+        for (float e : m.m)
+            EXPECT_TRUE(std::isfinite(e));
+    }
+    FxMatrix object;
+    static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0)->GetMatrix(&object, identity, 0.5f);
+    EXPECT_FLOAT_EQ(object(0, 0), 2.0f);  // size 100: twice as large
 }
 
 }  // namespace
