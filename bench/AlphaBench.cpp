@@ -10,13 +10,17 @@
 //
 // Label "[trans50 |trans53 ]<W>x<H> <RGB32|YUV422> <static|turning> <one thread|default>". Counters:
 // ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
-// ours: above 1, ours is faster). "static" is the plug-ins' default: the matte is drawn
+// ours: above 1, ours is faster); floor_ms, the least any exact mix of the frame can cost
+// (A, B and an 8-bit matte read once and the output written once, from the nearest cache:
+// 13 bytes a pixel in RGB32, 7 in YUV 4:2:2), and of_floor = floor_ms / ours_ms. "static" is the plug-ins' default: the matte is drawn
 // once per preparation and only the threshold moves; "turning" draws the matte every
 // frame. "one thread" pins the processor count to 1 through the ZRL override. Debian's
 // xfade has no 4:2:2, so the YUV wipeleft runs on 4:4:4.
 
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +53,69 @@ constexpr int kSteps = 50;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One pass over the rows: out = a | b, and every matte byte read; the OR of the matte
+// bytes, so that the reads stay. `row_bytes` a multiple of 32 (AVX2) or 16; the matte's
+// rows are read in whole steps.
+__attribute__((target("avx2"))) std::uint64_t MoveOnceAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                                           const std::uint8_t* matte, std::uint8_t* out,
+                                                           std::size_t row_bytes, std::size_t matte_bytes, int rows) {
+    __m256i seen = _mm256_setzero_si256();
+    for (int y = 0; y < rows; ++y) {
+        for (std::size_t i = 0; i < row_bytes; i += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+        for (std::size_t i = 0; i < matte_bytes; i += 32)
+            seen = _mm256_or_si256(seen, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + i)));
+        a += row_bytes;
+        b += row_bytes;
+        out += row_bytes;
+        matte += matte_bytes;
+    }
+    return static_cast<std::uint64_t>(_mm256_extract_epi64(seen, 0));
+}
+
+std::uint64_t MoveOnceSse2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* matte, std::uint8_t* out,
+                           std::size_t row_bytes, std::size_t matte_bytes, int rows) {
+    __m128i seen = _mm_setzero_si128();
+    for (int y = 0; y < rows; ++y) {
+        for (std::size_t i = 0; i < row_bytes; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+        for (std::size_t i = 0; i < matte_bytes; i += 16)
+            seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(matte + i)));
+        a += row_bytes;
+        b += row_bytes;
+        out += row_bytes;
+        matte += matte_bytes;
+    }
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(seen));
+}
+
+// The floor of an exact matte mix of one frame: A, B and a `width` x `height` 8-bit matte
+// read once and the output written once, from the nearest cache that holds them (moved
+// once before, best of 20). Widths are those of the rows above (multiples of 32 bytes).
+double FloorMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
+    const std::size_t row_bytes = static_cast<std::size_t>(out.width) * (out.bpp / 8);
+    const std::size_t matte_bytes = static_cast<std::size_t>(out.width);
+    std::vector<std::uint8_t> matte(matte_bytes * out.height + 64, 1);  // the last row's step may pass its end
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    auto move = [&] {
+        return avx2 ? MoveOnceAvx2(a.pixels, b.pixels, matte.data(), out.pixels, row_bytes, matte_bytes, out.height)
+                    : MoveOnceSse2(a.pixels, b.pixels, matte.data(), out.pixels, row_bytes, matte_bytes, out.height);
+    };
+    double best = 1e9;
+    for (int k = 0; k < 20; ++k) {
+        std::uint64_t seen = move();
+        const auto start = std::chrono::steady_clock::now();
+        seen |= move();
+        best = std::min(best, Seconds(start));
+        benchmark::DoNotOptimize(seen);
+    }
+    return best * 1e3;
 }
 
 // A filter graph of buffer sources, one filter and a sink, run on one thread.
@@ -383,6 +450,9 @@ void BM_AlphaFrame(benchmark::State& state) {
     state.counters["wipeleft_ms"] = wipeleft / n * 1e3;
     state.counters["vs_maskedmerge"] = merge / ours;
     state.counters["vs_wipeleft"] = wipeleft / ours;
+    const double floor_ms = FloorMs(a[0]->desc, b[0]->desc, out.desc);
+    state.counters["floor_ms"] = floor_ms;
+    state.counters["of_floor"] = floor_ms / (ours / n * 1e3);
     const char* names[] = {"", "trans50 ", "trans53 "};
     state.SetLabel(names[source] + std::to_string(width) + "x" + std::to_string(height) +
                    (format == FX_PIXFMT_RGB32 ? " RGB32" : " YUV422") + (turning ? " turning" : " static") +

@@ -1,7 +1,8 @@
 // The pixel runtime against libswscale, libyuv and plain memory traffic. Each benchmark
 // times ours and its references in the same iterations and reports each and their ratio:
 // "vs_X" = X's time / our time (>= 1: ours at least as fast); for the mixers "of_copy" =
-// copy time / mix time (the share of the copy's bandwidth the mix reaches).
+// copy time / mix time (the share of the copy's bandwidth the mix reaches). The conversion
+// rows run 5 repetitions and report their aggregates (the median row is the figure).
 
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -69,24 +70,33 @@ void Compare(benchmark::State& state, const char* ratio_name, Ours&& ours, Refer
     state.counters[ratio_name] = ratio_ref_over_ours ? ref_total / ours_total : ours_total / ref_total;
 }
 
-// Runs ours and both references alternately in the same iterations; the benchmark's own
-// time is ours. "vs_X" = X's time / ours (>= 1: ours at least as fast).
+double MedianMs(std::vector<double>& seconds) {
+    if (seconds.empty()) return 0;
+    auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    return *middle * 1e3;
+}
+
+// Runs ours and both references interleaved, frame by frame, in the same iterations; the
+// benchmark's own time is ours. The counters are medians of the frames' times, so that a
+// frame slowed by another process's burst moves neither side; "vs_X" = X's median / ours
+// (>= 1: ours at least as fast).
 template <class Ours, class Swscale, class Libyuv>
 void CompareWithBoth(benchmark::State& state, Ours&& ours, Swscale&& swscale, Libyuv&& libyuv) {
-    double ours_total = 0, sws_total = 0, yuv_total = 0;
+    std::vector<double> ours_s, sws_s, yuv_s;
     for (auto _ : state) {
         const double t_ours = Seconds(ours);
-        sws_total += Seconds(swscale);
-        yuv_total += Seconds(libyuv);
+        sws_s.push_back(Seconds(swscale));
+        yuv_s.push_back(Seconds(libyuv));
         state.SetIterationTime(t_ours);
-        ours_total += t_ours;
+        ours_s.push_back(t_ours);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours_total / n * 1e3;
-    state.counters["swscale_ms"] = sws_total / n * 1e3;
-    state.counters["libyuv_ms"] = yuv_total / n * 1e3;
-    state.counters["vs_swscale"] = sws_total / ours_total;
-    state.counters["vs_libyuv"] = yuv_total / ours_total;
+    const double ours_ms = MedianMs(ours_s), sws_ms = MedianMs(sws_s), yuv_ms = MedianMs(yuv_s);
+    state.counters["ours_ms"] = ours_ms;
+    state.counters["swscale_ms"] = sws_ms;
+    state.counters["libyuv_ms"] = yuv_ms;
+    state.counters["vs_swscale"] = ours_ms > 0 ? sws_ms / ours_ms : 0;
+    state.counters["vs_libyuv"] = ours_ms > 0 ? yuv_ms / ours_ms : 0;
 }
 
 // libyuv's whole-image call for a conversion, or the pair of calls through ARGB that
@@ -332,12 +342,42 @@ void BM_MatteMix(benchmark::State& state, int format, Threads threads) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToYuv422, kRgb32ToYuv)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb32, kYuvToRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToYuv422, kRgb32ToYuv)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb32, kYuvToRgb32)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)
+    ->Args({720, 576})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_CopyFillRow, Copy, CopyFill::kCopy)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb32, CopyFill::kFillRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillYuv422, CopyFill::kFillYuv422)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
