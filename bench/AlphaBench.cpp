@@ -12,7 +12,9 @@
 // ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
 // ours: above 1, ours is faster); floor_ms, the least any exact mix of the frame can cost
 // (A, B and an 8-bit matte read once and the output written once, from the nearest cache:
-// 13 bytes a pixel in RGB32, 7 in YUV 4:2:2), and of_floor = floor_ms / ours_ms. "static" is the plug-ins' default: the matte is drawn
+// 13 bytes a pixel in RGB32, 7 in YUV 4:2:2), and of_floor = floor_ms / ours_ms;
+// stream_ms, the same bytes moved in the same iterations over the same cycled pairs as
+// ours, which is what memory gives when the frames come from beyond the caches. "static" is the plug-ins' default: the matte is drawn
 // once per preparation and only the threshold moves; "turning" draws the matte every
 // frame. "one thread" pins the processor count to 1 through the ZRL override. Debian's
 // xfade has no 4:2:2, so the YUV wipeleft runs on 4:4:4.
@@ -95,28 +97,42 @@ std::uint64_t MoveOnceSse2(const std::uint8_t* a, const std::uint8_t* b, const s
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(seen));
 }
 
-// The floor of an exact matte mix of one frame: A, B and a `width` x `height` 8-bit matte
-// read once and the output written once, from the nearest cache that holds them (moved
-// once before, best of 20). Widths are those of the rows above (multiples of 32 bytes).
-double FloorMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
-    const std::size_t row_bytes = static_cast<std::size_t>(out.width) * (out.bpp / 8);
-    const std::size_t matte_bytes = static_cast<std::size_t>(out.width);
-    std::vector<std::uint8_t> matte(matte_bytes * out.height + 64, 1);  // the last row's step may pass its end
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    auto move = [&] {
-        return avx2 ? MoveOnceAvx2(a.pixels, b.pixels, matte.data(), out.pixels, row_bytes, matte_bytes, out.height)
-                    : MoveOnceSse2(a.pixels, b.pixels, matte.data(), out.pixels, row_bytes, matte_bytes, out.height);
-    };
-    double best = 1e9;
-    for (int k = 0; k < 20; ++k) {
-        std::uint64_t seen = move();
+// The moves of an exact matte mix of one frame: A, B and a `width` x `height` 8-bit matte
+// read once and the output written once. Widths are those of the rows below (whole
+// 32-byte steps).
+class FrameMove {
+public:
+    explicit FrameMove(const FxFrameDesc& out)
+        : m_row_bytes(static_cast<std::size_t>(out.width) * (out.bpp / 8)),
+          m_matte_bytes(static_cast<std::size_t>(out.width)),
+          m_rows(out.height),
+          m_matte(m_matte_bytes * out.height + 64, 1) {}  // the last row's step may pass its end
+
+    // The time of one move of A, B and the matte into `out`.
+    double Run(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
         const auto start = std::chrono::steady_clock::now();
-        seen |= move();
-        best = std::min(best, Seconds(start));
+        const std::uint64_t seen =
+            m_avx2 ? MoveOnceAvx2(a.pixels, b.pixels, m_matte.data(), out.pixels, m_row_bytes, m_matte_bytes, m_rows)
+                   : MoveOnceSse2(a.pixels, b.pixels, m_matte.data(), out.pixels, m_row_bytes, m_matte_bytes, m_rows);
         benchmark::DoNotOptimize(seen);
+        return Seconds(start);
     }
-    return best * 1e3;
-}
+    // From the nearest cache: moved once before, best of 20.
+    double FloorMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
+        double best = 1e9;
+        for (int k = 0; k < 20; ++k) {
+            Run(a, b, out);
+            best = std::min(best, Run(a, b, out));
+        }
+        return best * 1e3;
+    }
+
+private:
+    std::size_t m_row_bytes, m_matte_bytes;
+    int m_rows;
+    std::vector<std::uint8_t> m_matte;
+    bool m_avx2 = __builtin_cpu_supports("avx2");
+};
 
 // A filter graph of buffer sources, one filter and a sink, run on one thread.
 class Graph {
@@ -428,7 +444,8 @@ void BM_AlphaFrame(benchmark::State& state) {
         return;
     }
 
-    double ours = 0, merge = 0, wipeleft = 0;
+    FrameMove move(out.desc);
+    double ours = 0, merge = 0, wipeleft = 0, stream = 0;
     int frame = 0;
     for (auto _ : state) {
         const int pair = frame % kPairs;
@@ -443,6 +460,7 @@ void BM_AlphaFrame(benchmark::State& state) {
         ours += mine;
         merge += masked.Run({a[pair]->planar, b[pair]->planar, mask});
         wipeleft += wipe.Run({a[pair]->full, b[pair]->full});
+        stream += move.Run(a[pair]->desc, b[pair]->desc, out.desc);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
@@ -450,7 +468,8 @@ void BM_AlphaFrame(benchmark::State& state) {
     state.counters["wipeleft_ms"] = wipeleft / n * 1e3;
     state.counters["vs_maskedmerge"] = merge / ours;
     state.counters["vs_wipeleft"] = wipeleft / ours;
-    const double floor_ms = FloorMs(a[0]->desc, b[0]->desc, out.desc);
+    state.counters["stream_ms"] = stream / n * 1e3;
+    const double floor_ms = move.FloorMs(a[0]->desc, b[0]->desc, out.desc);
     state.counters["floor_ms"] = floor_ms;
     state.counters["of_floor"] = floor_ms / (ours / n * 1e3);
     const char* names[] = {"", "trans50 ", "trans53 "};
