@@ -340,44 +340,19 @@ void BM_MatteMix(benchmark::State& state, int format, Threads threads) {
         [&] { CopyTwoToOne(set); }, true);
 }
 
+// Both frame sizes, 5 repetitions reported as their aggregates.
+void ConvertRowArgs(benchmark::internal::Benchmark* b) {
+    b->Args({720, 576})->Args({1920, 1080})->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToYuv422, kRgb32ToYuv)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb32, kYuvToRgb32)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)
-    ->Args({720, 576})
-    ->Args({1920, 1080})
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToYuv422, kRgb32ToYuv)->Apply(ConvertRowArgs);
+BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb32, kYuvToRgb32)->Apply(ConvertRowArgs);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToYuv422, kRgb24ToYuv)->Apply(ConvertRowArgs);
+BENCHMARK_CAPTURE(BM_ConvertRow, Yuv422ToRgb24, kYuvToRgb24)->Apply(ConvertRowArgs);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb24ToRgb32, kRgb24ToRgb32)->Apply(ConvertRowArgs);
+BENCHMARK_CAPTURE(BM_ConvertRow, Rgb32ToRgb24, kRgb32ToRgb24)->Apply(ConvertRowArgs);
 BENCHMARK_CAPTURE(BM_CopyFillRow, Copy, CopyFill::kCopy)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillRgb32, CopyFill::kFillRgb32)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_CopyFillRow, FillYuv422, CopyFill::kFillYuv422)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
