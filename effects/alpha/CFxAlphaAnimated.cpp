@@ -6,7 +6,24 @@
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
+#include "effects/alpha/FxAlphaRows.h"
 #include "effects/shared/FxFillEffectInfo.h"
+#include "effects/shared/FxSettingRows.h"
+#include "effects/shared/FxSettingsGuard.h"
+
+namespace {
+
+using Params = FxAlphaAnimatedParams;
+
+constexpr auto kRows = FxJoinRows(
+    FxAlphaLibraryRows(offsetof(Params, alpha_id), offsetof(Params, keep_aspect)),
+    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration)),
+    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_ANIMATED_FLIP_H), offsetof(Params, motion)),
+    FxAlphaEdgeRows(offsetof(Params, edge_color), offsetof(Params, use_edge_color)));
+
+}  // namespace
+
+FxSettingRows CFxAlphaAnimated::Rows() { return kRows; }
 
 int CFxAlphaAnimated::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
@@ -20,22 +37,20 @@ void CFxAlphaAnimated::InitParams(FxEffectParams* params, std::uint32_t* setting
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaAnimatedUsed;
-    FxAlphaLibraryDefaults(&p->alpha_id, &p->keep_aspect, p->edge_color);
+    FxWriteSettingDefaults(kRows, p, sizeof(*p));
     if (settings_flags)
         *settings_flags |= FX_SETTINGS_ANTIALIAS;
 }
 
 int CFxAlphaAnimated::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
     if (dialog)
-        FxAlphaAnimatedPages(dialog, view);
+        FxAlphaAnimatedPages(dialog, view, kRows);
     return kPageCount;
 }
 
 int CFxAlphaAnimated::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
-    // A copy: nothing of the host's block is changed.
-    FxAlphaAnimatedParams p;
-    std::memcpy(&p, params, kFxAlphaAnimatedUsed);
-    FxAlphaClampMotion(p.motion);
+    // A checked copy: nothing of the host's block is changed.
+    const auto p = FxGuardedCopy<FxAlphaAnimatedParams>(params, kRows);
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.motion.flip_h, p.motion.flip_v, {},
                           p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);

@@ -7,10 +7,14 @@
 
 #include "effects/alpha/FxAlphaInfo.h"
 #include "effects/alpha/CFxAlphaMatteStage.h"
+#include "effects/shared/FxSettingRow.h"
 
 class CFxAlphaAnimated : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 2;
+
+    // The rows of FxAlphaAnimatedParams.
+    static FxSettingRows Rows();
 
     explicit CFxAlphaAnimated(const FxAlphaLiterals& literals) : m_literals(literals) {}
 

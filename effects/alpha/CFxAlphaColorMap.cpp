@@ -8,9 +8,10 @@
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
-#include "effects/shared/FxFieldOffset.h"
+#include "effects/alpha/FxAlphaRows.h"
 #include "effects/shared/FxFillEffectInfo.h"
-#include "ui/CFxCheckBox.h"
+#include "effects/shared/FxSettingRows.h"
+#include "effects/shared/FxSettingsGuard.h"
 #include "ui/CFxFileControl.h"
 #include "ui/CFxImagePreview.h"
 #include "ui/CFxMainDialog.h"
@@ -25,26 +26,37 @@ constexpr UINT kAllImagesFilter = 300;  // the common library's
 constexpr char kDefaultColourMap[] = ".\\Artwork\\ColorMaps\\Nebula01.BMP";
 constexpr char kDefaultMatte[] = ".\\Artwork\\AlphaMaps\\Fluctuation.BMP";
 
+constexpr auto kRows = FxJoinRows(
+    std::array{
+        FxSettingRow::Text("ColorBmp", offsetof(Params, color_bmp), kFxAlphaPathSize, kDefaultColourMap),
+        FxSettingRow::Text("AlphaBmp", offsetof(Params, alpha_bmp), kFxAlphaPathSize, kDefaultMatte),
+    },
+    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration), -30.0f),
+    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_COLORMAP_FLIP_H), offsetof(Params, motion)),
+    std::array{
+        FxSettingRow::Flags("AlphaAspect", offsetof(Params, alpha_aspect), 1, 1)
+            .CheckBox(IDC_ALPHA_COLORMAP_MATTE_ASPECT),
+        FxSettingRow::Flags("ColorAspect", offsetof(Params, color_aspect), 0, 1)
+            .CheckBox(IDC_ALPHA_COLORMAP_COLOURS_ASPECT),
+    });
+
 // A picture file on its browse button and path text, with the preview that shows it.
 void AddPicture(CFxPage* page, CFxMainDialog* dialog, const char* key, WORD browse, WORD path, WORD preview_id,
-                UINT title, UINT filter, std::uint32_t offset, const char* folder) {
+                UINT title, UINT filter, const char* folder) {
+    const FxSettingRow& row = *FxFindSettingRow(kRows, key);
     auto* file = new CFxFileControl(key, dialog, browse, static_cast<WORD>(title), static_cast<WORD>(filter), "BMP",
-                                    offset, kFxAlphaPathSize, folder);
+                                    row.offset, row.text_size, folder);
     file->SetPathId(path);
     page->AddControl(file);
     auto* preview = new CFxImagePreview(preview_id);
-    preview->Init(offset, 1);
+    preview->Init(row.offset, 1);
     preview->SetFileControl(file);
     page->AddControl(preview);
 }
 
-CFxCheckBox* CheckBox(const char* key, CFxMainDialog* dialog, WORD id, std::uint32_t offset) {
-    auto* box = new CFxCheckBox(key, dialog, id, offset);
-    box->Init(1, 0);
-    return box;
-}
-
 }  // namespace
+
+FxSettingRows CFxAlphaColorMap::Rows() { return kRows; }
 
 int CFxAlphaColorMap::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, "ColorMap", 3, 4,
@@ -59,11 +71,7 @@ void CFxAlphaColorMap::InitParams(FxEffectParams* params, std::uint32_t*) {
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaColorMapUsed;
-    static_assert(sizeof(kDefaultColourMap) <= kFxAlphaPathSize && sizeof(kDefaultMatte) <= kFxAlphaPathSize);
-    std::memcpy(p->color_bmp, kDefaultColourMap, sizeof(kDefaultColourMap));
-    std::memcpy(p->alpha_bmp, kDefaultMatte, sizeof(kDefaultMatte));
-    p->sharp = -30.0f;
-    p->alpha_aspect = 1;
+    FxWriteSettingDefaults(kRows, p, sizeof(*p));
 }
 
 int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
@@ -71,29 +79,28 @@ int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view)
         return kPageCount;
     auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
-    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
-    AddPicture(options, dialog, "AlphaBmp", IDC_ALPHA_COLORMAP_MATTE_BROWSE, IDC_ALPHA_COLORMAP_MATTE_PATH, IDC_ALPHA_COLORMAP_MATTE_PREVIEW, IDS_ALPHA_COLORMAP_MATTE_BROWSE_TITLE,
-               IDS_ALPHA_COLORMAP_MATTE_FILTER, ZN_OFFSET(Params, alpha_bmp), "Artwork\\AlphaMaps");
-    options->AddControl(CheckBox("AlphaAspect", dialog, IDC_ALPHA_COLORMAP_MATTE_ASPECT, ZN_OFFSET(Params, alpha_aspect)));
+    FxAlphaAddSharpness(options, dialog, kRows);
+    AddPicture(options, dialog, "AlphaBmp", IDC_ALPHA_COLORMAP_MATTE_BROWSE, IDC_ALPHA_COLORMAP_MATTE_PATH,
+               IDC_ALPHA_COLORMAP_MATTE_PREVIEW, IDS_ALPHA_COLORMAP_MATTE_BROWSE_TITLE, IDS_ALPHA_COLORMAP_MATTE_FILTER,
+               "Artwork\\AlphaMaps");
+    FxAddRowControls(options, dialog, kRows, {"AlphaAspect"});
 
     auto* colours = new CFxPage(IDD_ALPHA_COLORMAP_COLOURS, IDS_ALPHA_COLORMAP_COLOURS_TITLE, view);
     dialog->AddPage(colours);
-    AddPicture(colours, dialog, "ColorBmp", IDC_ALPHA_COLORMAP_COLOURS_BROWSE, IDC_ALPHA_COLORMAP_COLOURS_PATH, IDC_ALPHA_COLORMAP_COLOURS_PREVIEW, IDS_ALPHA_COLORMAP_COLOURS_BROWSE_TITLE,
-               kAllImagesFilter, ZN_OFFSET(Params, color_bmp), "Artwork\\ColorMaps");
-    colours->AddControl(CheckBox("ColorAspect", dialog, IDC_ALPHA_COLORMAP_COLOURS_ASPECT, ZN_OFFSET(Params, color_aspect)));
+    AddPicture(colours, dialog, "ColorBmp", IDC_ALPHA_COLORMAP_COLOURS_BROWSE, IDC_ALPHA_COLORMAP_COLOURS_PATH,
+               IDC_ALPHA_COLORMAP_COLOURS_PREVIEW, IDS_ALPHA_COLORMAP_COLOURS_BROWSE_TITLE, kAllImagesFilter,
+               "Artwork\\ColorMaps");
+    FxAddRowControls(colours, dialog, kRows, {"ColorAspect"});
 
-    FxAlphaAnimationPage(dialog, view, ZN_OFFSET(Params, motion),
-                         {IDD_ALPHA_ANIMATION, IDS_ALPHA_ANIMATION_TITLE, IDD_ALPHA_COLORMAP_ROTATION_TAB, IDI_ALPHA_COLORMAP_FLIP_H});
+    FxAlphaAnimationPage(dialog, view, kRows,
+                         {IDD_ALPHA_ANIMATION, IDS_ALPHA_ANIMATION_TITLE, IDD_ALPHA_COLORMAP_ROTATION_TAB});
     return kPageCount;
 }
 
 int CFxAlphaColorMap::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
-    // A copy: nothing of the host's block is changed, and stored values are held to their ranges.
-    FxAlphaColorMapParams p;
-    std::memcpy(&p, params, kFxAlphaColorMapUsed);
-    p.sharp = FxAlphaClamp(p.sharp, -100.0f, 100.0f, -30.0f);
-    p.acceleration = FxAlphaClamp(p.acceleration, 0.0f, 100.0f, 0.0f);
-    FxAlphaClampMotion(p.motion);
+    // A checked copy: nothing of the host's block is changed, stored values are held to
+    // their ranges and the paths end inside their fields.
+    const auto p = FxGuardedCopy<FxAlphaColorMapParams>(params, kRows);
     FxAlphaSetMembers(this, p.sharp, p.acceleration, nullptr);
 
     auto* matte = new CFxMatteLayer;

@@ -5,10 +5,14 @@
 // can turn, shake or stand still.
 
 #include "effects/alpha/CFxAlphaMatteStage.h"
+#include "effects/shared/FxSettingRow.h"
 
 class CFxAlphaColorMap : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 3;
+
+    // The rows of FxAlphaColorMapParams.
+    static FxSettingRows Rows();
 
     int GetInfo(FxEffectInfo* info) override;
     std::uint32_t GetParamSize() override;

@@ -2,17 +2,17 @@
 
 #include <cstddef>
 #include <cstring>
-#include <numbers>
 
 #include "effects/alpha/FxAlphaAnimatedParams.h"
 #include "effects/alpha/FxAlphaIds.h"
 #include "effects/alpha/FxAlphaMatteBuild.h"
 #include "effects/alpha/FxAlphaPages.h"
+#include "effects/alpha/FxAlphaRows.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
-#include "effects/shared/FxFieldOffset.h"
 #include "effects/shared/FxFillEffectInfo.h"
+#include "effects/shared/FxSettingRows.h"
+#include "effects/shared/FxSettingsGuard.h"
 #include "scene/CFxConstValues.h"
-#include "ui/CFxHiddenValue.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/CFxPage.h"
 
@@ -20,7 +20,17 @@ namespace {
 
 using Params = FxAlphaWipesParams;
 
+constexpr auto kRows = FxJoinRows(
+    FxAlphaLibraryRows(offsetof(Params, alpha_id), offsetof(Params, keep_aspect)),
+    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration)),
+    FxAlphaStillRows("Rotation", offsetof(Params, rotation), offsetof(Params, flip_h), offsetof(Params, flip_v),
+                     IDC_ALPHA_WIPES_ANGLE, IDC_ALPHA_WIPES_ANGLE_EDIT, IDC_ALPHA_WIPES_FLIP_H, IDC_ALPHA_WIPES_FLIP_V,
+                     IDI_ALPHA_WIPES_FLIP_H),
+    FxAlphaEdgeRows(offsetof(Params, edge_color), offsetof(Params, use_edge_color)));
+
 }  // namespace
+
+FxSettingRows CFxAlphaWipes::Rows() { return kRows; }
 
 int CFxAlphaWipes::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
@@ -34,7 +44,7 @@ void CFxAlphaWipes::InitParams(FxEffectParams* params, std::uint32_t* settings_f
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaWipesUsed;
-    FxAlphaLibraryDefaults(&p->alpha_id, &p->keep_aspect, p->edge_color);
+    FxWriteSettingDefaults(kRows, p, sizeof(*p));
     if (settings_flags)
         *settings_flags |= FX_SETTINGS_ANTIALIAS;
 }
@@ -44,30 +54,26 @@ int CFxAlphaWipes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
         return kPageCount;
     auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
-    options->AddControl(new CFxHiddenValue("AlphaID", dialog, ZN_OFFSET(Params, alpha_id), 4));
-    FxAlphaAddSharpness(options, dialog, ZN_OFFSET(Params, sharp), ZN_OFFSET(Params, acceleration));
-    options->AddControl(new CFxHiddenValue("KeepAspectRatio", dialog, ZN_OFFSET(Params, keep_aspect), 4));
-    FxAlphaAddEdgeColour(options, dialog, ZN_OFFSET(Params, edge_color), ZN_OFFSET(Params, use_edge_color));
+    FxAddRowControls(options, dialog, kRows, {"AlphaID"});
+    FxAlphaAddSharpness(options, dialog, kRows);
+    FxAddRowControls(options, dialog, kRows, {"KeepAspectRatio"});
+    FxAlphaAddEdgeColour(options, dialog, kRows);
 
     auto* direction = new CFxPage(IDD_ALPHA_WIPES_DIRECTION, IDS_ALPHA_WIPES_DIRECTION_TITLE, view);
     dialog->AddPage(direction);
-    FxAlphaAddStill(direction, dialog, {"Rotation", IDC_ALPHA_WIPES_ANGLE, IDC_ALPHA_WIPES_ANGLE_EDIT, IDC_ALPHA_WIPES_FLIP_H,
-                     IDC_ALPHA_WIPES_FLIP_V, IDC_ALPHA_WIPES_PREVIEW, IDI_ALPHA_WIPES_FLIP_H},
-                    ZN_OFFSET(Params, rotation), ZN_OFFSET(Params, flip_h), ZN_OFFSET(Params, flip_v));
+    FxAlphaAddStill(direction, dialog, kRows, "Rotation", IDC_ALPHA_WIPES_PREVIEW);
     return kPageCount;
 }
 
 int CFxAlphaWipes::BuildScene(const FxVideoFormat*, const FxEffectParams* params) {
-    // A copy: nothing of the host's block is changed.
-    FxAlphaWipesParams p;
-    std::memcpy(&p, params, kFxAlphaWipesUsed);
+    // A checked copy: nothing of the host's block is changed.
+    const auto p = FxGuardedCopy<FxAlphaWipesParams>(params, kRows);
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.flip_h, p.flip_v, {}, p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);
     CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, IDB_ALPHA_WIPES_FALLBACK);
     if (!matte)
         return 0;
-    const float turn = 2.0f * std::numbers::pi_v<float>;
-    matte->SetRotation(new CFxConstFloat(FxAlphaClamp(p.rotation, -turn, turn, 0.0f)));
+    matte->SetRotation(new CFxConstFloat(p.rotation));
     matte->SetStatic(true);
     return 1;
 }

@@ -6,10 +6,14 @@
 
 #include "effects/alpha/FxAlphaInfo.h"
 #include "effects/alpha/CFxAlphaMatteStage.h"
+#include "effects/shared/FxSettingRow.h"
 
 class CFxAlphaWipes : public CFxAlphaMatteStage {
 public:
     static constexpr int kPageCount = 2;
+
+    // The rows of FxAlphaWipesParams.
+    static FxSettingRows Rows();
 
     explicit CFxAlphaWipes(const FxAlphaLiterals& literals) : m_literals(literals) {}
 

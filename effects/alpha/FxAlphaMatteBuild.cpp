@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "effects/alpha/CFxAccelCurve.h"
 #include "effects/alpha/CFxAlphaMatteStage.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // One fifth of a turn per unit of RotationSpeed over the transition: 100 gives five turns.
 constexpr float kTurnPerSpeed = 0.31415927f;
 // 0.4 pi radians per unit of ShakeFrequency: 100 gives 20 full swings.
@@ -130,37 +128,9 @@ std::uint32_t FxAlphaLayerFlags(std::uint32_t keep_aspect, std::uint32_t flip_h,
 
 CFxMatteLayer* FxAlphaBuildLibraryMatte(CFxAlphaMatteStage* stage, FxAlphaLibraryMatte m, const char* library,
                                         UINT fallback) {
-    m.sharp = FxAlphaClamp(m.sharp, -100.0f, 100.0f, 0.0f);
-    m.acceleration = FxAlphaClamp(m.acceleration, 0.0f, 100.0f, 0.0f);
-    FxAlphaClampColour(m.edge_color);
     FxAlphaSetMembers(stage, m.sharp, m.acceleration, m.use_edge_color ? m.edge_color : nullptr);
     auto* matte = new CFxMatteLayer;
     stage->SetMatteLayer(matte);
     const std::uint32_t flags = FxAlphaLayerFlags(m.keep_aspect, m.flip_h, m.flip_v);
     return FxAlphaLoadLibraryMatte(matte, library, m.alpha_id, flags, fallback) ? matte : nullptr;
-}
-
-void FxAlphaLibraryDefaults(std::uint32_t* alpha_id, std::uint32_t* keep_aspect, float* edge_color) {
-    *alpha_id = kFxAlphaFirstItem;
-    *keep_aspect = 1;
-    edge_color[0] = edge_color[1] = edge_color[2] = kFxAlphaEdgeGrey;
-    edge_color[3] = 1.0f;
-}
-
-float FxAlphaClamp(float value, float lo, float hi, float fallback) {
-    if (!std::isfinite(value))
-        return fallback;
-    return std::fmin(std::fmax(value, lo), hi);
-}
-
-void FxAlphaClampMotion(FxAlphaMotionParams& m) {
-    for (float* slider : {&m.rotation_accel, &m.rotation_speed, &m.shake_accel, &m.shake_frequency,
-                          &m.shake_amplitude})
-        *slider = FxAlphaClamp(*slider, 0.0f, 100.0f, 0.0f);
-    m.static_rotation = FxAlphaClamp(m.static_rotation, -kTwoPi, kTwoPi, 0.0f);
-}
-
-void FxAlphaClampColour(float* rgba) {
-    for (int i = 0; i < 4; ++i)
-        rgba[i] = FxAlphaClamp(rgba[i], 0.0f, 1.0f, i < 3 ? kFxAlphaEdgeGrey : 1.0f);
 }

@@ -2,7 +2,7 @@
 
 // The building steps the alpha matte effects share: the threshold and softness from
 // Sharp and Acceleration, the matte from a library item or a picture file with the
-// built-in bitmap as fallback, a layer's motion, and the clamping of stored values.
+// built-in bitmap as fallback, and a layer's motion.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,15 +51,6 @@ struct FxAlphaLibraryMatte {
 };
 // Threshold, softness and edge colour of the stage, and its matte layer loaded from the
 // library or the built-in bitmap; the layer, or null when neither loads (501 recorded).
-// The values are held to their controls' ranges first.
+// The values come from a guarded copy of the settings (FxGuardedCopy).
 CFxMatteLayer* FxAlphaBuildLibraryMatte(CFxAlphaMatteStage* stage, FxAlphaLibraryMatte matte, const char* library,
                                         UINT fallback);
-// The defaults the library mattes share: the first item, the aspect kept, the dark grey edge.
-void FxAlphaLibraryDefaults(std::uint32_t* alpha_id, std::uint32_t* keep_aspect, float* edge_color);
-
-// value clamped to lo..hi; fallback when it is not finite.
-float FxAlphaClamp(float value, float lo, float hi, float fallback);
-// Every float of the motion clamped to its control's range (non-finite: 0).
-void FxAlphaClampMotion(FxAlphaMotionParams& motion);
-// The four components of a colour clamped to 0..1 (non-finite: the default grey, alpha 1).
-void FxAlphaClampColour(float* rgba);

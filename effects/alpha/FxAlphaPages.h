@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "effects/shared/FxSettingRow.h"
 #include "platform/base/WinTypes.h"
 
 class CFxPage;
@@ -16,27 +17,22 @@ struct FxSettingsView;
 // Icons of the common library: the two turning directions.
 inline constexpr WORD kFxAlphaTurnIcons = 412;
 
+// The controls below are made from a record's rows (effects/alpha/FxAlphaRows.h); a
+// row a function names must be in the table.
+
 // Sharp and Acceleration on their sliders.
-void FxAlphaAddSharpness(CFxPage* page, CFxPageBase* owner, std::uint32_t sharp_offset,
-                         std::uint32_t accel_offset);
+void FxAlphaAddSharpness(CFxPage* page, CFxPageBase* owner, FxSettingRows rows);
 // UseEdgeColor and the Edge Color that it enables.
-void FxAlphaAddEdgeColour(CFxPage* page, CFxPageBase* owner, std::uint32_t colour_offset, std::uint32_t use_offset);
+void FxAlphaAddEdgeColour(CFxPage* page, CFxPageBase* owner, FxSettingRows rows);
 
-// The fixed angle, the two flips and the preview that draws them.
-struct FxAlphaStillIds {
-    const char* angle_key;
-    WORD angle, angle_edit, flip_h, flip_v, preview;
-    WORD flip_icon;  // the horizontal flip's; the vertical one's follows
-};
-void FxAlphaAddStill(CFxPage* page, CFxPageBase* owner, const FxAlphaStillIds& ids, std::uint32_t angle_offset,
-                     std::uint32_t flip_h_offset, std::uint32_t flip_v_offset);
+// The fixed angle (the row angle_key), the two flips and the preview that draws them.
+void FxAlphaAddStill(CFxPage* page, CFxPageBase* owner, FxSettingRows rows, const char* angle_key, WORD preview_id);
 
-// The animation page (its template and title given), holding the AnimationType tabs
-// over the motion record at motion_offset; the tabs' templates are first_tab_template
-// and the two after it, titled strings 3 to 5; flip_icon as FxAlphaStillIds.
+// The animation page (its template and title given), holding the AnimationType tabs over
+// the motion record's rows (FxAlphaMotionRows, joined into the record's); the tabs'
+// templates are first_tab_template and the two after it, titled strings 3 to 5.
 struct FxAlphaAnimationIds {
     UINT page_template, page_title, first_tab_template;
-    WORD flip_icon;
 };
-CFxPage* FxAlphaAnimationPage(CFxMainDialog* dialog, FxSettingsView* view, std::uint32_t motion_offset,
+CFxPage* FxAlphaAnimationPage(CFxMainDialog* dialog, FxSettingsView* view, FxSettingRows rows,
                               const FxAlphaAnimationIds& ids);

@@ -16,6 +16,7 @@
 #include "effects/alpha/CFxAlphaWipes.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
 #include "effects/alpha/CFxMatteLayer.h"
+#include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "fxcore/FxErrors.h"
 
 namespace {
@@ -179,6 +180,32 @@ TEST(AlphaSoftness, FromSharp) {
     EXPECT_FLOAT_EQ(FxAlphaSoftness(100.0f), 101.0f);
     EXPECT_FLOAT_EQ(FxAlphaSoftness(-30.0f), 0.91f);
     EXPECT_FLOAT_EQ(FxAlphaSoftness(50.0f), 26.0f);
+}
+
+
+// Each record's rows make its InitParams image, lie inside its used bytes without
+// overlaps, and hold every hostile value to what they allow.
+TEST(AlphaRows, MakeTheDefaultsFitTheRecordsAndHoldHostileValues) {
+    FxAlphaAnimatedParams animated;
+    FxAlphaDriverFor<CFxAlphaAnimated, kTestLibrary>().InitParams(&animated.header, nullptr);
+    FxAlphaWipesParams wipes;
+    FxAlphaDriverFor<CFxAlphaWipes, kTestLibrary>().InitParams(&wipes.header, nullptr);
+    FxAlphaColorMapParams colour_map;
+    CFxAlphaColorMap().InitParams(&colour_map.header, nullptr);
+    const struct {
+        const char* name;
+        std::vector<std::string> faults;
+    } records[] = {
+        {"animated", FxSettingRowFaults(CFxAlphaAnimated::Rows(), &animated, sizeof animated)},
+        {"animated guard", FxHostileGuardFaults(CFxAlphaAnimated::Rows(), animated)},
+        {"wipes", FxSettingRowFaults(CFxAlphaWipes::Rows(), &wipes, sizeof wipes)},
+        {"wipes guard", FxHostileGuardFaults(CFxAlphaWipes::Rows(), wipes)},
+        {"colour map", FxSettingRowFaults(CFxAlphaColorMap::Rows(), &colour_map, sizeof colour_map)},
+        {"colour map guard", FxHostileGuardFaults(CFxAlphaColorMap::Rows(), colour_map)},
+    };
+    for (const auto& record : records)
+        for (const std::string& fault : record.faults)
+            ADD_FAILURE() << record.name << ": " << fault;
 }
 
 }  // namespace
