@@ -2,17 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <set>
 
+#include "effects/alpha/FxAlphaRows.h"
 #include "tools/mattelib/MatteField.h"
 
 namespace zn::mattelib {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 enum class KeyType { kFloat, kValue, kColour, kAlphaMap, kColourMap };
 
@@ -24,56 +22,65 @@ struct KeySpec {
     const char* fallback_map;
 };
 
-// The settings each family's presets may set, their defaults and ranges.
-const KeySpec kSharp{"Sharp", "Sharp", KeyType::kFloat, 0, -100, 100, nullptr};
-const KeySpec kAcceleration{"Acceleration", "Acceleration", KeyType::kFloat, 0, 0, 100, nullptr};
-const KeySpec kKeepAspect{"KeepAspectRatio", "KeepAspectRatio", KeyType::kValue, 1, 0, 1, nullptr};
-const KeySpec kFlipHorizontal{"FlipHorizontal", "FlipHorizontal", KeyType::kValue, 0, 0, 1, nullptr};
-const KeySpec kFlipVertical{"FlipVertical", "FlipVertical", KeyType::kValue, 0, 0, 1, nullptr};
+// A setting of the effect's rows as a preset source may give it: floats within their
+// range, whole numbers within their range or mask, colours by components.
+KeySpec FromRow(const FxSettingRow& row, const char* source = nullptr) {
+    KeySpec spec{source ? source : row.key, row.key, KeyType::kValue, static_cast<double>(row.bits), row.min,
+                 row.max, nullptr};
+    switch (row.kind) {
+    case FX_SETTING_FLOAT:
+        spec.type = KeyType::kFloat;
+        spec.fallback = row.floats[0];
+        break;
+    case FX_SETTING_COLOUR:
+        spec.type = KeyType::kColour;
+        spec.fallback = row.floats[0];
+        break;
+    case FX_SETTING_FLAGS:
+        spec.low = 0;
+        spec.high = row.mask;
+        break;
+    default:
+        break;
+    }
+    return spec;
+}
 
-// The animation tabs of the matte (animated) and of the colour map.
-const KeySpec kMotionKeys[] = {
-    {"AnimationType", "AnimationType", KeyType::kValue, 0, 0, 2, nullptr},
-    {"RotationAccel", "RotationAccel", KeyType::kFloat, 0, 0, 100, nullptr},
-    {"RotationSpeed", "RotationSpeed", KeyType::kFloat, 0, 0, 100, nullptr},
-    {"RotationDir", "RotationDir", KeyType::kValue, 0, 0, 1, nullptr},
-    {"ShakeAccel", "ShakeAccel", KeyType::kFloat, 0, 0, 100, nullptr},
-    {"ShakeFrequency", "ShakeFrequency", KeyType::kFloat, 0, 0, 100, nullptr},
-    {"ShakeAmplitude", "ShakeAmplitude", KeyType::kFloat, 0, 0, 100, nullptr},
-    {"ShakeDir", "ShakeDir", KeyType::kValue, 0, 0, 1, nullptr},
-    kFlipHorizontal,
-    kFlipVertical,
-    {"StaticRotation", "StaticRotation", KeyType::kFloat, 0, -kTwoPi, kTwoPi, nullptr},
-};
+template <std::size_t N>
+void AddRows(std::vector<KeySpec>& keys, const std::array<FxSettingRow, N>& rows) {
+    for (const FxSettingRow& row : rows)
+        keys.push_back(FromRow(row));
+}
 
-const KeySpec kEdgeKeys[] = {
-    {"EdgeColor", "Edge Color", KeyType::kColour, 0.0627451, 0, 1, nullptr},
-    {"UseEdgeColor", "UseEdgeColor", KeyType::kValue, 0, 0, 1, nullptr},
-};
-
+// The settings each family's presets may set, their defaults and ranges: those of the
+// family's rows (offsets play no part here), the edge colour written without its space.
 std::vector<KeySpec> FamilyKeys(Family family) {
     std::vector<KeySpec> keys;
-    auto add = [&](const auto& list) { keys.insert(keys.end(), std::begin(list), std::end(list)); };
+    const auto edge = FxAlphaEdgeRows(0, 0);
     switch (family) {
     case Family::kAnimated:
-        add(std::initializer_list<KeySpec>{kSharp, kAcceleration, kKeepAspect});
-        add(kMotionKeys);
-        add(kEdgeKeys);
+        AddRows(keys, FxAlphaSharpnessRows(0, 0));
+        keys.push_back(FromRow(FxAlphaLibraryRows(0, 0)[1]));
+        AddRows(keys, FxAlphaMotionRows(0));
+        keys.push_back(FromRow(edge[0]));
+        keys.push_back(FromRow(edge[1], "EdgeColor"));
         break;
     case Family::kWipes:
-        add(std::initializer_list<KeySpec>{kSharp, kAcceleration, kKeepAspect, kFlipHorizontal, kFlipVertical,
-                                           {"Rotation", "Rotation", KeyType::kFloat, 0, -kTwoPi, kTwoPi, nullptr}});
-        add(kEdgeKeys);
+        AddRows(keys, FxAlphaSharpnessRows(0, 0));
+        keys.push_back(FromRow(FxAlphaLibraryRows(0, 0)[1]));
+        AddRows(keys, FxAlphaStillRows("Rotation", 0, 0, 0, 0, 0, 0, 0, 0));
+        keys.push_back(FromRow(edge[0]));
+        keys.push_back(FromRow(edge[1], "EdgeColor"));
         break;
     case Family::kColorMap:
-        add(std::initializer_list<KeySpec>{
-            {"ColorBmp", "ColorBmp", KeyType::kColourMap, 0, 0, 0, "Nebula01"},
-            {"AlphaBmp", "AlphaBmp", KeyType::kAlphaMap, 0, 0, 0, "Fluctuation"},
-            {"Sharp", "Sharp", KeyType::kFloat, -30, -100, 100, nullptr},
-            kAcceleration});
-        add(kMotionKeys);
-        add(std::initializer_list<KeySpec>{{"AlphaAspect", "AlphaAspect", KeyType::kValue, 1, 0, 1, nullptr},
-                                           {"ColorAspect", "ColorAspect", KeyType::kValue, 0, 0, 1, nullptr}});
+        // The maps, the colour map's sharpness and its aspect switches are rows of the
+        // colour-map driver's own table.
+        keys.push_back({"ColorBmp", "ColorBmp", KeyType::kColourMap, 0, 0, 0, "Nebula01"});
+        keys.push_back({"AlphaBmp", "AlphaBmp", KeyType::kAlphaMap, 0, 0, 0, "Fluctuation"});
+        AddRows(keys, FxAlphaSharpnessRows(0, 0, -30.0f));
+        AddRows(keys, FxAlphaMotionRows(0));
+        keys.push_back({"AlphaAspect", "AlphaAspect", KeyType::kValue, 1, 0, 1, nullptr});
+        keys.push_back({"ColorAspect", "ColorAspect", KeyType::kValue, 0, 0, 1, nullptr});
         break;
     }
     return keys;
