@@ -1,5 +1,6 @@
 #include "effects/testing/FxHostileBlocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -45,6 +46,31 @@ FxHostileBlock EachField(const std::vector<std::uint8_t>& defaults, const std::v
 }
 
 }  // namespace
+
+std::vector<FxSweepField> FxSweepFieldsOf(std::span<const FxSettingRow> rows) {
+    std::vector<FxSweepField> fields;
+    for (const FxSettingRow& row : rows) {
+        switch (row.kind) {
+        case FX_SETTING_FLOAT:
+        case FX_SETTING_COLOUR:
+            fields.push_back({FxSweepField::Kind::kFloat, row.offset, row.Size()});
+            break;
+        case FX_SETTING_ENUM: {
+            std::uint32_t past = static_cast<std::uint32_t>(row.max) + 1;
+            if (row.values && row.value_count)
+                past = *std::max_element(row.values, row.values + row.value_count) + 1;
+            fields.push_back({FxSweepField::Kind::kEnum, row.offset, 4, past});
+            break;
+        }
+        case FX_SETTING_TEXT:
+            fields.push_back({FxSweepField::Kind::kText, row.offset, row.Size()});
+            break;
+        default:
+            break;
+        }
+    }
+    return fields;
+}
 
 std::vector<FxHostileBlock> FxHostileBlocks(const std::vector<std::uint8_t>& defaults,
                                             const std::vector<FxSweepField>& fields) {

@@ -5,8 +5,11 @@
 // block carries a valid checksum, as anyone can compute one.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "effects/shared/FxSettingRow.h"
 
 namespace zn::effects::testing {
 
@@ -18,6 +21,10 @@ struct FxSweepField {
     std::uint32_t size;      // bytes: 4 for each float of a run of floats, 4 for an enum, a text's buffer
     std::uint32_t past = 0;  // an enum: the first value past its listed ones
 };
+
+// The fields of a plug-in's settings rows: float and colour rows as floats, enum rows with
+// the first value past their list (or range), text rows.
+std::vector<FxSweepField> FxSweepFieldsOf(std::span<const FxSettingRow> rows);
 
 struct FxHostileBlock {
     std::string what;

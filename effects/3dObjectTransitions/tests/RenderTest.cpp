@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "fxcore/FxErrors.h"
@@ -20,34 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zn::effects::testing;
-using Kind = FxSweepField::Kind;
-
-constexpr std::uint32_t At(std::size_t offset) { return static_cast<std::uint32_t>(offset); }
-#define ZN_FIELD(field) At(offsetof(Fx3dObjectTransitionsParams, field))
-
-std::vector<FxSweepField> Fields() {
-    std::vector<FxSweepField> fields = {
-        {Kind::kText, ZN_FIELD(custom_object), 260},
-        {Kind::kFloat, ZN_FIELD(object_size), 16},  // size, x, y, ambient
-        {Kind::kFloat, ZN_FIELD(a_fade_out_time), 16},
-        {Kind::kEnum, ZN_FIELD(texture_active), 4, kFxTextureSlots},
-    };
-    for (int i = 0; i < kFxObjectLights; ++i)
-        fields.push_back({Kind::kFloat, ZN_FIELD(lights) + At(i * sizeof(Fx3dObjectTransitionsLight)), 28});
-    for (int i = 0; i < kFxTextureSlots; ++i) {
-        const std::uint32_t slot = ZN_FIELD(slots) + At(i * sizeof(FxTextureSlotParams));
-        fields.push_back({Kind::kEnum, slot + At(offsetof(FxTextureSlotParams, source)), 4, FX_TEXSRC_AVI + 1});
-        fields.push_back({Kind::kText, slot + At(offsetof(FxTextureSlotParams, bitmap)), 260});
-        fields.push_back({Kind::kText, slot + At(offsetof(FxTextureSlotParams, avi)), 260});
-    }
-    return fields;
-}
 
 FxSweepPlugin Trans31() {
     FxSweepPlugin plugin;
     plugin.module = "trans31";
     plugin.min_presets = 8;
-    plugin.fields = Fields();
+    plugin.fields = FxSweepFieldsOf(kFx3dObjectTransitionsRows);
     // A replaced texture slot opens the material page's side page.
     plugin.page_block = [](std::vector<std::uint8_t>& block) {
         FxParamsOf<Fx3dObjectTransitionsParams>(block).slots[0].replace = 1;

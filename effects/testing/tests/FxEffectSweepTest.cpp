@@ -117,3 +117,35 @@ TEST(FxHostileBlocks, EveryWordThenEachKindInItsFieldsWithValidChecksums) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint32_t kListed[] = {0x000F0000, 7, 3};
+
+TEST(FxHostileBlocks, SettingRowsGiveTheFieldsOfEachKind) {
+    using Kind = FxSweepField::Kind;
+    const FxSettingRow rows[] = {
+        FxSettingRow::Float("Size", 4, 1.0f, 0.0f, 2.0f),
+        FxSettingRow::Colour("Edge", 8, 0.1f, 0.2f, 0.3f),
+        FxSettingRow::Enum("Mode", 24, 0, 0, 4),
+        FxSettingRow::EnumOf("Item", 28, 7, kListed),
+        FxSettingRow::UInt("Id", 32, 5),
+        FxSettingRow::Text("Path", 36, 260),
+    };
+    const std::vector<FxSweepField> fields = FxSweepFieldsOf(rows);
+    ASSERT_EQ(fields.size(), 5u);
+    const struct {
+        Kind kind;
+        std::uint32_t offset, size, past;
+    } want[] = {{Kind::kFloat, 4, 4, 0}, {Kind::kFloat, 8, 16, 0}, {Kind::kEnum, 24, 4, 5},
+                {Kind::kEnum, 28, 4, 0x000F0001}, {Kind::kText, 36, 260, 0}};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fields[i].kind, want[i].kind);
+        EXPECT_EQ(fields[i].offset, want[i].offset);
+        EXPECT_EQ(fields[i].size, want[i].size);
+        EXPECT_EQ(fields[i].past, want[i].past);
+    }
+}
+
+}  // namespace
