@@ -9,7 +9,7 @@
 #include "fxcore/FxSettingsBlock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/registry/Registry.h"
-#include "platform/user/UserTest.h"
+#include "platform/user/Automation.h"
 
 namespace {
 

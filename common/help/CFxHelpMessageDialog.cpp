@@ -13,7 +13,7 @@
 #include "platform/res/Resources.h"
 #include "platform/richedit/RtfDocument.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/user/Automation.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ int CFxHelpMessageDialog::Run(HINSTANCE module, HWND owner, int topic, const std
     if (!picture)
         return 0;
     // Nobody can answer a dialog without a display or a script: say it on stderr.
-    if (!zn::user::HasDisplay() && zn::user::PendingDialogScripts() == 0) {
+    if (!zn::user::ModalCanBeAnswered()) {
         DeleteObject(picture);
         std::fprintf(stderr, "提示: %s\n", PlainText(body).c_str());
         return 1;

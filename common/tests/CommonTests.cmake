@@ -25,7 +25,7 @@ target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
 
 # The help server in a program of its own, for the tests on a real X server and audio device.
 add_executable(zn_help_fixture tests/HelpFixture.cpp)
-target_link_libraries(zn_help_fixture PRIVATE zplatform)
+target_link_libraries(zn_help_fixture PRIVATE zn_test_env zplatform)
 
 zn_test(HelpTest MODULE help
   SOURCES tests/HelpTest.cpp tests/HelpScreenTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp

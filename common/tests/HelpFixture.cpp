@@ -25,7 +25,7 @@
 #include "fxcore/FxSettings.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "platform/base/LeakCheck.h"
 
 namespace {

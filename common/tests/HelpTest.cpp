@@ -22,7 +22,7 @@
 #include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 namespace zn::common::testing {

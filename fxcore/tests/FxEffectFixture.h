@@ -16,7 +16,7 @@
 #include "fxcore/testing/FxHostHarness.h"
 #include "fxcore/testing/FxTestEffect.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "runtime/Zrl.h"
 
 class EffectFixture : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "fxcore/tests/FxEffectFixture.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/UserTest.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "fxcore/tests/FakeKel.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/res/Resources.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "organizer/CVxInstance.h"
 #include "organizer/tests/HostbridgeKit.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 
 namespace zn::organizer::testing {
 namespace {

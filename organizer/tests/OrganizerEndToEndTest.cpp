@@ -20,6 +20,7 @@
 #include "organizer/tests/OrganizerInstallation.h"
 #include "organizer/tests/OrganizerPanesWindow.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxPage.h"
 
 namespace zn::organizer::testing {

@@ -22,6 +22,7 @@
 #include "organizer/tests/OrganizerInstallation.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 
 namespace zn::organizer::testing {

@@ -5,6 +5,7 @@
 #include "fxcore/KelToolkit.h"
 #include "organizer/tests/OrganizerPanesFixture.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 
 namespace zn::organizer::testing {
 namespace {

@@ -1,6 +1,7 @@
 #include "organizer/tests/OrganizerPanesFixture.h"
 
 #include "organizer/tests/OrganizerInstallation.h"
+#include "platform/testing/UserTest.h"
 
 namespace zn::organizer::testing {
 

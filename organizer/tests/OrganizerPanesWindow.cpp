@@ -5,6 +5,7 @@
 #include "organizer/FxOrganizerIds.h"
 #include "platform/gdi/GdiPort.h"
 #include "platform/res/Resources.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxPreview.h"
 
 namespace zn::organizer::testing {

@@ -16,6 +16,7 @@
 #include "fxcore/FxCommonClient.h"
 #include "organizer/tests/OrganizerPanesWindow.h"
 #include "platform/base/LeakCheck.h"
+#include "platform/testing/UserTest.h"
 
 namespace {
 

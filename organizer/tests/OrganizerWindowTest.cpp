@@ -19,6 +19,7 @@
 #include "organizer/tests/OrganizerTestKit.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "ui/testing/DialogInput.h"
 

@@ -2,8 +2,8 @@
 
 // What the window system needs from the place its windows appear: the desktop's size, word
 // of top-level windows that are shown, changed, drawn, activated or gone, the pointer's
-// shape and capture. Device input comes back through the same injection path that tests
-// use, and posting it wakes the thread that waits. Peers: the headless back end (tests, no
+// shape and capture. Device input comes back through DeviceInput.h, and posting it wakes
+// the thread that waits. Peers: the headless back end (tests, no
 // display) and the on-screen one; the choice is made once, in CreateBackend.
 
 #include <cstdint>

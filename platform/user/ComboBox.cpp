@@ -189,10 +189,105 @@ void MoveSelection(HWND hwnd, ComboState* s, int to) {
 
 int ClosedHeight(HWND hwnd, ComboState* s) { return ItemHeight(hwnd, s) + 6; }
 
+// The pointer and the keyboard: the list dropped, tracked and rolled up, the selection moved by keys.
+LRESULT InputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* s = ControlOf<ComboState>(hwnd);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ClientToScreen(hwnd, &screen);
+        if (s->list) {
+            int i = ListItemAtScreen(hwnd, s, screen);
+            if (i == -2) RollUp(hwnd, s, false, -1);  // outside the list, the box included
+            return 0;
+        }
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        Drop(hwnd, s);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!s->list) return 0;
+        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ClientToScreen(hwnd, &screen);
+        int i = ListItemAtScreen(hwnd, s, screen);
+        if (i >= 0 && i != s->hover) {
+            s->hover = i;
+            InvalidateRect(s->list, nullptr, TRUE);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        if (!s->list) return 0;
+        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ClientToScreen(hwnd, &screen);
+        int i = ListItemAtScreen(hwnd, s, screen);
+        if (i >= 0) RollUp(hwnd, s, true, i);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (s->list && reinterpret_cast<HWND>(lparam) != hwnd) RollUp(hwnd, s, false, -1);
+        return 0;
+    case WM_KEYDOWN: {
+        bool alt = GetKeyState(VK_MENU) < 0;
+        int current = s->list ? s->hover : s->sel;
+        switch (static_cast<int>(wparam)) {
+        case VK_F4: (s->list ? RollUp(hwnd, s, true, s->hover) : Drop(hwnd, s)); return 0;
+        case VK_UP:
+            if (alt) return 0;
+            MoveSelection(hwnd, s, current < 0 ? 0 : current - 1);
+            return 0;
+        case VK_DOWN:
+            if (alt) {
+                Drop(hwnd, s);
+                return 0;
+            }
+            MoveSelection(hwnd, s, current < 0 ? 0 : current + 1);
+            return 0;
+        case VK_PRIOR: MoveSelection(hwnd, s, current - kVisibleItems + 1); return 0;
+        case VK_NEXT: MoveSelection(hwnd, s, current + kVisibleItems - 1); return 0;
+        case VK_HOME: MoveSelection(hwnd, s, 0); return 0;
+        case VK_END: MoveSelection(hwnd, s, s->items.Count() - 1); return 0;
+        case VK_RETURN:
+            if (s->list) RollUp(hwnd, s, true, s->hover);
+            return 0;
+        case VK_ESCAPE:
+            if (s->list) RollUp(hwnd, s, false, -1);
+            return 0;
+        default: return 0;
+        }
+    }
+    case WM_SYSKEYDOWN:
+        if (wparam == VK_DOWN || wparam == VK_UP) {
+            (s->list ? RollUp(hwnd, s, true, s->hover) : Drop(hwnd, s));
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wparam, lparam);
+    case WM_CHAR: {
+        if (wparam < 0x20) return 0;
+        std::string prefix;
+        AppendUtf8(prefix, static_cast<UINT>(wparam));
+        int i = s->items.Find(s->list ? s->hover : s->sel, prefix, false);
+        if (i >= 0) MoveSelection(hwnd, s, i);
+        return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* s = ControlOf<ComboState>(hwnd);
     auto text = [&] { return lparam ? std::string(reinterpret_cast<LPCSTR>(lparam)) : std::string(); };
     switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+        return InputMessage(hwnd, msg, wparam, lparam);
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
         s->drop_height = cs ? cs->cy : 0;
@@ -289,84 +384,6 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return static_cast<LRESULT>(zn::CopyUtf8Cut(buf, wparam, t));
     }
     case WM_GETTEXTLENGTH: return s->items.Valid(s->sel) ? static_cast<LRESULT>(s->items.At(s->sel).text.size()) : 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        ClientToScreen(hwnd, &screen);
-        if (s->list) {
-            int i = ListItemAtScreen(hwnd, s, screen);
-            if (i == -2) RollUp(hwnd, s, false, -1);  // outside the list, the box included
-            return 0;
-        }
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        Drop(hwnd, s);
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        if (!s->list) return 0;
-        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        ClientToScreen(hwnd, &screen);
-        int i = ListItemAtScreen(hwnd, s, screen);
-        if (i >= 0 && i != s->hover) {
-            s->hover = i;
-            InvalidateRect(s->list, nullptr, TRUE);
-        }
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        if (!s->list) return 0;
-        POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        ClientToScreen(hwnd, &screen);
-        int i = ListItemAtScreen(hwnd, s, screen);
-        if (i >= 0) RollUp(hwnd, s, true, i);
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (s->list && reinterpret_cast<HWND>(lparam) != hwnd) RollUp(hwnd, s, false, -1);
-        return 0;
-    case WM_KEYDOWN: {
-        bool alt = GetKeyState(VK_MENU) < 0;
-        int current = s->list ? s->hover : s->sel;
-        switch (static_cast<int>(wparam)) {
-        case VK_F4: (s->list ? RollUp(hwnd, s, true, s->hover) : Drop(hwnd, s)); return 0;
-        case VK_UP:
-            if (alt) return 0;
-            MoveSelection(hwnd, s, current < 0 ? 0 : current - 1);
-            return 0;
-        case VK_DOWN:
-            if (alt) {
-                Drop(hwnd, s);
-                return 0;
-            }
-            MoveSelection(hwnd, s, current < 0 ? 0 : current + 1);
-            return 0;
-        case VK_PRIOR: MoveSelection(hwnd, s, current - kVisibleItems + 1); return 0;
-        case VK_NEXT: MoveSelection(hwnd, s, current + kVisibleItems - 1); return 0;
-        case VK_HOME: MoveSelection(hwnd, s, 0); return 0;
-        case VK_END: MoveSelection(hwnd, s, s->items.Count() - 1); return 0;
-        case VK_RETURN:
-            if (s->list) RollUp(hwnd, s, true, s->hover);
-            return 0;
-        case VK_ESCAPE:
-            if (s->list) RollUp(hwnd, s, false, -1);
-            return 0;
-        default: return 0;
-        }
-    }
-    case WM_SYSKEYDOWN:
-        if (wparam == VK_DOWN || wparam == VK_UP) {
-            (s->list ? RollUp(hwnd, s, true, s->hover) : Drop(hwnd, s));
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    case WM_CHAR: {
-        if (wparam < 0x20) return 0;
-        std::string prefix;
-        AppendUtf8(prefix, static_cast<UINT>(wparam));
-        int i = s->items.Find(s->list ? s->hover : s->sel, prefix, false);
-        if (i >= 0) MoveSelection(hwnd, s, i);
-        return 0;
-    }
     case WM_SETFOCUS:
         s->focused = true;
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -6,7 +6,7 @@
 
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
-#include "platform/user/TestHooks.h"
+#include "platform/user/ScriptedRun.h"
 #include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
 
@@ -170,7 +170,7 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
             EnableWindow(owner, FALSE);
         }
     }
-    DialogScript script = TestHooks::Get().TakeDialogScript();
+    ModalAnswer script = ScriptedRun::Get().TakeModalAnswer();
     bool ended;
     {
         Lock lock(ws.Mutex());
@@ -189,7 +189,7 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
         }
         MSG msg;
         if (script && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            DialogScript run = std::move(script);
+            ModalAnswer run = std::move(script);
             script = nullptr;
             run(dlg);
             continue;
@@ -356,12 +356,6 @@ void RegisterDialogClasses() {
     // The toolkit's dialog class: a plain dialog under a name a program can look for.
     RegisterSystemClass("KELDialog", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, nullptr, nullptr, DLGWINDOWEXTRA);
 }
-
-void SetDialogScript(DialogScript script) { TestHooks::Get().AddDialogScript(std::move(script)); }
-
-void ClearDialogScripts() { TestHooks::Get().ClearDialogScripts(); }
-
-size_t PendingDialogScripts() { return TestHooks::Get().PendingDialogScripts(); }
 
 bool IsDialogWindow(HWND hwnd) {
     auto& ws = Ws();

@@ -414,22 +414,9 @@ int LineParam(HWND hwnd, EditState* s, const std::vector<Line>& lines, WPARAM wp
     return line < 0 ? LineOf(lines, s->caret) : line;
 }
 
-LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+// The text, the selection, the limit and the read-only and modified states.
+LRESULT TextMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
-    case WM_CREATE: {
-        auto* s = ControlOf<EditState>(hwnd);
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
-        if (cs && cs->lpszName) s->text = cs->lpszName;
-        return 0;
-    }
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        auto* m = reinterpret_cast<MSG*>(lparam);
-        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(hwnd) & ES_WANTRETURN)) {
-            code |= DLGC_WANTMESSAGE;
-        }
-        return code;
-    }
     case WM_SETTEXT: {
         auto* s = ControlOf<EditState>(hwnd);
         s->text = lparam ? reinterpret_cast<LPCSTR>(lparam) : "";
@@ -448,6 +435,55 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return static_cast<LRESULT>(zn::CopyUtf8Cut(buf, wparam, s->text));
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(ControlOf<EditState>(hwnd)->text.size());
+    case EM_GETSEL: {
+        auto* s = ControlOf<EditState>(hwnd);
+        DWORD a = static_cast<DWORD>(std::min(s->anchor, s->caret));
+        DWORD b = static_cast<DWORD>(std::max(s->anchor, s->caret));
+        if (wparam) *reinterpret_cast<DWORD*>(wparam) = a;
+        if (lparam) *reinterpret_cast<DWORD*>(lparam) = b;
+        return MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(b, 0xFFFF)));
+    }
+    case EM_SETSEL: {
+        auto* s = ControlOf<EditState>(hwnd);
+        auto start = static_cast<int>(wparam);
+        auto end = static_cast<int>(lparam);
+        if (start == -1) {
+            s->anchor = s->caret;
+        } else {
+            size_t a = Snap(s->text, static_cast<size_t>(std::max(start, 0)));
+            size_t b = end < 0 ? s->text.size() : Snap(s->text, static_cast<size_t>(end));
+            s->anchor = a;
+            s->caret = b;
+        }
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        auto* s = ControlOf<EditState>(hwnd);
+        ReplaceSelection(hwnd, s, lparam ? reinterpret_cast<LPCSTR>(lparam) : "", true);
+        return 0;
+    }
+    case EM_LIMITTEXT: {
+        auto* s = ControlOf<EditState>(hwnd);
+        s->limit = wparam ? static_cast<size_t>(wparam) : 0x7FFFFFFE;
+        return 0;
+    }
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(ControlOf<EditState>(hwnd)->limit);
+    case EM_SETREADONLY: {
+        LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
+        SetWindowLongPtr(hwnd, GWL_STYLE, wparam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case EM_GETMODIFY: return ControlOf<EditState>(hwnd)->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: ControlOf<EditState>(hwnd)->modified = wparam != 0; return 0;
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
+// Typed characters and the editing and caret keys.
+LRESULT KeyboardMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
     case WM_CHAR: {
         auto* s = ControlOf<EditState>(hwnd);
         DWORD style = Style(hwnd);
@@ -526,48 +562,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         default: return DefWindowProc(hwnd, msg, wparam, lparam);
         }
     }
-    case EM_GETSEL: {
-        auto* s = ControlOf<EditState>(hwnd);
-        DWORD a = static_cast<DWORD>(std::min(s->anchor, s->caret));
-        DWORD b = static_cast<DWORD>(std::max(s->anchor, s->caret));
-        if (wparam) *reinterpret_cast<DWORD*>(wparam) = a;
-        if (lparam) *reinterpret_cast<DWORD*>(lparam) = b;
-        return MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(b, 0xFFFF)));
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
-    case EM_SETSEL: {
-        auto* s = ControlOf<EditState>(hwnd);
-        auto start = static_cast<int>(wparam);
-        auto end = static_cast<int>(lparam);
-        if (start == -1) {
-            s->anchor = s->caret;
-        } else {
-            size_t a = Snap(s->text, static_cast<size_t>(std::max(start, 0)));
-            size_t b = end < 0 ? s->text.size() : Snap(s->text, static_cast<size_t>(end));
-            s->anchor = a;
-            s->caret = b;
-        }
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        auto* s = ControlOf<EditState>(hwnd);
-        ReplaceSelection(hwnd, s, lparam ? reinterpret_cast<LPCSTR>(lparam) : "", true);
-        return 0;
-    }
-    case EM_LIMITTEXT: {
-        auto* s = ControlOf<EditState>(hwnd);
-        s->limit = wparam ? static_cast<size_t>(wparam) : 0x7FFFFFFE;
-        return 0;
-    }
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(ControlOf<EditState>(hwnd)->limit);
-    case EM_SETREADONLY: {
-        LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
-        SetWindowLongPtr(hwnd, GWL_STYLE, wparam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
-    case EM_GETMODIFY: return ControlOf<EditState>(hwnd)->modified ? TRUE : FALSE;
-    case EM_SETMODIFY: ControlOf<EditState>(hwnd)->modified = wparam != 0; return 0;
+}
+
+// Lines: their count, where they start, their length and text.
+LRESULT LineMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
     case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(hwnd, *ControlOf<EditState>(hwnd)).size());
     case EM_LINEINDEX: {
         auto* s = ControlOf<EditState>(hwnd);
@@ -600,6 +601,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         std::copy_n(line.data(), n, buf);
         return static_cast<LRESULT>(n);
     }
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
+// Scrolling by lines, pages, the thumb and the wheel; the caret kept in view.
+LRESULT ScrollMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
     case EM_GETFIRSTVISIBLELINE: return ControlOf<EditState>(hwnd)->top;
     case EM_LINESCROLL: {
         auto* s = ControlOf<EditState>(hwnd);
@@ -637,20 +645,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
         if (Multiline(hwnd)) KeepCaretVisible(hwnd, ControlOf<EditState>(hwnd));
         return 0;
-    case WM_SETFOCUS: {
-        auto* s = ControlOf<EditState>(hwnd);
-        s->focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
-    case WM_KILLFOCUS: {
-        auto* s = ControlOf<EditState>(hwnd);
-        s->focused = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        NotifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    }
+}
+
+// The caret placed and the selection dragged with the pointer.
+LRESULT PointerMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
     case WM_LBUTTONDOWN: {
         auto* s = ControlOf<EditState>(hwnd);
         if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -684,6 +685,75 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_CAPTURECHANGED: ControlOf<EditState>(hwnd)->dragging = false; return 0;
+    default: return DefWindowProc(hwnd, msg, wparam, lparam);
+    }
+}
+
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_LIMITTEXT:
+    case EM_GETLIMITTEXT:
+    case EM_SETREADONLY:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+        return TextMessage(hwnd, msg, wparam, lparam);
+    case WM_CHAR:
+    case WM_KEYDOWN:
+        return KeyboardMessage(hwnd, msg, wparam, lparam);
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+        return LineMessage(hwnd, msg, wparam, lparam);
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_LINESCROLL:
+    case EM_SCROLLCARET:
+    case EM_SCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_SIZE:
+        return ScrollMessage(hwnd, msg, wparam, lparam);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_CAPTURECHANGED:
+        return PointerMessage(hwnd, msg, wparam, lparam);
+    case WM_CREATE: {
+        auto* s = ControlOf<EditState>(hwnd);
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
+        if (cs && cs->lpszName) s->text = cs->lpszName;
+        return 0;
+    }
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        auto* m = reinterpret_cast<MSG*>(lparam);
+        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(hwnd) & ES_WANTRETURN)) {
+            code |= DLGC_WANTMESSAGE;
+        }
+        return code;
+    }
+    case WM_SETFOCUS: {
+        auto* s = ControlOf<EditState>(hwnd);
+        s->focused = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    }
+    case WM_KILLFOCUS: {
+        auto* s = ControlOf<EditState>(hwnd);
+        s->focused = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    }
     case WM_SETFONT:
         ControlOf<EditState>(hwnd)->font = reinterpret_cast<HFONT>(wparam);
         if (lparam) InvalidateRect(hwnd, nullptr, TRUE);

@@ -6,7 +6,7 @@
 namespace zn::user {
 namespace {
 
-// No screen: windows live only in their surfaces, input comes only from injection.
+// No screen: windows live only in their surfaces, input comes only from scripted runs (Automation.h).
 class HeadlessBackend final : public Backend {
 public:
     const char* Name() const override { return "headless"; }

@@ -1,10 +1,11 @@
-// Device input: injection into the queues, and the step that gives each input message
-// its window when the owning thread takes it. Also dropped files and the test helpers
-// built on input.
+// Device input: posting into the queues, and the step that gives each input message its
+// window when the owning thread takes it. Also dropped files.
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "platform/user/DeviceInput.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -126,7 +127,7 @@ bool ResolveInput(MSG& m) {
             return false;
         }
         if (m.message == WM_MOUSEWHEEL) {
-            // Injected with the distance alone; the keys are those of the moment it is taken.
+            // Posted with the distance alone; the keys are those of the moment it is taken.
             m.wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(m.wParam));
             m.lParam = MAKELPARAM(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y));
         }
@@ -197,21 +198,9 @@ bool ResolveInput(MSG& m) {
     return true;
 }
 
-void InjectKeyDown(int vk) { PostKey(0, vk, false); }
-void InjectKeyUp(int vk) { PostKey(0, vk, true); }
+void KeyInput(int vk, bool down) { PostKey(0, vk, !down); }
 
-void InjectKey(int vk) {
-    InjectKeyDown(vk);
-    InjectKeyUp(vk);
-}
-
-void InjectKeyWith(std::initializer_list<int> modifiers, int vk) {
-    for (int m : modifiers) InjectKeyDown(m);
-    InjectKey(vk);
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) InjectKeyUp(*it);
-}
-
-void InjectText(const std::string& utf8) {
+void TextInput(const std::string& utf8) {
     auto& ws = Ws();
     size_t i = 0;
     while (i < utf8.size()) {
@@ -241,9 +230,14 @@ void InjectText(const std::string& utf8) {
     }
 }
 
-void InjectMouseMove(POINT screen) { PostMouse(WM_MOUSEMOVE, screen); }
+void PointerMoved(POINT screen) { PostMouse(WM_MOUSEMOVE, screen); }
 
-void InjectMouseWheel(int delta, POINT screen) {
+void PointerButton(int button_vk, bool down, POINT screen) {
+    const bool right = button_vk == VK_RBUTTON;
+    PostMouse(down ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN) : (right ? WM_RBUTTONUP : WM_LBUTTONUP), screen);
+}
+
+void WheelTurned(int delta, POINT screen) {
     auto& ws = Ws();
     DWORD now;
     {
@@ -253,69 +247,7 @@ void InjectMouseWheel(int delta, POINT screen) {
     PostInput(KeyboardThread(), MSG{nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)), 0, now, screen});
 }
 
-void InjectMouseDown(int button_vk, POINT screen) {
-    PostMouse(button_vk == VK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, screen);
-}
-
-void InjectMouseUp(int button_vk, POINT screen) {
-    PostMouse(button_vk == VK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP, screen);
-}
-
-void InjectClick(POINT screen) {
-    InjectMouseMove(screen);
-    InjectMouseDown(VK_LBUTTON, screen);
-    InjectMouseUp(VK_LBUTTON, screen);
-}
-
-void InjectDoubleClick(POINT screen) {
-    InjectClick(screen);
-    InjectMouseDown(VK_LBUTTON, screen);
-    InjectMouseUp(VK_LBUTTON, screen);
-}
-
-POINT ScreenPoint(HWND hwnd) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    return ScreenPoint(hwnd, POINT{r.right / 2, r.bottom / 2});
-}
-
-POINT ScreenPoint(HWND hwnd, POINT client) {
-    ClientToScreen(hwnd, &client);
-    return client;
-}
-
-int PumpMessages(HWND dialog) {
-    int count = 0;
-    MSG msg;
-    // Bounded, so that a window that never validates cannot hang a test.
-    while (count < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ++count;
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        HWND dlg = dialog;
-        if (!dlg && msg.hwnd) {
-            HWND top = GetAncestor(msg.hwnd, GA_ROOT);
-            if (top && IsDialogWindow(top)) dlg = top;
-        }
-        if (!dlg || !IsDialogMessage(dlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    return count;
-}
-
-void ClickDlgItem(HWND dialog, int id) {
-    HWND c = GetDlgItem(dialog, id);
-    if (c) InjectClick(ScreenPoint(c));
-}
-
-void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8) {
-    HWND c = GetDlgItem(dialog, id);
-    if (!c) return;
-    // The focus moves in turn with the other input, as a Tab to the control would.
+void DialogFocusInput(HWND dialog, HWND control) {
     auto& ws = Ws();
     DWORD now;
     POINT cursor;
@@ -324,26 +256,23 @@ void TypeIntoDlgItem(HWND dialog, int id, const std::string& utf8) {
         now = ws.Now();
         cursor = ws.Cursor();
     }
-    PostInput(ThreadOf(dialog), MSG{dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE, now, cursor});
-    InjectText(utf8);
+    PostInput(ThreadOf(dialog), MSG{dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, now, cursor});
 }
 
-bool InjectDropFiles(const std::vector<std::string>& paths, POINT screen) {
+bool FilesDropped(const std::vector<std::string>& paths, POINT screen) {
     HWND target = WindowFromPoint(screen);
     while (target && !(GetWindowLongPtr(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) {
         if (!(GetWindowLongPtr(target, GWL_STYLE) & WS_CHILD)) return false;
         target = GetParent(target);
     }
     if (!target) return false;
-    auto* drop = new DropData{paths, screen, true};
+    auto drop = std::make_unique<DropData>(DropData{paths, screen, true});
     ScreenToClient(target, &drop->point);
     RECT r;
     GetClientRect(target, &r);
     drop->in_client = drop->point.x >= 0 && drop->point.y >= 0 && drop->point.x < r.right && drop->point.y < r.bottom;
-    if (!PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
-        delete drop;
-        return false;
-    }
+    if (!PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop.get()), 0)) return false;
+    drop.release();  // DragFinish frees it
     return true;
 }
 

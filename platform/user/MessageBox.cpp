@@ -103,9 +103,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     info.def_id = info.buttons[std::min(def, info.buttons.size() - 1)].id;
 
     // Without a screen nobody can answer the box, and a modal loop would wait forever:
-    // tell the person reading the log and take the default button. Tests that answer
-    // boxes queue a dialog script first.
-    if (!zn::user::HasDisplay() && zn::user::PendingDialogScripts() == 0) {
+    // tell the person reading the log and take the default button. Scripted runs that
+    // answer boxes queue an answer first.
+    if (!zn::user::ModalCanBeAnswered()) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
         return info.def_id;
     }

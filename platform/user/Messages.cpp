@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/user/User.h"
-#include "platform/user/TestHooks.h"
+#include "platform/user/ScriptedRun.h"
 #include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
 
@@ -204,7 +204,7 @@ void Wait(Lock& lock) {
     if (!q.sent.empty()) return;
     bool timed = false;
     DWORD wait_ms = 0;
-    if (!TestHooks::Get().ClockIsManual() && !q.timers.empty()) {
+    if (!ScriptedRun::Get().ClockIsManual() && !q.timers.empty()) {
         DWORD now = ws.Now();
         int32_t best = INT32_MAX;
         for (auto& t : q.timers) best = std::min(best, static_cast<int32_t>(t.due - now));

@@ -419,38 +419,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
 
 namespace zn::user {
 
-HBITMAP CaptureWindow(HWND hwnd) {
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT wr;
-    if (!GetWindowRect(hwnd, &wr)) return nullptr;
-    int width = wr.right - wr.left, height = wr.bottom - wr.top;
-    if (width <= 0 || height <= 0) return nullptr;
-    void* bits = nullptr;
-    HBITMAP out = zn::gdi::CreateTopDownDib32(width, height, &bits);
-    if (!out) return nullptr;
-    HDC src = GetWindowDC(hwnd);
-    HDC dst = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dst, out);
-    bool ok = src && BitBlt(dst, 0, 0, width, height, src, 0, 0, SRCCOPY);
-    // Pictures are opaque.
-    auto* px = static_cast<uint32_t*>(bits);
-    for (int i = 0; ok && i < width * height; ++i) px[i] |= 0xFF000000u;
-    SelectObject(dst, old);
-    DeleteDC(dst);
-    if (src) ReleaseDC(hwnd, src);
-    if (!ok) {
-        DeleteObject(out);
-        return nullptr;
-    }
-    return out;
-}
-
-bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path) {
-    HBITMAP bitmap = CaptureWindow(hwnd);
-    if (!bitmap) return false;
-    auto result = zn::gdi::SavePng(bitmap, path);
-    DeleteObject(bitmap);
-    return result.Ok();
+bool CopySurfacePixels(HWND top, SIZE* size, std::vector<uint32_t>* pixels) {
+    auto& ws = WindowSystem::Get();
+    Lock lock(ws.Mutex());
+    Window* w = ws.Find(top);
+    if (!w || !w->surface) return false;
+    DIBSECTION ds{};
+    if (!GetObject(w->surface, sizeof ds, &ds) || !ds.dsBm.bmBits) return false;
+    *size = w->surface_size;
+    const auto* bits = static_cast<const uint32_t*>(ds.dsBm.bmBits);
+    pixels->assign(bits, bits + static_cast<size_t>(size->cx) * size->cy);
+    return true;
 }
 
 }  // namespace zn::user

@@ -5,7 +5,7 @@
 
 #include "platform/user/ControlPaint.h"
 #include "platform/user/Menus.h"
-#include "platform/user/TestHooks.h"
+#include "platform/user/ScriptedRun.h"
 #include "platform/user/WindowSystem.h"
 
 using namespace zn::user;
@@ -208,13 +208,13 @@ bool IsButtonUpMsg(UINT m) {
 
 // Runs the open popup until an item is chosen (its id) or the menu is dismissed (0).
 UINT_PTR RunPopup(HWND popup, PopupState* s, HWND owner) {
-    DialogScript script = TestHooks::Get().TakeDialogScript();
+    ModalAnswer script = ScriptedRun::Get().TakeModalAnswer();
     for (;;) {
         if (!IsWindow(popup) || !IsWindow(owner) || GetCapture() != popup) return 0;
         MSG m;
         if (!PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
             if (script) {
-                DialogScript run = std::move(script);
+                ModalAnswer run = std::move(script);
                 script = nullptr;
                 run(popup);
                 continue;

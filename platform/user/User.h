@@ -7,14 +7,14 @@
 //
 // Windows belong to the thread that creates them; SendMessage to a window of another
 // thread waits until that thread takes the message (in GetMessage, PeekMessage or its own
-// SendMessage). Test hooks (clock, input, scripts, pictures) are in UserTest.h.
+// SendMessage). Scripted runs drive it through Automation.h.
 
 #include "platform/base/Export.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/CommonDialogTypes.h"
 #include "platform/user/ControlTypes.h"
 #include "platform/user/MenuTypes.h"
-#include "platform/user/UserTest.h"
+#include "platform/user/Automation.h"
 #include "platform/user/UserTypes.h"
 
 extern "C" {
@@ -107,7 +107,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
 UINT RegisterWindowMessage(LPCSTR name);
 
-// Timers (driven by the window system's clock; see zn::user::SetTestClock).
+// Timers (driven by the window system's clock; see zn::user::Automation).
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 UINT GetDoubleClickTime();

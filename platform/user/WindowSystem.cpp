@@ -4,7 +4,7 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Thread.h"
-#include "platform/user/TestHooks.h"
+#include "platform/user/ScriptedRun.h"
 #include "platform/user/User.h"
 
 namespace zn::user {
@@ -191,7 +191,7 @@ bool WindowSystem::RemoveHook(HHOOK hook) {
     return false;
 }
 
-DWORD WindowSystem::Now() const { return TestHooks::Get().Now(); }
+DWORD WindowSystem::Now() const { return ScriptedRun::Get().Now(); }
 
 DWORD CurrentThread() { return ::GetCurrentThreadId(); }
 
@@ -232,30 +232,6 @@ void WakeAll() {
     Lock lock(ws.Mutex());
     ws.WakeQueues();
 }
-
-// Waiting threads wake to see timers that fall due on the new time.
-void SetTestClock(DWORD ms) {
-    TestHooks::Get().SetClock(ms);
-    WakeAll();
-}
-
-void AdvanceTestClock(DWORD ms) {
-    TestHooks::Get().AdvanceClock(ms);
-    WakeAll();
-}
-
-void UseRealClock() {
-    TestHooks::Get().UseRealClock();
-    WakeAll();
-}
-
-DWORD ClockNow() { return TestHooks::Get().Now(); }
-
-bool HasDisplay() { return WindowSystem::Get().GetBackend().HasDisplay(); }
-
-std::uint64_t ScreenWindowId(HWND top) { return WindowSystem::Get().GetBackend().NativeWindow(top); }
-
-void FlushScreen() { WindowSystem::Get().GetBackend().Flush(); }
 
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);

@@ -216,7 +216,7 @@ public:
     void SetCursorShape(HCURSOR shape) { m_cursor_shape = shape; }
     int ChangeCursorCount(int delta) { return m_cursor_count += delta; }
     // Key state: bit 0x80 down, bit 1 toggled. The queue state is as messages were
-    // retrieved, the asynchronous one as input was injected.
+    // retrieved, the asynchronous one as input was posted.
     BYTE& QueueKey(int vk) { return m_keys[vk & 0xFF]; }
     BYTE& AsyncKey(int vk) { return m_async_keys[vk & 0xFF]; }
     const ClickRecord& LastClick() const { return m_last_click; }
@@ -278,6 +278,9 @@ DWORD CurrentThread();
 void InstallSurfaceSource();
 // Paints, at once, the window and its descendants that wait for painting.
 void PaintNow(HWND hwnd);
+// Copies the pixels of a top-level window's surface (BGRA words, top-down) with its size;
+// false when it has none.
+bool CopySurfacePixels(HWND top, SIZE* size, std::vector<uint32_t>* pixels);
 // Draws the default frame (border, caption, edges, scroll bars) of a window.
 void DrawDefaultFrame(HWND hwnd);
 // The window's own scroll bar SB_VERT or SB_HORZ in window coordinates; false when the

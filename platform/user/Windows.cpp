@@ -11,7 +11,7 @@
 
 #include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
-#include "platform/user/TestHooks.h"
+#include "platform/user/ScriptedRun.h"
 #include "platform/user/User.h"
 #include "platform/user/UserCode.h"
 #include "platform/user/WindowSystem.h"
@@ -683,7 +683,7 @@ BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags) {
     // Headless runs and the test clock see the final state without waiting.
     RECT full{};
     const bool slide = (flags & AW_SLIDE) && time_ms && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) &&
-                       !IsWindowVisible(hwnd) && HasDisplay() && !TestHooks::Get().ClockIsManual() &&
+                       !IsWindowVisible(hwnd) && HasDisplay() && !ScriptedRun::Get().ClockIsManual() &&
                        GetWindowRect(hwnd, &full);
     if (slide) {
         // The display never shows the whole window before the slide starts.

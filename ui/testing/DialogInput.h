@@ -3,6 +3,7 @@
 // Injected input for tests that drive a configuration dialog as a user would: clicks on
 // controls and tabs, and typing into edits.
 
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/UserTest.h"
 #include "ui/testing/FindControl.h"

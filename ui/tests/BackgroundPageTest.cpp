@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fxcore/CFxIniFile.h"
+#include "platform/testing/UserTest.h"
 #include "ui/tests/UiPageFixture.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiKindsDriver.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxAboutPage.h"
 #include "ui/CFxPresetPage.h"
 #include "ui/FxModeless.h"

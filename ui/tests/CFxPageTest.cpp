@@ -12,6 +12,7 @@
 #include "fxcore/FxHelpClient.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxBubbleHelp.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxCommandButton.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxPresetPage.h"
 #include "ui/tests/UiPageFixture.h"
 

@@ -10,7 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/registry/Registry.h"
 #include "platform/res/Resources.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxCommandButton.h"
 #include "ui/CFxPreview.h"
 #include "fxcore/KelToolkit.h"

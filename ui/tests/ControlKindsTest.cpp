@@ -10,6 +10,7 @@
 #include "fxcore/CFxIniFile.h"
 #include "fxcore/KelToolkit.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "ui/tests/UiPageFixture.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiKindsDriver.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxWindow.h"
 #include "ui/FxModeless.h"
 #include "platform/res/Resources.h"

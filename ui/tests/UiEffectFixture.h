@@ -14,7 +14,7 @@
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/registry/Registry.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "ui/testing/UiTestEffect.h"
 
 class UiEffectFixture : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiTestEffect.h"

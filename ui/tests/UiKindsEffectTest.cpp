@@ -14,6 +14,7 @@
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "ui/CFxBackgroundPage.h"
 #include "ui/testing/DialogInput.h"

@@ -1,3 +1,4 @@
+#include "platform/testing/UserTest.h"
 #include "ui/tests/UiPageFixture.h"
 
 #include <cstdlib>

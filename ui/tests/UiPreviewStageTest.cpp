@@ -17,7 +17,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "ui/testing/FindControl.h"
 #include "ui/tests/UiEffectFixture.h"
 

@@ -20,6 +20,7 @@
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "scene/testing/ObjectLibraryFixture.h"
 #include "ui/CFxBackgroundPage.h"

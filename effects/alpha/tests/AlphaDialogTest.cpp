@@ -13,6 +13,7 @@
 #include "effects/alpha/tests/AlphaPluginTesting.h"
 #include "effects/alpha/FxAlphaColorMapParams.h"
 #include "effects/alpha/FxAlphaWipesParams.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "ui/testing/DialogInput.h"
 #include "ui/testing/FindControl.h"

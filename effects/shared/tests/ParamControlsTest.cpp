@@ -22,7 +22,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/user/ControlTypes.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 #include "ui/CFxCheckBox.h"
 #include "ui/CFxPage.h"
 #include "ui/CFxSlider.h"

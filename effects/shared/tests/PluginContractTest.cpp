@@ -12,7 +12,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
+#include "platform/testing/UserTest.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 
 using zn::user::ClickDlgItem;

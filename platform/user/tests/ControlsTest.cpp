@@ -5,6 +5,7 @@
 #include <vector>
 #include <string>
 
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/Thread.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

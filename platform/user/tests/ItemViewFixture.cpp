@@ -1,3 +1,4 @@
+#include "platform/testing/UserTest.h"
 #include "platform/user/tests/ItemViewFixture.h"
 
 #include <cstdlib>

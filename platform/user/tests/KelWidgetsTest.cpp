@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/UserTest.h"
 #include "platform/user/tests/ScreenIds.h"
 #include "platform/kernel/Library.h"
 #include "platform/kernel/Thread.h"

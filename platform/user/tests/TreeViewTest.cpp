@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/ItemViewFixture.h"
 

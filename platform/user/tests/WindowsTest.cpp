@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/kernel/Thread.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/UserTestSupport.h"
 

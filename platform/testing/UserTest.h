@@ -1,8 +1,9 @@
 #pragma once
 
-// Hooks for tests and for scripted runs without a display: the clock that drives timers,
-// injected keyboard and mouse input, scripts that answer modal dialogs, and pictures of
-// windows. Input goes through the message queue exactly as device input would.
+// The window system driven by tests and other scripted runs (platform/user/Automation.h
+// in the shapes tests use): the clock that drives timers, injected keyboard and mouse
+// input, scripts that answer modal dialogs, and pictures of windows. Input goes through
+// the message queue exactly as device input does.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,18 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Export.h"
+#include "platform/user/Automation.h"
 #include "platform/user/UserTypes.h"
 
 namespace zn::user {
-ZN_PLATFORM_API_BEGIN
 
 // The clock of the window system (timers, message times, double clicks). It follows the
 // monotonic clock until a test sets it; from then on it moves only when told.
 void SetTestClock(DWORD ms);
 void AdvanceTestClock(DWORD ms);
 void UseRealClock();
-DWORD ClockNow();
 
 // Keyboard input goes to the focus window (else the active window). WM_CHAR messages
 // carry one Unicode code point in wParam; TranslateMessage makes them from key presses.
@@ -75,8 +74,6 @@ HBITMAP CaptureWindow(HWND hwnd);
 // CaptureWindow, saved as PNG.
 bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path);
 
-// Whether windows are shown on a screen (false: the headless back end).
-bool HasDisplay();
 // The display's own id of a shown top-level window (an X window) once its first frame is on
 // the screen; 0 before that and without a display.
 std::uint64_t ScreenWindowId(HWND top);
@@ -84,5 +81,4 @@ std::uint64_t ScreenWindowId(HWND top);
 // display).
 void FlushScreen();
 
-ZN_PLATFORM_API_END
 }  // namespace zn::user

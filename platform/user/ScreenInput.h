@@ -1,0 +1,31 @@
+#pragma once
+
+// Input translation on the display: SDL's keyboard, pointer, wheel, text and drop events
+// become the window system's device input (DeviceInput.h), at screen positions. SDL
+// thread only.
+
+#include <string>
+#include <vector>
+
+#include "platform/user/ScreenWindows.h"
+
+namespace zn::user {
+
+// The virtual key of an SDL key; 0 for keys the window system has none for.
+int VirtualKey(const SDL_Keysym& key);
+
+class ScreenInput {
+public:
+    explicit ScreenInput(const ScreenWindows& windows) : m_windows(windows) {}
+
+    // False when the event is no input.
+    bool Handle(const SDL_Event& e);
+
+private:
+    POINT ScreenPoint(Uint32 window_id, int x, int y) const;
+
+    const ScreenWindows& m_windows;
+    std::vector<std::string> m_drop;  // paths of the drop under way
+};
+
+}  // namespace zn::user
