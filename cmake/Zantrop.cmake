@@ -238,14 +238,76 @@ function(zn_dist_layout)
       ${ZN_DIST_DIR}/Effects ${ZN_DIST_DIR}/Help ${ZN_DIST_DIR}/Artwork/Objects)
 endfunction()
 
+# The static libraries defined in dir and below it.
+function(zn_static_libraries dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    zn_static_libraries(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The first source of target in the source tree, relative to it ("" when none).
+function(zn_target_source target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(NOT relative MATCHES "^[.][.]/" AND EXISTS ${path})
+      set(${out} ${relative} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # Fails every build in which a module includes a header of a module it may not use
-# (cmake/CheckLayers.cmake holds the table); the test proves that the check catches
-# such includes in a small tree of its own.
+# (cmake/CheckLayers.cmake) or a product's library archive needs symbols that only
+# archives of such a module define (cmake/CheckLinks.cmake; test support is left out).
+# The tests prove that each check catches its fault in a small tree of its own; the link
+# order of the real archives is also a test.
 function(zn_check_layers)
   add_custom_target(zn_check_layers ALL
     COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${PROJECT_SOURCE_DIR} -P ${ZN_CMAKE_DIR}/CheckLayers.cmake
     COMMENT "Checking which modules include which"
     VERBATIM)
+
+  zn_static_libraries(${PROJECT_SOURCE_DIR} libraries)
+  set(lines "")
+  set(products)
+  foreach(library IN LISTS libraries)
+    zn_target_source(${library} source)
+    if(NOT source OR source MATCHES "(^|/)(tests|testing)/" OR source MATCHES "^(fuzz|cmake|bench)/")
+      continue()
+    endif()
+    string(APPEND lines "${source}|$<TARGET_FILE:${library}>\n")
+    list(APPEND products ${library})
+  endforeach()
+  set(archives ${CMAKE_BINARY_DIR}/zn_archives.txt)
+  file(GENERATE OUTPUT ${archives} CONTENT "${lines}")
+  set(check_links ${CMAKE_COMMAND} -DZN_ARCHIVES=${archives} -DNM=${CMAKE_NM} -DZN_WORK=${CMAKE_BINARY_DIR}/zn_check_links
+    -P ${ZN_CMAKE_DIR}/CheckLinks.cmake)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zn_check_links.stamp
+    COMMAND ${check_links}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/zn_check_links.stamp
+    DEPENDS ${products} ${archives} ${ZN_CMAKE_DIR}/CheckLinks.cmake ${ZN_CMAKE_DIR}/Layers.cmake
+    COMMENT "Checking which library archives need which"
+    VERBATIM)
+  add_custom_target(zn_check_links ALL DEPENDS ${CMAKE_BINARY_DIR}/zn_check_links.stamp)
+
   if(BUILD_TESTING)
     set(regex "platform/base/Base.h includes platform/kernel/Kernel.h.*")
     string(APPEND regex "fxcore/Lower.h includes scene/Higher.h.*")
@@ -256,6 +318,23 @@ function(zn_check_layers)
       LABELS build
       PASS_REGULAR_EXPRESSION "${regex}"
       FAIL_REGULAR_EXPRESSION "Higher.h includes|tests/StageTest.cpp includes")
+
+    # Two archives placed in fxcore and ui: the lower one calls the higher one.
+    add_library(zn_link_check_lower STATIC ${ZN_CMAKE_DIR}/tests/links/Lower.cpp)
+    add_library(zn_link_check_higher STATIC ${ZN_CMAKE_DIR}/tests/links/Higher.cpp)
+    set(test_archives ${CMAKE_BINARY_DIR}/zn_link_check_archives.txt)
+    file(GENERATE OUTPUT ${test_archives} CONTENT
+      "fxcore/Lower.cpp|$<TARGET_FILE:zn_link_check_lower>\nui/Higher.cpp|$<TARGET_FILE:zn_link_check_higher>\n")
+    add_test(NAME LinkCheckTest
+      COMMAND ${CMAKE_COMMAND} -DZN_ARCHIVES=${test_archives} -DNM=${CMAKE_NM}
+        -DZN_WORK=${CMAKE_BINARY_DIR}/zn_link_check_test -P ${ZN_CMAKE_DIR}/CheckLinks.cmake)
+    set_tests_properties(LinkCheckTest PROPERTIES
+      LABELS build
+      PASS_REGULAR_EXPRESSION "libzn_link_check_lower[.]a [(]fxcore[)] needs [^ ]*ZnLinkCheckHigher[^ ]* from libzn_link_check_higher[.]a [(]ui[)]"
+      FAIL_REGULAR_EXPRESSION "libzn_link_check_higher[.]a [(]ui[)] needs")
+    add_test(NAME LinkOrderTest COMMAND ${CMAKE_COMMAND} -DZN_ARCHIVES=${archives} -DNM=${CMAKE_NM}
+      -DZN_WORK=${CMAKE_BINARY_DIR}/zn_link_order_test -P ${ZN_CMAKE_DIR}/CheckLinks.cmake)
+    set_tests_properties(LinkOrderTest PROPERTIES LABELS build)
   endif()
 endfunction()
 

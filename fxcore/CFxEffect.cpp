@@ -37,7 +37,7 @@ DWORD ShowRecorded(HWND owner) {
 
 }  // namespace
 
-CFxEffect::CFxEffect() : m_controller(this) {}
+CFxEffect::CFxEffect(CFxEffectDialogs* dialogs) : m_controller(this, dialogs) {}
 
 void CFxEffect::AttachDriver(CFxEffectDriver* driver) {
     m_controller.SetOptionMask(kEffectOptionMask);

@@ -57,7 +57,9 @@ public:
     const FxDialogRequest* GetDialogRequest() const { return m_request; }
 
 protected:
-    CFxEffect();
+    // dialogs: the configuration operations (NULL: Configure and the preset operations
+    // answer 0).
+    explicit CFxEffect(CFxEffectDialogs* dialogs);
     ~CFxEffect() = default;
     CFxEffect(const CFxEffect&) = delete;
     CFxEffect& operator=(const CFxEffect&) = delete;
@@ -84,7 +86,7 @@ private:
 template <typename Driver>
 class CFxEffectOf final : public CFxEffect {
 public:
-    CFxEffectOf() { AttachDriver(&m_driver); }
+    explicit CFxEffectOf(CFxEffectDialogs* dialogs) : CFxEffect(dialogs) { AttachDriver(&m_driver); }
 
     void Destroy(std::uint32_t flags) override {
         if (flags & 1)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fxcore/CFxEffect.h"
+#include "fxcore/CFxEffectDialogs.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTrace.h"
@@ -25,7 +26,8 @@ void TurnOver(FxFrameDesc* frame) {
 
 }  // namespace
 
-CFxEffectController::CFxEffectController(CFxEffect* owner) : m_owner(owner) {
+CFxEffectController::CFxEffectController(CFxEffect* owner, CFxEffectDialogs* dialogs)
+    : m_owner(owner), m_dialogs(dialogs) {
     Reset();
     SyncChangeCounter();
 }
@@ -294,4 +296,17 @@ void CFxEffectController::FreePreviewSources() {
         m_frames.b.Free();
     m_frames.a = FxFrameDesc{};
     m_frames.b = FxFrameDesc{};
+}
+
+int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, float preview_duration,
+                                   FxSettingsBlock* block) {
+    return m_dialogs ? m_dialogs->Configure(*this, parent, preview_rate, preview_duration, block) : 0;
+}
+
+int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* block, const char* kind) {
+    return m_dialogs ? m_dialogs->LoadPreset(*this, index, name_out, block, kind) : 0;
+}
+
+int CFxEffectController::SavePreset(const char* name, FxSettingsBlock* block, const char* kind) {
+    return m_dialogs ? m_dialogs->SavePreset(*this, name, block, kind) : 0;
 }

@@ -3,7 +3,7 @@
 // Sits between the host interface of CFxEffect and the effect's render driver: owns the
 // settings protocol (layout, defaults, checksum, stamp), maps the common settings to
 // render flags, swaps the sources for Reverse, renders host frames and previews, and
-// assembles the configuration dialog and the preset operations.
+// hands the configuration dialog and the preset operations to the effect's dialogs.
 //
 // Called on the host's thread; no locks of its own (errors go through the client).
 
@@ -17,8 +17,7 @@
 #include "fxcore/FxSettingsView.h"
 
 class CFxEffect;
-class CFxMainDialog;
-class CFxPresetPage;
+class CFxEffectDialogs;
 
 // Bits of the controller's options.
 enum FX_CTRL : std::uint32_t {
@@ -35,21 +34,11 @@ enum FX_CTRL_STATE : std::uint32_t {
     FX_CTRL_PREVIEW = 2,
 };
 
-// One configuration run (or one preset load or save without a dialog).
-struct FxDialogContext {
-    FxSettingsView block_view;   // the whole FxSettingsBlock
-    FxSettingsView params_view;  // the effect's FxEffectParams inside it
-    HWND parent = nullptr;
-    std::uint32_t preview_rate = 30;
-    float preview_duration = 1.0f;
-    // When set, only the preset page is wanted and it is stored here.
-    CFxPresetPage** preset_page_out = nullptr;
-};
-
 class CFxEffectController : public CFxEffectControllerBase {
 public:
-    // owner: the effect object this controller is part of (NULL for one that stands alone).
-    explicit CFxEffectController(CFxEffect* owner);
+    // owner: the effect object this controller is part of (NULL for one that stands alone);
+    // dialogs: its configuration operations (NULL: none).
+    explicit CFxEffectController(CFxEffect* owner, CFxEffectDialogs* dialogs = nullptr);
     ~CFxEffectController() override;
     CFxEffectController(const CFxEffectController&) = delete;
     CFxEffectController& operator=(const CFxEffectController&) = delete;
@@ -73,26 +62,16 @@ public:
     virtual int Prepare(FxSettingsBlock* block);
     // host_flags: only the field bits of the host's request.
     virtual int Render(float t, std::uint32_t host_flags, FxFrameSet* frames);
-    // The configuration dialog with its pages; NULL when it cannot be built. These and the
-    // preset operations and Configure live with the configuration framework (ui/), which
-    // every deliverable that carries an effect links.
-    virtual CFxMainDialog* BuildConfigDialog(FxDialogContext* context);
-    virtual CFxMainDialog* CreateMainDialog(FxDialogContext* context);
-    // Hook for effects that add pages of their own kind.
-    virtual void AddExtraPages(CFxMainDialog* dialog, FxDialogContext* context, std::uint32_t allowed) {
-        (void)dialog;
-        (void)context;
-        (void)allowed;
-    }
-
     // Destroys the owning effect object (bit 0: frees it).
     void DeleteEffect(std::uint32_t flags);
     // The driver's Open with format, then Prepare(block); both undone on failure.
     int Open(const FxVideoFormat& format, FxSettingsBlock* block);
     int Close();
+    // Through the effect's dialogs; 0 without them.
     int LoadPreset(int index, char* name_out, FxSettingsBlock* block, const char* kind);
     int SavePreset(const char* name, FxSettingsBlock* block, const char* kind);
     int Configure(HWND parent, std::uint32_t preview_rate, float preview_duration, FxSettingsBlock* block);
+    void SetDialogs(CFxEffectDialogs* dialogs) { m_dialogs = dialogs; }
     void Reset();
     void SyncChangeCounter();
     int SettingsChanged() const;
@@ -110,10 +89,11 @@ public:
     FxVideoFormat& Format() { return m_format; }
     const FxFrameRecord& GetFrameRecord() const { return m_record; }
 
-private:
     // A block the controller may read: its size field is GetSettingsSize and its params
     // offset 1044. Blocks of another size are never read past their size word.
     bool BlockFits(const FxSettingsBlock* block);
+
+private:
     // The block to prepare with: the host's when sound (reset in place when damaged),
     // else the controller's own defaults.
     FxSettingsBlock* SettingsFor(FxSettingsBlock* block);
@@ -121,6 +101,7 @@ private:
     void FreePreviewSources();
 
     CFxEffect* m_owner;
+    CFxEffectDialogs* m_dialogs;
     CFxEffectDriver* m_driver = nullptr;
     std::uint32_t m_update_id = 0;
     std::uint32_t m_option_mask = kFxOptionMaskReset;

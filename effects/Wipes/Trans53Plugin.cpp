@@ -2,6 +2,7 @@
 
 #include "effects/alpha/CFxAlphaWipes.h"
 #include "fxcore/FxUniversal.h"
+#include "ui/CFxConfigDialogs.h"
 
 namespace {
 
@@ -10,5 +11,5 @@ constexpr FxAlphaLiterals kLiterals{"Wipes", ".\\Artwork\\Objects\\Wipes.KWO"};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<FxAlphaDriverFor<CFxAlphaWipes, kLiterals>>(op, arg);
+    return FxUniversalFor<FxAlphaDriverFor<CFxAlphaWipes, kLiterals>>(op, arg, &CFxConfigDialogs::Standard());
 }

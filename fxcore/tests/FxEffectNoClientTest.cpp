@@ -30,7 +30,7 @@ public:
 
 TEST(EffectWithoutClient, HostOperationsFailWithCodes) {
     ASSERT_EQ(CFxCommonClient::Global(), nullptr);
-    auto* effect = new CFxEffectOf<QuietDriver>;
+    auto* effect = new CFxEffectOf<QuietDriver>(nullptr);
     std::vector<std::uint8_t> bytes(effect->GetSettingsSize());
     auto* block = reinterpret_cast<FxSettingsBlock*>(bytes.data());
     ASSERT_EQ(effect->InitSettings(block), 1);

@@ -27,6 +27,7 @@ constexpr Preset kCustom[] = {{"Mine", 0x00FF00}};
 
 class FakeEffect final : public CFxEffect {
 public:
+    FakeEffect() : CFxEffect(nullptr) {}
     std::uint32_t GetVersion() override { return ZN_FAKE_VERSION; }
     int GetInfo(FxEffectInfo* info) override {
         std::memset(info, 0, sizeof(*info));

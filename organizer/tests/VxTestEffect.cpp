@@ -6,6 +6,7 @@
 #include "organizer/tests/VxTestEffect.h"
 #include "scene/CFxRenderDriver.h"
 #include "scene/testing/FxABQuadScene.h"
+#include "ui/CFxConfigDialogs.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
 extern "C" {
 
 __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<VxTestDriver>(op, arg);
+    return FxUniversalFor<VxTestDriver>(op, arg, &CFxConfigDialogs::Standard());
 }
 
 __attribute__((visibility("default"))) VxTestEffectState* VxTestEffectLastState() { return &g_state; }

@@ -133,7 +133,7 @@ public:
 extern "C" {
 
 __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<TestDriver>(op, arg);
+    return FxUniversalFor<TestDriver>(op, arg, nullptr);
 }
 
 __attribute__((visibility("default"))) FxTestEffectFrame* TestEffectLastFrame() { return &g_frame; }

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 // The test effect's controller with the kinds driver.
 class KindsController : public CFxEffectController {
 public:
-    KindsController() : CFxEffectController(nullptr) { SetRenderDriver(&m_driver); }
+    KindsController() : CFxEffectController(nullptr, &CFxConfigDialogs::Standard()) { SetRenderDriver(&m_driver); }
+    CFxMainDialog* BuildConfigDialog(FxDialogContext* context) {
+        return CFxConfigDialogs::Standard().BuildConfigDialog(*this, context);
+    }
     UiKindsDriver m_driver;
 };
 

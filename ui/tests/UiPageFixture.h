@@ -17,37 +17,58 @@
 #include "fxcore/FxCommonClient.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
+#include "ui/CFxConfigDialogs.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/testing/FindControl.h"
 #include "ui/testing/UiTestDriver.h"
 
+class SpyController;
+
+// The framework's dialogs as the spy controller wants them built.
+class SpyDialogs : public CFxConfigDialogs {
+public:
+    explicit SpyDialogs(SpyController& spy) : m_spy(spy) {}
+    CFxMainDialog* CreateMainDialog(CFxEffectController& controller, FxDialogContext* context) override;
+    void AddExtraPages(CFxEffectController& controller, CFxMainDialog* dialog, FxDialogContext* context,
+                       std::uint32_t allowed) override;
+
+private:
+    SpyController& m_spy;
+};
+
 // The controller of the test effect's driver that records what the dialog tells it.
 class SpyController : public CFxEffectController {
 public:
-    SpyController() : CFxEffectController(nullptr) { SetRenderDriver(&m_driver); }
+    SpyController() : CFxEffectController(nullptr, &m_dialogs) { SetRenderDriver(&m_driver); }
     int OnDialogEvent(int code) override {
         m_events.push_back(code);
         return 1;
     }
-    // With m_no_preview the dialog is built without preview, as a host-side controller's.
-    CFxMainDialog* CreateMainDialog(FxDialogContext* context) override {
-        if (!m_no_preview)
-            return CFxEffectController::CreateMainDialog(context);
-        auto* dialog = new CFxMainDialog(&context->block_view);
-        dialog->Build(this, FX_DLG_NO_PREVIEW, 1, "");
-        return dialog;
-    }
-
-    void AddExtraPages(CFxMainDialog* dialog, FxDialogContext* context, std::uint32_t) override {
-        if (m_extra_pages)
-            m_extra_pages(dialog, context);
-    }
+    CFxMainDialog* BuildConfigDialog(FxDialogContext* context) { return m_dialogs.BuildConfigDialog(*this, context); }
 
     UiTestDriver m_driver;
     std::vector<int> m_events;
+    // The dialog is built without preview, as a host-side controller's.
     bool m_no_preview = false;
     std::function<void(CFxMainDialog*, FxDialogContext*)> m_extra_pages;
+
+private:
+    SpyDialogs m_dialogs{*this};
 };
+
+inline CFxMainDialog* SpyDialogs::CreateMainDialog(CFxEffectController& controller, FxDialogContext* context) {
+    if (!m_spy.m_no_preview)
+        return CFxConfigDialogs::CreateMainDialog(controller, context);
+    auto* dialog = new CFxMainDialog(&context->block_view);
+    dialog->Build(&controller, FX_DLG_NO_PREVIEW, 1, "");
+    return dialog;
+}
+
+inline void SpyDialogs::AddExtraPages(CFxEffectController&, CFxMainDialog* dialog, FxDialogContext* context,
+                                      std::uint32_t) {
+    if (m_spy.m_extra_pages)
+        m_spy.m_extra_pages(dialog, context);
+}
 
 class UiPageFixture : public ::testing::Test {
 protected:

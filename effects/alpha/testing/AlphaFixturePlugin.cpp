@@ -15,6 +15,7 @@
 #include "runtime/CFxMixers.h"
 #include "runtime/Zrl.h"
 #include "scene/CFxConstValues.h"
+#include "ui/CFxConfigDialogs.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ private:
 extern "C" {
 
 __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<FixtureStage>(op, arg);
+    return FxUniversalFor<FixtureStage>(op, arg, &CFxConfigDialogs::Standard());
 }
 
 __attribute__((visibility("default"))) FxAlphaFixtureLast* AlphaFixtureLast() { return &g_last; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "effects/shared/CFxBackSidePage.h"
+#include "ui/CFxConfigDialogs.h"
 #include "ui/CFxMainDialog.h"
 #include "effects/shared/CFxLightPage.h"
 #include "effects/shared/CFxProjection.h"
@@ -95,5 +96,5 @@ public:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<CFxSampleEffect>(op, arg);
+    return FxUniversalFor<CFxSampleEffect>(op, arg, &CFxConfigDialogs::Standard());
 }

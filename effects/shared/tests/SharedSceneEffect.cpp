@@ -22,6 +22,7 @@
 #include "scene/CFxGroupNode.h"
 #include "scene/CFxTrack.h"
 #include "scene/testing/FxHostSourceTexture.h"
+#include "ui/CFxConfigDialogs.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ public:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<SharedSceneDriver>(op, arg);
+    return FxUniversalFor<SharedSceneDriver>(op, arg, &CFxConfigDialogs::Standard());
 }
 
 extern "C" __attribute__((visibility("default"))) void ZnSelectSharedScene(int scene) {

@@ -35,5 +35,5 @@ public:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<StageTestDriver>(op, arg);
+    return FxUniversalFor<StageTestDriver>(op, arg, nullptr);
 }

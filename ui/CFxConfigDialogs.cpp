@@ -1,10 +1,8 @@
-// The controller's operations that build and run the configuration dialog: the dialog
-// with its pages, Configure, and the preset operations through the preset page with no
-// window (view flag 1).
-
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "ui/CFxConfigDialogs.h"
 
 #include "fxcore/CFxEffectController.h"
 #include "fxcore/FxCommonClient.h"
@@ -55,14 +53,15 @@ CFxCommonClient* Client() { return CFxCommonClient::Global(); }
 // Runs action with the preset page of a dialog built for block with no window and no
 // help (view flag 1); the dialog is deleted unshown. 0 when it cannot be built.
 template <typename Action>
-int WithPresetPage(CFxEffectController* controller, FxSettingsBlock* block, Action&& action) {
+int WithPresetPage(CFxConfigDialogs& dialogs, CFxEffectController& controller, FxSettingsBlock* block,
+                   Action&& action) {
     FxDialogContext context;
     CFxPresetPage* page = nullptr;
     context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
     context.block_view.flags = FX_VIEW_NO_DIALOG;
     context.block_view.params_offset = kFxSettingsHeaderSize;
     context.preset_page_out = &page;
-    CFxMainDialog* dialog = controller->BuildConfigDialog(&context);
+    CFxMainDialog* dialog = dialogs.BuildConfigDialog(controller, &context);
     if (!dialog)
         return 0;
     const int result = page ? action(page) : 0;
@@ -82,35 +81,40 @@ void WriteStamp(FxSettingsBlock* block) {
 
 }  // namespace
 
-CFxMainDialog* CFxEffectController::CreateMainDialog(FxDialogContext* context) {
+CFxConfigDialogs& CFxConfigDialogs::Standard() {
+    static CFxConfigDialogs dialogs;
+    return dialogs;
+}
+
+CFxMainDialog* CFxConfigDialogs::CreateMainDialog(CFxEffectController& controller, FxDialogContext* context) {
     auto* dialog = new (std::nothrow) CFxMainDialog(&context->block_view);
     if (!dialog)
         return nullptr;
     FxEffectInfo info{};
-    m_driver->GetInfo(&info);
+    controller.GetRenderDriver()->GetInfo(&info);
     info.display_name[sizeof(info.display_name) - 1] = '\0';
     // An embedded dialog (only the preset page is wanted) has no preview.
     const UINT flags = context->preset_page_out ? FX_DLG_EMBEDDED | FX_DLG_NO_PREVIEW : 0;
-    dialog->Build(this, flags, 1, info.display_name);
+    dialog->Build(&controller, flags, 1, info.display_name);
     return dialog;
 }
 
-CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) {
+CFxMainDialog* CFxConfigDialogs::BuildConfigDialog(CFxEffectController& controller, FxDialogContext* context) {
     FxEffectInfo info{};
-    m_driver->GetInfo(&info);
+    controller.GetRenderDriver()->GetInfo(&info);
     info.internal_name[sizeof(info.internal_name) - 1] = '\0';
     context->params_view = context->block_view;
     if (context->params_view.base)
         context->params_view.base += context->block_view.params_offset;
 
-    CFxMainDialog* dialog = CreateMainDialog(context);
+    CFxMainDialog* dialog = CreateMainDialog(controller, context);
     if (!dialog)
         return nullptr;
     dialog->SetInternalName(info.internal_name);
     dialog->SetPreviewRate(context->preview_rate);
     dialog->SetPreviewDuration(context->preview_duration);
 
-    const std::uint32_t allowed = m_option_mask & info.flags;
+    const std::uint32_t allowed = controller.GetOptionMask() & info.flags;
     const bool preset_mode = (context->block_view.flags & FX_VIEW_PRESET_MODE) != 0;
     if (context->preset_page_out || (allowed & FX_INFO_PRESETS) || preset_mode) {
         auto* page = new CFxPresetPage(FX_IDD_PRESETS, kTitlePresets, &context->block_view, dialog);
@@ -120,8 +124,8 @@ CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) 
             *context->preset_page_out = added ? page : nullptr;
     }
 
-    m_driver->DeclareParams(dialog, &context->params_view);
-    AddExtraPages(dialog, context, allowed);
+    controller.GetRenderDriver()->DeclareParams(dialog, &context->params_view);
+    AddExtraPages(controller, dialog, context, allowed);
 
     if (allowed & kAllowedGeneral) {
         auto* general = new CFxPage(kIddGeneral, kTitleGeneral, &context->block_view);
@@ -145,13 +149,13 @@ CFxMainDialog* CFxEffectController::BuildConfigDialog(FxDialogContext* context) 
     return dialog;
 }
 
-int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, float preview_duration,
-                                   FxSettingsBlock* block) {
+int CFxConfigDialogs::Configure(CFxEffectController& controller, HWND parent, std::uint32_t preview_rate,
+                                float preview_duration, FxSettingsBlock* block) {
     // Without a client (a deliverable being unloaded) the dialog runs without help and
     // with the default preset mode.
     CFxCommonClient* client = Client();
     FxEffectInfo info{};
-    m_driver->GetInfo(&info);
+    controller.GetRenderDriver()->GetInfo(&info);
     info.internal_name[sizeof(info.internal_name) - 1] = '\0';
     FxHelpClient help;
     char app_name[80] = {};
@@ -161,7 +165,7 @@ int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, floa
     }
     const bool help_open = help.Open(app_name, info.internal_name, 0) != 0;
 
-    if (!block || !BlockFits(block)) {
+    if (!block || !controller.BlockFits(block)) {
         // A block of another size cannot be reset in place: its buffer may be shorter.
         FxReportError(FX_ERR_BAD_SETTINGS);
         help.Close();
@@ -175,7 +179,7 @@ int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, floa
     FxDialogContext context;
     context.block_view.base = reinterpret_cast<std::uint8_t*>(block);
     context.block_view.help = help_open ? &help : nullptr;
-    context.block_view.flags = ((m_options & FX_CTRL_SINGLE_SOURCE) ? FX_VIEW_SINGLE_SOURCE : 0u) |
+    context.block_view.flags = ((controller.GetOptions() & FX_CTRL_SINGLE_SOURCE) ? FX_VIEW_SINGLE_SOURCE : 0u) |
                                (preset_mode ? FX_VIEW_PRESET_MODE : 0u);
     context.block_view.params_offset = kFxSettingsHeaderSize;
     context.parent = parent;
@@ -185,7 +189,7 @@ int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, floa
     // The controls edit the block live: Cancel hands the host its block back as it was.
     const std::vector<std::uint8_t> before(reinterpret_cast<std::uint8_t*>(block),
                                            reinterpret_cast<std::uint8_t*>(block) + block->header.size);
-    CFxMainDialog* dialog = BuildConfigDialog(&context);
+    CFxMainDialog* dialog = BuildConfigDialog(controller, &context);
     if (!dialog) {
         FxTrace("Config(): Failed setting up dialog objects\n");
         FxReportError(FX_ERR_NO_MEMORY);
@@ -202,13 +206,14 @@ int CFxEffectController::Configure(HWND parent, std::uint32_t preview_rate, floa
     return result == 1 ? 1 : 0;
 }
 
-int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* block, const char* kind) {
+int CFxConfigDialogs::LoadPreset(CFxEffectController& controller, int index, char* name_out, FxSettingsBlock* block,
+                                 const char* kind) {
     char local_name[kPresetNameSize + 1] = {};
     if (!name_out)
         name_out = local_name;
     if (block)
-        InitSettings(block);
-    return WithPresetPage(this, block, [&](CFxPresetPage* page) {
+        controller.InitSettings(block);
+    return WithPresetPage(*this, controller, block, [&](CFxPresetPage* page) {
         char name[kFxPresetNameSize] = {};
         if (page->GetPresetName(kind, index, name) <= 0)
             return 0;
@@ -221,8 +226,9 @@ int CFxEffectController::LoadPreset(int index, char* name_out, FxSettingsBlock* 
     });
 }
 
-int CFxEffectController::SavePreset(const char* name, FxSettingsBlock* block, const char* kind) {
+int CFxConfigDialogs::SavePreset(CFxEffectController& controller, const char* name, FxSettingsBlock* block,
+                                 const char* kind) {
     if (!name || !block)
         return 0;
-    return WithPresetPage(this, block, [&](CFxPresetPage* page) { return page->SavePreset(kind, name); });
+    return WithPresetPage(*this, controller, block, [&](CFxPresetPage* page) { return page->SavePreset(kind, name); });
 }
