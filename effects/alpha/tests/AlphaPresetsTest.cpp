@@ -24,8 +24,8 @@ class AlphaPresetsTest : public ::testing::TestWithParam<Plugin> {};
 TEST_P(AlphaPresetsTest, EveryPresetLoadsNamesItsMatteAndSavesItsKeys) {
     const Plugin& plugin = GetParam();
     const fs::path source = zn::testing::DistDir() / "Presets" / (std::string(plugin.internal_name) + ".FIP");
-    if (!fs::exists(source))
-        GTEST_SKIP() << "no built-in presets in " << source;
+    // Every plug-in ships its built-in presets in the installation folder.
+    ASSERT_TRUE(fs::exists(source)) << "no built-in presets in " << source;
     const std::vector<FxPresetSection> sections = FxReadPresets(source);
     ASSERT_FALSE(sections.empty());
 

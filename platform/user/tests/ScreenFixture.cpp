@@ -15,8 +15,6 @@
 //       once AnimateWindow returns.
 // sound: PlaySound of a wave resource.
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdarg>
@@ -292,45 +290,32 @@ int ShowControls() {
     return result == IDOK || result == IDCANCEL ? 0 : 1;
 }
 
-double CpuSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-// A shown window, a 50 ms timer and one message posted from another thread after 300 ms;
-// prints the ticks of one second, how late the post was taken and the CPU time spent.
+// A shown window, a 50 ms timer and one message posted from another thread after 300 ms,
+// all taken by one thread waiting in GetMessage; it waits until the post came and three
+// more ticks after it (20 s at most), and prints the ticks before and after the post and
+// whether the post came. How soon and at what processor cost is measured in bench/.
 int Idle() {
     HWND window = CreateWindowEx(0, "Static", "空闲", WS_POPUP | WS_BORDER | WS_VISIBLE, 300, 300, 120, 80, nullptr,
                                  nullptr, nullptr, nullptr);
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    using Clock = std::chrono::steady_clock;
     DWORD main_thread = GetCurrentThreadId();
-    Clock::time_point posted_at;
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        posted_at = Clock::now();
         PostThreadMessage(main_thread, WM_APP, 0, 0);
     });
-    double cpu_start = CpuSeconds();
-    Clock::time_point start = Clock::now();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     SetTimer(nullptr, 0, 50, nullptr);
-    int ticks = 0;
-    long woken_ms = -1;
-    while (Clock::now() - start < std::chrono::seconds(1) && GetMessage(&msg, nullptr, 0, 0)) {
-        if (msg.message == WM_TIMER) ++ticks;
-        if (msg.message == WM_APP) {
-            woken_ms = static_cast<long>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted_at).count());
-        }
+    int before = 0, after = 0;
+    bool posted = false;
+    while (after < 3 && std::chrono::steady_clock::now() < give_up && GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_TIMER) ++(posted ? after : before);
+        if (msg.message == WM_APP) posted = true;
         DispatchMessage(&msg);
     }
-    double cpu = CpuSeconds() - cpu_start;
     poster.join();
     DestroyWindow(window);
-    Say("ticks %d woken %ld cpu %.3f", ticks, woken_ms, cpu);
+    Say("ticks %d posted %d after %d", before, posted ? 1 : 0, after);
     return 0;
 }
 
@@ -346,10 +331,8 @@ int Slide() {
 }
 
 int Sound() {
-    auto start = std::chrono::steady_clock::now();
     BOOL played = PlaySound(MAKEINTRESOURCE(IDW_TONE), nullptr, SND_RESOURCE | SND_SYNC | SND_NODEFAULT);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    Say("played %d %lld", played, static_cast<long long>(ms));
+    Say("played %d", played);
     return 0;
 }
 

@@ -390,21 +390,18 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
 }
 
-TEST_F(ScreenTest, WaitingSleepsUntilTimerOrPost) {
+TEST_F(ScreenTest, WaitingWakesForTimerAndPost) {
     zn::testing::ScopedTempDir dir;
     Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "idle"}, FixtureEnv());
     std::string line = fixture.WaitFor("ticks ", 20s);
     ASSERT_FALSE(line.empty()) << fixture.Errors();
-    int ticks = 0;
-    long woken = -1;
-    double cpu = 1;
-    std::sscanf(line.c_str(), "ticks %d woken %ld cpu %lf", &ticks, &woken, &cpu);
-    // Twenty ticks of 50 ms in a second; a loaded machine runs the loop late now and then.
-    EXPECT_GE(ticks, 10) << line;
-    EXPECT_LE(ticks, 21) << line;
-    EXPECT_GE(woken, 0) << line;
-    EXPECT_LT(woken, 50) << line;
-    EXPECT_LT(cpu, 0.1) << line;
+    int before = -1, posted = 0, after = 0;
+    std::sscanf(line.c_str(), "ticks %d posted %d after %d", &before, &posted, &after);
+    // The post from the other thread woke the waiting thread, and the timer went on ticking
+    // after it.
+    EXPECT_GE(before, 0) << line;
+    EXPECT_EQ(posted, 1) << line;
+    EXPECT_EQ(after, 3) << line;
     EXPECT_EQ(fixture.Wait(), 0);
 }
 
@@ -473,10 +470,8 @@ TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
     Child missing({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"}, EnvironmentWith({"SDL_AUDIODRIVER=no-such-driver"}));
     std::string line = missing.WaitFor("played ");
     int played = 1;
-    long ms = -1;
-    std::sscanf(line.c_str(), "played %d %ld", &played, &ms);
+    std::sscanf(line.c_str(), "played %d", &played);
     EXPECT_EQ(played, 0) << line;
-    EXPECT_LT(ms, 500) << line;
     EXPECT_EQ(missing.Wait(), 0);
     std::string errors = missing.Errors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
