@@ -11,8 +11,8 @@
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "platform/kernel/DebugOutput.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
 #include "ui/CFxPage.h"
 #include "ui/testing/DialogInput.h"
 

@@ -5,7 +5,6 @@
 
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
-#include "platform/user/UserTest.h"
 #include "ui/testing/FindControl.h"
 
 #include <gtest/gtest.h>

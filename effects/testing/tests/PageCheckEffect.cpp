@@ -12,6 +12,7 @@
 #include "scene/CFxGroupNode.h"
 #include "scene/CFxRenderDriver.h"
 #include "ui/CFxCheckBox.h"
+#include "ui/CFxConfigDialogs.h"
 #include "ui/CFxMainDialog.h"
 #include "ui/CFxSlider.h"
 
@@ -76,5 +77,5 @@ public:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::intptr_t arg) {
-    return FxUniversalFor<CFxPageCheckEffect>(op, arg);
+    return FxUniversalFor<CFxPageCheckEffect>(op, arg, &CFxConfigDialogs::Standard());
 }
