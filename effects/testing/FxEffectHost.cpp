@@ -150,6 +150,13 @@ std::uint32_t FxEffectHost::Render(std::vector<std::uint8_t>& block, float t, st
 
 void FxEffectHost::Unprepare() { m_effect->Unprepare(); }
 
+int FxEffectHost::Configure(std::vector<std::uint8_t>& block) {
+    FxDialogRequest request{};
+    request.preview_rate = 30;
+    request.preview_duration = 1.0f;
+    return m_effect->Configure(&request, reinterpret_cast<FxSettingsBlock*>(block.data()));
+}
+
 void FxReseal(std::vector<std::uint8_t>& block) {
     auto* header = reinterpret_cast<FxSettingsHeader*>(block.data());
     CFxCommonClient::StoreChecksum(block.data(), static_cast<DWORD>(block.size()), &header->checksum);

@@ -67,6 +67,8 @@ public:
     // RenderFrame at t into the output (cleared first): the effect's result.
     std::uint32_t Render(std::vector<std::uint8_t>& block, float t, std::uint32_t flags = FX_RENDER_ANTIALIAS);
     void Unprepare();
+    // Configure with a preview of 30 frames a second for one second: 1 for OK, 0 for Cancel.
+    int Configure(std::vector<std::uint8_t>& block);
     void SwapPictures() { std::swap(m_a, m_b); }
 
     FxFrameDesc& A() { return m_a->Desc(); }
