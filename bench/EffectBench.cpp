@@ -36,6 +36,7 @@ struct HeavierPreset {
 };
 constexpr HeavierPreset kHeavierPresets[] = {
     {"trans31", 4, "the ring, whose torus has the most triangles of the library"},
+    {"trans16", 33, "shadows of both shapes and of the card"},
 };
 
 struct Frame {

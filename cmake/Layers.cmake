@@ -25,8 +25,9 @@ set(zn_layers
   "organizer: platform runtime fxcore ui"
   "tools: platform runtime fxcore"
   "tools/editorsim: platform runtime fxcore organizer"
-  # Reads the alpha matte effects' settings rows (constant tables, nothing to link).
-  "tools/mattelib: platform runtime fxcore tools effects/shared effects/alpha"
+  # Reads the settings rows of the alpha matte effects and of Rotating Shapes (constant
+  # tables, nothing to link).
+  "tools/mattelib: platform runtime fxcore tools effects/shared effects/alpha effects/RotatingShapes"
   # Writes object libraries in the scene's stored formats (tags, keys, spline coefficients).
   "tools/objectlib: platform runtime fxcore scene tools/tagwriter")
 

@@ -12,32 +12,40 @@
 int CFxMatteLayer::LoadFromTag(CFxTagStream* item, std::uint32_t flags) {
     FreePicture();
     m_flags = flags;
-    if (!item || FxTagType(item->GetId()) != kFxMatteTagType) {
+    FxMatteTagSize size;
+    if (!MeasureTag(item, &size)) {
         FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
-    const FxTagEntry& entry = item->GetEntry();
-    const std::uint32_t width = entry.attributes[0], height = entry.attributes[1];
-    if (width < 1 || height < 1 || width > kFxLayerMaxSide || height > kFxLayerMaxSide) {
-        FxReportError(FX_ERR_IMAGE_FORMAT);
-        return 0;
-    }
-    const DWORD bytes = ((width + 3) & ~3u) * height;
-    if (item->GetSize() < bytes) {
-        FxReportError(FX_ERR_IMAGE_FORMAT);
-        return 0;
-    }
-    if (!m_picture.Allocate(static_cast<int>(width), static_cast<int>(height), FX_PIXFMT_GRAY8, 8)) {
+    if (!m_picture.Allocate(static_cast<int>(size.width), static_cast<int>(size.height), FX_PIXFMT_GRAY8, 8)) {
         m_picture.pixels = nullptr;
         FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
-    if (item->ReadAt(0, m_picture.pixels, bytes) != bytes) {
+    if (!ReadTag(item, size, m_picture.pixels)) {
         FreePicture();
         FxReportError(FX_ERR_IMAGE_FORMAT);
         return 0;
     }
     return 1;
+}
+
+bool CFxMatteLayer::MeasureTag(CFxTagStream* item, FxMatteTagSize* size) {
+    if (!item || FxTagType(item->GetId()) != kFxMatteTagType)
+        return false;
+    const FxTagEntry& entry = item->GetEntry();
+    const std::uint32_t width = entry.attributes[0], height = entry.attributes[1];
+    if (width < 1 || height < 1 || width > kFxLayerMaxSide || height > kFxLayerMaxSide)
+        return false;
+    const DWORD bytes = ((width + 3) & ~3u) * height;
+    if (item->GetSize() < bytes)
+        return false;
+    *size = {width, height, bytes};
+    return true;
+}
+
+bool CFxMatteLayer::ReadTag(CFxTagStream* item, const FxMatteTagSize& size, void* buffer) {
+    return item && buffer && item->ReadAt(0, buffer, size.bytes) == size.bytes;
 }
 
 int CFxMatteLayer::Resample(FxFrameDesc* destination, const FxFrameDesc& source) {

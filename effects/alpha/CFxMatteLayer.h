@@ -15,12 +15,24 @@ class CFxTagStream;
 // = height rows of grey bytes, each padded to a multiple of 4, top row first.
 inline constexpr std::uint16_t kFxMatteTagType = 15;
 
+// The sides of a matte item and the bytes its rows take.
+struct FxMatteTagSize {
+    std::uint32_t width = 0, height = 0;
+    std::uint32_t bytes = 0;  // ((width + 3) & ~3) x height
+};
+
 class CFxMatteLayer : public CFxPictureLayer {
 public:
     // Reads a matte item into an 8-bit picture. Refused with 504 recorded (picture freed,
     // 0): no item, a type other than 15, a side outside 1..4096, data shorter than its
     // rows or a read that does not return them all.
     int LoadFromTag(CFxTagStream* item, std::uint32_t flags);
+
+    // The checks of LoadFromTag, for every reader of matte items: the item's sides when it
+    // is of type 15, its sides lie in 1..4096 and it holds their rows; false otherwise.
+    static bool MeasureTag(CFxTagStream* item, FxMatteTagSize* size);
+    // The item's rows into buffer (size.bytes long); false unless read in full.
+    static bool ReadTag(CFxTagStream* item, const FxMatteTagSize& size, void* buffer);
 
     int ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) override;
     void Rotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle) override;

@@ -48,6 +48,8 @@ const std::vector<KindSpec>& Kinds() {
         {"checker", {{"count", 8, 2, 32}}},
         {"boxes", {{"count", 6, 2, 32}, {"spread", 0.5, 0, 1}, {"random", 0, 0, 1}}},
         {"zigzag", {{"count", 6, 1, 40}, {"amp", 0.15, 0, 1}}},
+        {"waves", {{"count", 3, 0.5, 40}, {"amp", 0.15, 0, 1}}},
+        {"puzzle", {{"count", 4, 2, 32}}},
         {"noise", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
         {"turbulence", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
         {"cells", {{"count", 24, 2, 400}}},
@@ -231,6 +233,10 @@ public:
         }
         if (k == "zigzag")
             return p.x + P("amp") * std::fabs(Frac(p.y * P("count") / 2) - 0.5) * 4;
+        if (k == "waves")
+            return p.x + P("amp") * std::sin(kPi * P("count") * p.y);
+        if (k == "puzzle")
+            return Puzzle(p);
         if (k == "noise" || k == "turbulence")
             return Fbm(p, P("scale") / 2, static_cast<int>(P("octaves")), P("gain"), m_seed, k == "turbulence");
         if (k == "cells" || k == "crackle") {
@@ -258,6 +264,32 @@ public:
     double P(const char* name) const { return m_d.params.at(name); }
 
 private:
+    // Jigsaw cells: the parity of the cell that owns the point, plus a half. Each edge
+    // carries a round tab that reaches from one of its cells (chosen by the seed) into the
+    // other.
+    double Puzzle(Point p) const {
+        const double n = std::round(P("count")), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
+        const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+        int oi = i, oj = j;
+        constexpr double kOffset = 0.12, kRadius = 0.2;
+        // The edge between cell (ci, cj) and the next one along the axis.
+        auto tab = [&](int ci, int cj, bool along_u) {
+            const bool forward = Hash(static_cast<std::uint32_t>(ci), static_cast<std::uint32_t>(cj),
+                                      m_seed * 2u + (along_u ? 1u : 0u)) & 1u;
+            const double s = forward ? kOffset : -kOffset;
+            const double tu = along_u ? ci + 1 + s : ci + 0.5, tv = along_u ? cj + 0.5 : cj + 1 + s;
+            if (std::hypot(u - tu, v - tv) > kRadius)
+                return;
+            oi = forward || !along_u ? ci : ci + 1;
+            oj = forward || along_u ? cj : cj + 1;
+        };
+        tab(i, j, true);
+        tab(i - 1, j, true);
+        tab(i, j, false);
+        tab(i, j - 1, false);
+        return ((oi + oj) & 1) + 0.5;
+    }
+
     const Drawing& m_d;
     std::uint32_t m_seed;
     std::array<double, 4096> m_heart{};
@@ -377,6 +409,45 @@ std::vector<std::uint8_t> DrawMatte(const Drawing& drawing, int width, int heigh
         const double v = values[i] * 255.0 + (values[i] > 0 && values[i] < 1 ? d : 0.0);
         grey[i] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
     }
+    return grey;
+}
+
+std::vector<std::uint8_t> DrawRegions(const Drawing& drawing, int width, int height, double level) {
+    const Field field(drawing);
+    const double scale = 2.0 / std::min(width, height);
+    const double a = field.P("angle") * kPi / 180, c = std::cos(a), s = std::sin(a);
+    const bool invert = field.P("invert") > 0.5;
+    // Whether the picture point (x, y), in pixels from the top-left corner, lies in the
+    // 255 region.
+    auto inside = [&](double x, double y) {
+        const double px = (x - width / 2.0) * scale - field.P("cx"), py = (height / 2.0 - y) * scale - field.P("cy");
+        return (field.At({c * px + s * py, -s * px + c * py}) >= level) != invert;
+    };
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> hard(count);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            hard[static_cast<std::size_t>(y) * width + x] = inside(x + 0.5, y + 0.5) ? 255 : 0;
+    // Pixels beside the other region take the share of them that lies inside, from 4 x 4
+    // samples: the edge is soft over one pixel.
+    std::vector<std::uint8_t> grey = hard;
+    constexpr int kSamples = 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t own = hard[static_cast<std::size_t>(y) * width + x];
+            const bool edge = (x > 0 && hard[static_cast<std::size_t>(y) * width + x - 1] != own) ||
+                              (x + 1 < width && hard[static_cast<std::size_t>(y) * width + x + 1] != own) ||
+                              (y > 0 && hard[static_cast<std::size_t>(y - 1) * width + x] != own) ||
+                              (y + 1 < height && hard[static_cast<std::size_t>(y + 1) * width + x] != own);
+            if (!edge)
+                continue;
+            int in = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    in += inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) ? 1 : 0;
+            grey[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>((in * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
+        }
     return grey;
 }
 

@@ -32,6 +32,11 @@ enum class EqualiseOver { kWhole, kDisc };
 // width x height grey bytes, rows top first, unpadded.
 std::vector<std::uint8_t> DrawMatte(const Drawing& drawing, int width, int height,
                                     EqualiseOver area = EqualiseOver::kWhole);
+// width x height bytes of two regions: 255 where the drawing's field reaches level (0
+// there with invert=1), 0 elsewhere; the pixels along the boundary take the share of them
+// that lies in the 255 region, so the edge is soft over one pixel. The field is not
+// equalised: level is a value of the field itself.
+std::vector<std::uint8_t> DrawRegions(const Drawing& drawing, int width, int height, double level);
 // The colour 0xRRGGBB of a palette at v (0 to 1).
 std::uint32_t PaletteColour(std::string_view palette, double v);
 // width x height pixels of blue, green, red, rows top first: the matte coloured through

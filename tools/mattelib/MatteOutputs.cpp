@@ -12,8 +12,20 @@ namespace zn::mattelib {
 
 namespace {
 
-// Version of the effects' info: 2.1 for the matte libraries' effects, 3.4 for the colour map.
-const char* VersionText(Family family) { return family == Family::kColorMap ? "30004" : "20001"; }
+// Version of the effects' info: 2.1 for the matte libraries' effects, 3.4 for the colour
+// map, 1.1 for Rotating Shapes.
+const char* VersionText(Family family) {
+    switch (family) {
+    case Family::kColorMap:
+        return "30004";
+    case Family::kShapes:
+        return "10001";
+    default:
+        return "20001";
+    }
+}
+
+const char* IdKey(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
 
 Result<void> WriteText(const std::filesystem::path& path, const std::string& text) {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -26,19 +38,23 @@ Result<void> WriteText(const std::filesystem::path& path, const std::string& tex
 
 Result<std::string> BuildLibrary(const MatteSource& source) {
     tagwriter::TagFileWriter writer;
-    const int stride = (source.width + 3) & ~3;
-    for (std::size_t n = 0; n < source.items.size(); ++n) {
-        const Item& item = source.items[n];
-        const std::vector<std::uint8_t> grey = DrawMatte(item.drawing, source.width, source.height,
-                                                         source.equalise_disc ? EqualiseOver::kDisc : EqualiseOver::kWhole);
-        std::string rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(source.height), '\0');
-        for (int y = 0; y < source.height; ++y)
-            std::copy_n(grey.begin() + static_cast<std::ptrdiff_t>(y) * source.width, source.width,
+    for (const Item& item : source.items) {
+        const int stride = (item.width + 3) & ~3;
+        const std::vector<std::uint8_t> grey =
+            source.two_regions
+                ? DrawRegions(item.drawing, item.width, item.height, item.level)
+                : DrawMatte(item.drawing, item.width, item.height,
+                            source.equalise_disc ? EqualiseOver::kDisc : EqualiseOver::kWhole);
+        std::string rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(item.height), '\0');
+        for (int y = 0; y < item.height; ++y)
+            std::copy_n(grey.begin() + static_cast<std::ptrdiff_t>(y) * item.width, item.width,
                         rows.begin() + static_cast<std::ptrdiff_t>(y) * stride);
-        const std::uint32_t id = FxMakeTagId(15, static_cast<WORD>(n));
+        const std::uint32_t id = FxMakeTagId(15, static_cast<WORD>(item.number));
         writer.AddTag(id, std::move(rows),
-                      {static_cast<std::uint32_t>(source.width), static_cast<std::uint32_t>(source.height), 0, 0});
+                      {static_cast<std::uint32_t>(item.width), static_cast<std::uint32_t>(item.height), 0, 0});
         writer.AddString(id, kNameLanguage, item.name);
+        if (!item.english.empty())
+            writer.AddString(id, kEnglishLanguage, item.english);
     }
     std::string image, error;
     if (!writer.Build(image, error))
@@ -51,13 +67,13 @@ std::string BuildPresets(const MatteSource& source) {
     auto section = [&](const std::string& name, const std::vector<Setting>& settings, const std::string* alpha_id) {
         text += "[" + name + "]\r\nApplication=Preset\r\nVersion=" + VersionText(source.family) + "\r\n";
         if (alpha_id)
-            text += "AlphaID=" + *alpha_id + "\r\n";
+            text += std::string(IdKey(source.family)) + "=" + *alpha_id + "\r\n";
         for (const Setting& setting : settings)
             text += setting.key + "=" + setting.value + "\r\n";
     };
     for (std::size_t n = 0; n < source.items.size(); ++n) {
         char id[16];
-        std::snprintf(id, sizeof id, "%x", 0x000F0000u | static_cast<unsigned>(n));
+        std::snprintf(id, sizeof id, "%x", 0x000F0000u | source.items[n].number);
         const std::string alpha_id = id;
         section(source.items[n].name, source.items[n].settings, &alpha_id);
     }

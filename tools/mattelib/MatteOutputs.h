@@ -1,9 +1,9 @@
 #pragma once
 
 // What a matte source becomes in the installation folder: the matte library
-// Artwork/Objects/<library>.KWO (item 0x000F0000 + n: attribute 0 the width, 1 the height,
-// rows of grey bytes padded to 4, top row first; the name in the string table, language
-// 2052), the maps Artwork/AlphaMaps/<name>.BMP (8 bits, grey colour table) and
+// Artwork/Objects/<library>.KWO (item 0x000F0000 + its number: attribute 0 the width, 1 the
+// height, rows of grey bytes padded to 4, top row first; the names in the string table,
+// languages 2052 and 1033), the maps Artwork/AlphaMaps/<name>.BMP (8 bits, grey colour table) and
 // Artwork/ColorMaps/<name>.BMP (24 bits), and the built-in presets Presets/<library>.FIP.
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 namespace zn::mattelib {
 
 inline constexpr unsigned short kNameLanguage = 2052;
+inline constexpr unsigned short kEnglishLanguage = 1033;
 
 // The matte library's file bytes.
 Result<std::string> BuildLibrary(const MatteSource& source);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "effects/RotatingShapes/FxRotatingShapesRows.h"
 #include "effects/alpha/FxAlphaRows.h"
 #include "tools/mattelib/MatteField.h"
 
@@ -82,6 +83,12 @@ std::vector<KeySpec> FamilyKeys(Family family) {
         keys.push_back({"AlphaAspect", "AlphaAspect", KeyType::kValue, 1, 0, 1, nullptr});
         keys.push_back({"ColorAspect", "ColorAspect", KeyType::kValue, 0, 0, 1, nullptr});
         break;
+    case Family::kShapes:
+        // Every keyed row of Rotating Shapes, its groups' included.
+        for (const FxSettingRow& row : kFxRotatingShapesRows)
+            if (row.key)
+                keys.push_back(FromRow(row));
+        break;
     }
     return keys;
 }
@@ -142,6 +149,21 @@ bool ParseInt(std::string_view text, int& value) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+// A whole number, decimal or hexadecimal after "0x".
+bool ParseWide(std::string_view text, long long& value) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value, base);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// The key under which an item's preset names its matte.
+const char* IdKey(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
+
 // A float as the ini file writes it: a space, then the shortest text that reads back as
 // the same float.
 std::string FloatText(float value) {
@@ -186,6 +208,7 @@ private:
     Result<void> Statement(std::string_view line);
     Result<void> CheckName(std::string_view name, std::set<std::string>& taken, const char* what);
     Result<Drawing> ParseDrawing(std::string_view text, bool colour);
+    Result<std::string> ItemOptions(std::string_view text, Item& item);
     Result<std::vector<Setting>> ParseSettings(std::string_view text);
     Result<void> Finish();
     Error Fault(const std::string& text) const { return mattelib::Fault(m_line, text); }
@@ -194,6 +217,7 @@ private:
     int m_line = 0;
     bool m_family_set = false;
     bool m_equalise_set = false;
+    bool m_regions_set = false;
     std::set<std::string> m_item_names, m_map_names;
     // Map references of presets, checked once every map is known: line, map name, colour.
     struct Reference {
@@ -238,6 +262,13 @@ Result<void> Parser::Statement(std::string_view line) {
         m_source.equalise_disc = head[1] == "disc";
         return {};
     }
+    if (verb == "regions") {
+        if (fields.size() != 1 || head.size() != 2 || m_regions_set || (head[1] != "1" && head[1] != "2"))
+            return Fault("'regions' is given once, as 1 or 2");
+        m_regions_set = true;
+        m_source.two_regions = head[1] == "2";
+        return {};
+    }
     if (verb == "library" || verb == "family" || verb == "size") {
         if (fields.size() != 1)
             return Fault("'" + std::string(verb) + "' takes no '|'");
@@ -257,6 +288,8 @@ Result<void> Parser::Statement(std::string_view line) {
                 m_source.family = Family::kWipes;
             else if (head[1] == "colormap")
                 m_source.family = Family::kColorMap;
+            else if (head[1] == "shapes")
+                m_source.family = Family::kShapes;
             else
                 return Fault("unknown family '" + std::string(head[1]) + "'");
             m_family_set = true;
@@ -281,16 +314,37 @@ Result<void> Parser::Statement(std::string_view line) {
             return Fault("a colour-map source holds maps, not items");
         if (fields.size() < 2 || fields.size() > 3)
             return Fault("an item is: item <name> | <kind> <parameters> [| <settings>]");
-        if (Result<void> ok = CheckName(name, m_item_names, "item"); !ok)
+        // The English name follows " / ".
+        std::string_view own = name, english;
+        if (const std::size_t slash = name.find(" /");
+            slash != std::string_view::npos && (slash + 2 == name.size() || name[slash + 2] == ' ')) {
+            own = Trim(name.substr(0, slash));
+            english = Trim(name.substr(slash + 2));
+            if (english.empty() || english.find(" / ") != std::string_view::npos)
+                return Fault("an item has one English name after ' / '");
+        }
+        if (Result<void> ok = CheckName(own, m_item_names, "item"); !ok)
             return ok;
-        Result<Drawing> drawing = ParseDrawing(fields[1], false);
+        Item item;
+        item.name = std::string(own);
+        item.english = std::string(english);
+        item.number = static_cast<std::uint32_t>(m_source.items.size());
+        item.width = m_source.width;
+        item.height = m_source.height;
+        Result<std::string> rest = ItemOptions(fields[1], item);
+        if (!rest)
+            return rest.Err();
+        Result<Drawing> drawing = ParseDrawing(*rest, false);
         if (!drawing)
             return drawing.Err();
-        Item item{std::string(name), std::move(*drawing), {}};
+        item.drawing = std::move(*drawing);
         if (fields.size() == 3) {
             Result<std::vector<Setting>> settings = ParseSettings(fields[2]);
             if (!settings)
                 return settings.Err();
+            for (const Setting& setting : *settings)
+                if (setting.key == IdKey(m_source.family))
+                    return Fault(std::string("an item's preset names the item itself in ") + IdKey(m_source.family));
             item.settings = std::move(*settings);
         }
         m_source.items.push_back(std::move(item));
@@ -313,7 +367,7 @@ Result<void> Parser::Statement(std::string_view line) {
         return {};
     }
     if (verb == "preset") {
-        if (m_source.family != Family::kColorMap)
+        if (m_source.family != Family::kColorMap && m_source.family != Family::kShapes)
             return Fault("a matte library's presets are its items");
         if (fields.size() != 2)
             return Fault("a preset is: preset <name> | <settings>");
@@ -342,6 +396,43 @@ Result<void> Parser::CheckName(std::string_view name, std::set<std::string>& tak
     if (!taken.insert(Lower(name)).second)
         return Fault("the name '" + std::string(name) + "' is given twice");
     return {};
+}
+
+Result<std::string> Parser::ItemOptions(std::string_view text, Item& item) {
+    std::string rest;
+    std::set<std::string> given;
+    for (std::string_view word : Words(text)) {
+        const std::size_t equals = word.find('=');
+        const std::string name(word.substr(0, equals == std::string_view::npos ? word.size() : equals));
+        if (equals == std::string_view::npos || (name != "id" && name != "size" && name != "level")) {
+            rest += std::string(word) + " ";
+            continue;
+        }
+        if (!given.insert(name).second)
+            return Fault("the option '" + name + "' is given twice");
+        const std::string_view value = word.substr(equals + 1);
+        if (name == "id") {
+            long long number = 0;
+            if (!ParseWide("0x" + std::string(value), number) || number < 0 || number > 0xFFFF)
+                return Fault("an item's id is a hexadecimal number from 0 to FFFF");
+            item.number = static_cast<std::uint32_t>(number);
+        } else if (name == "size") {
+            const std::size_t x = value.find('x');
+            int width = 0, height = 0;
+            if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
+                !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > kMaxSide ||
+                height > kMaxSide)
+                return Fault("an item's size is <width>x<height>, sides from 1 to " + std::to_string(kMaxSide));
+            item.width = width;
+            item.height = height;
+        } else {
+            double level = 0;
+            if (!ParseNumber(value, level))
+                return Fault("an item's level is a number");
+            item.level = level;
+        }
+    }
+    return rest;
 }
 
 Result<Drawing> Parser::ParseDrawing(std::string_view text, bool colour) {
@@ -420,12 +511,12 @@ Result<std::vector<Setting>> Parser::ParseSettings(std::string_view text) {
             break;
         }
         case KeyType::kValue: {
-            int number = 0;
-            if (!ParseInt(value, number))
+            long long number = 0;
+            if (!ParseWide(value, number))
                 return Fault("the setting '" + name + "' is not a whole number");
             if (number < spec->low || number > spec->high)
                 return Fault("the setting '" + name + "'" + range);
-            if (number == static_cast<int>(spec->fallback))
+            if (number == static_cast<long long>(spec->fallback))
                 return Fault("the setting '" + name + "' repeats its default");
             setting.value = HexText(static_cast<std::uint32_t>(number));
             break;
@@ -479,8 +570,14 @@ Result<void> Parser::Finish() {
             return mattelib::Fault(m_line, "the library has no items");
         if (m_source.items.size() > 0x10000)
             return mattelib::Fault(m_line, "a library holds at most 65536 items");
-        const std::uint64_t stride = (static_cast<std::uint64_t>(m_source.width) + 3) & ~std::uint64_t{3};
-        const std::uint64_t bytes = stride * static_cast<std::uint64_t>(m_source.height) * m_source.items.size();
+        std::uint64_t bytes = 0;
+        std::set<std::uint32_t> numbers;
+        for (const Item& item : m_source.items) {
+            bytes += ((static_cast<std::uint64_t>(item.width) + 3) & ~std::uint64_t{3}) *
+                     static_cast<std::uint64_t>(item.height);
+            if (!numbers.insert(item.number).second)
+                return mattelib::Fault(m_line, "the item '" + item.name + "' repeats an id");
+        }
         if (bytes >= kMaxLibraryBytes)
             return mattelib::Fault(m_line, "the library's mattes take " + std::to_string(bytes) +
                                                " bytes, it must stay under " + std::to_string(kMaxLibraryBytes));

@@ -11,11 +11,24 @@
 //   item 双臂螺旋 | spiral arms=2 | Sharp=40 RotationSpeed=10
 //   alphamap Fluctuation | noise scale=3            (colormap family)
 //   colormap Nebula01 | noise scale=2 palette=nebula  (colormap family)
-//   preset 星云 | AlphaBmp=Fluctuation Sharp=-50     (colormap family)
+//   preset 星云 | AlphaBmp=Fluctuation Sharp=-50     (colormap and shapes families)
 //
 // An item is a matte of the library and a preset named after it; its settings hold only
 // what differs from the effect's defaults (AlphaID is always written). Map names are file
 // names (Artwork/AlphaMaps/<name>.BMP); AlphaBmp and ColorBmp name a map of the source.
+//
+// The shapes family (Rotating Shapes) cuts the picture into two shapes:
+//
+//   family shapes                      presets keyed ShapeID, settings of Rotating Shapes
+//   regions 2                          every matte two regions of 0 and 255, a one-pixel
+//                                      soft edge between them (default: grey ramps, 1)
+//   item 心形 / Heart | heart level=1 id=1150 size=854x480 | SpinA=1
+//
+// An item's name may carry its English name after " / " (language 1033; the first name is
+// language 2052). Item options among the drawing's parameters: id=<hex> the number of the
+// item's tag (type 15; default the item's place in the source), size=<w>x<h> its own sides
+// (default the library's size), level=<field value> where a two-region matte divides
+// (255 where the field reaches it; default 0.5).
 
 #include <cstdint>
 #include <map>
@@ -27,7 +40,7 @@
 
 namespace zn::mattelib {
 
-enum class Family { kAnimated, kWipes, kColorMap };
+enum class Family { kAnimated, kWipes, kColorMap, kShapes };
 
 // A field kind with its parameters; every parameter the kind knows has a value.
 struct Drawing {
@@ -44,8 +57,12 @@ struct Setting {
 
 struct Item {
     std::string name;
+    std::string english;  // language 1033; empty: none
     Drawing drawing;
     std::vector<Setting> settings;
+    std::uint32_t number = 0;   // of its tag, type 15
+    int width = 0, height = 0;  // its sides
+    double level = 0.5;         // where a two-region matte divides
 };
 
 struct MapPicture {
@@ -64,6 +81,7 @@ struct MatteSource {
     Family family = Family::kAnimated;
     int width = 0, height = 0;
     bool equalise_disc = false;
+    bool two_regions = false;
     std::vector<Item> items;
     std::vector<MapPicture> maps;
     std::vector<Preset> presets;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/FxTagFormat.h"
 #include "platform/testing/TestEnv.h"
+#include "tools/mattelib/MatteField.h"
 #include "tools/mattelib/MatteOutputs.h"
 #include "tools/mattelib/MatteSource.h"
 
@@ -75,6 +77,26 @@ TEST(MatteSourceTest, BadSourcesNameTheirLineAndFault) {
         {"equalise twice", kHead + "equalise disc\nequalise whole\n", "line 5: 'equalise' is given once"},
         {"equalise elsewhere", kHead + "equalise corners\n", "whole or disc"},
         {"not UTF-8", kHead + "item \xC3 | linear\n", "not UTF-8"},
+        {"regions twice", kHead + "regions 2\nregions 2\n", "'regions' is given once"},
+        {"three regions", kHead + "regions 3\n", "as 1 or 2"},
+        {"id out of range", kHead + "item A | linear id=10000\n", "from 0 to FFFF"},
+        {"id not hexadecimal", kHead + "item A | linear id=4G\n", "hexadecimal"},
+        {"id twice", kHead + "item A | linear id=5\nitem B | doors id=5\n", "repeats an id"},
+        {"id of a later item taken", kHead + "item A | linear id=1\nitem B | doors\n", "repeats an id"},
+        {"option twice", kHead + "item A | linear id=5 id=6\n", "given twice"},
+        {"bad item size", kHead + "item A | linear size=640\n", "<width>x<height>"},
+        {"item side too large", kHead + "item A | linear size=5000x480\n", "<width>x<height>"},
+        {"level not a number", kHead + "item A | linear level=high\n", "level is a number"},
+        {"empty English name", kHead + "item A /  | linear\n", "one English name"},
+        {"items too large together",
+         "library A\nfamily wipes\nsize 16 16\nitem A | linear size=2048x1024\nitem B | doors size=2048x1024\n"
+         "item C | linear size=2048x1024 id=7\nitem D | doors size=2048x1024 id=8\n",
+         "must stay under 8388608"},
+        {"item naming its own id", "library A\nfamily shapes\nsize 16 12\nitem A | linear | ShapeID=0xF0001\n",
+         "names the item itself"},
+        {"shape setting unknown", "library A\nfamily shapes\nsize 16 12\nitem A | linear | Sharp=5\n",
+         "no setting 'Sharp'"},
+        {"preset in a matte library", kHead + "item A | linear\npreset P | Sharp=5\n", "presets are its items"},
     };
     for (const Case& c : cases) {
         auto result = ParseMatteSource(c.text);
@@ -170,6 +192,94 @@ TEST(MatteSourceTest, MapsAndColourMapPresets) {
     EXPECT_EQ(static_cast<unsigned char>(grey[14]), 40u);
     EXPECT_EQ(static_cast<unsigned char>(grey[28]), 8u);
     EXPECT_EQ(static_cast<unsigned char>(colour[28]), 24u);
+}
+
+TEST(MatteSourceTest, ShapeLibraryWithIdsSizesBothLanguagesAndTwoRegions) {
+    const std::string source =
+        "library Shapes\nfamily shapes\nsize 16 12\nregions 2\n"
+        "item 左右 / Halves | linear level=0 id=044F | FrameAOrientation=2\n"
+        "item 宽 / Wide | linear level=0 id=1150 size=32x12 | SpinA=1 RotateBSlider=3\n"
+        "item 圆 | circle level=0.5\n"
+        "preset 倾斜 | TiltEnable=1 ShapeID=0xF1150 BkgColor=0.5,0.25,0\n";
+    auto parsed = ParseMatteSource(source);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Err().text;
+    zn::testing::ScopedTempDir dir;
+    ASSERT_TRUE(zn::mattelib::WriteOutputs(*parsed, dir.Path()).Ok());
+    EXPECT_EQ(ReadText(dir.Path() / "Presets/Shapes.FIP"),
+              "[SETTINGS]\r\nPresets=1\r\nEffect=Shapes\r\n"
+              "[左右]\r\nApplication=Preset\r\nVersion=10001\r\nShapeID=f044f\r\nFrameAOrientation=2\r\n"
+              "[宽]\r\nApplication=Preset\r\nVersion=10001\r\nShapeID=f1150\r\nSpinA=1\r\nRotateBSlider= 3\r\n"
+              "[圆]\r\nApplication=Preset\r\nVersion=10001\r\nShapeID=f0002\r\n"
+              "[倾斜]\r\nApplication=Preset\r\nVersion=10001\r\nTiltEnable=1\r\nShapeID=f1150\r\n"
+              "BkgColor= 0.5 0.25 0 1\r\n");
+
+    CFxTagFile file;
+    ASSERT_EQ(file.Open((dir.Path() / "Artwork/Objects/Shapes.KWO").c_str(), FALSE), 1);
+    struct Want {
+        std::uint32_t id, width;
+        const char* chinese;
+        const char* english;  // null: none
+    };
+    const Want wants[] = {{0x000F044F, 16, "左右", "Halves"}, {0x000F1150, 32, "宽", "Wide"}, {0x000F0002, 16, "圆", nullptr}};
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.chinese);
+        const int index = file.FindEntry(0, want.id);
+        ASSERT_GE(index, 0);
+        FxTagEntry entry{};
+        ASSERT_EQ(file.GetEntry(index, &entry, nullptr, FALSE), 1);
+        EXPECT_EQ(entry.attributes[0], want.width);
+        EXPECT_EQ(entry.attributes[1], 12u);
+        char name[64] = {};
+        ASSERT_GT(file.GetString(want.id, name, sizeof name, 2052), 0);
+        EXPECT_STREQ(name, want.chinese);
+        // The string table has an English name only where the source gives one.
+        int english = 0;
+        for (int n = 0; file.GetStringByIndex(want.id, n, name, sizeof name) > 0; ++n)
+            english += want.english && std::strcmp(name, want.english) == 0;
+        EXPECT_EQ(english, want.english ? 1 : 0);
+        // Two regions: the halves are 255 right of the middle, 0 left of it, nothing between.
+        std::vector<std::uint8_t> rows(entry.data_size);
+        ASSERT_EQ(file.GetDataStream()->ReadAt(entry.data_offset, rows.data(), entry.data_size), entry.data_size);
+        if (want.id == 0x000F044F) {
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 16; ++x)
+                    EXPECT_EQ(rows[static_cast<std::size_t>(y * 16 + x)], x < 8 ? 0 : 255) << x << ", " << y;
+        }
+        for (std::uint8_t v : rows)
+            EXPECT_TRUE(v == 0 || v == 255 || want.id == 0x000F0002) << int{v};
+    }
+    file.Release();
+}
+
+TEST(MatteSourceTest, TwoRegionEdgesAreSoftOverOnePixel) {
+    zn::mattelib::Drawing circle;
+    circle.kind = "circle";
+    for (const auto& spec : zn::mattelib::KindParams("circle"))
+        circle.params[spec.name] = spec.fallback;
+    const int w = 64, h = 48;
+    const std::vector<std::uint8_t> grey = zn::mattelib::DrawRegions(circle, w, h, 0.5);
+    int soft = 0;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            const std::uint8_t v = grey[static_cast<std::size_t>(y * w + x)];
+            if (v == 0 || v == 255)
+                continue;
+            ++soft;
+            // A soft pixel lies between both regions.
+            bool low = false, high = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::uint8_t n = grey[static_cast<std::size_t>((y + dy) * w + x + dx)];
+                    low |= n < v;
+                    high |= n > v;
+                }
+            EXPECT_TRUE(low && high) << x << ", " << y;
+        }
+    // The circle's edge (radius 12 pixels) is about 75 pixels long.
+    EXPECT_GT(soft, 30);
+    EXPECT_LT(soft, 150);
+    EXPECT_EQ(grey[static_cast<std::size_t>(24 * w + 32)], 0) << "inside the circle";
+    EXPECT_EQ(grey[0], 255) << "outside";
 }
 
 }  // namespace
