@@ -87,8 +87,9 @@ public:
             m_max = {-1e30f, -1e30f, -1e30f};
             if (!Children(root, FxIdentityMatrix(), children, error))
                 return false;
+            // The maximum corner first, then the minimum.
             std::string box;
-            for (float v : {m_min.x, m_min.y, m_min.z, m_max.x, m_max.y, m_max.z})
+            for (float v : {m_max.x, m_max.y, m_max.z, m_min.x, m_min.y, m_min.z})
                 Append(box, v);
             const std::uint32_t info = Next(FX_TAG_OBJECT_INFO);
             m_writer.AddTag(info, box, {group.start ? 1u : 0u, group.end ? 1u : 0u, 0, 0});

@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns the source of an object library into the tags of a library file: every top-level
-// group with its object information (start and end flags, bounding box at t = 0), nested
+// group with its object information (start and end flags, bounding box at t = 0: the maximum
+// corner, then the minimum), nested
 // groups, objects with meshes and materials, light nodes and tracks. Tag ids other than
 // the groups' and the pictures' are given out in order.
 

@@ -122,6 +122,11 @@ TEST(ObjectSourceTest, SoundSourceBecomesTheLoadersTags) {
     EXPECT_EQ(info.attributes[1], 1u);
     float box[6];
     ASSERT_EQ(info.data_size, sizeof box);
+    // The maximum corner, then the minimum: the panel's 640 x 480 and the box's depth.
+    ASSERT_EQ(file.GetDataStream()->ReadAt(info.data_offset, box, sizeof box), sizeof box);
+    const float want[6] = {320, 240, 5, -320, -240, -5};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box[i], want[i]) << i;
     EXPECT_EQ(entry(0x80020021).attributes[0], 3u) << "info, light node, node";
     const FxTagEntry spline = entry(FxMakeTagId(FX_TAG_POSITION, 2));
     EXPECT_EQ(spline.attributes[0], FX_TRACK_SPLINE);
