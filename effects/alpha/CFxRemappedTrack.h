@@ -2,7 +2,8 @@
 
 // A track evaluated through a time remap (an acceleration curve or any 1-float source):
 // value(x) = track(remap(x)). The last x and its value are cached, so asking again for
-// the same x evaluates neither input. V is float (the scalar kind) or FxVec2.
+// the same x evaluates neither input. V is float (the scalar kind),
+// FxVec2 or FxVec3.
 
 #include "scene/CFxValue.h"
 #include "fxcore/FxElementRef.h"

@@ -36,9 +36,10 @@ void ExpectSame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact,
     EXPECT_TRUE(FxShowsSame(d)) << what << ": mean " << d.mean << ", within 10: " << d.within;
 }
 
-void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, const std::string& what) {
+void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double least, const std::string& what) {
     const FxDifference d = FxCompare(got, other);
-    EXPECT_TRUE(FxShowsOther(d)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
+    EXPECT_TRUE(least > 0.0 ? 1.0 - d.within >= least : FxShowsOther(d))
+        << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
 }
 
 }  // namespace
@@ -58,10 +59,10 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
             continue;
         }
         const std::string at = "t = " + std::to_string(percent) + " %";
-        ExpectOther(got, a, at + " against A");
-        ExpectOther(got, b, at + " against B");
+        ExpectOther(got, a, plugin.least_change, at + " against A");
+        ExpectOther(got, b, plugin.least_change, at + " against B");
         for (const FxPackedFrame& earlier : middle)
-            ExpectOther(got, earlier, at + " against an earlier one");
+            ExpectOther(got, earlier, plugin.least_change, at + " against an earlier one");
         middle.push_back(got);
         if (format == plugin.formats.front() && std::find(save.begin(), save.end(), percent) != save.end()) {
             char name[96];

@@ -45,6 +45,9 @@ struct FxSweepPlugin {
     // Reverse swept too: t = 0 still A and t = 1 B, and reversed t = 0.25 the frame of B
     // going to A at 0.75.
     bool reverse = false;
+    // The share of pixels a middle frame changes at least against A, B and the other
+    // middles, for effects whose moving parts start small; 0: FxShowsOther.
+    double least_change = 0.0;
     // The record's fields where known: the hostile blocks aim at each kind.
     std::vector<FxSweepField> fields;
     // The installation beyond build/dist, before the plug-in loads (default: nothing more).

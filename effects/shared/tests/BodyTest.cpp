@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "effects/shared/CFxBodyCurvedSphere.h"
+#include "effects/shared/CFxBodyCylinder.h"
 #include "effects/shared/CFxBodyPageCurl.h"
 #include "effects/shared/CFxBodyTwist.h"
 #include "effects/shared/tests/SharedTestClient.h"
@@ -125,6 +127,90 @@ TEST_F(BodyTest, SphereFlatAndCurved) {
     EXPECT_NEAR(centre[3], 0.0f, 1e-6f);
     EXPECT_NEAR(centre[4], 0.0f, 1e-6f);
     EXPECT_NEAR(centre[5], -1.0f, 1e-6f);
+}
+
+// A 3-float value that returns what the test last set.
+class Knob3 : public CFxVec3Value {
+public:
+    explicit Knob3(FxVec3 value) : value(value) {}
+    FxVec3 Evaluate(float) override { return value; }
+    FxVec3 value;
+};
+
+TEST_F(BodyTest, CylinderClosesFlattensAndKeepsArcLengths) {
+    constexpr float kWidth = 640.0f, kHeight = 480.0f;
+    constexpr int kCols = 64, kRows = 4;
+    struct Case {
+        const char* name;
+        float c;
+        float k;
+    };
+    const Case cases[] = {{"closed", 1.0f, 1.0f}, {"half", 0.5f, 2.0f},   {"other way", -0.5f, -2.0f},
+                          {"flat", 0.0f, 1000.0f}, {"tiny", 0.0005f, 1000.0f}, {"NaN", kNan, 1000.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* body = Ready(new CFxBodyCylinder(new CFxConstVec2(kWidth, kHeight), nullptr, new CFxConstFloat(c.c), nullptr),
+                           kCols, kRows);
+        Frame(body, 0.5f);
+        EXPECT_EQ(body->GetInverseCurvature(), c.k);
+        EXPECT_FLOAT_EQ(body->GetRadius(), kWidth / (2.0f * kPi));
+        float arc = 0.0f, depth = 0.0f;
+        for (int i = 0; i <= kCols; ++i) {
+            const float* p = Vertex(body, i, 2);
+            EXPECT_NEAR(std::hypot(p[3], p[5]), 1.0f, 1e-5f);  // unit normals in the xz plane
+            EXPECT_EQ(p[4], 0.0f);
+            depth = std::max(depth, std::fabs(p[2]));
+            if (i > 0) {
+                const float* q = Vertex(body, i - 1, 2);
+                arc += std::hypot(p[0] - q[0], p[2] - q[2]);
+            }
+        }
+        // The centre line stays at x = 0, z = 0, facing the camera (cos(-pi / 2) in float
+        // times k r is some thousandths with k = 1000).
+        const float* centre = Vertex(body, kCols / 2, 2);
+        EXPECT_NEAR(centre[0], 0.0f, 1e-2f);
+        EXPECT_NEAR(centre[2], 0.0f, 1e-2f);
+        EXPECT_NEAR(centre[5], -1.0f, 1e-6f);
+        // Rows run from v = 1 at the top to v = 0: y = (v - 0.5) h.
+        EXPECT_NEAR(Vertex(body, 0, 0)[1], kHeight / 2, 1e-3f);
+        EXPECT_NEAR(Vertex(body, 0, kRows)[1], -kHeight / 2, 1e-3f);
+        // The width wraps without stretching (chords of 64 cells lose less than 0.1 %).
+        EXPECT_NEAR(arc, kWidth, kWidth * 1e-3f);
+        if (c.k == 1000.0f) {
+            EXPECT_LT(depth, kWidth * 1e-3f);  // flat to float precision
+        }
+        if (c.c == 1.0f) {
+            // Closed: the two side edges meet.
+            EXPECT_NEAR(Vertex(body, 0, 2)[0], Vertex(body, kCols, 2)[0], 1e-2f);
+            EXPECT_NEAR(Vertex(body, 0, 2)[2], Vertex(body, kCols, 2)[2], 1e-2f);
+            EXPECT_NEAR(depth, kWidth / kPi, 1e-2f);
+        }
+    }
+}
+
+TEST_F(BodyTest, CylinderResetsOnlyWhenAnInputChanged) {
+    auto* curvature = new Knob(0.25f);
+    auto* offset = new Knob3({0.0f, 0.0f, 1.0f});
+    auto* size = new CFxVec2LinearTrack({{100, 50, 0.0f}, {200, 50, 1.0f}});
+    auto* body = Ready(new CFxBodyCylinder(size, nullptr, curvature, offset), 4, 4);
+    Frame(body, 0.0f);
+    EXPECT_EQ(body->ShapeReset(0.0f), 0);  // nothing moved
+    curvature->value = 0.5f;
+    EXPECT_EQ(body->ShapeReset(0.0f), 1);
+    EXPECT_EQ(body->GetInverseCurvature(), 2.0f);
+    EXPECT_EQ(body->ShapeReset(0.0f), 0);
+    offset->value = {0.0f, 0.1f, 1.0f};
+    EXPECT_EQ(body->ShapeReset(0.0f), 1);
+    EXPECT_EQ(body->ShapeReset(0.0f), 0);
+    // A new size: the radius follows.
+    const FxDrawContext context = Context(1.0f);
+    body->BeginFrame(context);
+    EXPECT_FLOAT_EQ(body->GetRadius(), 200.0f / (2.0f * kPi));
+    EXPECT_TRUE(body->GeometryChanged());
+    // InitShape forgets the curvature, so that the next reset computes k again.
+    body->SetTime(context);
+    body->InitShape();
+    EXPECT_EQ(body->ShapeReset(1.0f), 1);
 }
 
 TEST_F(BodyTest, PageCurlClosedForms) {
