@@ -38,8 +38,7 @@ void ExpectSame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact,
 
 void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double least, const std::string& what) {
     const FxDifference d = FxCompare(got, other);
-    EXPECT_TRUE(least > 0.0 ? 1.0 - d.within >= least : FxShowsOther(d))
-        << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
+    EXPECT_TRUE(FxShowsOther(d, least)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
 }
 
 }  // namespace
@@ -160,6 +159,43 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
             FxSweepBlock(plugin, host, block, format, stem, {50});
     }
     EXPECT_GE(presets, plugin.min_presets);
+}
+
+void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
+                                 const std::vector<std::uint8_t>& image) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    const FxEffectInfo info = host.Info();
+    EXPECT_STREQ(info.display_name, want.display_name);
+    EXPECT_STREQ(info.internal_name, want.internal_name);
+    EXPECT_STREQ(info.category, want.category);
+    EXPECT_EQ(info.version_major, want.version_major);
+    EXPECT_EQ(info.version_minor, want.version_minor);
+    EXPECT_EQ(info.flags, want.flags);
+    EXPECT_EQ(host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + image.size());
+    const std::vector<std::uint8_t> block = host.Defaults();
+    ASSERT_EQ(block.size(), kFxSettingsHeaderSize + image.size());
+    for (std::size_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(block[kFxSettingsHeaderSize + i], image[i]) << "byte " << i;
+}
+
+void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change) {
+    zn::testing::FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
+    fs::create_directories(host.DestDir() / "Presets");
+    ASSERT_TRUE(host.Load(zn::testing::DistDir() / "Modules" / (plugin.module + ".so")));
+    CFxEffect* effect = host.Create();
+    ASSERT_NE(effect, nullptr);
+    std::vector<std::uint8_t> block = zn::testing::FxHostHarness::DefaultSettings(effect);
+    change(block.data() + kFxSettingsHeaderSize);
+    std::vector<std::uint8_t> loaded = zn::testing::FxHostHarness::DefaultSettings(effect);
+    char name[64] = {};
+    EXPECT_EQ(effect->SavePreset("All", reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr), 1);
+    EXPECT_NE(effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), nullptr), 0);
+    host.Release(effect);
+    EXPECT_STREQ(name, "All");
+    ASSERT_EQ(loaded.size(), block.size());
+    for (std::size_t i = kFxSettingsHeaderSize; i < block.size(); ++i)
+        ASSERT_EQ(loaded[i], block[i]) << "byte " << i - kFxSettingsHeaderSize;
 }
 
 void FxSweepPresets(const FxSweepPlugin& plugin) {

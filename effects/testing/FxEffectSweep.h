@@ -46,7 +46,7 @@ struct FxSweepPlugin {
     // going to A at 0.75.
     bool reverse = false;
     // The share of pixels a middle frame changes at least against A, B and the other
-    // middles, for effects whose moving parts start small; 0: FxShowsOther.
+    // middles, for effects whose moving parts start small; 0: FxShowsOther's 5 %.
     double least_change = 0.0;
     // The record's fields where known: the hostile blocks aim at each kind.
     std::vector<FxSweepField> fields;
@@ -69,6 +69,16 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // block of its own that must still go from A to B.
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, std::initializer_list<int> save = {});
+
+// The installed plug-in's identity (the names, version and flags of `want`), its settings
+// size, and its defaults byte for byte: `image` is the record after the settings header.
+void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
+                                 const std::vector<std::uint8_t>& image);
+
+// The defaults as `change` leaves them (it gets the record after the header), saved as a
+// preset and loaded back into fresh defaults by the installed plug-in over the real common
+// library, in an installation whose preset folder holds nothing else: byte for byte the same.
+void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change);
 
 // A preset of a preset file: its section's name and its own keys (not the store's
 // Application, Version and Saved).

@@ -55,6 +55,8 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
 
 bool FxShowsSame(const FxDifference& d) { return d.mean <= 2.0 && d.within >= 0.99; }
 
-bool FxShowsOther(const FxDifference& d) { return d.within < 0.95; }
+bool FxShowsOther(const FxDifference& d, double least) {
+    return least > 0.0 ? 1.0 - d.within >= least : d.within < 0.95;
+}
 
 }  // namespace zn::effects::testing

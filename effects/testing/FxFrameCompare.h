@@ -29,7 +29,8 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
 
 // The same picture: a mean difference of at most 2 per channel, 99 % of the pixels within 10.
 bool FxShowsSame(const FxDifference& d);
-// Visibly another picture: over 5 % of the pixels beyond 10 in some channel.
-bool FxShowsOther(const FxDifference& d);
+// Visibly another picture: over 5 % of the pixels beyond 10 in some channel; with a least
+// share above 0, at least that share of the pixels (effects whose moving parts start small).
+bool FxShowsOther(const FxDifference& d, double least = 0.0);
 
 }  // namespace zn::effects::testing

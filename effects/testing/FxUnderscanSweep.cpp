@@ -5,24 +5,28 @@
 
 namespace zn::effects::testing {
 
-void FxSweepUnderscan(const FxSweepPlugin& plugin) {
+void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     std::vector<std::uint8_t> block = host.Defaults();
-    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    host.Pictures(FX_PIXFMT_RGB24, frame.width, frame.height, frame.display_aspect);
     FxVideoFormat format = host.Format();
-    format.active_x = 36;
-    format.active_y = 29;
-    format.active_width = 648;
-    format.active_height = 518;
+    format.active_x = frame.active_x;
+    format.active_y = frame.active_y;
+    format.active_width = frame.active_width;
+    format.active_height = frame.active_height;
     host.SetFormat(format);
     ASSERT_EQ(host.Prepare(block), 0u);
+    const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
     for (float t : {0.0f, 1.0f}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(host.Render(block, t), 0u);
-        EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), FxPack(t == 0.0f ? host.A() : host.B()))));
+        EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), t == 0.0f ? a : b)));
     }
     ASSERT_EQ(host.Render(block, 0.5f), 0u);
+    const FxPackedFrame middle = FxPack(host.Out());
+    EXPECT_TRUE(FxShowsOther(FxCompare(middle, a), plugin.least_change)) << "t = 0.5 against A";
+    EXPECT_TRUE(FxShowsOther(FxCompare(middle, b), plugin.least_change)) << "t = 0.5 against B";
     EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / plugin.module /
                                                           "underscan-t50.png"));
 }

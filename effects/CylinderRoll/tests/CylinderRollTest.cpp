@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -20,19 +19,16 @@
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
-#include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxRecordImage.h"
+#include "effects/testing/FxRecordingHost.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/FxSettingsBlock.h"
-#include "fxcore/testing/CFxRecordingStage.h"
-#include "fxcore/testing/FxHostHarness.h"
-#include "scene/FxDrawContext.h"
-#include "platform/testing/TestEnv.h"
 #include "scene/CFxTrack.h"
+#include "scene/FxDrawContext.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zn::effects::testing;
-using zn::testing::FxHostHarness;
 using P = FxCylinderRollParams;
 
 constexpr std::size_t kParamSize = 2632;
@@ -49,118 +45,75 @@ const FxSweepPlugin kTrans06 = Trans06();
 ZN_EFFECT_SWEEP_TESTS(Trans06, kTrans06)
 
 // The record InitSettings must write, from the offsets alone.
-std::vector<std::uint8_t> DefaultsImage() {
-    std::vector<std::uint8_t> image(kParamSize, 0);
-    const auto put = [&](std::size_t offset, auto value) { std::memcpy(image.data() + offset, &value, sizeof value); };
-    const auto floats = [&](std::size_t offset, std::initializer_list<float> values) {
-        for (float v : values) {
-            put(offset, v);
-            offset += 4;
-        }
-    };
-    put(0, std::uint16_t{2632});
-    put(2, std::uint16_t{688});
-    floats(4, {0.0f, 0.0f, 100.0f, 0.0f});
+FxRecordImage DefaultsImage() {
+    FxRecordImage image(kParamSize);
+    image.Put<std::uint16_t>(0, 2632);
+    image.Put<std::uint16_t>(2, 688);
+    image.Floats(4, {0.0f, 0.0f, 100.0f, 0.0f});
     // The background: a colour, the page's default picture and dark grey.
-    const char* bitmap = ".\\Artwork\\Backgrounds\\default.bmp";
-    std::memcpy(image.data() + 40, bitmap, std::strlen(bitmap));
-    floats(36 + 524, {0.1f, 0.1f, 0.1f, 1.0f});
+    image.Text(40, ".\\Artwork\\Backgrounds\\default.bmp");
+    image.Floats(36 + 524, {0.1f, 0.1f, 0.1f, 1.0f});
     // The light: ambient 50, on, white, at (1/3, 2/3), no highlight.
-    floats(588, {50.0f});
-    put(592, std::uint32_t{1});
-    floats(596, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
-    floats(624, {0.0f});
+    image.Floats(588, {50.0f});
+    image.Put<std::uint32_t>(592, 1);
+    image.Floats(596, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
+    image.Floats(624, {0.0f});
     // The shadow: off, opacity 50, border 0, size 100, black, at (1/3, 2/3).
-    floats(640, {50.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
+    image.Floats(640, {50.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
     return image;
 }
 
-std::vector<std::uint8_t> ParamsOf(const std::vector<std::uint8_t>& block) {
-    return {block.begin() + kFxSettingsHeaderSize, block.end()};
+// The recording host's frame: 720 x 576 at 4:3, all of it active.
+FxVideoFormat Format43() {
+    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
+    format.display_aspect = 4.0f / 3.0f;
+    return format;
 }
 
-P DefaultRecord() {
-    P p;
-    std::vector<std::uint8_t> image = DefaultsImage();
-    std::memcpy(&p, image.data(), sizeof p);
-    return p;
-}
+P DefaultRecord() { return DefaultsImage().As<P>(); }
 
-// The plug-in over the real common library with an empty preset folder.
-class Trans06Deliverable : public ::testing::Test {
-protected:
-    Trans06Deliverable() : m_host(zn::testing::DistDir() / "Orvanta.so") {}
-    void SetUp() override {
-        fs::create_directories(m_host.DestDir() / "Presets");
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans06.so"));
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-    }
-    void TearDown() override {
-        if (m_effect)
-            m_host.Release(m_effect);
-    }
-
-    FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-};
-
-TEST_F(Trans06Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo info{};
-    ASSERT_EQ(m_host.Universal(1, reinterpret_cast<std::intptr_t>(&info)), 1);
-    EXPECT_STREQ(info.display_name, "圆柱体滚动");
-    EXPECT_STREQ(info.internal_name, "CylinderRoll");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 3);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 63u);
-
-    EXPECT_EQ(m_effect->GetSettingsSize(), kFxSettingsHeaderSize + kParamSize);
-    const std::vector<std::uint8_t> params = ParamsOf(FxHostHarness::DefaultSettings(m_effect));
-    const std::vector<std::uint8_t> expected = DefaultsImage();
-    ASSERT_EQ(params.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(params[i], expected[i]) << "byte " << i;
-    for (const std::string& fault : FxSettingRowFaults(kFxCylinderRollRows, params.data(), params.size()))
+TEST(Trans06Deliverable, IdentityAndDefaultsByteForByte) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "圆柱体滚动");
+    std::strcpy(want.internal_name, "CylinderRoll");
+    std::strcpy(want.category, "标准");
+    want.version_major = 3;
+    want.version_minor = 1;
+    want.flags = 63;
+    const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
+    FxExpectIdentityAndDefaults(kTrans06, want, image);
+    for (const std::string& fault : FxSettingRowFaults(kFxCylinderRollRows, image.data(), image.size()))
         ADD_FAILURE() << fault;
 }
 
-TEST_F(Trans06Deliverable, EveryFieldSurvivesAPreset) {
-    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
-    P& p = FxParamsOf<P>(block);
-    p.rotations = 3.0f;
-    p.spin = 2.0f;
-    p.percent_cylinder = 37.0f;
-    p.depth = 64.0f;
-    p.axis = 1;
-    p.half_rotation = 1;
-    p.flip_direction = 1;
-    p.spin_direction = 1;
-    p.background.contents = FX_BKG_BITMAP;
-    std::memset(p.background.bitmap, 0, sizeof p.background.bitmap);
-    std::snprintf(p.background.bitmap, sizeof p.background.bitmap, "%s", "/pictures/back.bmp");
-    p.background.keep_aspect = 1;
-    p.background.color[1] = 0.5f;
-    p.background.animation = 3;
-    p.background.speed = 20.0f;
-    p.border = 45.0f;
-    p.light = {35.0f, 0, {0.5f, 0.25f, 0.75f, 1.0f}, {0.2f, 0.9f}, 2, 70.0f, {}};
-    p.shadow.enable = 1;
-    p.shadow.visible = 80.0f;
-    p.shadow.border = 75.0f;
-    p.shadow.size = 150.0f;
-    p.shadow.color[2] = 0.5f;
-    // ShadowPos is on no page of this effect (the light's position places the shadow), so
-    // a preset does not carry it.
-    ASSERT_EQ(m_effect->SavePreset("All", reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr), 1);
-
-    std::vector<std::uint8_t> loaded = FxHostHarness::DefaultSettings(m_effect);
-    char name[64] = {};
-    ASSERT_NE(m_effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), nullptr), 0);
-    EXPECT_STREQ(name, "All");
-    const std::vector<std::uint8_t> expected = ParamsOf(block), got = ParamsOf(loaded);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "byte " << i;
+TEST(Trans06Deliverable, EveryFieldSurvivesAPreset) {
+    FxExpectPresetKeeps(kTrans06, [](void* record) {
+        P& p = *static_cast<P*>(record);
+        p.rotations = 3.0f;
+        p.spin = 2.0f;
+        p.percent_cylinder = 37.0f;
+        p.depth = 64.0f;
+        p.axis = 1;
+        p.half_rotation = 1;
+        p.flip_direction = 1;
+        p.spin_direction = 1;
+        p.background.contents = FX_BKG_BITMAP;
+        std::memset(p.background.bitmap, 0, sizeof p.background.bitmap);
+        std::snprintf(p.background.bitmap, sizeof p.background.bitmap, "%s", "/pictures/back.bmp");
+        p.background.keep_aspect = 1;
+        p.background.color[1] = 0.5f;
+        p.background.animation = 3;
+        p.background.speed = 20.0f;
+        p.border = 45.0f;
+        p.light = {35.0f, 0, {0.5f, 0.25f, 0.75f, 1.0f}, {0.2f, 0.9f}, 2, 70.0f, {}};
+        p.shadow.enable = 1;
+        p.shadow.visible = 80.0f;
+        p.shadow.border = 75.0f;
+        p.shadow.size = 150.0f;
+        p.shadow.color[2] = 0.5f;
+        // ShadowPos is on no page of this effect (the light's position places the
+        // shadow), so a preset does not carry it.
+    });
 }
 
 TEST(Trans06Settings, HostileValuesAreHeldToTheRows) {
@@ -168,7 +121,7 @@ TEST(Trans06Settings, HostileValuesAreHeldToTheRows) {
         ADD_FAILURE() << fault;
     // Radio values other than 0 and 1 count as 0; a float out of its slider keeps pc in
     // [0.4, 1], so R = r / pc stays finite.
-    const FxViewUnits units = FxFrameViewUnits(FxHostHarness::Format(720, 576, FX_PIXFMT_RGB24));
+    const FxViewUnits units = FxFrameViewUnits(Format43());
     for (float percent : {std::numeric_limits<float>::quiet_NaN(), -1e30f, 1e30f, -5.0f,
                           std::numeric_limits<float>::infinity()}) {
         P host = DefaultRecord();
@@ -186,11 +139,11 @@ TEST(Trans06Settings, HostileValuesAreHeldToTheRows) {
 }
 
 TEST(Trans06Shape, ClosingAxisAndBorderKeys) {
-    const FxViewUnits units = FxFrameViewUnits(FxHostHarness::Format(720, 576, FX_PIXFMT_RGB24));
+    const FxViewUnits units = FxFrameViewUnits(Format43());
     P p = DefaultRecord();
     FxCylinderShape s = FxCylinderShapeOf(p, units);
     EXPECT_EQ(s.pc, 1.0f);  // Percent Cylinder 100 closes it exactly
-    EXPECT_FLOAT_EQ(s.r, 480.0f * 1.25f / (2.0f * 3.14159265f));
+    EXPECT_FLOAT_EQ(s.r, 640.0f / (2.0f * 3.14159265f));
     EXPECT_EQ(s.R, s.r);
     EXPECT_EQ(s.z0, -s.r);
     p.percent_cylinder = 0.0f;
@@ -199,7 +152,7 @@ TEST(Trans06Shape, ClosingAxisAndBorderKeys) {
     s = FxCylinderShapeOf(p, units);
     EXPECT_FLOAT_EQ(s.pc, 0.4f);
     EXPECT_EQ(s.size.x, 480.0f);  // the axis horizontal swaps width and height
-    EXPECT_EQ(s.size.y, 600.0f);
+    EXPECT_EQ(s.size.y, 640.0f);
     EXPECT_FLOAT_EQ(s.R, s.r / 0.4f);
     EXPECT_EQ(s.z0, -s.R);
 
@@ -256,53 +209,19 @@ TEST(Trans06Shape, RemappedVec3TrackEvaluatesItsInputsOncePerT) {
     EXPECT_EQ(remap->calls, 3);
 }
 
-// The plug-in over the fake common library, drawing into a recording stage.
-class Trans06Scene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans06.so"));
-        m_host.SetStage(&m_stage);
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = FxHostHarness::DefaultSettings(m_effect);
-    }
-    void TearDown() override {
-        if (m_effect) {
-            m_effect->Unprepare();
-            m_host.Release(m_effect);
-        }
-    }
-    P& Params() { return FxParamsOf<P>(m_block); }
-    // Prepares for 720 x 576 4:3 and draws t; false when either fails.
-    bool DrawAt(float t) {
-        FxReseal(m_block);
-        FxVideoFormat format = FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
-        format.display_aspect = 4.0f / 3.0f;
-        if (m_effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(m_block.data())) != 0)
-            return false;
-        m_stage.ClearLog();
-        FxFrameSet frames{m_a.Desc(), m_b.Desc(), m_out.Desc()};
-        FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(m_block.data())};
-        return m_effect->RenderFrame(&request, &frames) == 0;
-    }
-    // The opaque draws of the cylinder (its 31 x 31 grid, front and back layer).
-    std::vector<const FxRecordedDraw*> BodyDraws() const {
-        std::vector<const FxRecordedDraw*> draws;
-        for (const FxRecordedDraw& d : m_stage.Draws())
-            if (d.pass == FX_PASS_OPAQUE && d.vertex_count == 31u * 31u)
-                draws.push_back(&d);
-        return draws;
-    }
+// The opaque draws of the cylinder (its 31 x 31 grid, front and back layer).
+std::vector<const FxRecordedDraw*> BodyDraws(const CFxRecordingStage& stage) {
+    std::vector<const FxRecordedDraw*> draws;
+    for (const FxRecordedDraw& d : stage.Draws())
+        if (d.pass == FX_PASS_OPAQUE && d.vertex_count == 31u * 31u)
+            draws.push_back(&d);
+    return draws;
+}
 
-    CFxRecordingStage m_stage;
-    FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-    std::vector<std::uint8_t> m_block;
-    zn::testing::OwnedFrame m_a{720, 576, FX_PIXFMT_RGB32}, m_b{720, 576, FX_PIXFMT_RGB32},
-        m_out{720, 576, FX_PIXFMT_RGB32};
-};
-
-TEST_F(Trans06Scene, HalfTurnLeavesTheBodyFlatInThePlaneAtTheEnd) {
+TEST(Trans06Scene, HalfTurnLeavesTheBodyFlatInThePlaneAtTheEnd) {
+    FxRecordingHost plugin("trans06");
+    ASSERT_TRUE(plugin.Load());
+    P& p = plugin.P<P>();
     struct Case {
         std::uint32_t half, flip_dir, spin_dir;
         float rotations, spin;
@@ -317,13 +236,14 @@ TEST_F(Trans06Scene, HalfTurnLeavesTheBodyFlatInThePlaneAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "half " << c.half << " flip " << c.flip_dir << " spin " << c.spin_dir
                                           << " turns " << c.rotations << "/" << c.spin);
-        Params().half_rotation = c.half;
-        Params().flip_direction = c.flip_dir;
-        Params().spin_direction = c.spin_dir;
-        Params().rotations = c.rotations;
-        Params().spin = c.spin;
-        ASSERT_TRUE(DrawAt(1.0f));
-        const auto draws = BodyDraws();
+        p.half_rotation = c.half;
+        p.flip_direction = c.flip_dir;
+        p.spin_direction = c.spin_dir;
+        p.rotations = c.rotations;
+        p.spin = c.spin;
+        ASSERT_EQ(plugin.Prepare(), 0u);
+        ASSERT_EQ(plugin.Render(1.0f), 0u);
+        const auto draws = BodyDraws(plugin.Stage());
         ASSERT_FALSE(draws.empty());
         for (const FxRecordedDraw* d : draws) {
             const auto& m = d->world;
@@ -346,51 +266,26 @@ TEST_F(Trans06Scene, HalfTurnLeavesTheBodyFlatInThePlaneAtTheEnd) {
     }
 }
 
-TEST_F(Trans06Scene, HostileBlocksDrawNoNanVertex) {
-    const std::vector<std::uint8_t> defaults = m_block;
+TEST(Trans06Scene, HostileBlocksDrawNoNanVertex) {
+    FxRecordingHost plugin("trans06");
+    ASSERT_TRUE(plugin.Load());
+    const std::vector<std::uint8_t> defaults = plugin.Block();
     for (int variant = 0; variant < kFxHostileVariants; ++variant) {
         SCOPED_TRACE(variant);
-        m_block = defaults;
-        FxWriteHostileValues(kFxCylinderRollRows, &Params(), kParamSize, variant);
+        plugin.Block() = defaults;
+        FxWriteHostileValues(kFxCylinderRollRows, &plugin.P<P>(), kParamSize, variant);
+        // The fake common library holds no ramp bitmap, which a border needs; the border's
+        // values are held by its row, and the sweep's hostile blocks draw them over the
+        // real common library.
+        plugin.P<P>().border = 0.0f;
+        ASSERT_EQ(plugin.Prepare(), 0u);
         for (float t : {0.0f, 0.3f, 0.5f, 0.85f, 1.0f}) {
-            DrawAt(t);
-            EXPECT_FALSE(m_stage.AnyNanVertex()) << t;
+            plugin.Render(t);
+            EXPECT_FALSE(plugin.Stage().AnyNanVertex()) << t;
         }
     }
 }
 
-// Pixels outside the active area of 1024 x 576 with 16-pixel margins.
-constexpr int kMargin = 16;
-bool OutsideArea(int x, int y) { return x < kMargin || y < kMargin || x >= 1024 - kMargin || y >= 576 - kMargin; }
-
-TEST(Trans06Frames, DefaultsAtSixteenNineWithAnUnderscanArea) {
-    FxEffectHost host("trans06");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans06, host));
-    std::vector<std::uint8_t> block = host.Defaults();
-    host.Pictures(FX_PIXFMT_RGB24, 1024, 576, 16.0f / 9.0f);
-    FxVideoFormat format = host.Format();
-    format.active_x = kMargin;
-    format.active_y = kMargin;
-    format.active_width = 1024 - 2 * kMargin;
-    format.active_height = 576 - 2 * kMargin;
-    host.SetFormat(format);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
-    for (float t : {0.0f, 0.5f, 1.0f}) {
-        SCOPED_TRACE(t);
-        ASSERT_EQ(host.Render(block, t), 0u);
-        const FxPackedFrame got = FxPack(host.Out());
-        char name[32];
-        std::snprintf(name, sizeof name, "underscan-t%02d.png", static_cast<int>(t * 100));
-        EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans06" / name));
-        if (t == 0.5f) {
-            EXPECT_TRUE(FxShowsOther(FxCompare(got, a)));
-            EXPECT_TRUE(FxShowsOther(FxCompare(got, b)));
-        } else {
-            EXPECT_TRUE(FxShowsSame(FxCompare(got, t == 0.0f ? a : b)));
-            EXPECT_TRUE(FxShowsSame(FxCompare(got, t == 0.0f ? a : b, OutsideArea)));
-        }
-    }
-}
+TEST(Trans06Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxSweepUnderscan(kTrans06, kFxWideUnderscan); }
 
 }  // namespace

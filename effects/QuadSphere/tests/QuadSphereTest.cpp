@@ -7,9 +7,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -20,18 +18,15 @@
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
-#include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxRecordImage.h"
+#include "effects/testing/FxRecordingHost.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/FxSettingsBlock.h"
-#include "fxcore/testing/CFxRecordingStage.h"
-#include "fxcore/testing/FxHostHarness.h"
 #include "scene/FxDrawContext.h"
-#include "platform/testing/TestEnv.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zn::effects::testing;
-using zn::testing::FxHostHarness;
 using P = FxQuadSphereParams;
 
 constexpr std::size_t kParamSize = 2092;
@@ -51,108 +46,62 @@ const FxSweepPlugin kTrans08 = Trans08();
 
 ZN_EFFECT_SWEEP_TESTS(Trans08, kTrans08)
 
-std::vector<std::uint8_t> DefaultsImage() {
-    std::vector<std::uint8_t> image(kParamSize, 0);
-    const auto put = [&](std::size_t offset, auto value) { std::memcpy(image.data() + offset, &value, sizeof value); };
-    const auto floats = [&](std::size_t offset, std::initializer_list<float> values) {
-        for (float v : values) {
-            put(offset, v);
-            offset += 4;
-        }
-    };
-    put(0, std::uint16_t{2092});
-    put(2, std::uint16_t{96});
-    floats(4, {100.0f, 0.7853982f});
-    floats(40, {70.0f});
+// The record InitSettings must write, from the offsets alone.
+FxRecordImage DefaultsImage() {
+    FxRecordImage image(kParamSize);
+    image.Put<std::uint16_t>(0, 2092);
+    image.Put<std::uint16_t>(2, 96);
+    image.Floats(4, {100.0f, 0.7853982f});
+    image.Floats(40, {70.0f});
     // The shadow: off, opacity 50, border 0, size 100, black, at (1/3, 2/3).
-    floats(48, {50.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
+    image.Floats(48, {50.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
     return image;
 }
 
-std::vector<std::uint8_t> ParamsOf(const std::vector<std::uint8_t>& block) {
-    return {block.begin() + kFxSettingsHeaderSize, block.end()};
-}
-
-P DefaultRecord() {
-    P p;
-    const std::vector<std::uint8_t> image = DefaultsImage();
-    std::memcpy(&p, image.data(), sizeof p);
-    return p;
-}
-
+// The recording host's frame: 720 x 576 at 4:3, all of it active.
 FxVideoFormat Format43() {
-    FxVideoFormat format = FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
+    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
     format.display_aspect = 4.0f / 3.0f;
     return format;
 }
 
-class Trans08Deliverable : public ::testing::Test {
-protected:
-    Trans08Deliverable() : m_host(zn::testing::DistDir() / "Orvanta.so") {}
-    void SetUp() override {
-        fs::create_directories(m_host.DestDir() / "Presets");
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans08.so"));
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-    }
-    void TearDown() override {
-        if (m_effect)
-            m_host.Release(m_effect);
-    }
+P DefaultRecord() { return DefaultsImage().As<P>(); }
 
-    FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-};
-
-TEST_F(Trans08Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo info{};
-    ASSERT_EQ(m_host.Universal(1, reinterpret_cast<std::intptr_t>(&info)), 1);
-    EXPECT_STREQ(info.display_name, "空心铅球");
-    EXPECT_STREQ(info.internal_name, "QuadSphere");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 3);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
-
-    EXPECT_EQ(m_effect->GetSettingsSize(), kFxSettingsHeaderSize + kParamSize);
-    const std::vector<std::uint8_t> params = ParamsOf(FxHostHarness::DefaultSettings(m_effect));
-    const std::vector<std::uint8_t> expected = DefaultsImage();
-    ASSERT_EQ(params.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(params[i], expected[i]) << "byte " << i;
-    for (const std::string& fault : FxSettingRowFaults(kFxQuadSphereRows, params.data(), params.size()))
+TEST(Trans08Deliverable, IdentityAndDefaultsByteForByte) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "空心铅球");
+    std::strcpy(want.internal_name, "QuadSphere");
+    std::strcpy(want.category, "标准");
+    want.version_major = 3;
+    want.version_minor = 1;
+    want.flags = 62;
+    const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
+    FxExpectIdentityAndDefaults(kTrans08, want, image);
+    for (const std::string& fault : FxSettingRowFaults(kFxQuadSphereRows, image.data(), image.size()))
         ADD_FAILURE() << fault;
 }
 
-TEST_F(Trans08Deliverable, EveryFieldSurvivesAPreset) {
-    std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(m_effect);
-    P& p = FxParamsOf<P>(block);
-    p.depth = 30.0f;
-    p.direction = 0.0f;
-    p.offset = 40.0f;
-    p.y_direction = 1;
-    p.z_direction = 1;
-    p.centre_direction = 1;
-    p.y_rotation = 3.0f;
-    p.z_rotation = 2.0f;
-    p.centre_rotation = 5.0f;
-    p.specular = 20.0f;
-    p.shadow.enable = 1;
-    p.shadow.visible = 80.0f;
-    p.shadow.border = 75.0f;
-    // ShadowSize is on no page of this effect, so a preset does not carry it.
-    p.shadow.color[0] = 0.25f;
-    p.shadow.position[0] = 0.75f;
-    p.shadow.position[1] = 0.125f;
-    ASSERT_EQ(m_effect->SavePreset("All", reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr), 1);
-
-    std::vector<std::uint8_t> loaded = FxHostHarness::DefaultSettings(m_effect);
-    char name[64] = {};
-    ASSERT_NE(m_effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), nullptr), 0);
-    EXPECT_STREQ(name, "All");
-    const std::vector<std::uint8_t> expected = ParamsOf(block), got = ParamsOf(loaded);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "byte " << i;
+TEST(Trans08Deliverable, EveryFieldSurvivesAPreset) {
+    FxExpectPresetKeeps(kTrans08, [](void* record) {
+        P& p = *static_cast<P*>(record);
+        p.depth = 30.0f;
+        p.direction = 0.0f;
+        p.offset = 40.0f;
+        p.y_direction = 1;
+        p.z_direction = 1;
+        p.centre_direction = 1;
+        p.y_rotation = 3.0f;
+        p.z_rotation = 2.0f;
+        p.centre_rotation = 5.0f;
+        p.specular = 20.0f;
+        p.shadow.enable = 1;
+        p.shadow.visible = 80.0f;
+        p.shadow.border = 75.0f;
+        // ShadowSize is on no page of this effect, so a preset does not carry it.
+        p.shadow.color[0] = 0.25f;
+        p.shadow.position[0] = 0.75f;
+        p.shadow.position[1] = 0.125f;
+    });
 }
 
 TEST(Trans08Settings, HostileValuesAreHeldToTheRows) {
@@ -230,50 +179,19 @@ TEST(Trans08Layout, StartScaleAndShadowBlur) {
     }
 }
 
-class Trans08Scene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans08.so"));
-        m_host.SetStage(&m_stage);
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = FxHostHarness::DefaultSettings(m_effect);
-    }
-    void TearDown() override {
-        if (m_effect) {
-            m_effect->Unprepare();
-            m_host.Release(m_effect);
-        }
-    }
-    P& Params() { return FxParamsOf<P>(m_block); }
-    bool DrawAt(float t) {
-        FxReseal(m_block);
-        const FxVideoFormat format = Format43();
-        if (m_effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(m_block.data())) != 0)
-            return false;
-        m_stage.ClearLog();
-        FxFrameSet frames{m_a.Desc(), m_b.Desc(), m_out.Desc()};
-        FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(m_block.data())};
-        return m_effect->RenderFrame(&request, &frames) == 0;
-    }
-
-    CFxRecordingStage m_stage;
-    FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-    std::vector<std::uint8_t> m_block;
-    zn::testing::OwnedFrame m_a{720, 576, FX_PIXFMT_RGB32}, m_b{720, 576, FX_PIXFMT_RGB32},
-        m_out{720, 576, FX_PIXFMT_RGB32};
-};
-
-TEST_F(Trans08Scene, EveryBallEndsFlatOnItsQuarterTurnedWholeTurns) {
-    Params().y_rotation = 2.0f;
-    Params().z_rotation = 3.0f;
-    Params().centre_rotation = 5.0f;
-    Params().depth = 0.0f;
-    ASSERT_TRUE(DrawAt(1.0f));
+TEST(Trans08Scene, EveryBallEndsFlatOnItsQuarterTurnedWholeTurns) {
+    FxRecordingHost plugin("trans08");
+    ASSERT_TRUE(plugin.Load());
+    P& p = plugin.P<P>();
+    p.y_rotation = 2.0f;
+    p.z_rotation = 3.0f;
+    p.centre_rotation = 5.0f;
+    p.depth = 0.0f;
+    ASSERT_EQ(plugin.Prepare(), 0u);
+    ASSERT_EQ(plugin.Render(1.0f), 0u);
     const FxVec2 centres[kFxQuadSphereQuarters] = {{-160, -120}, {160, -120}, {-160, 120}, {160, 120}};
     int seen[kFxQuadSphereQuarters] = {};
-    for (const FxRecordedDraw& d : m_stage.Draws()) {
+    for (const FxRecordedDraw& d : plugin.Stage().Draws()) {
         if (d.pass != FX_PASS_OPAQUE || d.vertex_count != 51u * 31u)
             continue;
         for (int i = 0; i < 3; ++i)
@@ -300,51 +218,22 @@ TEST_F(Trans08Scene, EveryBallEndsFlatOnItsQuarterTurnedWholeTurns) {
         EXPECT_EQ(seen[q], 2) << "quarter " << q;
 }
 
-TEST_F(Trans08Scene, HostileBlocksDrawNoNanVertex) {
-    const std::vector<std::uint8_t> defaults = m_block;
+TEST(Trans08Scene, HostileBlocksDrawNoNanVertex) {
+    FxRecordingHost plugin("trans08");
+    ASSERT_TRUE(plugin.Load());
+    const std::vector<std::uint8_t> defaults = plugin.Block();
     for (int variant = 0; variant < kFxHostileVariants; ++variant) {
         SCOPED_TRACE(variant);
-        m_block = defaults;
-        FxWriteHostileValues(kFxQuadSphereRows, &Params(), kParamSize, variant);
+        plugin.Block() = defaults;
+        FxWriteHostileValues(kFxQuadSphereRows, &plugin.P<P>(), kParamSize, variant);
+        ASSERT_EQ(plugin.Prepare(), 0u);
         for (float t : {0.0f, 0.3f, 0.5f, 0.9f, 1.0f}) {
-            DrawAt(t);
-            EXPECT_FALSE(m_stage.AnyNanVertex()) << t;
+            plugin.Render(t);
+            EXPECT_FALSE(plugin.Stage().AnyNanVertex()) << t;
         }
     }
 }
 
-constexpr int kMargin = 16;
-bool OutsideArea(int x, int y) { return x < kMargin || y < kMargin || x >= 1024 - kMargin || y >= 576 - kMargin; }
-
-TEST(Trans08Frames, DefaultsAtSixteenNineWithAnUnderscanArea) {
-    FxEffectHost host("trans08");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans08, host));
-    std::vector<std::uint8_t> block = host.Defaults();
-    host.Pictures(FX_PIXFMT_RGB24, 1024, 576, 16.0f / 9.0f);
-    FxVideoFormat format = host.Format();
-    format.active_x = kMargin;
-    format.active_y = kMargin;
-    format.active_width = 1024 - 2 * kMargin;
-    format.active_height = 576 - 2 * kMargin;
-    host.SetFormat(format);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
-    for (float t : {0.0f, 0.5f, 1.0f}) {
-        SCOPED_TRACE(t);
-        ASSERT_EQ(host.Render(block, t), 0u);
-        const FxPackedFrame got = FxPack(host.Out());
-        char name[32];
-        std::snprintf(name, sizeof name, "underscan-t%02d.png", static_cast<int>(t * 100));
-        EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans08" / name));
-        if (t == 0.5f) {
-            // Four balls at a quarter of their size over A.
-            EXPECT_GT(1.0 - FxCompare(got, a).within, kTrans08.least_change);
-            EXPECT_TRUE(FxShowsOther(FxCompare(got, b)));
-        } else {
-            EXPECT_TRUE(FxShowsSame(FxCompare(got, t == 0.0f ? a : b)));
-            EXPECT_TRUE(FxShowsSame(FxCompare(got, t == 0.0f ? a : b, OutsideArea)));
-        }
-    }
-}
+TEST(Trans08Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxSweepUnderscan(kTrans08, kFxWideUnderscan); }
 
 }  // namespace
