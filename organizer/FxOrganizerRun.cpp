@@ -1,5 +1,6 @@
 #include "organizer/FxOrganizerRun.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -49,7 +50,9 @@ int FxCustomizerMain(const FxCustomizerOptions& options) {
     module.GetTitle(title, sizeof(title));
     CFxSingleInstance instance(options.instance_name, title);
     if (!instance.IsFirst()) {
-        instance.RaiseRunning();
+        std::fputs(instance.RaiseRunning() ? "customizer: already running; brought the running one to the front\n"
+                                           : "customizer: already running; the running one did not answer\n",
+                   stderr);
         return 0;
     }
     if (module.GetBindingError()) {

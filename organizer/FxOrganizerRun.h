@@ -14,7 +14,7 @@ struct FxCustomizerOptions {
 // the program writes checked, the organizer window, Organizer.cfg written. 1.
 int FxOrganizerRun(CFxOrganizerHost& host);
 
-// The program's entry: a second start brings the running organizer to the front and
-// ends; a common library that did not bind is shown; otherwise the organizer runs. The
+// The program's entry: a second start brings the running organizer to the front, says
+// so on stderr and ends; a common library that did not bind is shown; otherwise the organizer runs. The
 // exit status: 0 after a normal run and for a second start, 1 when an error was shown.
 int FxCustomizerMain(const FxCustomizerOptions& options = {});

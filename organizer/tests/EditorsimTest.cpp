@@ -185,6 +185,48 @@ TEST_F(EditorsimTest, BadArgumentsAndFailuresExitNonZero) {
     EXPECT_EQ(Editorsim({"info", "--dest", m_dest.string()}), 0);
 }
 
+// The lines a program wrote to standard output, once it has ended with `status`.
+std::vector<std::string> OutputOf(const std::vector<std::string>& argv, int* status) {
+    zn::user::testing::Child child(argv, zn::user::testing::EnvironmentWith({}));
+    *status = child.Wait();
+    return child.Pending();
+}
+
+TEST_F(EditorsimTest, HelpNamesEveryCommandAndOptionAndInfoEveryEffectWithItsPresets) {
+    const std::string program = (zn::testing::BinaryDir() / "bin" / "editorsim").string();
+    for (const char* help : {"--help", "-h"}) {
+        int status = -1;
+        const std::vector<std::string> lines = OutputOf({program, help}, &status);
+        EXPECT_EQ(status, 0) << help;
+        for (const char* start : {"  info ", "  defaults ", "  render ", "  configure ", "  --dest DIR ", "  --save FILE ",
+                                  "  --a CLIP ", "  --b CLIP ", "  --frames N ", "  --out DIR ", "  --size WxH ",
+                                  "  --field 0|1|2 ", "  --record FILE ", "  --module NAME ", "  --preset FILE.FBP ",
+                                  "  -h, --help "})
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.rfind(start, 0) == 0; }))
+                << help << " has no line for \"" << start << "\"";
+    }
+
+    int status = -1;
+    const std::vector<std::string> lines = OutputOf({program, "info", "--dest", m_dest.string()}, &status);
+    EXPECT_EQ(status, 0);
+    int listed = 0;
+    for (const auto& entry : fs::directory_iterator(m_dest / "Modules")) {
+        if (entry.path().extension() != ".so")
+            continue;
+        ++listed;
+        const std::string effect = "effect " + entry.path().stem().string() + ": ";
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& line) { return line.rfind(effect, 0) == 0; });
+        ASSERT_NE(at, lines.end()) << effect;
+        // Its presets follow it by name (an effect without built-in ones offers "Default").
+        ASSERT_NE(at + 1, lines.end()) << effect;
+        EXPECT_EQ((at + 1)->rfind("  preset: ", 0), 0u) << *at << " / " << *(at + 1);
+        EXPECT_GT((at + 1)->size(), std::string("  preset: ").size()) << *at;
+    }
+    EXPECT_GE(listed, 2);
+}
+
 TEST_F(EditorsimTest, RenderSamplesWritesFramesOfEveryInstalledEffect) {
     std::vector<std::string> modules;
     for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))

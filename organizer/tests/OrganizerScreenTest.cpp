@@ -135,6 +135,22 @@ POINT ConfigureButtonOffset() {
     return offset;
 }
 
+// Without a display, and not asked to run headless, the program says why and ends with 1
+// (a display that cannot be opened counts as none).
+TEST(OrganizerNoScreenTest, WithoutADisplayTheProgramSaysSoAndEnds) {
+    zn::testing::ScopedTempDir temp;
+    const fs::path dest = CopyInstallation(temp.Path());
+    for (const char* display : {"DISPLAY", "DISPLAY=:4095"}) {
+        SCOPED_TRACE(display);
+        Child program({(dest / "customizer").string()},
+                      zn::user::testing::EnvironmentWith({display, "WAYLAND_DISPLAY", "ZANTROP_HEADLESS"}));
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.Wait(30s), 1) << program.Errors();
+        EXPECT_NE(program.Errors().find("customizer: no display"), std::string::npos) << program.Errors();
+        EXPECT_FALSE(fs::exists(dest / "Organizer.cfg"));
+    }
+}
+
 TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     const std::string program = (m_dest / "customizer").string();
     // Two quick starts: whichever takes the instance runs the organizer (its progress dialog
@@ -173,6 +189,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     // A start while the window is up raises it and ends with 0; still one window.
     Child second({program}, Env());
     EXPECT_EQ(second.Wait(60s), 0) << second.Errors();
+    EXPECT_NE(second.Errors().find("brought the running one to the front"), std::string::npos) << second.Errors();
     int organizer_windows = 0;
     for (const std::string& id : Windows(first.Pid()))
         organizer_windows += GeometryOf(id).width >= 800 ? 1 : 0;

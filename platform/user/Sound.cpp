@@ -1,6 +1,8 @@
 // PlaySound through SDL2 audio. The audio subsystem is opened on the first sound, whatever
 // the window back end; each sound gets a device opened with the wave's own format, so its
-// samples reach the device unchanged, and a new sound closes the playing one's device.
+// samples reach the device unchanged, and a new sound closes the playing one's device. A
+// machine without an output device plays nothing and says nothing: opening the default
+// device there makes the sound library print a page of its own complaints.
 
 #include <SDL.h>
 
@@ -46,6 +48,8 @@ public:
             }
             m_audio = true;
         }
+        // Zero: the driver lists its devices and there is none (-1: it cannot tell).
+        if (SDL_GetNumAudioDevices(0) == 0) return false;
         SDL_AudioSpec spec{};
         Uint8* samples = nullptr;
         Uint32 length = 0;

@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "fxcore/FxCommonClient.h"
 #include "organizer/CFxModuleHost.h"
+#include "organizer/FxPresetRecord.h"
 #include "platform/kernel/Files.h"
 #include "platform/registry/Registry.h"
 
@@ -96,6 +98,34 @@ Result<std::vector<std::uint8_t>> EditorSession::ModuleDefaults(const std::strin
     if (!host.Load(name.c_str()) || !host.GetDefaults(reinterpret_cast<FxPresetRecord*>(record.data())))
         return Error{0, "the effect module \"" + name + "\" does not load from " + (m_dest / "Modules").string()};
     return record;
+}
+
+std::vector<EffectListing> EditorSession::Effects() {
+    ToolClient client;
+    CFxModuleHost host;
+    std::vector<EffectListing> effects;
+    char module[256];
+    for (int i = 0; host.GetModuleName(i, module, 1); ++i) {
+        if (!host.Load(module))
+            continue;
+        FxEffectInfo info{};
+        host.GetInfo(&info);
+        EffectListing effect{module,
+                             std::string(info.display_name, strnlen(info.display_name, sizeof(info.display_name))),
+                             std::string(info.category, strnlen(info.category, sizeof(info.category))),
+                             {},
+                             {}};
+        std::vector<std::uint8_t> memory(std::max<std::uint32_t>(host.GetRecordSize(), kFxPresetHeaderSize));
+        auto* record = reinterpret_cast<FxPresetRecord*>(memory.data());
+        record->capacity = static_cast<std::uint32_t>(memory.size());
+        for (int list = 0; list < 2; ++list) {
+            char name[256] = {};
+            for (int j = 0; host.GetPreset(j, name, record, list) && name[0] != '\0'; ++j)
+                (list == 0 ? effect.presets : effect.custom_presets).emplace_back(name);
+        }
+        effects.push_back(std::move(effect));
+    }
+    return effects;
 }
 
 Result<void> EditorSession::Render(const RenderJob& job, std::vector<std::uint8_t>& record) {

@@ -25,6 +25,15 @@ struct RenderJob {
     std::filesystem::path out;
 };
 
+// An installed effect plug-in as the organizer lists it.
+struct EffectListing {
+    std::string module;  // the name --module takes
+    std::string display_name;
+    std::string category;
+    std::vector<std::string> presets;         // built in
+    std::vector<std::string> custom_presets;  // offered in the effect's custom folder
+};
+
 class EditorSession {
 public:
     static Result<std::unique_ptr<EditorSession>> Open(const std::filesystem::path& dest);
@@ -37,6 +46,8 @@ public:
     Result<void> Defaults(std::vector<std::uint8_t>& record);
     // A record with the defaults of the effect module `name` of the installation.
     Result<std::vector<std::uint8_t>> ModuleDefaults(const std::string& name);
+    // Every effect plug-in of the installation that loads, in name order.
+    std::vector<EffectListing> Effects();
     // One PNG per frame into job.out (frame-0000.png on) at progress i / (frames - 1).
     // An empty record renders with a null settings pointer.
     Result<void> Render(const RenderJob& job, std::vector<std::uint8_t>& record);

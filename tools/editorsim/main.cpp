@@ -6,6 +6,7 @@
 //   editorsim render --dest DIR [--a CLIP --b CLIP] --frames N --out DIR [--size WxH]
 //                    [--field 0|1|2] [--record FILE | --module NAME | --preset FILE.FBP]
 //   editorsim configure --dest DIR [--record FILE] [--a CLIP --b CLIP] --frames N
+//   editorsim --help
 //
 // --dest records DIR as the installation folder (HKLM DestDir) first, as an installer
 // would. A clip is an AVI file or a BMP or PNG picture; without clips two pictures drawn
@@ -38,7 +39,30 @@ const char kUsage[] =
     "  editorsim defaults --dest DIR --save FILE\n"
     "  editorsim render --dest DIR [--a CLIP --b CLIP] --frames N --out DIR [--size WxH] [--field 0|1|2]\n"
     "                   [--record FILE | --module NAME | --preset FILE.FBP]\n"
-    "  editorsim configure --dest DIR [--record FILE] [--a CLIP --b CLIP] --frames N\n";
+    "  editorsim configure --dest DIR [--record FILE] [--a CLIP --b CLIP] --frames N\n"
+    "  editorsim --help\n";
+
+const char kHelp[] =
+    "\n"
+    "commands:\n"
+    "  info        the adapter's effect record, then every installed effect with its presets by name\n"
+    "  defaults    writes the adapter's default settings record\n"
+    "  render      renders the transition from clip A to clip B, one PNG per frame\n"
+    "  configure   opens the configuration window; prints accepted or cancelled\n"
+    "\n"
+    "options:\n"
+    "  --dest DIR         the installation folder, recorded first as an installer would\n"
+    "  --save FILE        defaults: the file the record is written to\n"
+    "  --a CLIP           clip A: an AVI file or a BMP or PNG picture (two drawn pictures without --a and --b)\n"
+    "  --b CLIP           clip B, as --a\n"
+    "  --frames N         the transition's length in frames (1 or more)\n"
+    "  --out DIR          render: the folder for frame-0000.png on\n"
+    "  --size WxH         render: the frame size, 1 to 4096 each (default: clip A's)\n"
+    "  --field 0|1|2      render: whole frames, upper field first or lower field first\n"
+    "  --record FILE      a settings record file; configure saves the accepted record back to it\n"
+    "  --module NAME      render: the defaults of the installed effect NAME (as info lists it)\n"
+    "  --preset FILE.FBP  render: the record of an organizer preset file\n"
+    "  -h, --help         this text\n";
 
 int Fail(const std::string& text, int status = 1) {
     std::fprintf(stderr, "editorsim: %s\n", text.c_str());
@@ -146,6 +170,13 @@ int Info(EditorSession& session) {
     std::printf("info_c4: %u\ninfo_c8: %u\ninfo_cc: %u\ninfo_d0: %u\ninfo_d4: 0x%x\ninfo_d8: %u\ninfo_dc: %u\n",
                 info.info_c4, info.info_c8, info.info_cc, info.info_d0, info.info_d4, info.info_d8, info.info_dc);
     std::printf("info_f8: %u\nsettings_size: %u\ninfo_108: %u\n", info.info_f8, info.settings_size, info.info_108);
+    for (const EffectListing& effect : session.Effects()) {
+        std::printf("effect %s: %s (%s)\n", effect.module.c_str(), effect.display_name.c_str(), effect.category.c_str());
+        for (const std::string& preset : effect.presets)
+            std::printf("  preset: %s\n", preset.c_str());
+        for (const std::string& preset : effect.custom_presets)
+            std::printf("  custom preset: %s\n", preset.c_str());
+    }
     return 0;
 }
 
@@ -234,6 +265,11 @@ int Configure(EditorSession& session, const Arguments& args) {
 }  // namespace
 
 static int Main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
     std::string error;
     const std::optional<Arguments> args = Parse(argc, argv, error);
     if (!args)

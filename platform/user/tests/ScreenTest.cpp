@@ -475,6 +475,15 @@ TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
     EXPECT_EQ(missing.Wait(), 0);
     std::string errors = missing.Errors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+    // A driver that finds no device (an empty sound configuration): nothing played, not a line.
+    const fs::path empty = dir.Path() / "empty.conf";
+    std::ofstream{empty};
+    Child none({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"},
+               EnvironmentWith({"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + empty.string()}));
+    EXPECT_EQ(none.WaitFor("played ").substr(0, 8), "played 0");
+    EXPECT_EQ(none.Wait(), 0);
+    EXPECT_EQ(none.Errors(), "");
 }
 
 }  // namespace
