@@ -130,14 +130,19 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
         field_type = VX_FIELD_NONE;
 
     const RenderKey key = KeyOf(*record, *settings, field_type);
-    // A failed initialisation is tried again only when something it depended on changed.
-    if (m_failed && key == m_failed_key)
+    // A failed initialisation is tried again only when something it depended on changed;
+    // until then every frame refused reports its error again.
+    if (m_failed && key == m_failed_key) {
+        Record(m_failed_error);
         return 0;
+    }
     if (!m_initialised || !(key == m_key)) {
         ReleaseRender();
         if (!InitRender(*record, settings, field_type)) {
             m_failed = true;
             m_failed_key = key;
+            CFxCommonClient* client = CFxCommonClient::Global();
+            m_failed_error = client && client->GetError() ? client->GetError() : FX_ERR_FAILED;
             return 0;
         }
         m_failed = false;

@@ -74,6 +74,7 @@ private:
     RenderKey m_key;
     bool m_failed = false;
     RenderKey m_failed_key;
+    DWORD m_failed_error = 0;
     FxVideoFormat m_format{};
     FxFrameSet m_frames{};
 };

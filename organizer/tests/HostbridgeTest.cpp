@@ -239,6 +239,21 @@ TEST(HostbridgeTest, FailureIsKeptForWhatFailedAndAGoodRecordRecovers) {
     EXPECT_LE(call.out.MaxDifference(call.a), 2);
 }
 
+// A frame too wide for the 3D stage names the limit (a headless message box prints it), for
+// every frame refused and not only the first.
+TEST(HostbridgeTest, FramesTooWideForTheStageSayWhyEveryTime) {
+    EditorRecord record = Defaults();
+    Seal(record.Get(), 2101);
+    RenderCall call(1280, 720);
+    for (int frame = 0; frame < 3; ++frame) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(call.Render(0.5f, record.Get()), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("frames wider than 1024 pixels are not supported by the 3D stage"), std::string::npos)
+            << "frame " << frame << ": " << said;
+    }
+}
+
 TEST(HostbridgeTest, HostileRecordsGiveZero) {
     struct Case {
         const char* name;

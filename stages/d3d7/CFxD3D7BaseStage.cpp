@@ -116,7 +116,9 @@ int CFxD3D7BaseStage::DoInit(const FxVideoFormat* format) {
     // Textures stay within the stage's largest side, and the target must hold the frame
     // (supersampling caps it at 1024 x 768). A frame beyond that is refused before the
     // device that exists is given up.
-    if (width > kMaxTextureSide || height > kMaxTextureSide)
+    if (width > kMaxTextureSide)
+        return kFxStageFrameTooWide;
+    if (height > kMaxTextureSide)
         return kFxStageInitFailed;
     if (m_initialised && !TargetHoldsFrame(m_device_flags, width, height, mode))
         return kFxStageInitFailed;

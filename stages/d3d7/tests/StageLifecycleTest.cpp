@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/kernel/Kernel.h"
+#include "stages/d3d7/FxStageResults.h"
 #include "stages/d3d7/CFxD3D7Records.h"
 #include "stages/d3d7/FxStageColor.h"
 #include "stages/d3d7/tests/StageFixture.h"
@@ -104,14 +105,15 @@ TEST_F(StageTest, RefusedClaimAndUnsupportedFramesFail) {
     EXPECT_FALSE(m_stage->Initialised());
     s_claim_result = 1;
 
-    // Frames the target cannot hold are refused before anything is given up.
-    EXPECT_EQ(Init(1280, 720), kStageInit);
-    EXPECT_EQ(Init(1100, 600, 1), kStageInit);
+    // Frames the target cannot hold are refused before anything is given up; a frame too
+    // wide for the textures says so.
+    EXPECT_EQ(Init(1280, 720), kFxStageFrameTooWide);
+    EXPECT_EQ(Init(1100, 600, 1), kFxStageFrameTooWide);
     EXPECT_EQ(Init(1000, 1000), kStageInit);  // beyond the 1024 x 768 supersampled target
     EXPECT_FALSE(m_stage->OwnershipClaimed());
     ASSERT_EQ(Init(720, 576), 0);
     s_registrations.clear();
-    EXPECT_EQ(Init(1280, 720), kStageInit);
+    EXPECT_EQ(Init(1280, 720), kFxStageFrameTooWide);
     EXPECT_EQ(Init(1000, 1000), kStageInit);
     EXPECT_TRUE(m_stage->Initialised());
     EXPECT_EQ(m_stage->TestDevice(), 0);
