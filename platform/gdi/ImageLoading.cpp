@@ -3,6 +3,8 @@
 // system's own icons and cursors.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -111,7 +113,62 @@ Result<std::shared_ptr<Icon>> ParseIconFile(std::span<const std::byte> bytes, bo
 
 namespace {
 
+constexpr ULONG_PTR kErrorIcon = 32513;
+constexpr ULONG_PTR kQuestionIcon = 32514;
+constexpr ULONG_PTR kWarningIcon = 32515;
 constexpr ULONG_PTR kInformationIcon = 32516;
+
+// The question mark of the question icon, drawn at twice this size.
+constexpr const char* kQuestionMark[] = {
+    "..####..", ".##..##.", ".##..##.", ".....##.", "....##..",
+    "...##...", "...##...", "........", "...##...", "...##...",
+};
+
+// One pixel of a system icon: whether it is drawn, and its colour (0x00RRGGBB).
+struct IconPixel {
+    bool ink = false;
+    std::uint32_t color = 0;
+};
+
+// A disc with a rim and a white mark.
+IconPixel Disc(int x, int y, bool mark, std::uint32_t fill, std::uint32_t rim) {
+    const int dx = 2 * x - 31, dy = 2 * y - 31;
+    if (dx * dx + dy * dy > 28 * 28) return {};
+    if (dx * dx + dy * dy > 26 * 26) return {true, rim};
+    return {true, mark ? 0xFFFFFFu : fill};
+}
+
+IconPixel SystemIconPixel(ULONG_PTR id, int x, int y) {
+    switch (id) {
+    case kInformationIcon:  // a blue disc with a white "i"
+        return Disc(x, y, x >= 14 && x <= 17 && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24)), 0x003070C0u,
+                    0x00205080u);
+    case kErrorIcon: {  // a red disc with a white cross
+        const int down = x - y, up = x + y - 31;
+        const bool cross = x >= 9 && x <= 22 && y >= 9 && y <= 22 && (std::abs(down) <= 1 || std::abs(up) <= 1);
+        return Disc(x, y, cross, 0x00D02020u, 0x00801010u);
+    }
+    case kQuestionIcon: {  // a blue disc with a white question mark
+        const int col = (x - 8) / 2, row = (y - 6) / 2;
+        const bool mark = x >= 8 && y >= 6 && col < 8 && row < 10 && kQuestionMark[row][col] == '#';
+        return Disc(x, y, mark, 0x003070C0u, 0x00205080u);
+    }
+    case kWarningIcon: {  // a yellow triangle with a black "!"
+        // Apex at the top centre, base along row 29; the half width grows by one pixel in two rows.
+        const int half2 = y - 2;  // twice the half width at this row
+        const int from_centre2 = std::abs(2 * x - 31);
+        if (y < 2 || y > 29 || from_centre2 > half2) return {};
+        const bool edge = y == 29 || from_centre2 > half2 - 3;
+        const bool bang = x >= 14 && x <= 17 && ((y >= 10 && y <= 21) || (y >= 24 && y <= 26));
+        return {true, edge ? 0x00806000u : bang ? 0u : 0x00F8D020u};
+    }
+    default: {  // a grey square
+        const bool ink = x >= 2 && x < 30 && y >= 2 && y < 30;
+        const bool edge = ink && (x == 2 || x == 29 || y == 2 || y == 29);
+        return {ink, edge ? 0u : 0x00D4D0C8u};
+    }
+    }
+}
 
 // The system's icons and cursors: plain shapes, enough to be seen and hit-tested.
 std::shared_ptr<Icon> SystemImage(bool cursor, ULONG_PTR id) {
@@ -122,25 +179,16 @@ std::shared_ptr<Icon> SystemImage(bool cursor, ULONG_PTR id) {
     POINT hotspot{0, 0};
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            bool ink, edge;
+            IconPixel pixel;
             if (cursor) {
-                ink = x <= y / 2 + 1 && y < 20;  // an arrow head
-                edge = ink && (x == 0 || x == y / 2 + 1 || y == 19);
-            } else if (id == kInformationIcon) {
-                // A blue disc with a white "i".
-                const int dx = 2 * x - 31, dy = 2 * y - 31;
-                ink = dx * dx + dy * dy <= 28 * 28;
-                edge = ink && dx * dx + dy * dy > 26 * 26;
-                const bool letter = (x >= 14 && x <= 17 && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24)));
-                WriteNative(*mask, mask->Row(y), x, ink ? 0 : 1);
-                WriteNative(*color, color->Row(y), x, !ink ? 0u : edge ? 0x00205080u : letter ? 0xFFFFFFu : 0x003070C0u);
-                continue;
+                const bool ink = x <= y / 2 + 1 && y < 20;  // an arrow head
+                const bool edge = ink && (x == 0 || x == y / 2 + 1 || y == 19);
+                pixel = {ink, edge ? 0u : 0xFFFFFFu};
             } else {
-                ink = x >= 2 && x < 30 && y >= 2 && y < 30;
-                edge = ink && (x == 2 || x == 29 || y == 2 || y == 29);
+                pixel = SystemIconPixel(id, x, y);
             }
-            WriteNative(*mask, mask->Row(y), x, ink ? 0 : 1);
-            WriteNative(*color, color->Row(y), x, ink ? (edge ? 0u : (cursor ? 0xFFFFFFu : 0xD4D0C8u)) : 0u);
+            WriteNative(*mask, mask->Row(y), x, pixel.ink ? 0 : 1);
+            WriteNative(*color, color->Row(y), x, pixel.ink ? pixel.color : 0u);
         }
     if (cursor && (id == 32513 || id == 32515)) hotspot = POINT{16, 16};
     auto icon = MakeIcon(color.get(), *mask, !cursor, hotspot);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "platform/gdi/GdiPort.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
@@ -48,6 +52,91 @@ TEST(MessageBoxTest, ButtonSetsIconsAndResults) {
         });
         EXPECT_EQ(MessageBox(nullptr, "第一行\n第二行", "标题", c.type), c.expected);
     }
+}
+
+// The four icons of a message box, each mostly in its own colour (the grey square of an
+// icon the system does not draw has none); the four boxes side by side in screens/usable/.
+TEST(MessageBoxTest, FourIconsAreDrawnInTheirColours) {
+    struct Case {
+        UINT type;
+        bool (*main_colour)(int r, int g, int b);
+    };
+    const Case cases[] = {
+        {MB_ICONINFORMATION, [](int r, int, int b) { return b > 150 && r < 100; }},
+        {MB_ICONQUESTION, [](int r, int, int b) { return b > 150 && r < 100; }},
+        {MB_ICONWARNING, [](int r, int g, int b) { return r > 200 && g > 150 && b < 100; }},
+        {MB_ICONERROR, [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; }},
+    };
+    std::vector<HBITMAP> shots;
+    std::vector<std::vector<std::uint32_t>> icons;  // the icon control's pixels, 0x00RRGGBB
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetDialogScript([&](HWND dlg) {
+            HBITMAP shot = zn::user::CaptureWindow(dlg);
+            ASSERT_TRUE(shot);
+            shots.push_back(shot);
+            RECT box{}, icon{};
+            GetWindowRect(dlg, &box);
+            GetWindowRect(GetDlgItem(dlg, ZN_IDC_MSGBOX_ICON), &icon);
+            DIBSECTION dib{};
+            GetObject(shot, sizeof(dib), &dib);
+            const auto* bits = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
+            std::vector<std::uint32_t> pixels;
+            for (int y = icon.top - box.top; y < icon.bottom - box.top; ++y)
+                for (int x = icon.left - box.left; x < icon.right - box.left; ++x) {
+                    std::uint32_t value = 0;
+                    std::memcpy(&value, bits + y * dib.dsBm.bmWidthBytes + x * 4, 4);
+                    pixels.push_back(value & 0xFFFFFFu);
+                }
+            icons.push_back(pixels);
+            PostMessage(dlg, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(MessageBox(nullptr, "这个图标说明消息的种类。", "标题", MB_OK | c.type), IDOK);
+    }
+    ASSERT_EQ(icons.size(), 4u);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        int main = 0;
+        for (std::uint32_t p : icons[i]) {
+            const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+            main += cases[i].main_colour(r, g, b) ? 1 : 0;
+        }
+        EXPECT_GT(main * 6, static_cast<int>(icons[i].size())) << "icon " << i;
+    }
+    // The question mark and the "i" differ on the same blue.
+    EXPECT_NE(icons[0], icons[1]);
+
+    int width = 0, height = 0;
+    for (HBITMAP shot : shots) {
+        BITMAP bm{};
+        GetObject(shot, sizeof(bm), &bm);
+        width += bm.bmWidth + 8;
+        height = std::max(height, static_cast<int>(bm.bmHeight));
+    }
+    HDC screen = GetDC(nullptr);
+    HDC sheet_dc = CreateCompatibleDC(screen);
+    HDC shot_dc = CreateCompatibleDC(screen);
+    HBITMAP sheet = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old_sheet = SelectObject(sheet_dc, sheet);
+    RECT all{0, 0, width, height};
+    FillRect(sheet_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    int x = 0;
+    for (HBITMAP shot : shots) {
+        BITMAP bm{};
+        GetObject(shot, sizeof(bm), &bm);
+        HGDIOBJ old = SelectObject(shot_dc, shot);
+        BitBlt(sheet_dc, x, 0, bm.bmWidth, bm.bmHeight, shot_dc, 0, 0, SRCCOPY);
+        SelectObject(shot_dc, old);
+        DeleteObject(shot);
+        x += bm.bmWidth + 8;
+    }
+    SelectObject(sheet_dc, old_sheet);
+    const auto folder = zn::testing::BinaryDir() / "screens" / "usable";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(zn::gdi::SavePng(sheet, folder / "message-box-icons.png").Ok());
+    DeleteObject(sheet);
+    DeleteDC(shot_dc);
+    DeleteDC(sheet_dc);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(MessageBoxTest, UnansweredHeadlessBoxTakesItsDefaultButton) {
