@@ -81,6 +81,20 @@ int TopicHeader(std::string_view line, bool* rtf) {
     return -1;
 }
 
+// An RTF body as written, with every character beyond ASCII as \\uN?: help files hold 7-bit
+// text only, whatever code page reads them.
+std::string EscapeNonAscii(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = zn::NextCodePoint(text, i);
+        if (c >= 0x80)
+            AppendUnicode(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string PlainToRtf(std::string_view text) {
@@ -124,7 +138,7 @@ bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics&
     auto finish = [&]() -> bool {
         if (topic == 0)
             return true;
-        std::string rtf_body = rtf ? body : PlainToRtf(body);
+        std::string rtf_body = rtf ? EscapeNonAscii(body) : PlainToRtf(body);
         while (!rtf_body.empty() && std::isspace(static_cast<unsigned char>(rtf_body.back())))
             rtf_body.pop_back();
         if (IsBlank(rtf_body))
