@@ -215,10 +215,12 @@ int CFxModuleHost::Configure(const FxDialogRequest* request, FxPresetRecord* rec
 }
 
 int CFxModuleHost::Open(const FxVideoFormat* format, FxPresetRecord* record) {
+    m_open_refused = false;
     if (!format || !LoadRecordModule(record))
         return 0;
     const std::uint32_t error = m_effect->Prepare(format, record->Settings());
     if (error) {
+        m_open_refused = true;
         Record(error);
         return 0;
     }

@@ -59,6 +59,9 @@ public:
 
     bool IsLoaded() const { return m_effect != nullptr; }
     bool IsOpen() const { return m_open; }
+    // Whether the last Open was refused by the effect's own preparation, which has shown
+    // its error to the user already.
+    bool OpenRefusedByEffect() const { return m_open_refused; }
     const char* GetLoadedName() const { return m_name.c_str(); }
     CFxEffect* GetEffect() const { return m_effect; }
     HMODULE GetModule() const { return m_module; }
@@ -75,6 +78,7 @@ private:
     std::uint32_t m_record_size = 0;
     CFxEffect* m_effect = nullptr;
     bool m_open = false;
+    bool m_open_refused = false;
     std::uint32_t m_frame_size = 0;
     HANDLE m_search = nullptr;
     int m_search_index = -1;

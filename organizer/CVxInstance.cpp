@@ -143,6 +143,10 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
             m_failed_key = key;
             CFxCommonClient* client = CFxCommonClient::Global();
             m_failed_error = client && client->GetError() ? client->GetError() : FX_ERR_FAILED;
+            // The effect has shown why it refused this frame; the adapter shows it for the
+            // frames refused after it.
+            if (client && m_host.OpenRefusedByEffect())
+                client->ClearError();
             return 0;
         }
         m_failed = false;

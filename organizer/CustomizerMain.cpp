@@ -6,7 +6,7 @@
 
 #include "organizer/FxOrganizerRun.h"
 #include "platform/base/LeakCheck.h"
-#include "platform/user/UserTest.h"
+#include "platform/user/Automation.h"
 
 namespace {
 

@@ -249,8 +249,11 @@ TEST(HostbridgeTest, FramesTooWideForTheStageSayWhyEveryTime) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(call.Render(0.5f, record.Get()), 0);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("frames wider than 1024 pixels are not supported by the 3D stage"), std::string::npos)
-            << "frame " << frame << ": " << said;
+        const std::string message = "frames wider than 1024 pixels are not supported by the 3D stage";
+        int shown = 0;
+        for (std::size_t at = said.find(message); at != std::string::npos; at = said.find(message, at + 1))
+            ++shown;
+        EXPECT_EQ(shown, 1) << "frame " << frame << ": " << said;
     }
 }
 
