@@ -3,15 +3,13 @@
 // B after it, lights, shadow and background. Everything moves by tracks made here or
 // stored with the object; nothing is computed per frame.
 
-#include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "effects/3dObjectTransitions/CFx3dObjectTransitions.h"
 #include "effects/3dObjectTransitions/CFxTrackProjection.h"
 #include "effects/3dObjectTransitions/Fx3dObjectSceneValues.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
+#include "effects/objects/FxObjectSources.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildRing.h"
 #include "effects/shared/FxSettingsGuard.h"
@@ -46,23 +44,6 @@ constexpr float kNear = 500.0f;
 constexpr float kFar = 7510.0f;
 constexpr float kShadowPlane = 5990.0f;
 constexpr float kBackgroundDistance = 6000.0f;
-constexpr DWORD kVideoATextureId = 0x00040001;
-constexpr DWORD kVideoBTextureId = 0x00040002;
-constexpr DWORD kObjectLightsId = 0x80050000;  // index 0: every light node of the file
-
-// Elements entered in the id table are held here until the scene is built, so that those
-// the object does not use are freed with the table.
-class Holder {
-public:
-    template <typename T>
-    T* Keep(T* element) {
-        m_held.emplace_back(std::make_unique<FxElementRef<CFxSceneElement>>(element));
-        return element;
-    }
-
-private:
-    std::vector<std::unique_ptr<FxElementRef<CFxSceneElement>>> m_held;
-};
 
 CFxFloatLinearTrack* FloatTrack(std::initializer_list<FxFloatKey> keys) { return new CFxFloatLinearTrack(keys); }
 
@@ -90,30 +71,6 @@ CFxVec2Value* SizeTrack(const Fx3dObjectTransitionsParams& p, const Fx3dObjectSc
     if (end)
         return new CFxVec2LinearTrack({frame_out, ref1});
     return new CFxVec2LinearTrack({FxVec2Key{frame.x, frame.y, 0.0f}});
-}
-
-// The replacement picture of one slot, or null when it does not load (error recorded).
-CFxTexture* SlotPicture(const FxVideoFormat& format, const FxTextureSlotParams& slot) {
-    if (slot.source == FX_TEXSRC_BITMAP && slot.bitmap[0]) {
-        char path[sizeof(slot.bitmap)];
-        std::snprintf(path, sizeof path, "%s", slot.bitmap);
-        auto* image = new CFxImageTexture;
-        if (image->Load(path, 0)) {
-            image->SetLinear(1);
-            return image;
-        }
-        delete image;  // not referenced yet
-    } else if (slot.source == FX_TEXSRC_AVI && slot.avi[0]) {
-        char path[sizeof(slot.avi)];
-        std::snprintf(path, sizeof path, "%s", slot.avi);
-        auto* clip = new CFxAviTexture;
-        if (clip->Open(&format, path, slot.avi_flags, 0)) {
-            clip->SetLinear(1);
-            return clip;
-        }
-        delete clip;
-    }
-    return nullptr;
 }
 
 // The id of the object's group in the open file; 0 when there is none.
@@ -183,55 +140,21 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
 
     // 4. The view's size, shared by the projection and the planes.
     CFxVec2Value* size = SizeTrack(p, v, start, end);
-    Holder holder;
+    FxElementHolder holder;
     holder.Keep(size);
 
-    // 5. Plane colours and the live sources.
-    auto* plane_colours = new CFxMaterialColors;
-    plane_colours->SetAmbient(kFxWhite);
-    plane_colours->SetEmissive(kFxWhite);
-    holder.Keep(plane_colours);
-    FxFrameSize frame_size;
-    frame_size.Set(format->width, format->height);
-    auto* video_a = holder.Keep(new CFxVideoTexture(this, frame_size, 32, 0, 0));
-    auto* video_b = holder.Keep(new CFxVideoTexture(this, frame_size, 32, 1, 0));
-    video_a->SetLinear(0);
-    video_b->SetLinear(0);
-
-    // 6. Replacement textures.
+    // 5, 6, 7. Plane colours, the live sources, the replacement textures and the live
+    // pictures on the file's placeholders.
     CFxIdTable table;
-    bool slot_uses_a = false, slot_uses_b = false;
-    const FxPixelRect frame_rect{0, 0, format->width, format->height};
-    for (const FxTextureSlotParams& slot : p.slots) {
-        // A slot without an image index would stand for every image of the file.
-        if (!slot.replace || FxTagIndex(slot.texture_id) == 0)
-            continue;
-        if (slot.source == FX_TEXSRC_VIDEO_A || slot.source == FX_TEXSRC_VIDEO_B) {
-            const bool is_a = slot.source == FX_TEXSRC_VIDEO_A;
-            auto* crop = holder.Keep(new CFxTexTransformCrop(frame_rect, v.units.pixels));
-            table.Add(FxMakeTagId(FX_TAG_TEXTRANSFORM, FxTagIndex(slot.texture_id)), static_cast<CFxTexTransform*>(crop));
-            table.Add(slot.texture_id, static_cast<CFxTexture*>(is_a ? video_a : video_b));
-            (is_a ? slot_uses_a : slot_uses_b) = true;
-        } else if (CFxTexture* picture = SlotPicture(*format, slot)) {
-            table.Add(slot.texture_id, holder.Keep(picture));
-        }
-    }
-
-    // 7. The live sources on the file's placeholder images.
-    if (file.FindEntry(0, kVideoATextureId) >= 0 || slot_uses_a) {
-        video_a->SetLinear(1);
-        video_a->SetMip(1);
-    }
-    if (file.FindEntry(0, kVideoBTextureId) >= 0 || slot_uses_b) {
-        video_b->SetLinear(1);
-        video_b->SetMip(1);
-    }
-    table.Add(kVideoATextureId, static_cast<CFxTexture*>(video_a));
-    table.Add(kVideoBTextureId, static_cast<CFxTexture*>(video_b));
+    const FxObjectSources sources = FxBuildObjectSources(this, *format, v.units.pixels, p.slots, table, holder);
+    FxAddVideoPlaceholders(file, sources, table);
+    CFxMaterialColors* plane_colours = sources.plane_colours;
+    CFxVideoTexture* video_a = sources.video_a;
+    CFxVideoTexture* video_b = sources.video_b;
 
     // 8. The user's lights take the place of the file's.
     if (p.use_custom_lights)
-        table.Add(kObjectLightsId, FxSuppressedEntry());
+        table.Add(kFxObjectLightsId, FxSuppressedEntry());
 
     // 9. Shadow on the far wall.
     CFxShadowProjector* shadow = nullptr;

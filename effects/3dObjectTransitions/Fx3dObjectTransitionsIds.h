@@ -1,8 +1,9 @@
 #pragma once
 
 // Template, string and control ids of the plug-in trans31, read by its resource script
-// and its code.
+// and its code; those of the material pages are the object effects' (FxObjectIds.h).
 
+#include "effects/objects/FxObjectIds.h"
 #include "fxcore/FxEffectIds.h"
 
 // Strings.
@@ -11,17 +12,10 @@
 #define IDS_TRANS31_LIGHTS_TITLE 4
 #define IDS_TRANS31_BACKGROUND_TITLE 5
 #define IDS_TRANS31_FADES_TITLE 6
-#define IDS_TRANS31_MATERIAL_TITLE 7
-#define IDS_TRANS31_BITMAP_FILTER 50
-#define IDS_TRANS31_BITMAP_TITLE 51
-#define IDS_TRANS31_ORIGINAL 60
-#define IDS_TRANS31_SOURCE_VIDEO 61  // 61-64: video, video B, bitmap, AVI as FX_TEXSRC_
 
 // Page templates.
 #define IDD_TRANS31_LIGHTS 102
 #define IDD_TRANS31_FADES 104
-#define IDD_TRANS31_MATERIAL 150
-#define IDD_TRANS31_TEXTURE 151
 
 // Controls.
 #define IDC_TRANS31_AMBIENT 1005
@@ -47,13 +41,4 @@
 #define IDC_TRANS31_LIGHT_SWATCH 1090
 #define IDC_TRANS31_LIGHT_COLOR 1091
 #define IDC_TRANS31_LIGHT_ON 1092
-#define IDC_TRANS31_TEXTURE_REPLACE 1100  // 1100-1104
-#define IDC_TRANS31_TEXTURE_NAME 1105  // 1105-1109
-#define IDC_TRANS31_TEXTURE_ACTIVE 1110  // 1110-1114
-#define IDC_TRANS31_TEXTURE_LABEL 1115  // 1115-1119
-#define IDC_TRANS31_TEXTURE_TYPE 1120  // 1120-1122
-#define IDC_TRANS31_TEXTURE_BMP_PATH 1126
-#define IDC_TRANS31_TEXTURE_BMP 1127
-#define IDC_TRANS31_TEXTURE_ADVANCED 1136
-#define IDC_TRANS31_TEXTURE_PREVIEW 1137
-#define IDC_TRANS31_HIDDEN_CONTROL 0xFFFE  // -2: a control no page shows
+#define IDC_TRANS31_HIDDEN_CONTROL IDC_OBJECT_HIDDEN_CONTROL

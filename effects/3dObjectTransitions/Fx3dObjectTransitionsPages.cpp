@@ -3,22 +3,17 @@
 #include <cstring>
 
 #include "effects/3dObjectTransitions/CFxLightSelector.h"
-#include "effects/3dObjectTransitions/CFxMaterialPage.h"
-#include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
+#include "effects/objects/FxObjectMaterialPages.h"
 #include "effects/shared/FxFieldOffset.h"
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxSettingRows.h"
-#include "ui/CFxArrayGroup.h"
 #include "ui/CFxBackgroundPage.h"
 #include "ui/CFxFileControl.h"
 #include "ui/CFxHiddenValue.h"
-#include "ui/CFxImagePreview.h"
 #include "ui/CFxMainDialog.h"
-#include "ui/CFxPageExpander.h"
-#include "ui/CFxRadioGroup.h"
 #include "ui/CFxSlider.h"
 #include "ui/CFxXYPad.h"
 
@@ -26,18 +21,6 @@ namespace {
 
 using Params = Fx3dObjectTransitionsParams;
 using Light = Fx3dObjectTransitionsLight;
-using Slot = FxTextureSlotParams;
-
-// The slot the radios select has its replace flag set.
-class CFxSelectedSlotReplaced : public CFxCondition {
-public:
-    int Test(FxSettingsView* view) override {
-        if (!view->base)
-            return 0;
-        const auto* p = reinterpret_cast<const Fx3dObjectTransitionsParams*>(view->base);
-        return p->texture_active < kFxTextureSlots && p->slots[p->texture_active].replace != 0;
-    }
-};
 
 // The plain control of the row with this key.
 CFxParamControl* Row(const char* key, CFxPageBase* owner) {
@@ -119,53 +102,11 @@ CFxPage* FadesPage(CFxPageBase* owner, FxSettingsView* view) {
     return page;
 }
 
-CFxPage* TexturePage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxPage(IDD_TRANS31_TEXTURE, 0, view);
-    auto* slots = new CFxArrayGroup;
-    slots->Init(ZN_OFFSET(Params, texture_active), ZN_OFFSET(Params, slots), sizeof(FxTextureSlotParams), kFxTextureSlots);
-    auto* type = new CFxRadioGroup("TextureType", owner, IDC_TRANS31_TEXTURE_TYPE, ZN_OFFSET(Slot, source));
-    type->Init(IDC_TRANS31_TEXTURE_TYPE, IDC_TRANS31_TEXTURE_TYPE + 2, 0);
-    slots->AddControl(type);
-    auto* bitmap = new CFxFileControl("TextureBmp", owner, IDC_TRANS31_TEXTURE_BMP, IDS_TRANS31_BITMAP_TITLE, IDS_TRANS31_BITMAP_FILTER, "BMP",
-                                      ZN_OFFSET(Slot, bitmap), sizeof(FxTextureSlotParams::bitmap), "Artwork\\Backgrounds");
-    bitmap->SetPathId(IDC_TRANS31_TEXTURE_BMP_PATH);
-    bitmap->SetCondition(new CFxByteCondition(ZN_OFFSET(Slot, source), FX_TEXSRC_BITMAP, FX_COND_EQ));
-    slots->AddControl(bitmap);
-    auto* preview = new CFxImagePreview(IDC_TRANS31_TEXTURE_PREVIEW);
-    preview->Init(ZN_OFFSET(Slot, bitmap), 1);
-    preview->SetFileControl(bitmap);
-    slots->AddControl(preview);
-    slots->AddControl(FxMakeRowControl(kFxTextureSlotRows, "TextureId", owner));
-    // The clip has no control on the page; its path is kept as a path.
-    slots->AddControl(new CFxFileControl("TextureAvi", owner, IDC_TRANS31_HIDDEN_CONTROL, 0, 0, "AVI", ZN_OFFSET(Slot, avi),
-                                         sizeof(FxTextureSlotParams::avi), nullptr));
-    slots->AddControl(FxMakeRowControl(kFxTextureSlotRows, "TextureAviFlags", owner));
-    page->AddControl(slots);
-    return page;
-}
-
-CFxPage* MaterialPage(CFxPageBase* owner, FxSettingsView* view) {
-    auto* page = new CFxMaterialPage(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, view, IDC_TRANS31_TEXTURE_ACTIVE, IDC_TRANS31_TEXTURE_NAME);
-    page->AddControl(Row("TextureActive", owner));
-    for (int n = 0; n < kFxTextureSlots; ++n) {
-        const std::uint32_t slot = ZN_OFFSET(Params, slots) + n * sizeof(FxTextureSlotParams);
-        CFxParamControl* replace = Row(fx_3d_object_rows::kReplaceKeys[n], owner);
-        replace->SetCondition(new CFxByteCondition(slot + ZN_OFFSET(Slot, texture_id), 0, FX_COND_NE));
-        page->AddControl(replace);
-        page->AddControl(new CFxTextureSlotLabel(static_cast<WORD>(IDC_TRANS31_TEXTURE_LABEL + n), slot));
-    }
-    auto* advanced = new CFxPageExpander("*", owner, IDC_TRANS31_TEXTURE_ADVANCED);
-    advanced->Init(TexturePage(owner, view), 0);
-    advanced->SetCondition(new CFxSelectedSlotReplaced);
-    page->AddControl(advanced);
-    return page;
-}
-
 }  // namespace
 
 void Fx3dObjectTransitionsPages(CFxMainDialog* dialog, FxSettingsView* view) {
     dialog->AddPage(LightsPage(dialog, view));
     dialog->AddPage(new CFxBackgroundPage(dialog, IDS_TRANS31_BACKGROUND_TITLE, view, ZN_OFFSET(Params, background), 0));
     dialog->AddPage(FadesPage(dialog, view));
-    dialog->AddPage(MaterialPage(dialog, view));
+    dialog->AddPage(FxObjectMaterialPage(dialog, view, kFx3dObjectTransitionsRows, kFx3dObjectTransitionsLayout));
 }

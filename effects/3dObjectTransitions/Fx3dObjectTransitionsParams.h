@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/objects/FxTextureSlotParams.h"
 #include "effects/shared/FxGroupParams.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "ui/FxBackground.h"
@@ -21,29 +22,6 @@ static_assert(offsetof(Fx3dObjectTransitionsLight, depth) == 8);
 static_assert(offsetof(Fx3dObjectTransitionsLight, color) == 12);
 static_assert(offsetof(Fx3dObjectTransitionsLight, on) == 28);
 
-// Where a replaced texture takes its picture from.
-enum FX_TEXSRC : std::uint32_t {
-    FX_TEXSRC_VIDEO_A = 0,
-    FX_TEXSRC_VIDEO_B = 1,
-    FX_TEXSRC_BITMAP = 2,
-    FX_TEXSRC_AVI = 3,
-};
-
-struct FxTextureSlotParams {
-    std::uint32_t replace;     // "%02i.TextureReplace"
-    std::uint32_t source;      // FX_TEXSRC, "TextureType"
-    std::uint32_t texture_id;  // tag id of the image tag in the object file
-    char bitmap[260];          // "TextureBmp"
-    char avi[260];
-    std::uint32_t avi_flags;
-};
-static_assert(sizeof(FxTextureSlotParams) == 536);
-static_assert(offsetof(FxTextureSlotParams, texture_id) == 8);
-static_assert(offsetof(FxTextureSlotParams, bitmap) == 12);
-static_assert(offsetof(FxTextureSlotParams, avi) == 272);
-static_assert(offsetof(FxTextureSlotParams, avi_flags) == 532);
-
-inline constexpr int kFxTextureSlots = 5;
 inline constexpr int kFxObjectLights = 2;
 
 struct Fx3dObjectTransitionsParams {
@@ -101,3 +79,14 @@ inline constexpr std::uint16_t kFx3dObjectTransitionsUsed = offsetof(Fx3dObjectT
 inline constexpr std::uint32_t kFxDefaultObjectId = 0x80020020;
 inline constexpr std::uint32_t kFxVideoBTextureId = 0x000480ED;
 inline constexpr const char* kFxObjectLibraryPath = ".\\Artwork\\Objects\\3dObjectTransitions.KWO";
+
+// Where the record keeps the object choice and the texture slots.
+inline constexpr FxObjectRecordLayout kFx3dObjectTransitionsLayout{
+    offsetof(Fx3dObjectTransitionsParams, object_id),
+    offsetof(Fx3dObjectTransitionsParams, use_custom_object),
+    offsetof(Fx3dObjectTransitionsParams, custom_object),
+    sizeof(Fx3dObjectTransitionsParams::custom_object),
+    offsetof(Fx3dObjectTransitionsParams, texture_active),
+    offsetof(Fx3dObjectTransitionsParams, slots),
+    kFxObjectLibraryPath,
+};

@@ -21,25 +21,9 @@ inline constexpr std::array kFx3dObjectLightRows{
     FxSettingRow::Flags("Light On", offsetof(Fx3dObjectTransitionsLight, on), 0, 1).CheckBox(IDC_TRANS31_LIGHT_ON),
 };
 
-// One replaceable texture, relative to its record: what the texture page's array group edits.
-inline constexpr std::array kFxTextureSlotRows{
-    FxSettingRow::Flags(nullptr, offsetof(FxTextureSlotParams, replace), 0, 1),
-    FxSettingRow::Enum("TextureType", offsetof(FxTextureSlotParams, source), FX_TEXSRC_BITMAP, FX_TEXSRC_VIDEO_A,
-                       FX_TEXSRC_AVI),
-    FxSettingRow::UInt("TextureId", offsetof(FxTextureSlotParams, texture_id), 0).Hidden(),
-    FxSettingRow::Text("TextureBmp", offsetof(FxTextureSlotParams, bitmap), sizeof(FxTextureSlotParams::bitmap)),
-    FxSettingRow::Text("TextureAvi", offsetof(FxTextureSlotParams, avi), sizeof(FxTextureSlotParams::avi)),
-    FxSettingRow::UInt("TextureAviFlags", offsetof(FxTextureSlotParams, avi_flags), 0).Hidden(),
-};
-
 namespace fx_3d_object_rows {
 
 using P = Fx3dObjectTransitionsParams;
-
-// The material page's replace switches, one key per slot.
-inline constexpr const char* kReplaceKeys[kFxTextureSlots] = {"00.TextureReplace", "01.TextureReplace",
-                                                               "02.TextureReplace", "03.TextureReplace",
-                                                               "04.TextureReplace"};
 
 constexpr std::uint32_t Slot(int n) {
     return offsetof(P, slots) + static_cast<std::uint32_t>(n * sizeof(FxTextureSlotParams));
@@ -47,13 +31,6 @@ constexpr std::uint32_t Slot(int n) {
 
 constexpr std::uint32_t Light(int n) {
     return offsetof(P, lights) + static_cast<std::uint32_t>(n * sizeof(Fx3dObjectTransitionsLight));
-}
-
-constexpr auto SlotRows(int n) {
-    auto rows = FxRowsAt(kFxTextureSlotRows, Slot(n));
-    rows[0] = rows[0].CheckBox(static_cast<std::uint16_t>(IDC_TRANS31_TEXTURE_REPLACE + n));
-    rows[0].key = kReplaceKeys[n];
-    return rows;
 }
 
 inline constexpr std::array kOwnRows{
@@ -84,7 +61,7 @@ inline constexpr std::array kFadeRows{
     FxSettingRow::Float("B Fade In Time", offsetof(P, b_fade_in_time), 85.0f, 0.0f, 100.0f)
         .Slider(IDC_TRANS31_B_FADE_IN_TIME, IDC_TRANS31_B_FADE_IN_EDIT),
     FxSettingRow::Enum("TextureActive", offsetof(P, texture_active), 0, 0, kFxTextureSlots - 1)
-        .Radios(IDC_TRANS31_TEXTURE_ACTIVE),
+        .Radios(IDC_OBJECT_TEXTURE_ACTIVE),
 };
 
 inline constexpr std::array kLastRows{
@@ -98,9 +75,9 @@ inline constexpr auto kFx3dObjectTransitionsRows = [] {
     using r::P;
     auto rows = FxJoinRows(r::kOwnRows, FxRowsAt(kFx3dObjectLightRows, r::Light(0)),
                            FxRowsAt(kFx3dObjectLightRows, r::Light(1)),
-                           FxRowsAt(kFxBackgroundRows, offsetof(P, background)), r::kFadeRows, r::SlotRows(0),
-                           r::SlotRows(1), r::SlotRows(2), r::SlotRows(3), r::SlotRows(4),
-                           FxRowsAt(kFxShadowRows, offsetof(P, shadow)), r::kLastRows);
+                           FxRowsAt(kFxBackgroundRows, offsetof(P, background)), r::kFadeRows,
+                           FxTextureSlotsRowsAt(offsetof(P, slots)), FxRowsAt(kFxShadowRows, offsetof(P, shadow)),
+                           r::kLastRows);
     // Light 1 is on, up and to the right.
     FxRowAtOffset(rows, r::Light(0) + offsetof(Fx3dObjectTransitionsLight, x)).floats[0] = 0.75f;
     FxRowAtOffset(rows, r::Light(0) + offsetof(Fx3dObjectTransitionsLight, x)).floats[1] = 0.75f;

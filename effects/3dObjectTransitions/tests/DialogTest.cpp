@@ -113,38 +113,38 @@ TEST_F(Trans31DialogTest, MaterialPageShowsTheObjectsTexturesAndCancelKeepsTheBl
     ScriptMainDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME), "a");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 1), "b");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 2), "c");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_NAME + 3), "");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_NAME), "a");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_NAME + 1), "b");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_NAME + 2), "c");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_NAME + 3), "");
         for (int n = 0; n < kFxTextureSlots; ++n)
-            EXPECT_EQ(Enabled(dialog, IDC_TRANS31_TEXTURE_ACTIVE + n), n < 3) << n;
-        EXPECT_EQ(IsDlgButtonChecked(GetParent(FindControl(dialog, IDC_TRANS31_TEXTURE_ACTIVE)), IDC_TRANS31_TEXTURE_ACTIVE),
+            EXPECT_EQ(Enabled(dialog, IDC_OBJECT_TEXTURE_ACTIVE + n), n < 3) << n;
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(FindControl(dialog, IDC_OBJECT_TEXTURE_ACTIVE)), IDC_OBJECT_TEXTURE_ACTIVE),
                   BST_CHECKED);
         // Slot labels: video B, not replaced, a picture, and none for a slot the object lacks.
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL), "视频B");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "原始");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 2), "位图: pic.bmp");
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 4), "");
-        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_REPLACE + 4));
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL), "视频B");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL + 1), "原始");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL + 2), "位图: pic.bmp");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL + 4), "");
+        EXPECT_FALSE(Enabled(dialog, IDC_OBJECT_TEXTURE_REPLACE + 4));
         Save(dialog, "150-material.png");
 
         // The side page is for a replaced slot: slot 0 is, slot 1 is not until its box is ticked.
-        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
-        Click(dialog, IDC_TRANS31_TEXTURE_ACTIVE + 1);
-        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
-        HWND page = GetParent(FindControl(dialog, IDC_TRANS31_TEXTURE_ACTIVE));
-        EXPECT_EQ(IsDlgButtonChecked(page, IDC_TRANS31_TEXTURE_ACTIVE), BST_UNCHECKED);
-        Click(dialog, IDC_TRANS31_TEXTURE_REPLACE + 1);
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "位图: ");
-        EXPECT_TRUE(Enabled(dialog, IDC_TRANS31_TEXTURE_ADVANCED));
-        Click(dialog, IDC_TRANS31_TEXTURE_ADVANCED);
-        ASSERT_NE(FindControl(dialog, IDC_TRANS31_TEXTURE_TYPE), nullptr);
-        Click(dialog, IDC_TRANS31_TEXTURE_TYPE);
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL + 1), "视频");
-        EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_TEXTURE_BMP));
+        EXPECT_TRUE(Enabled(dialog, IDC_OBJECT_TEXTURE_ADVANCED));
+        Click(dialog, IDC_OBJECT_TEXTURE_ACTIVE + 1);
+        EXPECT_FALSE(Enabled(dialog, IDC_OBJECT_TEXTURE_ADVANCED));
+        HWND page = GetParent(FindControl(dialog, IDC_OBJECT_TEXTURE_ACTIVE));
+        EXPECT_EQ(IsDlgButtonChecked(page, IDC_OBJECT_TEXTURE_ACTIVE), BST_UNCHECKED);
+        Click(dialog, IDC_OBJECT_TEXTURE_REPLACE + 1);
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL + 1), "位图: ");
+        EXPECT_TRUE(Enabled(dialog, IDC_OBJECT_TEXTURE_ADVANCED));
+        Click(dialog, IDC_OBJECT_TEXTURE_ADVANCED);
+        ASSERT_NE(FindControl(dialog, IDC_OBJECT_TEXTURE_TYPE), nullptr);
+        Click(dialog, IDC_OBJECT_TEXTURE_TYPE);
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL + 1), "视频");
+        EXPECT_FALSE(Enabled(dialog, IDC_OBJECT_TEXTURE_BMP));
         Save(dialog, "151-texture.png");
-        Click(dialog, IDC_TRANS31_TEXTURE_ADVANCED);
+        Click(dialog, IDC_OBJECT_TEXTURE_ADVANCED);
         Click(dialog, kIdCancel);
     });
     EXPECT_EQ(Configure(), 0);
@@ -161,7 +161,7 @@ TEST_F(Trans31DialogTest, LightsBackgroundAndFadesEditTheBlock) {
     ScriptMainDialog([&](HWND dialog) {
         ran = true;
         ClickTab(dialog, kMaterialTab);
-        EXPECT_EQ(Text(dialog, IDC_TRANS31_TEXTURE_LABEL), "AVI: run.avi");
+        EXPECT_EQ(Text(dialog, IDC_OBJECT_TEXTURE_LABEL), "AVI: run.avi");
         ClickTab(dialog, kLightsTab);
         EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_LIGHT_SELECTOR));
         EXPECT_FALSE(Enabled(dialog, IDC_TRANS31_LIGHT_DEPTH));

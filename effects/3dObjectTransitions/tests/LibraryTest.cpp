@@ -12,7 +12,7 @@
 #include <string>
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
-#include "effects/3dObjectTransitions/FxReplaceableTextures.h"
+#include "effects/objects/FxReplaceableTextures.h"
 #include "fxcore/CFxIdTable.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"

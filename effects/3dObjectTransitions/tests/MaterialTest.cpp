@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "effects/3dObjectTransitions/CFxMaterialPage.h"
+#include "effects/objects/CFxMaterialPage.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
-#include "effects/3dObjectTransitions/FxReplaceableTextures.h"
+#include "effects/objects/FxReplaceableTextures.h"
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -120,8 +120,8 @@ TEST_F(MaterialTest, ReplacementsResetOnlyWhenTheCustomObjectChanges) {
         p.object_id = kTop;
         FxSettingsView view;
         view.base = reinterpret_cast<std::uint8_t*>(&p);
-        CFxMaterialPage page(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, &view, IDC_TRANS31_TEXTURE_ACTIVE,
-                             IDC_TRANS31_TEXTURE_NAME);
+        CFxMaterialPage page(IDD_OBJECT_MATERIAL, IDS_OBJECT_MATERIAL_TITLE, &view, kFx3dObjectTransitionsLayout,
+                             IDC_OBJECT_TEXTURE_ACTIVE, IDC_OBJECT_TEXTURE_NAME);
         EXPECT_EQ(page.GetLibraryPath(), Library().string());
         page.Refresh(nullptr);
         EXPECT_EQ(p.slots[2].texture_id, kTextureC);
@@ -145,8 +145,8 @@ TEST_F(MaterialTest, ReplacementsResetOnlyWhenTheCustomObjectChanges) {
     p.texture_active = 4;
     FxSettingsView view;
     view.base = reinterpret_cast<std::uint8_t*>(&p);
-    CFxMaterialPage page(IDD_TRANS31_MATERIAL, IDS_TRANS31_MATERIAL_TITLE, &view, IDC_TRANS31_TEXTURE_ACTIVE,
-                         IDC_TRANS31_TEXTURE_NAME);
+    CFxMaterialPage page(IDD_OBJECT_MATERIAL, IDS_OBJECT_MATERIAL_TITLE, &view, kFx3dObjectTransitionsLayout,
+                         IDC_OBJECT_TEXTURE_ACTIVE, IDC_OBJECT_TEXTURE_NAME);
     page.Refresh(nullptr);
     EXPECT_EQ(p.slots[3].texture_id, kTextureD);
     EXPECT_EQ(p.slots[4].texture_id, 0u);

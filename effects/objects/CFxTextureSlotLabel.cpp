@@ -1,9 +1,9 @@
-#include "effects/3dObjectTransitions/CFxTextureSlotLabel.h"
+#include "effects/objects/CFxTextureSlotLabel.h"
 
 #include <cstring>
 
-#include "effects/3dObjectTransitions/Fx3dObjectTransitionsIds.h"
-#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/objects/FxObjectIds.h"
+#include "effects/objects/FxTextureSlotParams.h"
 #include "fxcore/FxCommonClient.h"
 
 namespace {
@@ -28,10 +28,10 @@ std::string CFxTextureSlotLabel::Text(const FxTextureSlotParams& slot) {
     if (slot.texture_id == 0)
         return {};
     if (!slot.replace)
-        return LoadString(IDS_TRANS31_ORIGINAL);
+        return LoadString(IDS_OBJECT_ORIGINAL);
     if (slot.source > FX_TEXSRC_AVI)
         return {};
-    std::string text = LoadString(IDS_TRANS31_SOURCE_VIDEO + slot.source);
+    std::string text = LoadString(IDS_OBJECT_SOURCE_VIDEO + slot.source);
     if (slot.source == FX_TEXSRC_BITMAP)
         text += FileName(slot.bitmap, sizeof slot.bitmap);
     else if (slot.source == FX_TEXSRC_AVI)

@@ -7,13 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "effects/3dObjectTransitions/FxReplaceableTextures.h"
+#include "effects/objects/FxReplaceableTextures.h"
+#include "effects/objects/FxTextureSlotParams.h"
 #include "ui/CFxPage.h"
 
 class CFxMaterialPage : public CFxPage {
 public:
-    // first_radio: the five slot radios; first_name: the five name labels.
-    CFxMaterialPage(UINT template_id, UINT title_id, FxSettingsView* view, WORD first_radio, WORD first_name);
+    // layout: where the record keeps the object choice and the slots; first_radio: the five
+    // slot radios; first_name: the five name labels.
+    CFxMaterialPage(UINT template_id, UINT title_id, FxSettingsView* view, const FxObjectRecordLayout& layout,
+                    WORD first_radio, WORD first_name);
 
     LRESULT DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -33,9 +36,13 @@ private:
     };
 
     ObjectChoice ChoiceOf() const;
+    // The record's fields; null without settings.
+    std::uint8_t* Record() const { return m_view && m_view->base ? m_view->base : nullptr; }
+    FxTextureSlotParams* Slots() const;
     FxReplaceableTextures List(const ObjectChoice& choice) const;
     void Show(HWND dialog, const FxReplaceableTextures& textures);
 
+    FxObjectRecordLayout m_layout;
     WORD m_first_radio;
     WORD m_first_name;
     std::string m_library;

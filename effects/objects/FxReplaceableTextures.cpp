@@ -1,4 +1,4 @@
-#include "effects/3dObjectTransitions/FxReplaceableTextures.h"
+#include "effects/objects/FxReplaceableTextures.h"
 
 #include <algorithm>
 #include <vector>

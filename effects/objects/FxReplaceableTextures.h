@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
+#include "effects/objects/FxTextureSlotParams.h"
 #include "platform/base/WinTypes.h"
 
 struct FxReplaceableTextures {

@@ -1,15 +1,16 @@
-#include "effects/3dObjectTransitions/CFxMaterialPage.h"
+#include "effects/objects/CFxMaterialPage.h"
 
 #include <cstring>
 
-#include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxPaths.h"
 
 namespace {
 
-Fx3dObjectTransitionsParams* ParamsOf(FxSettingsView* view) {
-    return view && view->base ? reinterpret_cast<Fx3dObjectTransitionsParams*>(view->base) : nullptr;
+std::uint32_t Word(const std::uint8_t* record, std::uint32_t offset) {
+    std::uint32_t value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
 }
 
 WORD ClientLanguage() {
@@ -27,20 +28,26 @@ void ResetSlot(FxTextureSlotParams* slot) {
 
 }  // namespace
 
-CFxMaterialPage::CFxMaterialPage(UINT template_id, UINT title_id, FxSettingsView* view, WORD first_radio,
-                                 WORD first_name)
-    : CFxPage(template_id, title_id, view), m_first_radio(first_radio), m_first_name(first_name) {
+CFxMaterialPage::CFxMaterialPage(UINT template_id, UINT title_id, FxSettingsView* view,
+                                 const FxObjectRecordLayout& layout, WORD first_radio, WORD first_name)
+    : CFxPage(template_id, title_id, view), m_layout(layout), m_first_radio(first_radio), m_first_name(first_name) {
     char path[1024] = {};
-    FxMakeAbsolutePath(kFxObjectLibraryPath, path, sizeof path);
+    FxMakeAbsolutePath(layout.library, path, sizeof path);
     m_library = path;
+}
+
+FxTextureSlotParams* CFxMaterialPage::Slots() const {
+    std::uint8_t* record = Record();
+    return record ? reinterpret_cast<FxTextureSlotParams*>(record + m_layout.slots) : nullptr;
 }
 
 CFxMaterialPage::ObjectChoice CFxMaterialPage::ChoiceOf() const {
     ObjectChoice choice;
-    if (const Fx3dObjectTransitionsParams* p = ParamsOf(m_view)) {
-        choice.group = p->object_id;
-        choice.custom = p->use_custom_object;
-        choice.path.assign(p->custom_object, strnlen(p->custom_object, sizeof p->custom_object));
+    if (const std::uint8_t* record = Record()) {
+        choice.group = Word(record, m_layout.object_id);
+        choice.custom = Word(record, m_layout.use_custom);
+        const auto* path = reinterpret_cast<const char*>(record + m_layout.custom_path);
+        choice.path.assign(path, strnlen(path, m_layout.custom_path_size));
     }
     return choice;
 }
@@ -65,8 +72,8 @@ void CFxMaterialPage::Show(HWND dialog, const FxReplaceableTextures& textures) {
 }
 
 int CFxMaterialPage::Refresh(HWND dialog) {
-    Fx3dObjectTransitionsParams* p = ParamsOf(m_view);
-    if (!p)
+    FxTextureSlotParams* slots = Slots();
+    if (!slots)
         return 0;
     const ObjectChoice choice = ChoiceOf();
     if (m_cached && *m_cached == choice && (m_shown || !dialog))
@@ -74,9 +81,9 @@ int CFxMaterialPage::Refresh(HWND dialog) {
     int changed = 0;
     // Another library object keeps the user's replacements; another custom object cannot.
     if (m_cached && (choice.custom != m_cached->custom || (choice.custom && choice.path != m_cached->path))) {
-        for (FxTextureSlotParams& slot : p->slots) {
-            changed |= slot.replace != 0;
-            ResetSlot(&slot);
+        for (int n = 0; n < kFxTextureSlots; ++n) {
+            changed |= slots[n].replace != 0;
+            ResetSlot(&slots[n]);
         }
     }
     m_cached = choice;
@@ -84,16 +91,20 @@ int CFxMaterialPage::Refresh(HWND dialog) {
     const FxReplaceableTextures textures = List(choice);
     for (int n = 0; n < kFxTextureSlots; ++n) {
         const DWORD id = n < textures.count ? textures.ids[n] : 0;
-        changed |= p->slots[n].texture_id != id;
-        p->slots[n].texture_id = id;
+        changed |= slots[n].texture_id != id;
+        slots[n].texture_id = id;
     }
     // The radios show the slot the side page edits.
-    if (p->texture_active >= static_cast<std::uint32_t>(textures.count))
-        p->texture_active = 0;
+    std::uint8_t* record = Record();
+    std::uint32_t active = Word(record, m_layout.texture_active);
+    if (active >= static_cast<std::uint32_t>(textures.count)) {
+        active = 0;
+        std::memcpy(record + m_layout.texture_active, &active, sizeof active);
+    }
     if (dialog) {
         Show(dialog, textures);
         CheckRadioButton(dialog, m_first_radio, m_first_radio + kFxTextureSlots - 1,
-                         m_first_radio + static_cast<int>(p->texture_active));
+                         m_first_radio + static_cast<int>(active));
     }
     return changed;
 }
