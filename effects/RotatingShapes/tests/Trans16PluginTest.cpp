@@ -14,6 +14,7 @@
 #include "effects/RotatingShapes/tests/Trans16Fixture.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxRecordImage.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "platform/gdi/GdiApi.h"
@@ -39,28 +40,8 @@ ZN_EFFECT_SWEEP_TESTS(Trans16, kTrans16)
 
 fs::path Screens() { return zn::testing::BinaryDir() / "screens" / "trans16"; }
 
-class Golden {
-public:
-    Golden() : m_bytes(2788, 0) {}
-    template <typename T>
-    void Put(std::size_t offset, T value) {
-        std::memcpy(m_bytes.data() + offset, &value, sizeof(T));
-    }
-    void Floats(std::size_t offset, std::initializer_list<float> values) {
-        for (float v : values) {
-            Put(offset, v);
-            offset += 4;
-        }
-    }
-    void Text(std::size_t offset, const char* text) { std::memcpy(m_bytes.data() + offset, text, std::strlen(text)); }
-    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
-
 std::vector<std::uint8_t> GoldenDefaults() {
-    Golden image;
+    FxRecordImage image(sizeof(FxRotatingShapesParams));
     image.Put<std::uint16_t>(0, 2788);
     image.Put<std::uint16_t>(2, 740);
     image.Put<float>(8, 1.0f);
@@ -87,9 +68,6 @@ std::vector<std::uint8_t> GoldenDefaults() {
 class Trans16PluginTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans16, m_host)); }
-    static std::vector<std::uint8_t> Params(const std::vector<std::uint8_t>& block) {
-        return {block.begin() + kFxSettingsHeaderSize, block.end()};
-    }
     void Save(const char* stem, float t) {
         char name[64];
         std::snprintf(name, sizeof name, "%s-t%02d.png", stem, static_cast<int>(t * 100));
@@ -99,59 +77,45 @@ protected:
     FxEffectHost m_host{"trans16"};
 };
 
-TEST_F(Trans16PluginTest, IdentityAndGoldenDefaults) {
-    const FxEffectInfo info = m_host.Info();
-    EXPECT_STREQ(info.display_name, "旋转外形");
-    EXPECT_STREQ(info.internal_name, "RotatingShapes");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 61u);
-    EXPECT_EQ(m_host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + 2788);
-    const std::vector<std::uint8_t> params = Params(m_host.Defaults());
-    const std::vector<std::uint8_t> expected = GoldenDefaults();
-    ASSERT_EQ(params.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(params[i], expected[i]) << "byte " << i;
+TEST(Trans16Plugin, IdentityAndGoldenDefaults) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "旋转外形");
+    std::strcpy(want.internal_name, "RotatingShapes");
+    std::strcpy(want.category, "标准");
+    want.version_major = 1;
+    want.version_minor = 1;
+    want.flags = 61;
+    FxExpectIdentityAndDefaults(kTrans16, want, GoldenDefaults());
 }
 
-TEST_F(Trans16PluginTest, AChangedBlockComesBackFromAPreset) {
-    std::vector<std::uint8_t> block = m_host.Defaults();
-    auto& p = FxParamsOf<FxRotatingShapesParams>(block);
-    p.frame_a_orientation = 2;
-    p.rotate_a = 3.0f;
-    p.spin_a = 1;
-    p.frame_b_orientation = 1;
-    p.rotate_b = 4.0f;
-    p.spin_b = 1;
-    p.shape_id = 0x000F1150;
-    p.background.contents = FX_BKG_SOURCE_B;
-    p.background.keep_aspect = 1;
-    p.background.color[2] = 0.75f;
-    p.background.animation = 3;
-    p.background.speed = 40.0f;
-    p.light.ambient = 35.0f;
-    p.light.enable = 0;
-    p.light.color[1] = 0.5f;
-    p.light.position[0] = 0.25f;
-    p.light.specular = 70.0f;
-    p.shadow.enable = 1;
-    p.shadow.visible = 60.0f;
-    p.shadow.size = 150.0f;
-    p.shadow.color[0] = 0.25f;
-    p.tilt.enable = 1;
-    p.tilt.depth = 30.0f;
-    p.tilt.timing[0] = 30.0f;
-    FxReseal(block);
-    const fs::path saved = m_host.DestDir() / "Changed.FIP";
-    ASSERT_EQ(m_host.Effect()->SavePreset("Changed", reinterpret_cast<FxSettingsBlock*>(block.data()), saved.c_str()), 1);
-    std::vector<std::uint8_t> loaded = m_host.Defaults();
-    char name[64] = {};
-    ASSERT_NE(m_host.Effect()->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), saved.c_str()), 0);
-    EXPECT_STREQ(name, "Changed");
-    const std::vector<std::uint8_t> want = Params(block), got = Params(loaded);
-    for (std::size_t i = 0; i < want.size(); ++i)
-        ASSERT_EQ(got[i], want[i]) << "byte " << i;
+TEST(Trans16Plugin, AChangedBlockComesBackFromAPreset) {
+    FxExpectPresetKeeps(kTrans16, [](void* record) {
+        auto& p = *static_cast<FxRotatingShapesParams*>(record);
+        p.frame_a_orientation = 2;
+        p.rotate_a = 3.0f;
+        p.spin_a = 1;
+        p.frame_b_orientation = 1;
+        p.rotate_b = 4.0f;
+        p.spin_b = 1;
+        p.shape_id = 0x000F1150;
+        p.background.contents = FX_BKG_SOURCE_B;
+        p.background.keep_aspect = 1;
+        p.background.color[2] = 0.75f;
+        p.background.animation = 3;
+        p.background.speed = 40.0f;
+        p.light.ambient = 35.0f;
+        p.light.enable = 0;
+        p.light.color[1] = 0.5f;
+        p.light.position[0] = 0.25f;
+        p.light.specular = 70.0f;
+        p.shadow.enable = 1;
+        p.shadow.visible = 60.0f;
+        p.shadow.size = 150.0f;
+        p.shadow.color[0] = 0.25f;
+        p.tilt.enable = 1;
+        p.tilt.depth = 30.0f;
+        p.tilt.timing[0] = 30.0f;
+    });
 }
 
 // The library as built: at least 16 two-region mattes of type 15 named in both languages,
