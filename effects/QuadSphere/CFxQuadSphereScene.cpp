@@ -11,7 +11,6 @@
 #include "effects/QuadSphere/FxQuadSphereParams.h"
 #include "effects/shared/CFxBezierTrack.h"
 #include "effects/shared/CFxBodyCurvedSphere.h"
-#include "effects/shared/CFxComposedTransform.h"
 #include "effects/shared/CFxProjection.h"
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/CFxVectorSum.h"
@@ -44,12 +43,10 @@ constexpr std::uint16_t kBallCols = 50, kBallRows = 30;
 
 // The shadow's light point moves from straight ahead to one placed by ShadowPos.
 CFxSoftShadowProjector* Shadow(const FxQuadSphereParams& p, const FxViewUnits& u) {
-    const float x = (p.shadow.position[0] - 0.5f) * u.active.x * 0.5f;
-    const float y = (p.shadow.position[1] - 0.5f) * u.active.y * 0.5f;
-    auto* light = new CFxVec3LinearTrack({{0.0f, 0.0f, -kEye, 0.0f}, {x, y, -kEye, 1.0f}});
+    const FxVec3 to{(p.shadow.position[0] - 0.5f) * u.active.x * 0.5f, (p.shadow.position[1] - 0.5f) * u.active.y * 0.5f,
+                    -kEye};
     const FxQuadSphereBlur blur = FxQuadSphereBlurOf(p.shadow.border);
-    return FxBuildSoftShadow(p.shadow, new CFxComposedTransform(new CFxConstFloat(kShadowPlane), light, nullptr, nullptr),
-                             blur.rings, blur.spacing);
+    return FxBuildMovingLightShadow(p.shadow, kShadowPlane, {0.0f, 0.0f, -kEye}, to, blur.rings, blur.spacing);
 }
 
 // One quarter's ball in its group: flies from E to q, growing from kd to full size and

@@ -4,6 +4,7 @@
 // ShadowVisible percent, with rings of blurred copies, flattened by the given matrix.
 
 #include "effects/shared/FxGroupParams.h"
+#include "scene/FxMath.h"
 
 class CFxMatrixValue;
 class CFxSoftShadowProjector;
@@ -13,3 +14,8 @@ class CFxSoftShadowProjector;
 // of copies `spacing` projected units apart (no rings when rings < 1).
 CFxSoftShadowProjector* FxBuildSoftShadow(const FxShadowParams& shadow, CFxMatrixValue* matrix, int rings,
                                           float spacing);
+
+// The shadow of the ball effects: flattened onto the plane z = plane along lines from a
+// light point that moves in a straight line from `from` at t = 0 to `to` at t = 1.
+CFxSoftShadowProjector* FxBuildMovingLightShadow(const FxShadowParams& shadow, float plane, const FxVec3& from,
+                                                 const FxVec3& to, int rings, float spacing);
