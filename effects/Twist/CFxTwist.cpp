@@ -4,24 +4,18 @@
 #include <numbers>
 
 #include "effects/Twist/FxTwistFormation.h"
+#include "effects/Twist/FxTwistPages.h"
 #include "effects/Twist/FxTwistRows.h"
 #include "effects/Twist/FxTwistStrips.h"
-#include "effects/shared/CFxLightPage.h"
-#include "effects/shared/CFxProjection.h"
-#include "effects/shared/CFxShadowPage.h"
-#include "effects/shared/CFxTiltPage.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildLights.h"
-#include "effects/shared/FxBuildTilt.h"
 #include "effects/shared/FxFillEffectInfo.h"
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/FxSettingRows.h"
 #include "effects/shared/FxSettingsGuard.h"
-#include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxVideoTexture.h"
-#include "ui/CFxBackgroundPage.h"
 #include "ui/CFxMainDialog.h"
 
 namespace {
@@ -30,8 +24,6 @@ using P = FxTwistParams;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEye = 1500.0f;
-constexpr float kHeight = 480.0f;
-constexpr UINT kBackgroundTitle = 320, kLightTitle = 321, kShadowTitle = 322, kTiltTitle = 323;
 
 CFxParamControl* Row(const char* key, CFxPageBase* owner) { return FxMakeRowControl(CFxTwist::Rows(), key, owner); }
 
@@ -113,12 +105,8 @@ int CFxTwist::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
         return kPageCount;
     dialog->AddPage(SetupPage(dialog, view));
     dialog->AddPage(ShapePage(dialog, view));
-    dialog->AddPage(new CFxLightPage(dialog, kLightTitle, view, ZN_OFFSET(P, light),
-                                     FX_LIGHT_PAGE_SPECULAR | FX_LIGHT_PAGE_POS_ALWAYS));
-    dialog->AddPage(new CFxShadowPage(dialog, kShadowTitle, view, ZN_OFFSET(P, shadow), FX_SHADOW_PAGE_SIZE));
-    dialog->AddPage(new CFxTiltPage(dialog, kTiltTitle, view, ZN_OFFSET(P, tilt),
-                                    FX_TILT_PAGE_DEPTH | FX_TILT_PAGE_PAUSE | FX_TILT_PAGE_NO_GAP));
-    dialog->AddPage(new CFxBackgroundPage(dialog, kBackgroundTitle, view, ZN_OFFSET(P, background), 0));
+    FxAddTwistGroupPages(dialog, view,
+                         {ZN_OFFSET(P, light), ZN_OFFSET(P, shadow), ZN_OFFSET(P, tilt), ZN_OFFSET(P, background)});
     return kPageCount;
 }
 
@@ -166,24 +154,11 @@ int CFxTwist::BuildScene(const FxVideoFormat* format, const FxEffectParams* para
     CFxGroupNode* strip_group =
         FxTwistSpinGroup(strip, FxTwistSpin(motion, axis.sense, axis.spin_axis), StripPosition(p, units));
 
-    auto* scene = new CFxGroupNode;
-    scene->SetPosition(new CFxConstVec3(0.0f, 0.0f, 0.0f));
-    scene->SetRotation(new CFxConstVec3(0.0f, 0.0f, 0.0f));
-    scene->Reserve(4);
-    scene->AddChild(ring);
-    if (p.tilt.enable) {
-        CFxGroupNode* tilt = FxBuildTilt(&p.tilt, width, kHeight, 3000.0f, kEye, 0.0f, 0.0f, 0.0f, 0);
-        tilt->Reserve(1);
-        tilt->AddChild(strip_group);
-        scene->AddChild(tilt);
-    } else {
-        scene->AddChild(strip_group);
-    }
+    CFxGroupNode* scene = FxTwistSceneGroup();
+    scene->AddChildren({ring, FxTwistTilted(p.tilt, width, strip_group)});
     FxBuildLights(this, &p.light, scene, kPi / 2.0f, kPi / 2.0f);
     FxBuildBackgroundNode(this, format, scene, &p.background, 3000.0f, 3.0f * width, 1440.0f, sources.a,
                           sources.b, nullptr);
-    SetScene(scene);
-    SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
-    SetProjection(new CFxProjection(width, kHeight, kEye, 500.0f, 4510.0f));
+    FxTwistSetScene(this, scene, width);
     return 1;
 }

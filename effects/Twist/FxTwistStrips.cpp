@@ -4,11 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "effects/shared/CFxProjection.h"
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
 #include "effects/shared/FxBuildRing.h"
+#include "effects/shared/FxBuildTilt.h"
+#include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxProjectorMatrix.h"
+#include "scene/CFxRenderDriver.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxVideoTexture.h"
 
@@ -17,6 +21,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kShadowPlane = 2990.0f;
 constexpr float kEye = 1500.0f;
+constexpr float kHeight = 480.0f;
 constexpr std::uint16_t kStripCells = 60;
 
 constexpr FxTwistAxis kAxes[4] = {
@@ -78,7 +83,7 @@ CFxTextureProjector* FxTwistSoftShadow(const FxShadowParams& shadow, const FxLig
     auto* projector = new CFxSoftShadowProjector(new CFxMaterial(CFxMaterialColors::Ambient(colour)));
     projector->SetBlend(shadow.visible * 0.01f);
     projector->SetMatrixSource(new CFxProjectorMatrix(kShadowPlane, (light.position[0] - 0.5f) * width,
-                                                      (light.position[1] - 0.5f) * 480.0f,
+                                                      (light.position[1] - 0.5f) * kHeight,
                                                       (1.5f - shadow.size * 0.005f) * -kEye, 0.0f, 0.0f));
     return projector;
 }
@@ -132,4 +137,27 @@ CFxGroupNode* FxTwistSpinGroup(CFxBodyTwist* strip, CFxVec3Value* spin, CFxVec3V
     group->SetRotation(spin);
     group->SetPosition(position);
     return group;
+}
+
+CFxGroupNode* FxTwistSceneGroup() {
+    auto* scene = new CFxGroupNode;
+    scene->SetPosition(new CFxConstVec3(0.0f, 0.0f, 0.0f));
+    scene->SetRotation(new CFxConstVec3(0.0f, 0.0f, 0.0f));
+    scene->Reserve(4);
+    return scene;
+}
+
+CFxTransformNode* FxTwistTilted(const FxTiltParams& tilt, float width, CFxGroupNode* content) {
+    if (!tilt.enable)
+        return content;
+    CFxGroupNode* group = FxBuildTilt(&tilt, width, kHeight, 3000.0f, kEye, 0.0f, 0.0f, 0.0f, 0);
+    group->Reserve(1);
+    group->AddChild(content);
+    return group;
+}
+
+void FxTwistSetScene(CFxRenderDriver* driver, CFxGroupNode* scene, float width) {
+    driver->SetScene(scene);
+    driver->SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+    driver->SetProjection(new CFxProjection(width, kHeight, kEye, 500.0f, 4510.0f));
 }

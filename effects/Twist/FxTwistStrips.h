@@ -82,3 +82,11 @@ struct FxTwistStripSpec {
 CFxBodyTwist* FxBuildTwistStrip(const FxTwistStripSpec& spec);
 // A group holding the strip, turned by spin and placed by position.
 CFxGroupNode* FxTwistSpinGroup(CFxBodyTwist* strip, CFxVec3Value* spin, CFxVec3Value* position);
+
+// The scene group: at the origin, unturned, room for four children.
+CFxGroupNode* FxTwistSceneGroup();
+// content inside the tilt group when the tilt is on (depth range 3000, seen from 1500),
+// else content itself. width: W.
+CFxTransformNode* FxTwistTilted(const FxTiltParams& tilt, float width, CFxGroupNode* content);
+// The scene, the camera at (0, 0, -1500) and the projection of W x 480 set on the driver.
+void FxTwistSetScene(CFxRenderDriver* driver, CFxGroupNode* scene, float width);

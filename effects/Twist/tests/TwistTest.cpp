@@ -17,18 +17,15 @@
 #include "effects/Twist/FxTwistStrips.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/testing/FxFrameCompare.h"
-#include "fxcore/testing/CFxRecordingStage.h"
-#include "fxcore/testing/FxHostHarness.h"
+#include "effects/testing/FxRecordImage.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxConstValues.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zn::effects::testing;
-using zn::testing::FxHostHarness;
-using zn::testing::OwnedFrame;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -161,28 +158,8 @@ TEST(TwistTables, RowsFitTheRecordAndTheGuardHoldsHostileValues) {
 
 // ---- The deliverable ----
 
-class Image {
-public:
-    Image() : m_bytes(sizeof(FxTwistParams), 0) {}
-    template <typename T>
-    void Put(std::size_t offset, T value) {
-        std::memcpy(m_bytes.data() + offset, &value, sizeof(T));
-    }
-    void Floats(std::size_t offset, std::initializer_list<float> values) {
-        for (float v : values) {
-            Put(offset, v);
-            offset += 4;
-        }
-    }
-    void Text(std::size_t offset, const char* text) { std::memcpy(m_bytes.data() + offset, text, std::strlen(text)); }
-    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
-
 std::vector<std::uint8_t> GoldenDefaults() {
-    Image image;
+    FxRecordImage image(sizeof(FxTwistParams));
     image.Put<std::uint16_t>(0, 2688);
     image.Put<std::uint16_t>(2, 744);
     image.Put<std::uint32_t>(12, 1);
@@ -204,18 +181,9 @@ std::vector<std::uint8_t> GoldenDefaults() {
     return image.Bytes();
 }
 
-std::vector<std::uint8_t> ParamsOf(const std::vector<std::uint8_t>& block) {
-    return {block.begin() + kFxSettingsHeaderSize, block.end()};
-}
-
-class Trans19Deliverable : public ::testing::Test {
+class Trans19Deliverable : public FxTwistDeliverable {
 protected:
-    void SetUp() override {
-        m_host.Furnish(kFxInstalledStages);
-        fs::create_directories(m_host.DestDir() / "Presets");
-        ASSERT_TRUE(m_host.Load());
-    }
-    FxEffectHost m_host{"trans19"};
+    Trans19Deliverable() : FxTwistDeliverable("trans19") {}
 };
 
 TEST_F(Trans19Deliverable, IdentityAndGoldenDefaults) {
@@ -227,11 +195,7 @@ TEST_F(Trans19Deliverable, IdentityAndGoldenDefaults) {
     EXPECT_EQ(info.version_minor, 1);
     EXPECT_EQ(info.flags, 63u);
     EXPECT_EQ(m_host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + sizeof(FxTwistParams));
-    const std::vector<std::uint8_t> params = ParamsOf(m_host.Defaults());
-    const std::vector<std::uint8_t> golden = GoldenDefaults();
-    ASSERT_EQ(params.size(), golden.size());
-    for (std::size_t i = 0; i < golden.size(); ++i)
-        ASSERT_EQ(params[i], golden[i]) << "byte " << i;
+    FxExpectSameRecord(FxRecordOf(m_host.Defaults()), GoldenDefaults());
 }
 
 TEST_F(Trans19Deliverable, ChangedBlockSurvivesSaveAndLoadPreset) {
@@ -253,95 +217,39 @@ TEST_F(Trans19Deliverable, ChangedBlockSurvivesSaveAndLoadPreset) {
     p.shadow.size = 150.0f;
     p.tilt.enable = 1;
     p.background.contents = FX_BKG_SOURCE_B;
-    FxReseal(block);
-    CFxEffect* effect = m_host.Effect();
-    ASSERT_EQ(effect->SavePreset("Changed", reinterpret_cast<FxSettingsBlock*>(block.data()), nullptr), 1);
-    std::vector<std::uint8_t> loaded = m_host.Defaults();
-    char name[64] = {};
-    ASSERT_NE(effect->LoadPreset(0, name, reinterpret_cast<FxSettingsBlock*>(loaded.data()), nullptr), 0);
-    EXPECT_STREQ(name, "Changed");
-    const std::vector<std::uint8_t> expected = ParamsOf(block), got = ParamsOf(loaded);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "byte " << i;
+    ExpectPresetRoundTrip(block);
 }
 
 // ---- The scene on the recording stage ----
 
-// trans19 with the fake common library, whose stage records every draw.
-class Trans19Recorded : public ::testing::Test {
+class Trans19Recorded : public FxTwistRecorded<FxTwistParams> {
 protected:
-    static constexpr int kW = 64, kH = 48;
-    static constexpr std::uint32_t kStripVertices = 61 * 61;
-
-    void SetUp() override {
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / "trans19.so"));
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = FxHostHarness::DefaultSettings(m_effect);
-    }
-    void TearDown() override {
-        if (m_effect) {
-            m_effect->Unprepare();
-            m_host.Release(m_effect);
-        }
-    }
-    FxTwistParams& Params() { return FxParamsOf<FxTwistParams>(m_block); }
-
-    // The strip's draws of the frame at t.
-    std::vector<FxRecordedDraw> StripDraws(float t) {
-        FxReseal(m_block);
-        const FxVideoFormat format = FxHostHarness::Format(kW, kH, FX_PIXFMT_RGB32);
-        auto* block = reinterpret_cast<FxSettingsBlock*>(m_block.data());
-        EXPECT_EQ(m_effect->Prepare(&format, block), 0u);
-        CFxRecordingStage* stage = m_host.DefaultStage();
-        stage->ClearLog();
-        FxFrameSet frames{m_a.Desc(), m_b.Desc(), m_out.Desc()};
-        FxRenderRequest request{t, 0, block};
-        EXPECT_EQ(m_effect->RenderFrame(&request, &frames), 0u);
-        std::vector<FxRecordedDraw> strips;
-        for (const FxRecordedDraw& draw : stage->Draws())
-            if (draw.vertex_count == kStripVertices && draw.pass == FX_PASS_OPAQUE)
-                strips.push_back(draw);
-        return strips;
-    }
-
-    FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-    std::vector<std::uint8_t> m_block;
-    OwnedFrame m_a{kW, kH, FX_PIXFMT_RGB32}, m_b{kW, kH, FX_PIXFMT_RGB32}, m_out{kW, kH, FX_PIXFMT_RGB32};
+    Trans19Recorded() : FxTwistRecorded("trans19") {}
 };
 
 TEST_F(Trans19Recorded, AtTheEndTheStripIsFlatAndTurnedAnOddNumberOfHalfTurns) {
     for (std::uint32_t axis = 0; axis < 4; ++axis)
         for (float spin : {0.0f, 1.0f, 2.0f}) {
             SCOPED_TRACE(testing::Message() << "axis " << axis << " spin " << spin);
-            Params().axis = axis;
-            Params().spin = spin;
+            P().axis = axis;
+            P().spin = spin;
             const std::vector<FxRecordedDraw> strips = StripDraws(1.0f);
             ASSERT_FALSE(strips.empty());
-            for (const FxRecordedDraw& draw : strips) {
-                ASSERT_TRUE(draw.HasVertices());
-                float depth = 0.0f;
-                for (std::size_t i = 0; i < draw.vertex_count; ++i)
-                    depth = std::max(depth, std::fabs(draw.Position(i)[2]));
-                EXPECT_LT(depth, 1e-3f);
-                // The strip's face points away from the camera: its z axis is reversed.
-                EXPECT_NEAR(draw.world[10], -1.0f, 1e-4f);
-            }
+            ExpectFlatAndTurnedOver(strips);
         }
 }
 
 TEST_F(Trans19Recorded, DepthMovesTheStripBackOnlyWithoutTilt) {
-    Params().depth = 60.0f;
+    P().depth = 60.0f;
     std::vector<FxRecordedDraw> strips = StripDraws(0.5f);
     ASSERT_FALSE(strips.empty());
     EXPECT_NEAR(strips[0].world[14], 900.0f, 1e-2f);
 
-    Params().tilt.enable = 1;
+    P().tilt.enable = 1;
     strips = StripDraws(0.5f);
     ASSERT_FALSE(strips.empty());
     const std::array<float, 16> deep = strips[0].world;
-    Params().depth = 0.0f;
+    P().depth = 0.0f;
     strips = StripDraws(0.5f);
     ASSERT_FALSE(strips.empty());
     for (int i = 0; i < 16; ++i)
@@ -385,13 +293,7 @@ TEST_F(Trans19Frames, HostileStartAngleStillGoesFromAToBAndStaysUnwritten) {
         SCOPED_TRACE(start_angle);
         std::vector<std::uint8_t> block = m_host.Defaults();
         FxParamsOf<FxTwistParams>(block).start_angle = start_angle;
-        FxReseal(block);
-        const std::vector<std::uint8_t> before = block;
-        FxSweepBlock(kTrans19, m_host, block, FX_PIXFMT_RGB24, "hostile");
-        m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
-        ASSERT_EQ(m_host.Prepare(block), 0u);
-        ASSERT_EQ(m_host.Render(block, 0.5f), 0u);
-        EXPECT_EQ(block, before);
+        FxExpectHostileBlockUnwritten(kTrans19, m_host, block);
     }
 }
 
