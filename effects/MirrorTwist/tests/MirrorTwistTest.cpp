@@ -257,6 +257,8 @@ TEST_F(Trans21Frames, HostileStripCountAndStartAngleStillGoFromAToBAndStayUnwrit
     }
 }
 
+TEST_F(Trans21Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxExpectWideUnderscan(m_host); }
+
 // A picture that is its own mirror image left to right: smooth bands from the centre out,
 // another colour per picture.
 void PaintSymmetric(FxFrameDesc& frame, int seed) {

@@ -2,21 +2,22 @@
 
 // What the tests of Twist and Mirror Twist share: the deliverable's defaults and a preset
 // round trip compared byte for byte, and the strips' draws of one frame on the recording
-// stage of the fake common library.
+// stage.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effects/testing/FxEffectHost.h"
 #include "effects/testing/FxEffectSweep.h"
-#include "fxcore/testing/CFxRecordingStage.h"
-#include "fxcore/testing/FxHostHarness.h"
+#include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxRecordingHost.h"
 #include "platform/testing/TestEnv.h"
 
 namespace zn::effects::testing {
@@ -57,42 +58,23 @@ protected:
     FxEffectHost m_host;
 };
 
-// The installed plug-in with the fake common library, whose stage records every draw.
+// The strips' draws of the installed plug-in on the recording stage.
 template <typename Params>
 class FxTwistRecorded : public ::testing::Test {
 protected:
-    static constexpr int kW = 64, kH = 48;
     // A strip's grid of 60 x 60 cells.
     static constexpr std::uint32_t kStripVertices = 61 * 61;
 
-    explicit FxTwistRecorded(const char* module) : m_module(module) {}
-    void SetUp() override {
-        ASSERT_TRUE(m_host.Load(zn::testing::DistDir() / "Modules" / (m_module + ".so")));
-        m_effect = m_host.Create();
-        ASSERT_NE(m_effect, nullptr);
-        m_block = zn::testing::FxHostHarness::DefaultSettings(m_effect);
-    }
-    void TearDown() override {
-        if (m_effect) {
-            m_effect->Unprepare();
-            m_host.Release(m_effect);
-        }
-    }
-    Params& P() { return FxParamsOf<Params>(m_block); }
+    explicit FxTwistRecorded(const char* module) : m_host(module, 64, 48, 4.0f / 3.0f) {}
+    void SetUp() override { ASSERT_TRUE(m_host.Load()); }
+    Params& P() { return m_host.P<Params>(); }
 
     // The strips' opaque draws of the frame at t.
     std::vector<FxRecordedDraw> StripDraws(float t) {
-        FxReseal(m_block);
-        const FxVideoFormat format = zn::testing::FxHostHarness::Format(kW, kH, FX_PIXFMT_RGB32);
-        auto* block = reinterpret_cast<FxSettingsBlock*>(m_block.data());
-        EXPECT_EQ(m_effect->Prepare(&format, block), 0u);
-        CFxRecordingStage* stage = m_host.DefaultStage();
-        stage->ClearLog();
-        FxFrameSet frames{m_a.Desc(), m_b.Desc(), m_out.Desc()};
-        FxRenderRequest request{t, 0, block};
-        EXPECT_EQ(m_effect->RenderFrame(&request, &frames), 0u);
+        EXPECT_EQ(m_host.Prepare(), 0u);
+        EXPECT_EQ(m_host.Render(t), 0u);
         std::vector<FxRecordedDraw> strips;
-        for (const FxRecordedDraw& draw : stage->Draws())
+        for (const FxRecordedDraw& draw : m_host.Stage().Draws())
             if (draw.vertex_count == kStripVertices && draw.pass == FX_PASS_OPAQUE)
                 strips.push_back(draw);
         return strips;
@@ -109,12 +91,7 @@ protected:
         }
     }
 
-    std::string m_module;
-    zn::testing::FxHostHarness m_host;
-    CFxEffect* m_effect = nullptr;
-    std::vector<std::uint8_t> m_block;
-    zn::testing::OwnedFrame m_a{kW, kH, FX_PIXFMT_RGB32}, m_b{kW, kH, FX_PIXFMT_RGB32},
-        m_out{kW, kH, FX_PIXFMT_RGB32};
+    FxRecordingHost m_host;
 };
 
 // Hostile values in one block: it still goes from A to B, and the host's block is only read.
@@ -127,6 +104,34 @@ inline void FxExpectHostileBlockUnwritten(const FxSweepPlugin& plugin, FxEffectH
     ASSERT_EQ(host.Prepare(block), 0u);
     ASSERT_EQ(host.Render(block, 0.5f), 0u);
     EXPECT_EQ(block, before);
+}
+
+// The defaults at 16:9 with a centred underscan area: A at t = 0 and B at t = 1 over the
+// whole frame, the margins included; mid-way the ring has drawn back from the margins,
+// which show the background. The frames go to build/screens/<module>/underscan-tNN.png.
+inline void FxExpectWideUnderscan(FxEffectHost& host) {
+    constexpr int kX = 51, kY = 29, kW = 922, kH = 518;
+    const auto outside = [](int x, int y) { return x < kX || y < kY || x >= kX + kW || y >= kY + kH; };
+    std::vector<std::uint8_t> block = host.Defaults();
+    host.Pictures(FX_PIXFMT_RGB24, 1024, 576, 16.0f / 9.0f);
+    FxVideoFormat format = host.Format();
+    format.active_x = kX;
+    format.active_y = kY;
+    format.active_width = kW;
+    format.active_height = kH;
+    host.SetFormat(format);
+    ASSERT_EQ(host.Prepare(block), 0u);
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(host.Render(block, t), 0u);
+        char name[32];
+        std::snprintf(name, sizeof name, "underscan-t%02d.png", static_cast<int>(t * 100));
+        EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / host.Module() / name));
+        if (t != 0.5f)
+            EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), FxPack(t == 0.0f ? host.A() : host.B()))));
+        else
+            EXPECT_TRUE(FxShowsOther(FxCompare(FxPack(host.Out()), FxPack(host.A()), outside)));
+    }
 }
 
 }  // namespace zn::effects::testing

@@ -297,34 +297,6 @@ TEST_F(Trans19Frames, HostileStartAngleStillGoesFromAToBAndStaysUnwritten) {
     }
 }
 
-// Pixels outside the centred active area of the underscan case.
-constexpr int kAreaX = 51, kAreaY = 29, kAreaW = 922, kAreaH = 518;
-bool OutsideArea(int x, int y) { return x < kAreaX || y < kAreaY || x >= kAreaX + kAreaW || y >= kAreaY + kAreaH; }
-
-TEST_F(Trans19Frames, DefaultsAtSixteenNineWithAnUnderscanArea) {
-    std::vector<std::uint8_t> block = m_host.Defaults();
-    m_host.Pictures(FX_PIXFMT_RGB24, 1024, 576, 16.0f / 9.0f);
-    FxVideoFormat format = m_host.Format();
-    format.active_x = kAreaX;
-    format.active_y = kAreaY;
-    format.active_width = kAreaW;
-    format.active_height = kAreaH;
-    m_host.SetFormat(format);
-    ASSERT_EQ(m_host.Prepare(block), 0u);
-    for (float t : {0.0f, 0.5f, 1.0f}) {
-        SCOPED_TRACE(t);
-        ASSERT_EQ(m_host.Render(block, t), 0u);
-        char name[64];
-        std::snprintf(name, sizeof name, "underscan-t%02d.png", static_cast<int>(t * 100));
-        EXPECT_TRUE(zn::testing::SaveFramePng(m_host.Out(), zn::testing::BinaryDir() / "screens" / "trans19" / name));
-        if (t != 0.5f) {
-            const FxPackedFrame expected = FxPack(t == 0.0f ? m_host.A() : m_host.B());
-            EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(m_host.Out()), expected)));
-        } else {
-            // Mid-way the ring has drawn back from the margins, which show the background.
-            EXPECT_TRUE(FxShowsOther(FxCompare(FxPack(m_host.Out()), FxPack(m_host.A()), OutsideArea)));
-        }
-    }
-}
+TEST_F(Trans19Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxExpectWideUnderscan(m_host); }
 
 }  // namespace
