@@ -8,6 +8,7 @@
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
 #include "effects/shared/FxBuildRing.h"
+#include "effects/shared/FxBuildSoftShadow.h"
 #include "effects/shared/FxBuildTilt.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
@@ -77,15 +78,11 @@ CFxMaterialColors* FxTwistColours(const FxLightParams& light) {
 }
 
 CFxTextureProjector* FxTwistSoftShadow(const FxShadowParams& shadow, const FxLightParams& light, float width) {
-    if (!shadow.enable || shadow.visible == 0.0f)
-        return nullptr;
-    const FxColor colour{shadow.color[0], shadow.color[1], shadow.color[2], shadow.color[3]};
-    auto* projector = new CFxSoftShadowProjector(new CFxMaterial(CFxMaterialColors::Ambient(colour)));
-    projector->SetBlend(shadow.visible * 0.01f);
-    projector->SetMatrixSource(new CFxProjectorMatrix(kShadowPlane, (light.position[0] - 0.5f) * width,
-                                                      (light.position[1] - 0.5f) * kHeight,
-                                                      (1.5f - shadow.size * 0.005f) * -kEye, 0.0f, 0.0f));
-    return projector;
+    return FxBuildSoftShadow(shadow,
+                             new CFxProjectorMatrix(kShadowPlane, (light.position[0] - 0.5f) * width,
+                                                    (light.position[1] - 0.5f) * kHeight,
+                                                    (1.5f - shadow.size * 0.005f) * -kEye, 0.0f, 0.0f),
+                             0, 0.0f);
 }
 
 CFxFloatValue* FxTwistHeightScale(float scale_on_axis) {

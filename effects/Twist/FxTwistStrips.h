@@ -51,8 +51,8 @@ float FxTwistPlateau(const FxTwistMotion& motion, std::int32_t k1, std::int32_t 
 
 // Ambient and diffuse white, specular LightSpecular x 0.005, power 64.
 CFxMaterialColors* FxTwistColours(const FxLightParams& light);
-// The soft shadow on the plane z = 2990 from LightPos, or null when the shadow is off or
-// invisible. width: W.
+// The soft shadow on the plane z = 2990 from LightPos, without rings, or null when the
+// shadow is off or invisible. width: W.
 CFxTextureProjector* FxTwistSoftShadow(const FxShadowParams& shadow, const FxLightParams& light, float width);
 // 1 at the ends, k = (120 - Scale on axis) / 120 from t = 0.2 to 0.8.
 CFxFloatValue* FxTwistHeightScale(float scale_on_axis);

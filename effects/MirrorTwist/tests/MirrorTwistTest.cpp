@@ -18,11 +18,21 @@
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/testing/FxRecordImage.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
 
 using namespace zn::effects::testing;
+
+FxSweepPlugin Trans21() {
+    FxSweepPlugin plugin;
+    plugin.module = "trans21";
+    plugin.min_presets = 8;
+    plugin.fields = FxSweepFieldsOf(kFxMirrorTwistRows);
+    return plugin;
+}
+const FxSweepPlugin kTrans21 = Trans21();
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
@@ -153,41 +163,35 @@ std::vector<std::uint8_t> GoldenDefaults() {
     return image.Bytes();
 }
 
-class Trans21Deliverable : public FxTwistDeliverable {
-protected:
-    Trans21Deliverable() : FxTwistDeliverable("trans21") {}
-};
-
-TEST_F(Trans21Deliverable, IdentityAndGoldenDefaults) {
-    const FxEffectInfo info = m_host.Info();
-    EXPECT_STREQ(info.display_name, "扭曲的镜子");
-    EXPECT_STREQ(info.internal_name, "MirrorTwist");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 0);
-    EXPECT_EQ(info.flags, 63u);
-    EXPECT_EQ(m_host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + sizeof(FxMirrorTwistParams));
-    FxExpectSameRecord(FxRecordOf(m_host.Defaults()), GoldenDefaults());
+TEST(Trans21Deliverable, IdentityAndDefaultsByteForByte) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "扭曲的镜子");
+    std::strcpy(want.internal_name, "MirrorTwist");
+    std::strcpy(want.category, "标准");
+    want.version_major = 1;
+    want.version_minor = 0;
+    want.flags = 63;
+    FxExpectIdentityAndDefaults(kTrans21, want, GoldenDefaults());
 }
 
-TEST_F(Trans21Deliverable, ChangedBlockSurvivesSaveAndLoadPreset) {
-    std::vector<std::uint8_t> block = m_host.Defaults();
-    auto& p = FxParamsOf<FxMirrorTwistParams>(block);
-    p.axis = 2;
-    p.swirl_way = 2;
-    p.stop_level = 1;
-    p.start_angle = 2.5f;
-    p.spin = 3.0f;
-    p.motion = 0;
-    p.strips = 6.0f;
-    p.scale_on_axis = 40.0f;
-    p.light.ambient = 30.0f;
-    p.light.specular = 60.0f;
-    p.shadow.enable = 1;
-    p.shadow.visible = 80.0f;
-    p.tilt.enable = 0;
-    p.background.contents = FX_BKG_SOURCE_A;
-    ExpectPresetRoundTrip(block);
+TEST(Trans21Deliverable, EveryFieldSurvivesAPreset) {
+    FxExpectPresetKeeps(kTrans21, [](void* record) {
+        FxMirrorTwistParams& p = *static_cast<FxMirrorTwistParams*>(record);
+        p.axis = 2;
+        p.swirl_way = 2;
+        p.stop_level = 1;
+        p.start_angle = 2.5f;
+        p.spin = 3.0f;
+        p.motion = 0;
+        p.strips = 6.0f;
+        p.scale_on_axis = 40.0f;
+        p.light.ambient = 30.0f;
+        p.light.specular = 60.0f;
+        p.shadow.enable = 1;
+        p.shadow.visible = 80.0f;
+        p.tilt.enable = 0;
+        p.background.contents = FX_BKG_SOURCE_A;
+    });
 }
 
 // ---- The scene on the recording stage ----
@@ -213,15 +217,6 @@ TEST_F(Trans21Recorded, AtTheEndEveryStripIsFlatAndTurnedAnOddNumberOfHalfTurns)
 }
 
 // ---- End to end on the real stage ----
-
-FxSweepPlugin Trans21() {
-    FxSweepPlugin plugin;
-    plugin.module = "trans21";
-    plugin.min_presets = 8;
-    plugin.fields = FxSweepFieldsOf(kFxMirrorTwistRows);
-    return plugin;
-}
-const FxSweepPlugin kTrans21 = Trans21();
 
 ZN_EFFECT_SWEEP_TESTS(Trans21, kTrans21)
 
@@ -257,7 +252,7 @@ TEST_F(Trans21Frames, HostileStripCountAndStartAngleStillGoFromAToBAndStayUnwrit
     }
 }
 
-TEST_F(Trans21Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxExpectWideUnderscan(m_host); }
+TEST(Trans21Wide, DefaultsAtSixteenNineWithAnUnderscanArea) { FxSweepUnderscan(kTrans21, kFxWideUnderscan); }
 
 // A picture that is its own mirror image left to right: smooth bands from the centre out,
 // another colour per picture.

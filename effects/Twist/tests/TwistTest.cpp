@@ -20,12 +20,22 @@
 #include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxRecordImage.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxConstValues.h"
 
 namespace {
 
 using namespace zn::effects::testing;
+
+FxSweepPlugin Trans19() {
+    FxSweepPlugin plugin;
+    plugin.module = "trans19";
+    plugin.min_presets = 8;
+    plugin.fields = FxSweepFieldsOf(kFxTwistRows);
+    return plugin;
+}
+const FxSweepPlugin kTrans19 = Trans19();
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -181,43 +191,37 @@ std::vector<std::uint8_t> GoldenDefaults() {
     return image.Bytes();
 }
 
-class Trans19Deliverable : public FxTwistDeliverable {
-protected:
-    Trans19Deliverable() : FxTwistDeliverable("trans19") {}
-};
-
-TEST_F(Trans19Deliverable, IdentityAndGoldenDefaults) {
-    const FxEffectInfo info = m_host.Info();
-    EXPECT_STREQ(info.display_name, "扭曲");
-    EXPECT_STREQ(info.internal_name, "Twist");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 63u);
-    EXPECT_EQ(m_host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + sizeof(FxTwistParams));
-    FxExpectSameRecord(FxRecordOf(m_host.Defaults()), GoldenDefaults());
+TEST(Trans19Deliverable, IdentityAndDefaultsByteForByte) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "扭曲");
+    std::strcpy(want.internal_name, "Twist");
+    std::strcpy(want.category, "标准");
+    want.version_major = 1;
+    want.version_minor = 1;
+    want.flags = 63;
+    FxExpectIdentityAndDefaults(kTrans19, want, GoldenDefaults());
 }
 
-TEST_F(Trans19Deliverable, ChangedBlockSurvivesSaveAndLoadPreset) {
-    std::vector<std::uint8_t> block = m_host.Defaults();
-    auto& p = FxParamsOf<FxTwistParams>(block);
-    p.depth = 35.0f;
-    p.axis = 3;
-    p.shape = 2;
-    p.stop_level = 1;
-    p.formation = 80.0f;
-    p.start_angle = 2.5f;
-    p.spin = 3.0f;
-    p.time_lag = 15.0f;
-    p.motion = 0;
-    p.scale_on_axis = 60.0f;
-    p.light.ambient = 40.0f;
-    p.light.specular = 70.0f;
-    p.shadow.enable = 1;
-    p.shadow.size = 150.0f;
-    p.tilt.enable = 1;
-    p.background.contents = FX_BKG_SOURCE_B;
-    ExpectPresetRoundTrip(block);
+TEST(Trans19Deliverable, EveryFieldSurvivesAPreset) {
+    FxExpectPresetKeeps(kTrans19, [](void* record) {
+        FxTwistParams& p = *static_cast<FxTwistParams*>(record);
+        p.depth = 35.0f;
+        p.axis = 3;
+        p.shape = 2;
+        p.stop_level = 1;
+        p.formation = 80.0f;
+        p.start_angle = 2.5f;
+        p.spin = 3.0f;
+        p.time_lag = 15.0f;
+        p.motion = 0;
+        p.scale_on_axis = 60.0f;
+        p.light.ambient = 40.0f;
+        p.light.specular = 70.0f;
+        p.shadow.enable = 1;
+        p.shadow.size = 150.0f;
+        p.tilt.enable = 1;
+        p.background.contents = FX_BKG_SOURCE_B;
+    });
 }
 
 // ---- The scene on the recording stage ----
@@ -258,15 +262,6 @@ TEST_F(Trans19Recorded, DepthMovesTheStripBackOnlyWithoutTilt) {
 
 // ---- End to end on the real stage ----
 
-FxSweepPlugin Trans19() {
-    FxSweepPlugin plugin;
-    plugin.module = "trans19";
-    plugin.min_presets = 8;
-    plugin.fields = FxSweepFieldsOf(kFxTwistRows);
-    return plugin;
-}
-const FxSweepPlugin kTrans19 = Trans19();
-
 ZN_EFFECT_SWEEP_TESTS(Trans19, kTrans19)
 
 class Trans19Frames : public ::testing::Test {
@@ -297,6 +292,6 @@ TEST_F(Trans19Frames, HostileStartAngleStillGoesFromAToBAndStaysUnwritten) {
     }
 }
 
-TEST_F(Trans19Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxExpectWideUnderscan(m_host); }
+TEST(Trans19Wide, DefaultsAtSixteenNineWithAnUnderscanArea) { FxSweepUnderscan(kTrans19, kFxWideUnderscan); }
 
 }  // namespace
