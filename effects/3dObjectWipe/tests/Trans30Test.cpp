@@ -1,0 +1,164 @@
+// The values 3D Object Wipe derives before it builds a scene, on the worked examples: the
+// reference frame at 4:3 and 16:9, the direction table, the angles, the object's scale and
+// travel, and the fall-back without object information.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "effects/3dObjectWipe/Fx3dObjectWipeValues.h"
+#include "fxcore/testing/FxHostHarness.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+FxVideoFormat Format(int w, int h, float aspect) {
+    FxVideoFormat f = zn::testing::FxHostHarness::Format(w, h, FX_PIXFMT_RGB32);
+    f.display_aspect = aspect;
+    return f;
+}
+
+// Information of an object whose box runs from min to max.
+struct Info {
+    float box[6];
+};
+Info Box(float x0, float y0, float z0, float x1, float y1, float z1) { return {{x1, y1, z1, x0, y0, z0}}; }
+
+TEST(Trans30Values, ReferenceFrameAndDirections) {
+    struct Case {
+        const char* name;
+        FxVideoFormat format;
+        std::uint32_t direction;
+        float ref_w, active_w, active_h, sign, plane_turn, sweep_w, sweep_h;
+        int quarter_turns;
+    };
+    const Case cases[] = {
+        {"720x576 4:3", Format(720, 576, 4.0f / 3), 1, 640, 640, 480, 1, 0, 640, 480, 0},
+        {"right to left", Format(720, 576, 4.0f / 3), 0, 640, 640, 480, -1, 0, 640, 480, 0},
+        {"1920x1080 16:9", Format(1920, 1080, 16.0f / 9), 1, 853.333f, 853.333f, 480, 1, 0, 853.333f, 480, 0},
+        {"16:9 top to bottom", Format(1920, 1080, 16.0f / 9), 2, 853.333f, 853.333f, 480, -1, kPi / 2, 480, 853.333f, 3},
+        {"16:9 bottom to top", Format(1920, 1080, 16.0f / 9), 3, 853.333f, 853.333f, 480, 1, kPi / 2, 480, 853.333f, 3},
+        {"direction 7: left to right, unturned", Format(720, 576, 4.0f / 3), 7, 640, 640, 480, 1, 0, 640, 480, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fx3dObjectWipeParams p{};
+        p.direction = c.direction;
+        const Fx3dObjectWipeValues v = FxComputeWipeValues(c.format, p);
+        EXPECT_NEAR(v.ref_w, c.ref_w, 0.01f);
+        EXPECT_EQ(v.ref_h, 480.0f);
+        EXPECT_NEAR(v.active_w, c.active_w, 0.01f);
+        EXPECT_NEAR(v.active_h, c.active_h, 0.01f);
+        EXPECT_EQ(v.sign, c.sign);
+        EXPECT_NEAR(v.plane_turn, c.plane_turn, 1e-6f);
+        EXPECT_NEAR(v.sweep_w, c.sweep_w, 0.01f);
+        EXPECT_NEAR(v.sweep_h, c.sweep_h, 0.01f);
+        EXPECT_EQ(v.quarter_turns, c.quarter_turns);
+    }
+    // An underscan area: the active picture inside the 480-high reference frame.
+    FxVideoFormat underscan = Format(720, 576, 4.0f / 3);
+    underscan.active_width = 648;
+    underscan.active_height = 518;
+    const Fx3dObjectWipeValues v = FxComputeWipeValues(underscan, Fx3dObjectWipeParams{});
+    EXPECT_NEAR(v.active_w, 576.0f, 0.01f);
+    EXPECT_NEAR(v.active_h, 431.667f, 0.01f);
+}
+
+TEST(Trans30Values, SpinOrientationFlipAndTurn) {
+    Fx3dObjectWipeParams p{};
+    p.spin = 2;
+    p.spin_direction = 1;
+    p.orientation = 50;
+    Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    // The x angle runs from pi/2 to pi/2 - 2 pi.
+    EXPECT_NEAR(v.orientation, kPi / 2, 1e-5f);
+    EXPECT_NEAR(v.orientation + v.spin, kPi / 2 - 2 * kPi, 1e-5f);
+    EXPECT_EQ(v.flip, 0.0f);
+    EXPECT_EQ(v.turn, 0.0f);
+    p.spin_direction = 0;
+    p.flip_object = 1;
+    p.rotate_90 = 1;
+    v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    EXPECT_NEAR(v.spin, 2 * kPi, 1e-5f);
+    EXPECT_NEAR(v.flip, kPi, 1e-6f);
+    EXPECT_NEAR(v.turn, kPi / 2, 1e-6f);
+    // Values no row allows become 0 here too.
+    p.spin = std::numeric_limits<float>::quiet_NaN();
+    p.orientation = std::numeric_limits<float>::infinity();
+    v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    EXPECT_EQ(v.spin, 0.0f);
+    EXPECT_EQ(v.orientation, 0.0f);
+}
+
+TEST(Trans30Values, ScaleAndTravelOfTheObject) {
+    struct Case {
+        const char* name;
+        std::uint32_t direction, rotate_90;
+        Info info;
+        float cross, along, scale, a, start, end, u;
+    };
+    const float u = 240.0f / 1120.0f;
+    const Case cases[] = {
+        {"2 x 2, left to right", 1, 0, Box(-1, -1, -1, 1, 1, 1), 2, 2, 240, 240, -560, 560, u},
+        {"2 x 2, right to left", 0, 0, Box(-1, -1, -1, 1, 1, 1), 2, 2, 240, 240, 560, -560, u},
+        // 4 wide, 1 high: across the horizontal sweep the height counts; turned, the width.
+        {"4 x 1, left to right", 1, 0, Box(-2, -0.5f, 0, 2, 0.5f, 0), 1, 4, 480, 960, -1280, 1280, 0.375f},
+        {"4 x 1, turned a quarter", 1, 1, Box(-2, -0.5f, 0, 2, 0.5f, 0), 4, 1, 120, 60, -380, 380, 60.0f / 760},
+        {"4 x 1, top to bottom", 2, 0, Box(-2, -0.5f, 0, 2, 0.5f, 0), 4, 1, 160, 80, 320, -320, 0.125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fx3dObjectWipeParams p{};
+        p.direction = c.direction;
+        p.rotate_90 = c.rotate_90;
+        const Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+        const FxWipeExtents e = FxWipeExtentsOf(v, p, c.info.box, sizeof c.info.box);
+        ASSERT_TRUE(e.from_info);
+        EXPECT_FLOAT_EQ(e.cross, c.cross);
+        EXPECT_FLOAT_EQ(e.along, c.along);
+        EXPECT_FLOAT_EQ(e.scale, c.scale);
+        const FxWipeTravel t = FxComputeWipeTravel(v, e);
+        EXPECT_FLOAT_EQ(t.a, c.a);
+        EXPECT_FLOAT_EQ(t.start, c.start);
+        EXPECT_FLOAT_EQ(t.end, c.end);
+        EXPECT_NEAR(t.u, c.u, 1e-6f);
+        EXPECT_NEAR(t.v, 1.0f - c.u, 1e-6f);
+    }
+}
+
+TEST(Trans30Values, WithoutUsableInformationTheObjectIsAsHighAsTheFrame) {
+    const Info flat = Box(-1, 0, 0, 1, 0, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Info hostile = Box(-1, nan, 0, 1, 1, 0);
+    const Info inside_out = Box(1, 1, 0, -1, -1, 0);
+    struct Case {
+        const char* name;
+        const void* info;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"no information", nullptr, 0},         {"3 bytes", flat.box, 3},
+        {"no height", flat.box, sizeof flat.box}, {"NaN corner", hostile.box, sizeof hostile.box},
+        {"maximum below minimum", inside_out.box, sizeof inside_out.box},
+    };
+    Fx3dObjectWipeParams p{};
+    p.direction = 1;
+    const Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FxWipeExtents e = FxWipeExtentsOf(v, p, c.info, c.size);
+        EXPECT_FALSE(e.from_info);
+        EXPECT_EQ(e.scale, 1.0f);
+        EXPECT_EQ(e.cross, 480.0f);
+        EXPECT_EQ(e.along, 480.0f);
+        const FxWipeTravel t = FxComputeWipeTravel(v, e);
+        EXPECT_EQ(t.a, 240.0f);
+        EXPECT_EQ(t.start, -560.0f);
+        EXPECT_EQ(t.end, 560.0f);
+        EXPECT_TRUE(std::isfinite(t.u) && std::isfinite(t.v));
+    }
+}
+
+}  // namespace
