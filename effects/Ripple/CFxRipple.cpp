@@ -18,6 +18,7 @@
 #include "effects/shared/FxGroupPageBuilder.h"
 #include "effects/shared/FxSettingRows.h"
 #include "effects/shared/FxSettingsGuard.h"
+#include "effects/shared/FxVideoSource.h"
 #include "effects/shared/FxViewUnits.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
@@ -94,12 +95,6 @@ CFxVectorSum* NewColours(bool specular) {
     return new (std::nothrow) CFxVectorSum(FxColorCombine::kSeparate, inputs);
 }
 
-CFxVideoTexture* NewSource(CFxRenderDriver* driver, const FxVideoFormat& format, int index) {
-    FxFrameSize size;
-    size.Set(format.width, format.height);
-    return new (std::nothrow) CFxVideoTexture(driver, size, 32, index, 0);
-}
-
 }  // namespace
 
 FxSettingRows CFxRipple::Rows() { return kFxRippleRows; }
@@ -146,10 +141,8 @@ int CFxRipple::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
     if (!scene || !scene->Reserve(3))
         return 1;
 
-    CFxVideoTexture* source_a = NewSource(this, *format, 0);
-    CFxVideoTexture* source_b = NewSource(this, *format, 1);
-    if (source_a)
-        source_a->SetLinear(1);
+    CFxVideoTexture* source_a = FxNewVideoSource(this, *format, 0, FxSourceFilter::kLinear);
+    CFxVideoTexture* source_b = FxNewVideoSource(this, *format, 1, FxSourceFilter::kPoint);
 
     auto* light = new (std::nothrow) CFxLight(FX_LIGHT_DIRECTIONAL, new (std::nothrow) CFxConstColor(1.0f, 1.0f, 1.0f));
     scene->AddChild(new (std::nothrow) CFxLightNode(

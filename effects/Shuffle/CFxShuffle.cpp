@@ -16,6 +16,7 @@
 #include "effects/shared/FxQuat.h"
 #include "effects/shared/FxSettingRows.h"
 #include "effects/shared/FxSettingsGuard.h"
+#include "effects/shared/FxVideoSource.h"
 #include "effects/shared/FxViewUnits.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
@@ -59,15 +60,6 @@ bool HasPivot(const FxVec3& pivot) {
     return FxQuatNotEqual(q, zero) || pivot.x != 0.0f || pivot.y != 0.0f || pivot.z != 0.0f;
 }
 
-CFxVideoTexture* NewSource(CFxRenderDriver* driver, const FxVideoFormat& format, int index) {
-    FxFrameSize size;
-    size.Set(format.width, format.height);
-    auto* texture = new (std::nothrow) CFxVideoTexture(driver, size, 32, index, 0);
-    if (texture)
-        texture->SetLinear(1);
-    return texture;
-}
-
 // The cards' motion: 0 at the very start and end, 1 while they move. The crop shows the
 // whole frame on the cards at 0 and only the active area at 1; the gloss light shines
 // only while the cards move, so that the first and last frames are A and B as they are.
@@ -81,9 +73,7 @@ CFxFloatValue* NewMotionTrack() {
 FxSettingRows CFxShuffle::Rows() { return kFxShuffleRows; }
 
 int CFxShuffle::GetInfo(FxEffectInfo* info) {
-    // Bit 5 is carried for hosts that read it.
-    FxFillEffectInfo(info, "Shuffle", 1, 1,
-                     FX_INFO_REVERSE | FX_INFO_ANTIALIAS | FX_INFO_OVERSCAN | FX_INFO_PRESETS | 0x20);
+    FxFillCardEffectInfo(info, "Shuffle");
     return 1;
 }
 
@@ -151,8 +141,8 @@ int CFxShuffle::BuildScene(const FxVideoFormat* format, const FxEffectParams* pa
     CFxFloatValue* moving = NewMotionTrack();
     const FxPixelRect frame{0, 0, format->width, format->height};
     auto* crop = new (std::nothrow) CFxTexTransformCrop(frame, units.pixels, moving);
-    CFxVideoTexture* source_a = NewSource(this, *format, 0);
-    CFxVideoTexture* source_b = NewSource(this, *format, 1);
+    CFxVideoTexture* source_a = FxNewVideoSource(this, *format, 0, FxSourceFilter::kLinear);
+    CFxVideoTexture* source_b = FxNewVideoSource(this, *format, 1, FxSourceFilter::kLinear);
     auto* size = new (std::nothrow) CFxConstVec2(w, h);
     const auto card = [&](CFxTexture* texture, CFxVec3Value* position, CFxVec3Value* turn) {
         auto* material = new (std::nothrow) CFxMaterial(colours, texture);

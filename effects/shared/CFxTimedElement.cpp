@@ -35,5 +35,9 @@ float FxFadeCurve::Evaluate(float x) {
         return x < 1.0f ? 1.0f : 0.0f;
     if (x < m_delay)
         return 1.0f;
+    // Exactly 0 at the end (the cosine of pi / 2 in float is not), so that a faded layer is
+    // not drawn at all there.
+    if (x >= 1.0f)
+        return 0.0f;
     return std::cos((x - m_delay) / (1.0f - m_delay) * std::numbers::pi_v<float> / 2.0f);
 }

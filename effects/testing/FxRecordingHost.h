@@ -35,6 +35,7 @@ public:
     }
     FxVideoFormat& Format() { return m_format; }
     CFxRecordingStage& Stage() { return m_stage; }
+    const CFxRecordingStage& Stage() const { return m_stage; }
 
     // Reseals the block (after edits) and prepares for the format: the effect's result.
     std::uint32_t Prepare();

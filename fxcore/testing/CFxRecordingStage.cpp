@@ -8,6 +8,7 @@
 
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
+#include "fxcore/FxTexCoordRect.h"
 #include "runtime/Zrl.h"
 
 // The stage's texture handle: only the number it was created with.
@@ -380,8 +381,12 @@ FxStageTexture* CFxRecordingStage::NewTexture() {
 }
 
 int CFxRecordingStage::CreateTexture(std::uint16_t size[2], std::uint32_t bitsPerPixel, std::uint32_t alphaBits,
-                                     std::int32_t*, std::int32_t renderTarget, FxStageTexture** out, FxTexCoordRect*) {
+                                     std::int32_t*, std::int32_t renderTarget, FxStageTexture** out,
+                                     FxTexCoordRect* rect) {
     *out = NewTexture();
+    // The whole texture is the picture, so that draws' texture windows read as fractions of it.
+    if (rect)
+        *rect = FxMakeTexCoordRect(0.0f, 0.0f, 1.0f, 1.0f);
     Logf("CreateTexture %d %ux%u %u %u %d", (*out)->id, size[0], size[1], bitsPerPixel, alphaBits, renderTarget);
     return 0;
 }

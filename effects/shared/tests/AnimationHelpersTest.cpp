@@ -205,6 +205,9 @@ TEST(FadeCurveTest, HoldsUntilTheDelayThenFalls) {
         Held<FxFadeCurve> fade(c.delay);
         EXPECT_NEAR(fade->Evaluate(c.x), c.expected, 1e-6f) << c.delay << " " << c.x;
     }
+    // Nothing is left to draw at the end.
+    EXPECT_EQ(Held<FxFadeCurve>(0.0f)->Evaluate(1.0f), 0.0f);
+    EXPECT_EQ(Held<FxFadeCurve>(0.3f)->Evaluate(1.0f), 0.0f);
 }
 
 }  // namespace
