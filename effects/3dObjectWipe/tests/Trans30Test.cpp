@@ -7,12 +7,41 @@
 #include <cmath>
 #include <limits>
 
+#include <filesystem>
+#include <set>
+
+#include "effects/3dObjectWipe/Fx3dObjectWipeRows.h"
 #include "effects/3dObjectWipe/Fx3dObjectWipeValues.h"
+#include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameCompare.h"
+#include "fxcore/CFxTagContainer.h"
+#include "fxcore/CFxTagFile.h"
+#include "fxcore/FxErrors.h"
 #include "fxcore/testing/FxHostHarness.h"
+#include "platform/testing/TestEnv.h"
+#include "scene/FxObjectTags.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using namespace zn::effects::testing;
+
 constexpr float kPi = 3.14159265f;
+
+FxSweepPlugin Trans30() {
+    FxSweepPlugin plugin;
+    plugin.module = "trans30";
+    plugin.min_presets = 8;
+    plugin.fields = FxSweepFieldsOf(kFx3dObjectWipeRows);
+    // A replaced texture slot opens the material page's side page.
+    plugin.page_block = [](std::vector<std::uint8_t>& block) {
+        FxParamsOf<Fx3dObjectWipeParams>(block).slots[0].replace = 1;
+    };
+    return plugin;
+}
+const FxSweepPlugin kTrans30 = Trans30();
+
+ZN_EFFECT_SWEEP_TESTS(Trans30, kTrans30)
 
 FxVideoFormat Format(int w, int h, float aspect) {
     FxVideoFormat f = zn::testing::FxHostHarness::Format(w, h, FX_PIXFMT_RGB32);
@@ -159,6 +188,71 @@ TEST(Trans30Values, WithoutUsableInformationTheObjectIsAsHighAsTheFrame) {
         EXPECT_EQ(t.end, 560.0f);
         EXPECT_TRUE(std::isfinite(t.u) && std::isfinite(t.v));
     }
+}
+
+// The library as built: six groups or more, each with its object information of 24
+// bytes; every preset's object is one of them.
+TEST(Trans30Library, GroupsWithTheirInformation) {
+    const fs::path path = zn::testing::DistDir() / "Artwork" / "Objects" / "3dObjectWipe.KWO";
+    CFxTagFile file;
+    ASSERT_EQ(file.Open(path.c_str(), FALSE), 1);
+    std::set<std::uint32_t> groups;
+    for (int i = 0; DWORD id = file.GetEntryId(nullptr, i); ++i) {
+        if (FxTagType(id) != FX_TAG_GROUP || FxTagIndex(id) >= 0x100)
+            continue;
+        SCOPED_TRACE(testing::Message() << std::hex << id);
+        CFxTagContainer group;
+        ASSERT_EQ(group.Open(&file, file.FindEntry(0, id), FALSE), 1);
+        int infos = 0;
+        for (int c = 0; DWORD child = group.GetChildId(c); ++c) {
+            if (FxTagType(child) != FX_TAG_OBJECT_INFO)
+                continue;
+            FxTagEntry entry{};
+            CFxTagList* owner = nullptr;
+            ASSERT_EQ(group.GetChildEntry(c, &entry, &owner, FALSE), 1);
+            EXPECT_EQ(entry.data_size, 24u);
+            ++infos;
+        }
+        EXPECT_EQ(infos, 1);
+        group.Close();
+        groups.insert(id);
+    }
+    file.Release();
+    EXPECT_GE(groups.size(), 6u);
+    EXPECT_TRUE(groups.count(kFxDefaultWipeObjectId));
+    for (const FxPresetSection& preset : FxReadPresets(zn::testing::DistDir() / "Presets" / "3dObjectWipe.FIP")) {
+        const auto found = preset.keys.find("3d Object");
+        if (found != preset.keys.end()) {
+            EXPECT_TRUE(groups.count(static_cast<std::uint32_t>(std::strtoul(found->second.c_str(), nullptr, 16))))
+                << preset.name;
+        }
+    }
+}
+
+class Trans30RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans30, m_host)); }
+    FxEffectHost m_host{"trans30"};
+};
+
+bool LeftTenth(int x, int) { return x < 72; }
+bool RightTenth(int x, int) { return x >= 648; }
+
+TEST_F(Trans30RenderTest, HalfWayBIsBehindTheObjectAndAAhead) {
+    std::vector<std::uint8_t> block = m_host.Defaults();
+    m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    ASSERT_EQ(m_host.Prepare(block), 0u);
+    ASSERT_EQ(m_host.Render(block, 0.5f), 0u);
+    const FxPackedFrame frame = FxPack(m_host.Out());
+    EXPECT_LE(FxCompare(frame, FxPack(m_host.B()), LeftTenth).mean, 3.0);
+    EXPECT_LE(FxCompare(frame, FxPack(m_host.A()), RightTenth).mean, 3.0);
+}
+
+TEST_F(Trans30RenderTest, PrepareFailsWithoutTheLibrary) {
+    ASSERT_TRUE(fs::remove(m_host.DestDir() / "Artwork" / "Objects"));
+    std::vector<std::uint8_t> block = m_host.Defaults();
+    m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    EXPECT_EQ(m_host.Prepare(block), FX_ERR_FAILED);
 }
 
 }  // namespace
