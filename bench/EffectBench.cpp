@@ -37,6 +37,7 @@ struct HeavierPreset {
 constexpr HeavierPreset kHeavierPresets[] = {
     {"trans31", 4, "the ring, whose torus has the most triangles of the library"},
     {"trans16", 33, "shadows of both shapes and of the card"},
+    {"trans30", 3, "the wheel, the object of the library with the most triangles"},
     {"trans21", 8, "eight strips, each with its soft shadow"},
 };
 
