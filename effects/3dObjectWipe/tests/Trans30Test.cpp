@@ -7,13 +7,18 @@
 #include <cmath>
 #include <limits>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "effects/3dObjectWipe/Fx3dObjectWipeRows.h"
 #include "effects/3dObjectWipe/Fx3dObjectWipeValues.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxRecordImage.h"
+#include "tools/tagwriter/TagFileWriter.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/FxErrors.h"
@@ -190,6 +195,59 @@ TEST(Trans30Values, WithoutUsableInformationTheObjectIsAsHighAsTheFrame) {
     }
 }
 
+TEST(Trans30Plugin, IdentityAndGoldenDefaults) {
+    FxRecordImage image(sizeof(Fx3dObjectWipeParams));
+    image.Put<std::uint16_t>(0, 5028);
+    image.Put<std::uint16_t>(2, 3032);
+    image.Put<std::uint32_t>(4, 0x80020010);
+    image.Put<std::uint32_t>(8, 1);
+    image.Put<std::uint32_t>(276, 1);
+    // Every slot: not replaced, a bitmap, no texture.
+    for (int slot = 0; slot < 5; ++slot)
+        image.Put<std::uint32_t>(300 + slot * 536 + 4, 2);
+    // The shadow: on, opacity 50, border 0, size 120, black, at (1/3, 2/3).
+    image.Put<std::uint32_t>(2980, 1);
+    image.Floats(2984, {50.0f, 0.0f, 120.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "3D物体擦除");
+    std::strcpy(want.internal_name, "3dObjectWipe");
+    std::strcpy(want.category, "3D物体");
+    want.version_major = 3;
+    want.version_minor = 1;
+    want.flags = 62;
+    FxExpectIdentityAndDefaults(kTrans30, want, image.Bytes());
+}
+
+TEST(Trans30Plugin, AChangedBlockComesBackFromAPreset) {
+    FxExpectPresetKeeps(kTrans30, [](void* record) {
+        auto& p = *static_cast<Fx3dObjectWipeParams*>(record);
+        p.object_id = 0x80020013;
+        p.direction = 2;
+        p.use_custom_object = 1;
+        std::snprintf(p.custom_object, sizeof p.custom_object, "%s", "/objects/mine.x3d");
+        p.spin_direction = 0;
+        p.spin = 3.0f;
+        p.orientation = -40.0f;
+        p.flip_object = 1;
+        p.rotate_90 = 1;
+        p.texture_active = 2;
+        for (int n = 0; n < kFxTextureSlots; ++n) {
+            FxTextureSlotParams& slot = p.slots[n];
+            slot.replace = n % 2;
+            slot.source = n == 4 ? FX_TEXSRC_VIDEO_A : FX_TEXSRC_VIDEO_B;
+            slot.texture_id = 0x00040100u + n;
+            std::snprintf(slot.bitmap, sizeof slot.bitmap, "/pictures/slot%d.bmp", n);
+            std::snprintf(slot.avi, sizeof slot.avi, "/clips/slot%d.avi", n);
+            slot.avi_flags = 3;
+        }
+        p.shadow.enable = 0;
+        p.shadow.visible = 70.0f;
+        p.shadow.size = 140.0f;
+        p.shadow.color[1] = 0.5f;
+        p.shadow.position[0] = 0.5f;
+    });
+}
+
 // The library as built: six groups or more, each with its object information of 24
 // bytes; every preset's object is one of them.
 TEST(Trans30Library, GroupsWithTheirInformation) {
@@ -246,6 +304,88 @@ TEST_F(Trans30RenderTest, HalfWayBIsBehindTheObjectAndAAhead) {
     const FxPackedFrame frame = FxPack(m_host.Out());
     EXPECT_LE(FxCompare(frame, FxPack(m_host.B()), LeftTenth).mean, 3.0);
     EXPECT_LE(FxCompare(frame, FxPack(m_host.A()), RightTenth).mean, 3.0);
+}
+
+TEST_F(Trans30RenderTest, DefaultsAtSixteenNineWithAnUnderscanArea) {
+    std::vector<std::uint8_t> block = m_host.Defaults();
+    // The host's active area is used only with OverscanHandling on.
+    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
+    FxReseal(block);
+    m_host.Pictures(FX_PIXFMT_RGB24, 1024, 576, 16.0f / 9.0f);
+    FxVideoFormat format = m_host.Format();
+    format.active_x = 51;
+    format.active_y = 29;
+    format.active_width = 922;
+    format.active_height = 518;
+    m_host.SetFormat(format);
+    ASSERT_EQ(m_host.Prepare(block), 0u);
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(m_host.Render(block, t), 0u);
+        const FxPackedFrame got = FxPack(m_host.Out());
+        if (t == 0.5f) {
+            EXPECT_TRUE(FxShowsOther(FxCompare(got, FxPack(m_host.A()))));
+            EXPECT_TRUE(FxShowsOther(FxCompare(got, FxPack(m_host.B()))));
+            EXPECT_TRUE(zn::testing::SaveFramePng(m_host.Out(), zn::testing::BinaryDir() / "screens" / "trans30" /
+                                                                    "wide-underscan-t50.png"));
+        } else {
+            EXPECT_TRUE(FxShowsSame(FxCompare(got, FxPack(t == 0.0f ? m_host.A() : m_host.B()))));
+        }
+    }
+}
+
+// Custom object files that are damaged or hostile: each fails to prepare or falls back to
+// an object it can draw; nothing reads outside them.
+TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
+    zn::tagwriter::TagFileWriter good;
+    good.AddTag(0x000E0001, std::string(24, '\0'), {});
+    good.AddContainer(0x80020001, {0x000E0001});
+    std::string image, error;
+    ASSERT_TRUE(good.Build(image, error)) << error;
+    zn::tagwriter::TagFileWriter three;
+    three.AddTag(0x000E0001, "abc", {});
+    three.AddContainer(0x80020001, {0x000E0001});
+    std::string three_bytes;
+    ASSERT_TRUE(three.Build(three_bytes, error)) << error;
+    // The directory's place (header bytes 8 to 11) pointed past the end of the file.
+    std::string past = image;
+    past[8] = past[9] = past[10] = static_cast<char>(0x7F);
+    // The group's child list naming the group's own directory index.
+    std::string looped = image;
+    const std::uint32_t group_index = 0;
+    std::memcpy(&looped[looped.size() - 4], &group_index, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut short", image.substr(0, image.size() / 2)},
+        {"a directory past the end", past},
+        {"a group containing itself", looped},
+        {"a 3-byte information tag", three_bytes},
+        {"no group at all", std::string("KWOF") + std::string(60, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_host.DestDir() / "hostile.x3d";
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        std::vector<std::uint8_t> block = m_host.Defaults();
+        auto& p = FxParamsOf<Fx3dObjectWipeParams>(block);
+        p.use_custom_object = 1;
+        std::snprintf(p.custom_object, sizeof p.custom_object, "%s", path.c_str());
+        FxReseal(block);
+        m_host.Pictures(FX_PIXFMT_RGB24, 160, 120, 4.0f / 3.0f);
+        const std::uint32_t prepared = m_host.Prepare(block);
+        EXPECT_TRUE(prepared == 0 || prepared == FX_ERR_FAILED) << std::hex << prepared;
+        if (prepared == 0) {
+            for (float t : {0.0f, 0.5f, 1.0f})
+                EXPECT_EQ(m_host.Render(block, t), 0u);
+        }
+        m_host.Unprepare();
+    }
 }
 
 TEST_F(Trans30RenderTest, PrepareFailsWithoutTheLibrary) {
