@@ -10,6 +10,7 @@
 #include "effects/shared/FxBuildRing.h"
 #include "effects/shared/FxBuildSoftShadow.h"
 #include "effects/shared/FxBuildTilt.h"
+#include "effects/shared/FxVideoSource.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxProjectorMatrix.h"
@@ -91,13 +92,8 @@ CFxFloatValue* FxTwistHeightScale(float scale_on_axis) {
 }
 
 FxTwistSources FxMakeTwistSources(CFxRenderDriver* driver, const FxVideoFormat& format) {
-    FxFrameSize frame_size;
-    frame_size.Set(format.width, format.height);
-    FxTwistSources sources{new CFxVideoTexture(driver, frame_size, 32, 0, 0),
-                           new CFxVideoTexture(driver, frame_size, 32, 1, 0)};
-    sources.a->SetLinear(1);
-    sources.b->SetLinear(1);
-    return sources;
+    return {FxNewVideoSource(driver, format, 0, FxSourceFilter::kLinear),
+            FxNewVideoSource(driver, format, 1, FxSourceFilter::kLinear)};
 }
 
 CFxQuadGridSurface* FxTwistRing(const FxViewUnits& units, const FxTwistSources& sources) {
