@@ -46,6 +46,7 @@ public:
     CFxMaterial* GetMaterial() const { return m_material.Get(); }
     const FxMeshBuffers& GetBuffers() const { return m_buffers; }
     int GetLayerCount() const { return m_layer_count; }
+    CFxTextureProjector* GetProjector() const { return m_projector.Get(); }
     bool IsTranslucent() const { return m_translucent != 0; }
 
     // A rectangle that never equals a real one, so that the first real one is applied.

@@ -31,6 +31,9 @@ public:
     virtual void MapQuadTexCoords(const FxTexCoordRect& rect, float width, float height, const float window[4],
                                   float* vertices, std::uint32_t stride, int layer);
 
+    CFxVec2Value* GetWindowSize() const { return m_window_size.Get(); }
+    CFxVec2Value* GetWindowCentre() const { return m_window_centre.Get(); }
+
 protected:
     std::uint32_t IndicesPerCell() const override { return 24; }
 

@@ -28,6 +28,7 @@ public:
     void SetOpacity(CFxFloatValue* track) { m_opacity.Assign(track); }
     CFxVec3Value* GetPosition() const { return m_position.Get(); }
     CFxVec3Value* GetRotation() const { return m_rotation.Get(); }
+    CFxFloatValue* GetScale() const { return m_scale.Get(); }
     CFxFloatValue* GetOpacity() const { return m_opacity.Get(); }
 
 protected:

@@ -26,6 +26,7 @@ public:
     void SetBackFirst(bool back_first) { m_back_first = back_first ? 1 : 0; }
     const FxMeshBuffers& GetBackBuffers() const { return m_back; }
     int GetBackLayerCount() const { return m_back_layer_count; }
+    CFxMaterial* GetBackMaterial() const { return m_back_material.Get(); }
     bool HasBack() const { return m_back_mode != 0; }
 
 protected:

@@ -46,6 +46,11 @@ public:
     float GetMinimumRadius() const { return m_minimum_radius; }
     float GetSide() const { return m_side; }
     int GetComplexityRuns() const { return m_complexity_runs; }
+    CFxFloatValue* GetProgress() const { return m_progress.Get(); }
+    CFxFloatValue* GetDirection() const { return m_direction.Get(); }
+    FxVec2 GetOffset() const { return {m_offset_x, m_offset_y}; }
+    bool IsProgressLinear() const { return m_linear != 0; }
+    bool IsComplexityAdaptive() const { return m_adaptive != 0; }
 
 private:
     FxElementRef<CFxFloatValue> m_progress;

@@ -67,6 +67,7 @@ public:
     void GetEdgeFactors(float* u, float* v, float t) override;
 
     int GetRampSlot() const { return m_ramp_slot; }
+    CFxVec2Value* GetBorder() const { return m_border.Get(); }
 
 private:
     FxElementRef<CFxVec2Value> m_border;

@@ -21,6 +21,8 @@ public:
         m_ring_spacing = spacing;
     }
     int GetLayerCount() const { return m_layer_count; }
+    int GetRingCount() const { return m_ring_count; }
+    float GetRingSpacing() const { return m_ring_spacing; }
 
 private:
     void ApplyLayers(const FxDrawContext& context, float opacity);

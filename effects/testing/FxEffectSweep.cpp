@@ -44,13 +44,16 @@ void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double le
 }  // namespace
 
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
-                  const std::string& stem, std::initializer_list<int> save) {
+                  const std::string& stem, const std::vector<int>& save) {
     SCOPED_TRACE(stem + " " + FormatName(format));
     host.Pictures(format, kWidth, kHeight, kAspect);
     const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
     ASSERT_EQ(host.Prepare(block), 0u);
     std::vector<FxPackedFrame> middle;
-    for (int percent : {0, 25, 50, 75, 100}) {
+    std::vector<int> times = plugin.middles;
+    times.insert(times.begin(), 0);
+    times.push_back(100);
+    for (int percent : times) {
         ASSERT_EQ(host.Render(block, percent / 100.0f), 0u) << "t = " << percent << " %";
         const FxPackedFrame got = FxPack(host.Out());
         if (percent == 0 || percent == 100) {
@@ -145,7 +148,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     for (int format : plugin.formats)
-        FxSweepBlock(plugin, host, host.Defaults(), format, "defaults", {25, 50, 75});
+        FxSweepBlock(plugin, host, host.Defaults(), format, "defaults", plugin.middles);
     int presets = 0;
     for (;; ++presets) {
         std::string name;
@@ -156,7 +159,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%02d", presets);
         for (int format : plugin.formats)
-            FxSweepBlock(plugin, host, block, format, stem, {50});
+            FxSweepBlock(plugin, host, block, format, stem, {plugin.middles.at(1)});
     }
     EXPECT_GE(presets, plugin.min_presets);
 }

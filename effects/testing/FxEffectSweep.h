@@ -40,6 +40,9 @@ struct FxSweepPlugin {
     int min_presets = 1;  // built-in presets it must have at least
     // Frame formats, each swept in full; the first one's frames are the pictures.
     std::vector<int> formats = {FX_PIXFMT_RGB24};
+    // The middle frames checked, in percent (all are pictures of the defaults, the second of
+    // each preset): an effect whose picture is briefly out of view there picks others.
+    std::vector<int> middles = {25, 50, 75};
     // t = 0 and 1 byte for byte A and B, not only alike.
     bool exact_ends = false;
     // Reverse swept too: t = 0 still A and t = 1 B, and reversed t = 0.25 the frame of B
@@ -68,7 +71,7 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // <stem>-tNN.png when the format is the plug-in's first. For a plug-in's own cases: a
 // block of its own that must still go from A to B.
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
-                  const std::string& stem, std::initializer_list<int> save = {});
+                  const std::string& stem, const std::vector<int>& save = {});
 
 // The installed plug-in's identity (the names, version and flags of `want`), its settings
 // size, and its defaults byte for byte: `image` is the record after the settings header.
