@@ -16,10 +16,10 @@
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
+#include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxHostileBlocks.h"
-#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -62,15 +62,6 @@ FxVideoFormat Format() {
     f.pixel_format = FX_PIXFMT_RGB32;
     return f;
 }
-
-class TestClient : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Trans02");
-        return 8;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
 
 TEST(Trans02Settings, RecordDefaultsAndRows) {
     const FxPagePeelParams p = Defaults();
@@ -137,7 +128,7 @@ protected:
     CFxSharedTextureNode* Back() const { return static_cast<CFxSharedTextureNode*>(Page()->GetBackMaterial()); }
     CFxSoftShadowProjector* Shadow() const { return static_cast<CFxSoftShadowProjector*>(Page()->GetProjector()); }
 
-    TestClient m_client;
+    SharedTestClient m_client;
     FxPagePeelParams m_params;
     std::unique_ptr<CFxPagePeel> m_driver;
 };

@@ -20,9 +20,9 @@
 #include "effects/shared/CFxProjection.h"
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
+#include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxHostileBlocks.h"
-#include "fxcore/FxCommonClient.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/testing/TestEnv.h"
@@ -66,15 +66,6 @@ FxVideoFormat Format(int ax = 0, int ay = 0, int aw = 720, int ah = 576) {
     f.pixel_format = FX_PIXFMT_RGB32;
     return f;
 }
-
-class TestClient : public CFxCommonClient {
-public:
-    int GetAppName(char* buffer) override {
-        std::strcpy(buffer, "Trans04");
-        return 8;
-    }
-    int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
-};
 
 // A constant that counts the events it is given.
 class CountingValue : public CFxConstFloat {
@@ -220,7 +211,7 @@ protected:
     CFxBodyPageCurl* Sheet() const { return dynamic_cast<CFxBodyPageCurl*>(Scene()->GetChild(1)); }
     CFxGridSurface* Backdrop() const { return static_cast<CFxGridSurface*>(Scene()->GetChild(3)); }
 
-    TestClient m_client;
+    SharedTestClient m_client;
     FxPaperFlyParams m_params = Defaults();
     std::unique_ptr<CFxPaperFly> m_driver;
 };
