@@ -8,10 +8,12 @@
 #include "effects/PagePeel/FxPagePeelRows.h"
 #include "effects/shared/CFxBezierTrack.h"
 #include "effects/shared/CFxBodyPageCurl.h"
+#include "effects/shared/CFxOffsetMatrix.h"
 #include "effects/shared/CFxShadowPage.h"
 #include "effects/shared/CFxSharedTexture.h"
 #include "effects/shared/CFxSineEase2.h"
 #include "effects/shared/CFxSoftShadowProjector.h"
+#include "effects/shared/FxBuildSoftShadow.h"
 #include "effects/shared/FxFillEffectInfo.h"
 #include "effects/shared/FxPageFrame.h"
 #include "effects/shared/FxSettingRows.h"
@@ -114,14 +116,12 @@ int CFxPagePeel::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
     const FxViewUnits& u = frame.units;
 
     // The shadow falls along the direction of travel, and the page travels that much further.
-    CFxSoftShadowProjector* shadow = nullptr;
-    FxVec2 travel{0.0f, 0.0f};
-    if (FxPageHasShadow(p.shadow)) {
-        const float r = (p.shadow.size + 10.0f) * 0.5f;
-        travel = {r * std::cos(p.direction), r * std::sin(p.direction)};
-        shadow = FxPageSoftShadow(FxPageShadowMaterial(p.shadow), p.shadow, {travel.x, travel.y, 1.0f},
-                                  static_cast<int>(p.shadow.border * 0.04f), 1.0f);
-    }
+    const float r = (p.shadow.size + 10.0f) * 0.5f;
+    const FxVec2 offset{r * std::cos(p.direction), r * std::sin(p.direction)};
+    CFxSoftShadowProjector* shadow =
+        FxBuildSoftShadow(p.shadow, new CFxOffsetMatrix({offset.x, offset.y, 1.0f}, 1.0f),
+                          static_cast<int>(p.shadow.border * 0.04f), 1.0f);
+    const FxVec2 travel = shadow ? offset : FxVec2{0.0f, 0.0f};
 
     // The border eases in over the first tenth and then holds.
     CFxSineEase2* border = nullptr;

@@ -16,6 +16,7 @@
 #include "effects/shared/CFxShadowPage.h"
 #include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/FxBuildLights.h"
+#include "effects/shared/FxBuildSoftShadow.h"
 #include "effects/shared/FxFillEffectInfo.h"
 #include "effects/shared/FxPageFrame.h"
 #include "effects/shared/FxSettingRows.h"
@@ -52,7 +53,7 @@ CFxMaterialColors* SheetColours(const FxColor& colour, float specular) {
     return colours;
 }
 
-// The shadow cast by the light onto a plane just in front of the backdrop.
+// The shadow cast by the light onto a plane just in front of the backdrop; null without one.
 CFxSoftShadowProjector* Shadow(const P& p, const FxViewUnits& u, float distance) {
     const float lx = 2.0f * (p.light.position[0] - 0.5f) * u.active.x;
     const float ly = 2.0f * (p.light.position[1] - 0.5f) * u.active.y;
@@ -60,11 +61,8 @@ CFxSoftShadowProjector* Shadow(const P& p, const FxViewUnits& u, float distance)
     const int rings = static_cast<int>(p.shadow.border) / 25;
     const float spacing = rings > 0 ? (static_cast<float>(rings) * distance / kFxPageEye) / static_cast<float>(rings)
                                     : 0.0f;
-    auto* projector = new CFxSoftShadowProjector(FxPageShadowMaterial(p.shadow));
-    projector->SetMatrixSource(new CFxProjectorMatrix(distance - 1510.0f, lx, ly, -kFxPageEye, 0.0f, 0.0f));
-    projector->SetOpacityTrack(new CFxConstFloat(p.shadow.visible * 0.01f));
-    projector->SetRings(rings, spacing);
-    return projector;
+    return FxBuildSoftShadow(
+        p.shadow, new CFxProjectorMatrix(distance - 1510.0f, lx, ly, -kFxPageEye, 0.0f, 0.0f), rings, spacing);
 }
 
 CFxMaterial* SheetMaterial(CFxMaterialColors* colours, CFxTexture* texture, CFxTexTransform* transform) {
@@ -199,8 +197,7 @@ int CFxPaperFly::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
     sheet->SetRotation(SheetTilt(p.direction, p.frequency, times));
     sheet->SetComplexity(kGrid, kGrid);
     sheet->SetBackMaterial(1, back);
-    if (FxPageHasShadow(p.shadow))
-        sheet->SetProjector(Shadow(p, u, distance));
+    sheet->SetProjector(Shadow(p, u, distance));
     sheet->SetAdaptiveComplexity(true);
     sheet->SetProgressCurve(FxCurlProgress::kEased);
     sheet->SetRoll(kCurlRadius, kCurlTurns);

@@ -1,8 +1,6 @@
 #include "effects/shared/FxPageFrame.h"
 
-#include "effects/shared/CFxOffsetMatrix.h"
 #include "effects/shared/CFxProjection.h"
-#include "effects/shared/CFxSoftShadowProjector.h"
 #include "effects/shared/FxBuildRing.h"
 #include "effects/shared/FxQuadUv.h"
 #include "scene/CFxCameraNode.h"
@@ -123,18 +121,3 @@ FxPageBackTexture FxPageBackSideRule(const FxBackSideParams& back, FxPageFrame& 
     return {};
 }
 
-bool FxPageHasShadow(const FxShadowParams& shadow) { return shadow.enable && shadow.visible != 0.0f; }
-
-CFxMaterial* FxPageShadowMaterial(const FxShadowParams& shadow) {
-    return new CFxMaterial(
-        CFxMaterialColors::Emissive({shadow.color[0], shadow.color[1], shadow.color[2], shadow.color[3]}));
-}
-
-CFxSoftShadowProjector* FxPageSoftShadow(CFxMaterial* material, const FxShadowParams& shadow, const FxVec3& offset,
-                                         int rings, float spacing) {
-    auto* projector = new CFxSoftShadowProjector(material);
-    projector->SetMatrixSource(new CFxOffsetMatrix(offset, 1.0f));
-    projector->SetOpacityTrack(new CFxConstFloat(shadow.visible * 0.01f));
-    projector->SetRings(rings, spacing);
-    return projector;
-}

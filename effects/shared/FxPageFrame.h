@@ -23,8 +23,6 @@
 #include "scene/CFxTexTransforms.h"
 #include "scene/CFxVideoTexture.h"
 
-class CFxSoftShadowProjector;
-
 class CFxRenderDriver;
 
 inline constexpr float kFxPageEye = 1500.0f;
@@ -100,11 +98,3 @@ FxPageBackTexture FxPageBackSideRule(const FxBackSideParams& back, FxPageFrame& 
 // Whether the back colours carry the record's colour (select 3) or white.
 FxColor FxPageBackColour(const FxBackSideParams& back);
 
-// Whether the shadow group asks for a shadow: enabled and visible.
-bool FxPageHasShadow(const FxShadowParams& shadow);
-// The shadow's material: its colour as the emissive one.
-CFxMaterial* FxPageShadowMaterial(const FxShadowParams& shadow);
-// A soft shadow of the page drawn offset by `offset` (projected units) at scale 1,
-// opacity ShadowVisible x 0.01, `rings` blur rings `spacing` apart (0: one pass).
-CFxSoftShadowProjector* FxPageSoftShadow(CFxMaterial* material, const FxShadowParams& shadow, const FxVec3& offset,
-                                         int rings, float spacing);

@@ -1,5 +1,7 @@
 #include "effects/testing/FxUnderscanSweep.h"
 
+#include <string>
+
 #include "effects/testing/FxFrameCompare.h"
 #include "platform/testing/TestEnv.h"
 
@@ -8,7 +10,10 @@ namespace zn::effects::testing {
 void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    // The host asks the effect to keep to the active area (else it takes the whole frame).
     std::vector<std::uint8_t> block = host.Defaults();
+    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
+    FxReseal(block);
     host.Pictures(FX_PIXFMT_RGB24, frame.width, frame.height, frame.display_aspect);
     FxVideoFormat format = host.Format();
     format.active_x = frame.active_x;
@@ -23,12 +28,13 @@ void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame
         ASSERT_EQ(host.Render(block, t), 0u);
         EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), t == 0.0f ? a : b)));
     }
-    ASSERT_EQ(host.Render(block, 0.5f), 0u);
+    const int percent = plugin.middles.at(1);
+    ASSERT_EQ(host.Render(block, static_cast<float>(percent) / 100.0f), 0u);
     const FxPackedFrame middle = FxPack(host.Out());
-    EXPECT_TRUE(FxShowsOther(FxCompare(middle, a), plugin.least_change)) << "t = 0.5 against A";
-    EXPECT_TRUE(FxShowsOther(FxCompare(middle, b), plugin.least_change)) << "t = 0.5 against B";
+    EXPECT_TRUE(FxShowsOther(FxCompare(middle, a), plugin.least_change)) << "t = " << percent << " % against A";
+    EXPECT_TRUE(FxShowsOther(FxCompare(middle, b), plugin.least_change)) << "t = " << percent << " % against B";
     EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / plugin.module /
-                                                          "underscan-t50.png"));
+                                                          ("underscan-t" + std::to_string(percent) + ".png")));
 }
 
 }  // namespace zn::effects::testing

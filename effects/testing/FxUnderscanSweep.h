@@ -2,9 +2,10 @@
 
 // The defaults of an installed plug-in over a frame whose active area is smaller than the
 // frame (by default a centred 90 % of 720 x 576, 4:3; RGB24): A at t = 0 and B at t = 1
-// over the whole frame, margins included, and another picture at t = 0.5 (as the sweep
-// tells one, FxSweepPlugin::least_change). The middle frame goes to
-// build/screens/<module>/underscan-t50.png.
+// over the whole frame, margins included, and another picture at the second of the sweep's
+// middle times (as the sweep tells one, FxSweepPlugin::least_change). The host asks the
+// effect to keep to the active area. The middle frame goes to
+// build/screens/<module>/underscan-tNN.png.
 
 #include <cstdint>
 

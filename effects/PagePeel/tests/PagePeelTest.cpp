@@ -20,6 +20,7 @@
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/FxErrors.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -93,16 +94,17 @@ TEST(Trans02Settings, RecordDefaultsAndRows) {
     EXPECT_EQ(driver.DeclareParams(nullptr, nullptr), 3);
 }
 
-TEST(Trans02Settings, IdentityOfTheInstalledPlugIn) {
-    FxEffectHost host("trans02");
-    ASSERT_TRUE(host.Load());
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "翻页");
-    EXPECT_STREQ(info.internal_name, "PagePeel");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 3);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+TEST(Trans02Settings, IdentityAndDefaultsOfTheInstalledPlugIn) {
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "翻页");
+    std::strcpy(want.internal_name, "PagePeel");
+    std::strcpy(want.category, "标准");
+    want.version_major = 3;
+    want.version_minor = 1;
+    want.flags = 62;
+    const FxPagePeelParams p = Defaults();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans02, want, {bytes, bytes + sizeof p});
 }
 
 // The driver built in this process; its page is the first child after the light.
@@ -194,7 +196,7 @@ TEST_F(Trans02SceneTest, BorderShadowAndTravel) {
         ASSERT_EQ(Shadow() != nullptr, c.shadow);
         if (c.shadow) {
             EXPECT_EQ(Shadow()->GetRingCount(), c.rings);
-            EXPECT_EQ(Shadow()->GetRingSpacing(), 1.0f);
+            EXPECT_EQ(Shadow()->GetRingSpacing(), c.rings ? 1.0f : 0.0f);
         }
         EXPECT_NEAR(Page()->GetOffset().x, c.travel * 0.5f, 1e-4f);
         EXPECT_NEAR(Page()->GetOffset().y, c.travel * std::sin(kPi / 3), 1e-4f);
@@ -289,32 +291,7 @@ TEST(Trans02Stage, BitmapThatFailsLeavesTheBlockAndPreparesAgain) {
     EXPECT_EQ(block, before);
 }
 
-// The active area of the underscan frame: 640 x 512 at (40, 32) of 720 x 576.
-bool InActiveArea(int x, int y) { return x >= 44 && x < 676 && y >= 36 && y < 540; }
-
-TEST(Trans02Stage, UnderscanStartsOnAAndEndsOnBInTheActiveArea) {
-    using namespace zn::effects::testing;
-    FxEffectHost host("trans02");
-    host.Furnish();
-    ASSERT_TRUE(host.Load());
-    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
-    FxVideoFormat format = host.Format();
-    format.active_x = 40;
-    format.active_y = 32;
-    format.active_width = 640;
-    format.active_height = 512;
-    host.SetFormat(format);
-    std::vector<std::uint8_t> block = host.Defaults();
-    // The host asks the effect to keep to the active area.
-    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
-    zn::effects::testing::FxReseal(block);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    ASSERT_EQ(host.Render(block, 0.0f), 0u);
-    EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), FxPack(host.A()))));
-    ASSERT_EQ(host.Render(block, 1.0f), 0u);
-    EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), FxPack(host.B()), InActiveArea)));
-    zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans02" / "underscan-t100.png");
-}
+TEST(Trans02Stage, UnderscanStartsOnAAndEndsOnB) { zn::effects::testing::FxSweepUnderscan(kTrans02); }
 
 TEST(Trans02Stage, ColourBackShowsWhereThePageTurnedOver) {
     FxEffectHost host("trans02");

@@ -23,6 +23,7 @@
 #include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/testing/TestEnv.h"
@@ -135,15 +136,16 @@ TEST(Trans04Settings, RecordDefaultsAndRows) {
     EXPECT_EQ(driver.GetParamSize(), 2352u);
     EXPECT_EQ(driver.DeclareParams(nullptr, nullptr), 5);
 
-    zn::effects::testing::FxEffectHost host("trans04");
-    ASSERT_TRUE(host.Load());
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "飘动的纸片");
-    EXPECT_STREQ(info.internal_name, "PaperFly");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 3);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+
+    FxEffectInfo want{};
+    std::strcpy(want.display_name, "飘动的纸片");
+    std::strcpy(want.internal_name, "PaperFly");
+    std::strcpy(want.category, "标准");
+    want.version_major = 3;
+    want.version_minor = 1;
+    want.flags = 62;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans04, want, {bytes, bytes + sizeof p});
 }
 
 TEST(Trans04Motion, TimingExitPointsAndEnvelope) {
@@ -321,5 +323,7 @@ TEST(Trans04Recorded, SheetHoldsAtTheCentreThenReachesTheExitPoint) {
 }
 
 ZN_EFFECT_SWEEP_TESTS(Trans04, kTrans04)
+
+TEST(Trans04Stage, UnderscanStartsOnAAndEndsOnB) { zn::effects::testing::FxSweepUnderscan(kTrans04); }
 
 }  // namespace
