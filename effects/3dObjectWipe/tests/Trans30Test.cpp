@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,12 +19,16 @@
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxRecordImage.h"
+#include "effects/testing/FxRecordingHost.h"
+#include "fxcore/FxCommonClient.h"
+#include "platform/registry/Registry.h"
 #include "tools/tagwriter/TagFileWriter.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/testing/TestEnv.h"
+#include "scene/FxObjectTagCheck.h"
 #include "scene/FxObjectTags.h"
 
 namespace {
@@ -248,8 +253,8 @@ TEST(Trans30Plugin, AChangedBlockComesBackFromAPreset) {
     });
 }
 
-// The library as built: six groups or more, each with its object information of 24
-// bytes; every preset's object is one of them.
+// The library as built: six groups or more, each passing the object check, with its
+// object information of 24 bytes; every preset's object is one of them.
 TEST(Trans30Library, GroupsWithTheirInformation) {
     const fs::path path = zn::testing::DistDir() / "Artwork" / "Objects" / "3dObjectWipe.KWO";
     CFxTagFile file;
@@ -261,6 +266,7 @@ TEST(Trans30Library, GroupsWithTheirInformation) {
         SCOPED_TRACE(testing::Message() << std::hex << id);
         CFxTagContainer group;
         ASSERT_EQ(group.Open(&file, file.FindEntry(0, id), FALSE), 1);
+        EXPECT_TRUE(FxCheckObjectGroup(nullptr, &group));
         int infos = 0;
         for (int c = 0; DWORD child = group.GetChildId(c); ++c) {
             if (FxTagType(child) != FX_TAG_OBJECT_INFO)
@@ -385,6 +391,175 @@ TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
                 EXPECT_EQ(m_host.Render(block, t), 0u);
         }
         m_host.Unprepare();
+    }
+}
+
+// On the recording stage, at 20 times between u and v, for every direction and frame:
+// plane A's trailing edge projects to within half a pixel of the object's holder origin.
+TEST(Trans30Edge, TheEdgeFollowsTheObject) {
+    struct Frame {
+        const char* name;
+        int width, height;
+        float aspect;
+        std::uint16_t ax, ay, aw, ah;
+    };
+    const Frame frames[] = {{"4:3", 720, 576, 4.0f / 3, 0, 0, 720, 576},
+                            {"16:9", 1024, 576, 16.0f / 9, 0, 0, 1024, 576},
+                            {"underscan", 720, 576, 4.0f / 3, 36, 29, 648, 518}};
+    constexpr float kEyeDistance = 1500.0f;
+    for (const Frame& f : frames) {
+        for (std::uint32_t direction : {0u, 1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << f.name << " direction " << direction);
+            FxRecordingHost plugin("trans30", f.width, f.height, f.aspect);
+            ASSERT_TRUE(plugin.Load());
+            // The installed library in the host's folder.
+            const fs::path dest = zn::registry::ReadString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir");
+            fs::create_directories(dest);
+            std::error_code ec;
+            fs::create_directory_symlink(zn::testing::DistDir() / "Artwork", dest / "Artwork", ec);
+            auto& p = plugin.P<Fx3dObjectWipeParams>();
+            p.direction = direction;
+            p.shadow.enable = 0;
+            reinterpret_cast<FxSettingsHeader*>(plugin.Block().data())->flags |= FX_SETTINGS_OVERSCAN;
+            plugin.Format().active_x = f.ax;
+            plugin.Format().active_y = f.ay;
+            plugin.Format().active_width = f.aw;
+            plugin.Format().active_height = f.ah;
+            ASSERT_EQ(plugin.Prepare(), 0u);
+            const float ref_w = FxComputeWipeValues(plugin.Format(), p).ref_w;
+            // The screen position in pixels of a world point along the sweep's axis.
+            const bool vertical = direction == 2 || direction == 3;
+            auto screen = [&](const std::array<float, 3>& w) {
+                const float k = kEyeDistance / (w[2] + kEyeDistance);
+                return vertical ? (0.5f - w[1] * k / 480.0f) * f.height : (w[0] * k / ref_w + 0.5f) * f.width;
+            };
+            // Plane A is the second draw at the pictures' depth, the holder's the first draw near 0.
+            int checked = 0;
+            for (int i = 0; i < 20; ++i) {
+                const float t = 0.25f + 0.5f * static_cast<float>(i) / 19.0f;
+                ASSERT_EQ(plugin.Render(t), 0u);
+                const auto& draws = plugin.Stage().Draws();
+                const FxRecordedDraw* plane_a = nullptr;
+                const FxRecordedDraw* object = nullptr;
+                int planes = 0;
+                for (const FxRecordedDraw& d : draws) {
+                    if (d.pass > 1 || !d.HasVertices())
+                        continue;
+                    if (std::fabs(d.world[14] - 3000.0f) < 1.0f) {
+                        if (++planes == 2)
+                            plane_a = &d;
+                    } else if (!object && std::fabs(d.world[14]) < 1.0f) {
+                        object = &d;
+                    }
+                }
+                ASSERT_TRUE(plane_a && object) << t;
+                // The trailing edge: A's side towards the object.
+                float low = 1e9f, high = -1e9f;
+                for (std::size_t k = 0; k < plane_a->vertex_count; ++k) {
+                    const float s = screen(plane_a->WorldPosition(k));
+                    low = std::min(low, s);
+                    high = std::max(high, s);
+                }
+                const float holder = screen({object->world[12], object->world[13], object->world[14]});
+                // A lies ahead of the object: to the right (or below on the screen) when the
+                // object moves that way.
+                const bool ahead_is_higher = direction == 1 || direction == 2;
+                const float edge = ahead_is_higher ? low : high;
+                // The edge shows only while it is inside the frame (between u and v).
+                if (edge > 0.5f && edge < (vertical ? f.height : f.width) - 0.5f) {
+                    ++checked;
+                    EXPECT_NEAR(edge, holder, 0.5f) << "t " << t;
+                }
+            }
+            EXPECT_GT(checked, 0);
+        }
+    }
+}
+
+// The share of the frame the object's triangles of the last frame cover, projected with
+// the draws' world matrices and the effect's projection (eye 1500 units before z = 0).
+double ObjectCover(const CFxRecordingStage& stage, int width, int height, float ref_w) {
+    std::vector<char> covered(static_cast<std::size_t>(width) * height, 0);
+    for (const FxRecordedDraw& d : stage.Draws()) {
+        if (d.pass > 1 || !d.HasVertices() || std::fabs(d.world[14]) > 1000.0f)
+            continue;
+        std::vector<std::array<float, 2>> points(d.vertex_count);
+        for (std::size_t i = 0; i < d.vertex_count; ++i) {
+            const std::array<float, 3> w = d.WorldPosition(i);
+            const float k = 1500.0f / (w[2] + 1500.0f);
+            points[i] = {(w[0] * k / ref_w + 0.5f) * width, (0.5f - w[1] * k / 480.0f) * height};
+        }
+        const std::size_t corners = d.indices.empty() ? d.vertex_count : d.indices.size();
+        for (std::size_t c = 0; c + 2 < corners; c += 3) {
+            auto at = [&](std::size_t n) { return points[d.indices.empty() ? c + n : d.indices[c + n]]; };
+            const auto a = at(0), b = at(1), e = at(2);
+            const float x0 = std::max(0.0f, std::floor(std::min({a[0], b[0], e[0]})));
+            const float x1 = std::min(static_cast<float>(width - 1), std::ceil(std::max({a[0], b[0], e[0]})));
+            const float y0 = std::max(0.0f, std::floor(std::min({a[1], b[1], e[1]})));
+            const float y1 = std::min(static_cast<float>(height - 1), std::ceil(std::max({a[1], b[1], e[1]})));
+            auto side = [](const std::array<float, 2>& p, const std::array<float, 2>& q, float x, float y) {
+                return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]);
+            };
+            for (float y = y0; y <= y1; ++y)
+                for (float x = x0; x <= x1; ++x) {
+                    const float s0 = side(a, b, x + 0.5f, y + 0.5f), s1 = side(b, e, x + 0.5f, y + 0.5f),
+                                s2 = side(e, a, x + 0.5f, y + 0.5f);
+                    if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                        covered[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = 1;
+                }
+        }
+    }
+    std::size_t count = 0;
+    for (char c : covered)
+        count += c;
+    return static_cast<double>(count) / static_cast<double>(covered.size());
+}
+
+// A preset section's keys applied to the record (the keys the built-in presets use).
+void ApplyPreset(const FxPresetSection& preset, Fx3dObjectWipeParams& p) {
+    for (const auto& [key, value] : preset.keys) {
+        const auto word = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
+        const float number = std::strtof(value.c_str(), nullptr);
+        if (key == "3d Object")
+            p.object_id = word;
+        else if (key == "Direction")
+            p.direction = word;
+        else if (key == "Spin")
+            p.spin = number;
+        else if (key == "Spin Direction")
+            p.spin_direction = word;
+        else if (key == "Orientation")
+            p.orientation = number;
+        else if (key == "Flip Object")
+            p.flip_object = word;
+        else if (key == "Rotate 90")
+            p.rotate_90 = word;
+    }
+}
+
+// At the start and the end the object lies just outside the picture: at most its depth
+// shows, never more than 1 % of the frame, for the defaults and every built-in preset.
+TEST(Trans30Library, ObjectsStartAndEndOutsideThePicture) {
+    std::vector<FxPresetSection> presets = FxReadPresets(zn::testing::DistDir() / "Presets" / "3dObjectWipe.FIP");
+    presets.insert(presets.begin(), FxPresetSection{"defaults", {}});
+    for (const FxPresetSection& preset : presets) {
+        for (const auto& [width, aspect] : {std::pair{720, 4.0f / 3}, std::pair{1024, 16.0f / 9}}) {
+            SCOPED_TRACE(testing::Message() << preset.name << " " << width);
+            FxRecordingHost plugin("trans30", width, 576, aspect);
+            ASSERT_TRUE(plugin.Load());
+            const fs::path dest = zn::registry::ReadString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir");
+            fs::create_directories(dest);
+            std::error_code ec;
+            fs::create_directory_symlink(zn::testing::DistDir() / "Artwork", dest / "Artwork", ec);
+            auto& p = plugin.P<Fx3dObjectWipeParams>();
+            ApplyPreset(preset, p);
+            ASSERT_EQ(plugin.Prepare(), 0u);
+            const float ref_w = FxComputeWipeValues(plugin.Format(), p).ref_w;
+            for (float t : {0.0f, 1.0f}) {
+                ASSERT_EQ(plugin.Render(t), 0u);
+                EXPECT_LE(ObjectCover(plugin.Stage(), width, 576, ref_w), 0.01) << "t " << t;
+            }
+        }
     }
 }
 
