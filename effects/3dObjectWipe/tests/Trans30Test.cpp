@@ -356,10 +356,12 @@ TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
     // The directory's place (header bytes 8 to 11) pointed past the end of the file.
     std::string past = image;
     past[8] = past[9] = past[10] = static_cast<char>(0x7F);
-    // The group's child list naming the group's own directory index.
-    std::string looped = image;
-    const std::uint32_t group_index = 0;
-    std::memcpy(&looped[looped.size() - 4], &group_index, 4);
+    // A group that names itself among its children.
+    zn::tagwriter::TagFileWriter self;
+    self.AddTag(0x000E0001, std::string(24, '\0'), {});
+    self.AddContainer(0x80020001, {0x000E0001, 0x80020001});
+    std::string looped;
+    ASSERT_TRUE(self.Build(looped, error)) << error;
     struct Case {
         const char* name;
         std::string bytes;
