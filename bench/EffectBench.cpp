@@ -36,6 +36,7 @@ struct HeavierPreset {
 };
 constexpr HeavierPreset kHeavierPresets[] = {
     {"trans31", 4, "the ring, whose torus has the most triangles of the library"},
+    {"trans05", 2, "32 panes, each a curling sheet of its own"},
     {"trans16", 33, "shadows of both shapes and of the card"},
     {"trans30", 3, "the wheel, the object of the library with the most triangles"},
     {"trans21", 8, "eight strips, each with its soft shadow"},
