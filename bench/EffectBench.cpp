@@ -40,6 +40,7 @@ constexpr HeavierPreset kHeavierPresets[] = {
     {"trans16", 33, "shadows of both shapes and of the card"},
     {"trans30", 3, "the wheel, the object of the library with the most triangles"},
     {"trans21", 8, "eight strips, each with its soft shadow"},
+    {"trans13", 2, "granularity 15: the most tiles"},
 };
 
 struct Frame {
