@@ -63,3 +63,5 @@ FxViewUnits FxActiveViewUnits(const FxVideoFormat& format, const FxVec2& active)
     const FxVec2 view{f.aw == f.w ? active.x : f.w * active.x / f.aw, f.ah == f.h ? active.y : f.h * active.y / f.ah};
     return Units(f, view, active);
 }
+
+float FxEnlargedViewDistance(const FxViewUnits& enlarged, float k) { return enlarged.view.y * 0.0020833334f * k; }

@@ -33,3 +33,9 @@ FxViewUnits FxFrameViewUnits(const FxVideoFormat& format, float height = 480.0f)
 // enlarged view (active = the frame-fixed V, giving V2 and C2) and the tile and strip cells
 // (active = the cell grid, giving V' and C').
 FxViewUnits FxActiveViewUnits(const FxVideoFormat& format, const FxVec2& active);
+
+// The camera distance of the enlarged view whose frame is `enlarged` (FxActiveViewUnits
+// with the active area W x 480): k x h / ah, written as V2.y x 0.0020833334 x k (k 900 for
+// Criss Cross, 800 and 650 for the cube effects), so that the active area fills the view
+// as the whole frame does at distance k.
+float FxEnlargedViewDistance(const FxViewUnits& enlarged, float k);
