@@ -67,9 +67,11 @@ bool Describe(Window* w, SurfaceArea part, zn::gdi::WindowSurface& s) {
     RECT area = whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}
                              : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     RECT visible = Offset(area, s.origin.x, s.origin.y);
-    // Clipped by every ancestor's client area.
+    // Clipped by every ancestor's client area. A child that is hidden, itself or through an
+    // ancestor, shows nothing: its drawing never reaches the windows shown where it lies.
     Window* a = w;
     while ((a->style & WS_CHILD) && a->parent) {
+        if (!(a->style & WS_VISIBLE)) visible = {};
         Window* p = ws.Find(a->parent);
         if (!p) break;
         POINT pc = ClientOriginOnScreen(p);
@@ -136,6 +138,47 @@ void Invalidate(Window* w, const RECT* area, bool erase, ChildReach reach) {
         if (all_children || reaches_frame) cw->needs_frame = true;
         Invalidate(cw, all_children ? nullptr : &local, erase, reach);
     }
+}
+
+// Nothing clips a window's drawing to the siblings that lie above it: whatever a window
+// paints over is painted again after it. Marks the parts of the visible siblings above `w`,
+// and above each of its ancestors, that `area` (client coordinates of w's parent) reaches.
+// The paint order (parents first, siblings bottom first) then puts them back on top.
+// Under the lock.
+void InvalidateSiblingsAbove(Window* w, RECT area, bool erase) {
+    auto& ws = Ws();
+    while ((w->style & WS_CHILD) && w->parent && (w->style & WS_VISIBLE) && !Empty(area)) {
+        Window* p = ws.Find(w->parent);
+        if (!p) return;
+        for (HWND s : p->children) {
+            if (s == w->hwnd) break;  // the rest lie below w
+            Window* sw = ws.Find(s);
+            if (!sw || !(sw->style & WS_VISIBLE)) continue;
+            RECT over = Intersect(area, sw->rect);
+            if (Empty(over)) continue;
+            RECT client_in_parent = Offset(sw->client, sw->rect.left, sw->rect.top);
+            RECT inside = Intersect(over, client_in_parent);
+            if (inside.left != over.left || inside.top != over.top || inside.right != over.right ||
+                inside.bottom != over.bottom) {
+                sw->needs_frame = true;
+            }
+            RECT local = Offset(over, -client_in_parent.left, -client_in_parent.top);
+            Invalidate(sw, &local, erase, ChildReach::Covered);
+        }
+        // One level up: the part of p's client area that area covers, in p's parent's terms.
+        RECT client{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+        area = Offset(Intersect(area, client), p->rect.left + p->client.left, p->rect.top + p->client.top);
+        w = p;
+    }
+}
+
+// What a window repaints in its parent's client coordinates: `area` (client coordinates
+// of w; null = all of the client) and, with its frame, the whole window. Under the lock.
+RECT PaintedInParent(const Window* w, const RECT* area, bool frame) {
+    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT r = area ? Intersect(*area, client) : client;
+    RECT painted = Offset(r, w->rect.left + w->client.left, w->rect.top + w->client.top);
+    return frame ? Union(painted, w->rect) : painted;
 }
 
 }  // namespace
@@ -362,6 +405,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
     Invalidate(w, rect, erase, ChildReach::Covered);
+    InvalidateSiblingsAbove(w, PaintedInParent(w, rect, false), erase);
     if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
     return TRUE;
 }
@@ -403,6 +447,11 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
                                                              : ChildReach::Covered;
         if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, reach);
         if (flags & RDW_FRAME) w->needs_frame = true;
+        if (flags & (RDW_INVALIDATE | RDW_FRAME)) {
+            const RECT none{};
+            const RECT* area = (flags & RDW_INVALIDATE) ? rect : &none;
+            InvalidateSiblingsAbove(w, PaintedInParent(w, area, (flags & RDW_FRAME) != 0), (flags & RDW_ERASE) != 0);
+        }
         if (flags & RDW_INTERNALPAINT) w->internal_paint = true;
         if (flags & RDW_VALIDATE) {
             w->update = {};

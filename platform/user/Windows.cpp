@@ -582,7 +582,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         if (capture && (capture == hwnd || IsChild(hwnd, capture))) ReleaseCapture();
     }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    // The frame too: its scroll bars show the state.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     return was_disabled;
 }
 

@@ -277,6 +277,42 @@ TEST(Paint, ButtonOverABackgroundControlStaysOnTop) {
     InvalidateRect(dlg, nullptr, TRUE);
     zn::user::PumpMessages();
     EXPECT_FALSE(button_centre_is_background());
+    // The background alone painted again (as a tab control under a page whose tab changes):
+    // the button over it is painted after it.
+    InvalidateRect(GetDlgItem(dlg, 302), nullptr, TRUE);
+    zn::user::PumpMessages();
+    EXPECT_FALSE(button_centre_is_background());
+    RedrawWindow(GetDlgItem(dlg, 302), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    zn::user::PumpMessages();
+    EXPECT_FALSE(button_centre_is_background());
+    DestroyWindow(dlg);
+    zn::user::PumpMessages();
+}
+
+// A child that is hidden, itself or through its parent (a page of another tab), draws
+// nothing where it lies: the window shown there keeps its picture.
+TEST(Paint, HiddenChildrenDrawNothing) {
+    TemplateBuilder b("隐藏", 120, 60);
+    b.Add("STATIC", "", 401, SS_LEFT, 0, 0, 120, 60);
+    auto tmpl = b.Get();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    ASSERT_TRUE(dlg);
+    HWND hidden = CreateWindowEx(0, "STATIC", "", WS_CHILD | SS_LEFT, 0, 0, 100, 50, dlg, nullptr, nullptr, nullptr);
+    HWND inside = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 0, 0, 100, 50, hidden, nullptr,
+                                 nullptr, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    zn::user::PumpMessages();
+    const std::vector<uint32_t> before = SurfaceNow(dlg);
+    // Drawn on through a DC, and painted at once.
+    HBRUSH red = CreateSolidBrush(RGB(200, 40, 40));
+    HDC dc = GetDC(hidden);
+    RECT r{0, 0, 100, 50};
+    FillRect(dc, &r, red);
+    ReleaseDC(hidden, dc);
+    DeleteObject(red);
+    RedrawWindow(inside, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    zn::user::PumpMessages();
+    EXPECT_TRUE(SurfaceNow(dlg) == before);
     DestroyWindow(dlg);
     zn::user::PumpMessages();
 }

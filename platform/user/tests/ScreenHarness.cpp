@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -435,6 +436,30 @@ bool StackedAbove(const std::string& display, unsigned long upper, unsigned long
     }
     XCloseDisplay(dpy);
     return upper_at >= 0 && lower_at >= 0 && upper_at > lower_at;
+}
+
+std::optional<ScreenPixels> GrabScreen(const std::string& display, int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return std::nullopt;
+    std::optional<ScreenPixels> grabbed;
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image) {
+        ScreenPixels p{left, top, width, height, {}};
+        p.pixels.reserve(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                unsigned long v = XGetPixel(image, x, y);
+                // Xvfb's 24-bit visual: 8 bits a colour at the usual places.
+                p.pixels.push_back(static_cast<std::uint32_t>(v & 0xFFFFFF));
+            }
+        }
+        XDestroyImage(image);
+        grabbed = std::move(p);
+    }
+    XCloseDisplay(dpy);
+    return grabbed;
 }
 
 std::optional<ServerCursor> CurrentCursor(const std::string& display) {

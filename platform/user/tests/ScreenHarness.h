@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,16 @@ bool BindCharacters(const std::string& display, const std::string& utf8);
 
 // Whether top-level window `upper` is stacked above `lower`.
 bool StackedAbove(const std::string& display, unsigned long upper, unsigned long lower);
+
+// What the screen shows in a rectangle (root coordinates): 0x00RRGGBB words, rows top first.
+struct ScreenPixels {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool Contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    // The pixel at a screen position inside the rectangle.
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y - top) * width + (x - left)]; }
+};
+std::optional<ScreenPixels> GrabScreen(const std::string& display, int left, int top, int width, int height);
 
 // The X server's current cursor: its size and hot spot.
 struct ServerCursor {
