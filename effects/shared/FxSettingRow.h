@@ -34,6 +34,7 @@ enum FX_SETTING_KIND : std::uint8_t {
     FX_SETTING_FLAGS,   // u32 of which only the bits of `mask` are kept
     FX_SETTING_COLOUR,  // RGBA, four floats held to 0..1; a non-finite component takes its default
     FX_SETTING_TEXT,    // char[text_size], ended within its size
+    FX_SETTING_ENUM16,  // u16, one of min..max; others take the default
 };
 
 // The plain control a row declares. Controls a row cannot describe (files, XY pads, tabs,
@@ -84,6 +85,8 @@ struct FxSettingRow {
             return 16;
         case FX_SETTING_TEXT:
             return text_size;
+        case FX_SETTING_ENUM16:
+            return 2;
         default:
             return 4;
         }
@@ -129,6 +132,15 @@ struct FxSettingRow {
     static constexpr FxSettingRow Enum(const char* key, std::uint32_t offset, std::uint32_t def, std::uint32_t first,
                                        std::uint32_t last) {
         FxSettingRow row = Base(key, offset, FX_SETTING_ENUM);
+        row.bits = def;
+        row.min = first;
+        row.max = last;
+        return row;
+    }
+    // A 16-bit field holding one of the values first..last.
+    static constexpr FxSettingRow Enum16(const char* key, std::uint32_t offset, std::uint16_t def,
+                                         std::uint16_t first, std::uint16_t last) {
+        FxSettingRow row = Base(key, offset, FX_SETTING_ENUM16);
         row.bits = def;
         row.min = first;
         row.max = last;

@@ -35,6 +35,11 @@ void FxWriteSettingDefaults(FxSettingRows rows, void* record, std::size_t bytes)
             if (row.text && row.text_size)
                 std::memcpy(field, row.text, strnlen(row.text, row.text_size - 1u));
             break;
+        case FX_SETTING_ENUM16: {
+            const auto value = static_cast<std::uint16_t>(row.bits);
+            std::memcpy(field, &value, sizeof(value));
+            break;
+        }
         default:
             std::memcpy(field, &row.bits, sizeof(row.bits));
             break;

@@ -64,6 +64,15 @@ void FxGuardSettings(FxSettingRows rows, void* record, std::size_t bytes) {
         case FX_SETTING_COLOUR:
             GuardFloats(row, field, 4);
             break;
+        case FX_SETTING_ENUM16: {
+            std::uint16_t value;
+            std::memcpy(&value, field, sizeof(value));
+            if (value < row.min || value > row.max) {
+                value = static_cast<std::uint16_t>(row.bits);
+                std::memcpy(field, &value, sizeof(value));
+            }
+            break;
+        }
         case FX_SETTING_TEXT:
             if (row.text_size && !std::memchr(field, 0, row.text_size))
                 field[row.text_size - 1] = 0;

@@ -72,7 +72,7 @@ inline void FxWriteHostileValues(FxSettingRows rows, void* record, std::size_t s
             for (std::uint32_t at = 0; at < row.Size(); at += 4)
                 std::memcpy(field + at, &floats[variant], 4);
         } else {
-            std::memcpy(field, &words[variant], 4);
+            std::memcpy(field, &words[variant], row.Size() < 4 ? row.Size() : 4);
         }
     });
 }
@@ -84,8 +84,8 @@ inline std::vector<std::string> FxRowValueFaults(FxSettingRows rows, const void*
     std::vector<std::string> faults;
     FxVisitRowFields(rows, const_cast<void*>(record), size, [&](const FxSettingRow& row, std::uint8_t* field) {
         bool good = true;
-        std::uint32_t word;
-        std::memcpy(&word, field, 4);
+        std::uint32_t word = 0;
+        std::memcpy(&word, field, row.Size() < 4 ? row.Size() : 4);
         switch (row.kind) {
         case FX_SETTING_FLOAT:
         case FX_SETTING_COLOUR:
@@ -99,6 +99,9 @@ inline std::vector<std::string> FxRowValueFaults(FxSettingRows rows, const void*
             good = static_cast<std::int32_t>(word) >= row.min && static_cast<std::int32_t>(word) <= row.max;
             break;
         case FX_SETTING_UINT:
+            good = word >= row.min && word <= row.max;
+            break;
+        case FX_SETTING_ENUM16:
             good = word >= row.min && word <= row.max;
             break;
         case FX_SETTING_ENUM:

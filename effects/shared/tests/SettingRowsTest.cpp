@@ -195,6 +195,44 @@ TEST(SettingRowsTest, GuardEndsAnUnterminatedTextAndHoldsABlockOfAllOnes) {
     EXPECT_EQ(std::memcmp(FxGuardedCopy<Record>(&host.header, kRows).name, "ab\0DEFGH", 8), 0);
 }
 
+// Two 16-bit fields side by side: each row writes, checks and holds its own two bytes only.
+TEST(SettingRowsTest, SixteenBitEnumsKeepToTheirTwoBytes) {
+    struct Halves {
+        FxEffectParams header;
+        std::uint16_t first, second;
+        std::uint32_t after;
+    };
+    constexpr FxSettingRow rows[] = {
+        FxSettingRow::Enum16("First", offsetof(Halves, first), 1, 0, 1),
+        FxSettingRow::Enum16("Second", offsetof(Halves, second), 0, 0, 3),
+    };
+    EXPECT_EQ(rows[0].Size(), 2u);
+    Halves h;
+    std::memset(&h, 0, sizeof h);
+    h.header.size = h.header.used = sizeof h;
+    h.second = 0xFFFF;
+    h.after = 0xABABABAB;
+    FxWriteSettingDefaults(rows, &h, sizeof h);
+    EXPECT_EQ(h.first, 1);
+    EXPECT_EQ(h.second, 0);
+    EXPECT_EQ(h.after, 0xABABABABu);
+
+    const struct {
+        std::uint16_t first, second, held_first, held_second;
+    } cases[] = {{0, 3, 0, 3}, {2, 4, 1, 0}, {0xFFFF, 0x8000, 1, 0}};
+    for (const auto& c : cases) {
+        Halves host = h;
+        host.first = c.first;
+        host.second = c.second;
+        const Halves held = FxGuardedCopy<Halves>(&host.header, rows);
+        EXPECT_EQ(held.first, c.held_first) << c.first;
+        EXPECT_EQ(held.second, c.held_second) << c.second;
+        EXPECT_EQ(held.after, 0xABABABABu);
+    }
+    for (const std::string& fault : FxHostileGuardFaults(rows, h))
+        ADD_FAILURE() << fault;
+}
+
 // The shared sub-records' rows make what their defaults routines write, inside the
 // sub-record, without overlaps.
 template <typename Sub, std::size_t N>
