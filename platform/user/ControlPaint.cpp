@@ -131,4 +131,13 @@ void DrawCloseBox(HDC dc, const RECT& box, bool enabled, bool pushed) {
     DeleteObject(pen);
 }
 
+void DrawMinimizeBox(HDC dc, const RECT& box, bool pushed) {
+    DrawButtonFace(dc, box, pushed);
+    RECT b = box;
+    if (pushed) b = {b.left + 1, b.top + 1, b.right + 1, b.bottom + 1};
+    // A short bar along the bottom: the window goes down to an icon.
+    RECT bar{b.left + 4, b.bottom - 6, b.right - 6, b.bottom - 4};
+    FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
 }  // namespace zn::user

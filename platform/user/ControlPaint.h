@@ -33,5 +33,6 @@ enum class ArrowDirection { Back, Forward };
 void DrawScrollArrow(HDC dc, const RECT& box, bool vertical, ArrowDirection direction, bool enabled, bool pushed);
 // The close box of a caption.
 void DrawCloseBox(HDC dc, const RECT& box, bool enabled, bool pushed);
+void DrawMinimizeBox(HDC dc, const RECT& box, bool pushed);
 
 }  // namespace zn::user

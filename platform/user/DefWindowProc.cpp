@@ -55,6 +55,12 @@ LRESULT HitTest(HWND hwnd, LPARAM lparam) {
     int frame = OuterFrame(style, exstyle);
     if (caption && pt.y >= wr.top + frame && pt.y < wr.top + frame + caption) {
         if ((style & WS_SYSMENU) && pt.x >= wr.right - frame - caption) return HTCLOSE;
+        RECT box{};
+        const POINT in_window{pt.x - wr.left, pt.y - wr.top};
+        if (CaptionButtonRect(style, exstyle, wr.right - wr.left, CaptionButton::Minimize, &box) &&
+            in_window.x >= box.left && in_window.x < box.right && in_window.y >= box.top && in_window.y < box.bottom) {
+            return HTMINBUTTON;
+        }
         return HTCAPTION;
     }
     if ((style & WS_VSCROLL) && client.x >= cr.right) return HTVSCROLL;
@@ -97,6 +103,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (wparam == HTVSCROLL) TrackWindowScrollBar(hwnd, SB_VERT, screen);
         if (wparam == HTHSCROLL) TrackWindowScrollBar(hwnd, SB_HORZ, screen);
         if (wparam == HTCLOSE) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
+        if (wparam == HTMINBUTTON) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
+        if (wparam == HTCAPTION) MoveWithPointer(hwnd, screen);
         return 0;
     }
     case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lparam)) ? TRUE : FALSE;
@@ -172,6 +180,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case SC_CLOSE:
             if (!SystemCloseDisabled(hwnd)) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
         case SC_CONTEXTHELP: {
             auto& ws = Ws();
             Lock lock(ws.Mutex());

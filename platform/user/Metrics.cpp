@@ -17,6 +17,20 @@ int CaptionHeight(DWORD style, DWORD exstyle) {
     return (exstyle & WS_EX_TOOLWINDOW) ? 16 : GetSystemMetrics(SM_CYCAPTION);
 }
 
+bool CaptionButtonRect(DWORD style, DWORD exstyle, int width, CaptionButton button, RECT* out) {
+    const int caption = CaptionHeight(style, exstyle);
+    if (!caption || !(style & WS_SYSMENU)) return false;
+    if (button == CaptionButton::Minimize && !(style & WS_MINIMIZEBOX)) return false;
+    // The frame as the default frame draws it: an edge and filler, or a single line.
+    const int outer = OuterFrame(style, exstyle);
+    const int frame = outer >= 3 ? outer : (outer == 1 ? 1 : 0);
+    const int side = caption - 5;
+    const int slot = button == CaptionButton::Close ? 0 : 1;
+    const int right = width - frame - 2 - slot * (side + 2);
+    *out = {right - side, frame + 2, right, frame + 2 + side};
+    return true;
+}
+
 RECT FrameInsets(DWORD style, DWORD exstyle) {
     int frame = OuterFrame(style, exstyle);
     if (exstyle & WS_EX_CLIENTEDGE) frame += GetSystemMetrics(SM_CXEDGE);

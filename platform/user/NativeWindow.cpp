@@ -1,6 +1,9 @@
 // What the on-screen back end asks of the display itself, below SDL. Apart from the back
 // end because SDL's window-manager header brings in X11's macros.
 
+// Our declarations before X11's macros.
+#include "platform/user/ScreenState.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -9,6 +12,8 @@
 namespace zn::user {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+
 namespace {
 
 XErrorHandler g_previous_handler = nullptr;
@@ -38,6 +43,51 @@ std::uint64_t NativeWindowId(SDL_Window* window) {
     if (info.subsystem == SDL_SYSWM_X11) return static_cast<std::uint64_t>(info.info.x11.window);
 #endif
     return 0;
+}
+
+bool DesktopKeepsIcons(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        // A window manager names itself on the root window; without one nobody would ever
+        // show the icon again.
+        Display* display = info.info.x11.display;
+        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                              &type, &format, &count, &after, &data) == Success &&
+                           type == XA_WINDOW && count == 1;
+        if (data) XFree(data);
+        return named;
+    }
+#endif
+    (void)window;
+    return true;
+}
+
+bool PointerEventOrigin(const SDL_SysWMmsg* msg, std::uint64_t* native, POINT* origin) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = msg->msg.x11.event;
+    int x = 0, y = 0, root_x = 0, root_y = 0;
+    switch (e.type) {
+    case MotionNotify: x = e.xmotion.x, y = e.xmotion.y, root_x = e.xmotion.x_root, root_y = e.xmotion.y_root; break;
+    case ButtonPress:
+    case ButtonRelease: x = e.xbutton.x, y = e.xbutton.y, root_x = e.xbutton.x_root, root_y = e.xbutton.y_root; break;
+    default: return false;
+    }
+    *native = static_cast<std::uint64_t>(e.xany.window);
+    *origin = POINT{root_x - x, root_y - y};
+    return true;
+#else
+    (void)msg, (void)native, (void)origin;
+    return false;
+#endif
 }
 
 void FocusNativeWindow(SDL_Window* window) {

@@ -288,16 +288,17 @@ void DrawDefaultFrame(HWND hwnd) {
         HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT text_rect{bar.left + 4, bar.top, bar.right - caption - 4, bar.bottom};
+        RECT close{}, minimize{};
+        const bool has_close = CaptionButtonRect(style, exstyle, wr.right, CaptionButton::Close, &close);
+        const bool has_minimize = CaptionButtonRect(style, exstyle, wr.right, CaptionButton::Minimize, &minimize);
+        const LONG text_right = has_minimize ? minimize.left : has_close ? close.left : bar.right;
+        RECT text_rect{bar.left + 4, bar.top, text_right - 4, bar.bottom};
         DrawText(dc, text.c_str(), -1, &text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         if (old_font) SelectObject(dc, old_font);
         if (font) DeleteObject(font);
-        if (style & WS_SYSMENU) {
-            int side = caption - 5;
-            RECT box{bar.right - side - 2, bar.top + 2, bar.right - 2, bar.top + 2 + side};
-            const bool pushed = false;  // the caption's close box is drawn released
-            DrawCloseBox(dc, box, !SystemCloseDisabled(hwnd), pushed);
-        }
+        const bool pushed = false;  // the caption's buttons are drawn released
+        if (has_close) DrawCloseBox(dc, close, !SystemCloseDisabled(hwnd), pushed);
+        if (has_minimize) DrawMinimizeBox(dc, minimize, pushed);
         r.top += caption;
     }
     if (exstyle & WS_EX_CLIENTEDGE) {

@@ -158,6 +158,8 @@ private:
             std::fprintf(stderr, "zantrop: cannot open the display (%s); windows stay off screen\n", SDL_GetError());
         } else {
             PrepareNativeDisplay();
+            // The display's own pointer events tell where a window was when they happened.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
             m_wake_event = SDL_RegisterEvents(1);
             ReadDesktop();
             SDL_StartTextInput();
@@ -222,6 +224,13 @@ private:
             SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
+        // The desktop minimised or restored the window from its icon: the window system follows.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: m_focus.Gained(hwnd, SDL_GetWindowFromID(e.windowID)); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: m_focus.Lost(hwnd); break;
         default: break;

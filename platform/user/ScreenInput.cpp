@@ -57,6 +57,7 @@ int VirtualKey(const SDL_Keysym& key) {
 
 bool ScreenInput::Handle(const SDL_Event& e) {
     switch (e.type) {
+    case SDL_SYSWMEVENT: PointerEventOrigin(e.syswm.msg, &m_event_window, &m_event_origin); return true;
     case SDL_MOUSEMOTION: PointerMoved(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y)); return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -105,7 +106,13 @@ bool ScreenInput::Handle(const SDL_Event& e) {
 // pointer's position on the desktop.
 POINT ScreenInput::ScreenPoint(Uint32 window_id, int x, int y) const {
     RECT r{};
-    if (m_windows.WindowOf(window_id, &r)) return POINT{r.left + x, r.top + y};
+    if (m_windows.WindowOf(window_id, &r)) {
+        SDL_Window* window = SDL_GetWindowFromID(window_id);
+        if (m_event_window && window && NativeWindowId(window) == m_event_window) {
+            return POINT{m_event_origin.x + x, m_event_origin.y + y};
+        }
+        return POINT{r.left + x, r.top + y};
+    }
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     return POINT{gx, gy};

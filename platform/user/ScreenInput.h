@@ -4,6 +4,7 @@
 // become the window system's device input (DeviceInput.h), at screen positions. SDL
 // thread only.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ private:
     POINT ScreenPoint(Uint32 window_id, int x, int y) const;
 
     const ScreenWindows& m_windows;
+    // Where the display's window of the last pointer event was when it happened: a window
+    // the program moves meanwhile (a caption drag) still gets its positions right.
+    std::uint64_t m_event_window = 0;
+    POINT m_event_origin{};
     std::vector<std::string> m_drop;  // paths of the drop under way
 };
 

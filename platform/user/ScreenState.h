@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+struct SDL_SysWMmsg;
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +26,11 @@ namespace zn::user {
 std::uint64_t NativeWindowId(SDL_Window* window);
 void FocusNativeWindow(SDL_Window* window);
 void PrepareNativeDisplay();
+// Whether a desktop (a window manager) is there to keep minimised windows as icons.
+bool DesktopKeepsIcons(SDL_Window* window);
+// Where the display's window of a pointer event was on the screen when the event happened
+// (the event's root position less its window position); false for other events.
+bool PointerEventOrigin(const SDL_SysWMmsg* msg, std::uint64_t* native, POINT* origin);
 
 struct Picture {
     int width = 0;
@@ -39,7 +46,7 @@ struct Wanted {
     std::string title;
     bool takes_focus = true;  // drop-down lists, menus and bubbles never do
     HWND owner = nullptr;
-    RECT drag{};  // the caption without its buttons, in window coordinates
+    bool minimized = false;
     std::shared_ptr<const Picture> picture;
     bool changed = true;
     bool new_picture = false;
@@ -51,7 +58,9 @@ struct Shown {
     std::uint64_t native = 0;
     bool mapped = false;
     bool presented = false;
+    bool iconic = false;  // minimised by the desktop, still mapped
     RECT rect{};
+    std::vector<POINT> moves;  // places asked of the display and not yet reported back
     std::string title;
     std::shared_ptr<const Picture> picture;
 };

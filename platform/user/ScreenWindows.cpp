@@ -1,5 +1,6 @@
 #include "platform/user/ScreenWindows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -7,14 +8,6 @@
 #include "platform/user/User.h"
 
 namespace zn::user {
-namespace {
-
-SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* pt, void* data) {
-    auto* windows = static_cast<ScreenWindows*>(data);
-    return windows->InDragArea(window, *pt) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
-}
-
-}  // namespace
 
 void ScreenWindows::Want(HWND top, bool visible, const RECT& rect) {
     char title[512] = {};
@@ -22,13 +15,6 @@ void ScreenWindows::Want(HWND top, bool visible, const RECT& rect) {
     auto style = static_cast<DWORD>(GetWindowLongPtr(top, GWL_STYLE));
     auto exstyle = static_cast<DWORD>(GetWindowLongPtr(top, GWL_EXSTYLE));
     HWND owner = GetWindow(top, GW_OWNER);
-    RECT drag{};
-    if (int caption = CaptionHeight(style, exstyle)) {
-        int frame = OuterFrame(style, exstyle);
-        // The caption's buttons (close, help) stay ours.
-        int buttons = (style & WS_SYSMENU) ? 2 * caption + 4 : 0;
-        drag = {frame, frame, rect.right - rect.left - frame - buttons, frame + caption};
-    }
     std::lock_guard lock(m_state.mutex);
     Wanted& w = m_state.wanted[top];
     w.visible = visible;
@@ -36,7 +22,7 @@ void ScreenWindows::Want(HWND top, bool visible, const RECT& rect) {
     w.title = title;
     w.owner = owner;
     w.takes_focus = !((exstyle & WS_EX_TOOLWINDOW) && (style & WS_CAPTION) != WS_CAPTION);
-    w.drag = drag;
+    w.minimized = (style & WS_MINIMIZE) != 0;
     w.changed = true;
 }
 
@@ -100,7 +86,6 @@ void ScreenWindows::Update(HWND hwnd, const Wanted& wanted) {
             std::fprintf(stderr, "zantrop: cannot show a window (%s)\n", SDL_GetError());
             return;
         }
-        SDL_SetWindowHitTest(window, HitTest, this);
         std::lock_guard lock(m_state.mutex);
         shown->window = window;
         shown->rect = wanted.rect;
@@ -116,10 +101,27 @@ void ScreenWindows::Update(HWND hwnd, const Wanted& wanted) {
         if (wanted.picture) shown->picture = wanted.picture;
     }
     if (sized && width > 0 && height > 0) SDL_SetWindowSize(window, width, height);
-    if (moved) SDL_SetWindowPosition(window, wanted.rect.left, wanted.rect.top);
+    if (moved) {
+        {
+            std::lock_guard lock(m_state.mutex);
+            shown->moves.push_back(POINT{wanted.rect.left, wanted.rect.top});
+        }
+        SDL_SetWindowPosition(window, wanted.rect.left, wanted.rect.top);
+    }
     if (shown->title != wanted.title) {
         SDL_SetWindowTitle(window, wanted.title.c_str());
         shown->title = wanted.title;
+    }
+    if (wanted.minimized && shown->mapped && !shown->iconic && DesktopKeepsIcons(window)) {
+        // The desktop keeps it as an icon, from which the user restores it.
+        SDL_MinimizeWindow(window);
+        shown->iconic = true;
+        return;
+    }
+    if (shown->iconic && wanted.minimized) return;
+    if (wanted.visible && shown->iconic) {
+        SDL_RestoreWindow(window);
+        shown->iconic = false;
     }
     if (wanted.visible && !shown->mapped) {
         HWND active;
@@ -164,24 +166,18 @@ HWND ScreenWindows::WindowOf(Uint32 id, RECT* rect) const {
 bool ScreenWindows::MovedTo(HWND hwnd, int x, int y, RECT* rect) {
     std::lock_guard lock(m_state.mutex);
     Shown& s = m_state.shown[hwnd];
+    // The display reporting a place this program asked for, late: no move of the desktop's.
+    auto asked = std::find_if(s.moves.begin(), s.moves.end(), [&](const POINT& p) { return p.x == x && p.y == y; });
+    if (asked != s.moves.end()) {
+        s.moves.erase(s.moves.begin(), asked + 1);
+        return false;
+    }
     int w = s.rect.right - s.rect.left, h = s.rect.bottom - s.rect.top;
     if (s.rect.left == x && s.rect.top == y) return false;
     s.rect = {x, y, x + w, y + h};
     m_state.wanted[hwnd].rect = s.rect;
     *rect = s.rect;
     return true;
-}
-
-bool ScreenWindows::InDragArea(SDL_Window* window, SDL_Point pt) const {
-    std::lock_guard lock(m_state.mutex);
-    for (auto& [hwnd, shown] : m_state.shown) {
-        if (shown.window != window) continue;
-        auto it = m_state.wanted.find(hwnd);
-        if (it == m_state.wanted.end()) return false;
-        const RECT& d = it->second.drag;
-        return pt.x >= d.left && pt.x < d.right && pt.y >= d.top && pt.y < d.bottom;
-    }
-    return false;
 }
 
 void ScreenWindows::DestroyAll() {

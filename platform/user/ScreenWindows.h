@@ -36,8 +36,6 @@ public:
     HWND WindowOf(Uint32 id, RECT* rect = nullptr) const;
     // The desktop moved the window to (x, y): false when it was there already.
     bool MovedTo(HWND hwnd, int x, int y, RECT* rect);
-    // The caption part of a window that the desktop drags.
-    bool InDragArea(SDL_Window* window, SDL_Point pt) const;
     void DestroyAll();
 
 private:

@@ -292,6 +292,9 @@ void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& dat
 // the window as the scroll bar control sends them, the thumb tracked until the button
 // goes up.
 void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
+// The caption drag from `screen`: the top-level window follows the pointer until the left
+// button goes up; Escape puts it back.
+void MoveWithPointer(HWND hwnd, POINT screen);
 // Appends a Unicode code point as UTF-8.
 void AppendUtf8(std::string& out, UINT code_point);
 Window* TopLevelOf(Window* w);  // under the lock

@@ -605,7 +605,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         was_visible = (w->style & WS_VISIBLE) != 0;
         child = (w->style & WS_CHILD) != 0;
     }
-    bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
+    // A minimised top-level window is off the screen until a show command restores it.
+    const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+    if (!child && cmd != SW_HIDE) {
+        Lock lock(ws.Mutex());
+        if (Window* w = ws.Find(hwnd)) w->style = minimize ? (w->style | WS_MINIMIZE) : (w->style & ~WS_MINIMIZE);
+    }
+    bool show = cmd != SW_HIDE && !minimize;
     if (show == was_visible) {
         if (show && !child && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) SetActiveWindow(hwnd);
         return was_visible;
@@ -710,7 +716,12 @@ BOOL IsWindowVisible(HWND hwnd) {
     return FALSE;
 }
 
-BOOL IsIconic(HWND) { return FALSE; }
+BOOL IsIconic(HWND hwnd) {
+    auto& ws = Ws();
+    Lock lock(ws.Mutex());
+    Window* w = ws.Find(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
 BOOL IsZoomed(HWND) { return FALSE; }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {

@@ -1,4 +1,4 @@
-// zn_screen_fixture <folder> [controls|idle|probe|slide|sound]: the program the on-screen tests drive
+// zn_screen_fixture <folder> [controls|idle|move|probe|slide|sound]: the program the on-screen tests drive
 // through a real X server. Every line it prints is flushed at once.
 //
 // Without a mode it shows a plain window at (40, 40) with a resource class cursor and the
@@ -6,6 +6,9 @@
 // both are on screen (and "plain window <X id>"), then what the dialog gets ("command <id> <code>", "hscroll <code>
 // <pos>", "help <id>", "drop <x> <y> <count> <paths>"), focus and list scrolling as they
 // change, and exits 0 when OK or Cancel ends the dialog.
+// move:  a dialog with a minimise box at (200, 150); prints "minimize box <x> <y>" (a point of
+//       it), "window <X id>", "placed <left> <top> <right> <bottom>" each time it comes to
+//       rest somewhere new, and "iconic" when it is minimised, then ends.
 // controls: the dialog of tree, list view, multi-line edit and the three widgets; prints
 //       "dial <left> <top> <right> <bottom>", writes headless.png and prints "window <X id>" as
 //       above, then "dial <code> <pos>" for each notification of the dial.
@@ -19,6 +22,7 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -285,6 +289,59 @@ INT_PTR ControlsProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
     }
 }
 
+// The move dialog: where it is whenever it settles after a move, and that it was minimised.
+RECT g_placed{};
+
+INT_PTR MoveProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowPos(dialog, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetTimer(dialog, kWatchTimer, 30, nullptr);
+        return TRUE;
+    case WM_TIMER: {
+        if (wparam != kWatchTimer) return TRUE;
+        if (!g_window_said) {
+            std::uint64_t id = zn::user::ScreenWindowId(dialog);
+            if (!id) return TRUE;
+            g_window_said = true;
+            // The minimise box: where the caption answers HTMINBUTTON.
+            RECT r{};
+            GetWindowRect(dialog, &r);
+            for (LONG x = r.right - 1; x > r.left; --x) {
+                const LONG y = r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
+                if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMINBUTTON) {
+                    Say("minimize box %ld %ld", x - 3, y);
+                    break;
+                }
+            }
+            Say("window %llu", static_cast<unsigned long long>(id));
+        }
+        if (IsIconic(dialog)) {
+            Say("iconic");
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        if (std::memcmp(&r, &g_placed, sizeof r) != 0) {
+            g_placed = r;
+            zn::user::FlushScreen();
+            SayRect("placed", 0, dialog);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+int ShowMove() {
+    INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_MOVE), nullptr, MoveProc, 0);
+    return result == IDCANCEL ? 0 : 1;
+}
+
 int ShowControls() {
     INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_CONTROLS), nullptr, ControlsProc, 0);
     return result == IDOK || result == IDCANCEL ? 0 : 1;
@@ -341,7 +398,7 @@ int Sound() {
 static int Main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|probe|slide|sound]\n");
+        std::fprintf(stderr, "usage: zn_screen_fixture <folder> [controls|idle|move|probe|slide|sound]\n");
         return 2;
     }
     g_folder = argv[1];
@@ -351,6 +408,7 @@ static int Main(int argc, char** argv) {
         return 0;
     }
     if (mode == "controls") return ShowControls();
+    if (mode == "move") return ShowMove();
     if (mode == "idle") return Idle();
     if (mode == "slide") return Slide();
     if (mode == "sound") return Sound();

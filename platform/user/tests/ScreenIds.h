@@ -5,6 +5,7 @@
 #define IDD_SCREEN 100
 #define IDD_INNER 101
 #define IDD_CONTROLS 102
+#define IDD_MOVE 103
 #define IDC_POINTER 110
 #define IDW_TONE 120
 

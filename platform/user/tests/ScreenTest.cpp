@@ -334,6 +334,47 @@ TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
     for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("dial", 0), std::string::npos) << line;
 }
 
+// A dialog dragged by its caption with the real pointer follows it, on the display as in the
+// window system; its minimise box takes it off the screen.
+TEST_F(ScreenTest, CaptionDragMovesTheDialogAndTheMinimiseBoxWorks) {
+    zn::testing::ScopedTempDir dir;
+    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "move"}, FixtureEnv());
+    ASSERT_TRUE(fixture.Started());
+    const std::string minimize = fixture.WaitFor("minimize box ", 20s);
+    ASSERT_FALSE(minimize.empty()) << fixture.Errors();
+    std::string window = fixture.WaitFor("window ", 20s);
+    ASSERT_FALSE(window.empty()) << fixture.Errors();
+    window = window.substr(7);
+    const Box placed = ParseBox(fixture.WaitFor("placed "), 2);
+    ASSERT_EQ(placed.left, 200);
+    ASSERT_EQ(placed.top, 150);
+
+    // Pressed on the caption, moved in steps, let go 120 right and 80 down.
+    const int x = static_cast<int>(placed.left) + 30, y = static_cast<int>(placed.top) + 10;
+    std::vector<std::string> drag = {"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step)
+        drag.insert(drag.end(), {"mousemove", std::to_string(x + 30 * step), std::to_string(y + 20 * step)});
+    drag.insert(drag.end(), {"mouseup", "1"});
+    ASSERT_EQ(Xdo(drag), 0);
+    const std::string moved = "placed 0 320 230 " + std::to_string(placed.right + 120) + " " +
+                              std::to_string(placed.bottom + 80);
+    EXPECT_TRUE(Came(fixture, moved));
+    std::string geometry;
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+        s_server->Run({"xdotool", "getwindowgeometry", window}, &geometry);
+        if (geometry.find("Position: 320,230") != std::string::npos) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(geometry.find("Position: 320,230"), std::string::npos) << geometry;
+
+    // The minimise box, now 120 right and 80 down as well.
+    int bx = 0, by = 0;
+    std::sscanf(minimize.c_str(), "minimize box %d %d", &bx, &by);
+    ASSERT_EQ(Xdo({"mousemove", std::to_string(bx + 120), std::to_string(by + 80), "click", "1"}), 0);
+    EXPECT_TRUE(Came(fixture, "iconic"));
+    EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+}
+
 TEST_F(ScreenTest, ModalLoopsOnScreen) {
     zn::testing::ScopedTempDir dir;
     Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
