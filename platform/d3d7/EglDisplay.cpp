@@ -1,6 +1,7 @@
 #include "platform/d3d7/EglDisplay.h"
 
 #include <EGL/eglext.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <mutex>
@@ -78,6 +79,20 @@ Result<std::shared_ptr<EglDisplay>> Open(const PlatformChoice& choice) {
     return std::make_shared<EglDisplay>(EglDisplay::Token{}, display, config, choice.platform);
 }
 
+// The software renderer allocates the blocks of its binned scene for every frame,
+// several megabytes, and frees them at its end. With the C library's default
+// policy every free at the top of the heap hands those pages back to the system and
+// the next frame faults them in again, zero-filled: a frame of many triangles then
+// spends more time in page faults than in rendering. Freed memory up to the limit
+// below stays in the process for the next frame instead, and blocks below the mmap
+// limit come from that heap (the default threshold moves with the sizes freed).
+void KeepSoftwareRendererHeap() {
+    constexpr int kTrimThreshold = 64 << 20;
+    constexpr int kMmapThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+}
+
 }  // namespace
 
 Result<std::shared_ptr<EglDisplay>> EglDisplay::Acquire() {
@@ -96,6 +111,8 @@ Result<std::shared_ptr<EglDisplay>> EglDisplay::Acquire() {
     if (!opened)
         return opened.Err();
     display = opened.Value();
+    if (display->Platform() == EglPlatform::Surfaceless)
+        KeepSoftwareRendererHeap();
     return display;
 }
 
