@@ -11,6 +11,13 @@
 
 namespace zn::d3d7 {
 
+namespace {
+
+// The context that a scope of this thread holds current, if any.
+thread_local const GlContext* t_held = nullptr;
+
+}  // namespace
+
 Result<std::shared_ptr<GlContext>> GlContext::Create() {
     auto display = EglDisplay::Acquire();
     if (!display)
@@ -62,20 +69,29 @@ bool GlContext::ReadLimits() {
 }
 
 GlContext::Scope::Scope(GlContext& context) : m_context(context) {
-    m_prev_context = eglGetCurrentContext();
-    if (m_prev_context == context.m_context) {
+    if (t_held == &context) {
         m_ok = true;
         return;
     }
-    m_prev_display = eglGetCurrentDisplay();
-    m_prev_draw = eglGetCurrentSurface(EGL_DRAW);
-    m_prev_read = eglGetCurrentSurface(EGL_READ);
-    eglBindAPI(EGL_OPENGL_API);
-    m_ok = eglMakeCurrent(context.m_display->Handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, context.m_context);
-    m_switched = m_ok;
+    m_prev_held = t_held;
+    m_prev_context = eglGetCurrentContext();
+    if (m_prev_context != context.m_context) {
+        m_prev_display = eglGetCurrentDisplay();
+        m_prev_draw = eglGetCurrentSurface(EGL_DRAW);
+        m_prev_read = eglGetCurrentSurface(EGL_READ);
+        eglBindAPI(EGL_OPENGL_API);
+        m_switched = eglMakeCurrent(context.m_display->Handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, context.m_context);
+        if (!m_switched)
+            return;
+    }
+    m_ok = true;
+    m_marked = true;
+    t_held = &context;
 }
 
 GlContext::Scope::~Scope() {
+    if (m_marked)
+        t_held = m_prev_held;
     if (!m_switched)
         return;
     if (m_prev_context != EGL_NO_CONTEXT)

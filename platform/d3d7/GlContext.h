@@ -32,8 +32,9 @@ public:
     const char* PlatformName() const;
 
     // Makes the context current on this thread for the scope's lifetime and gives the
-    // thread back its previous context after. Nested scopes cost nothing. Fails (Ok()
-    // false) when another thread holds the context.
+    // thread back its previous context after. Nested scopes cost nothing (not even a
+    // question to EGL, which makes a system call of each). Fails (Ok() false) when
+    // another thread holds the context.
     class Scope {
     public:
         explicit Scope(GlContext& context);
@@ -46,6 +47,8 @@ public:
         GlContext& m_context;
         bool m_ok = false;
         bool m_switched = false;
+        bool m_marked = false;
+        const GlContext* m_prev_held = nullptr;
         EGLDisplay m_prev_display = EGL_NO_DISPLAY;
         EGLSurface m_prev_draw = EGL_NO_SURFACE;
         EGLSurface m_prev_read = EGL_NO_SURFACE;

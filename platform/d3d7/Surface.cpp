@@ -68,6 +68,48 @@ void AddPart(std::vector<TexelRect>& parts, const TexelRect& part) {
     parts.push_back(part);
 }
 
+TexelRect Union(const TexelRect& a, const TexelRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool Overlap(const TexelRect& a, const TexelRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::size_t Area(const TexelRect& r) {
+    return r.Empty() ? 0 : (r.right - r.left) * (r.bottom - r.top);
+}
+
+// Adds `part` to the parts draws sampled. A full list takes it into the part whose area
+// grows least, and that part takes in every part it then overlaps: however many pieces
+// the draws of a frame sample (a mesh of many tiles), the next write sends all of them,
+// none twice, and leaves no transfer for the draws, where a transfer into a texture that
+// earlier draws of the frame read makes the renderer finish those draws first.
+void AddSampledPart(std::vector<TexelRect>& parts, const TexelRect& part) {
+    if (parts.size() < kMaxParts || std::any_of(parts.begin(), parts.end(), [&](const TexelRect& p) {
+            return p.Contains(part) || part.Contains(p);
+        })) {
+        AddPart(parts, part);
+        return;
+    }
+    const auto growth = [&](const TexelRect& p) { return Area(Union(p, part)) - Area(p); };
+    auto nearest = std::min_element(parts.begin(), parts.end(),
+                                    [&](const TexelRect& a, const TexelRect& b) { return growth(a) < growth(b); });
+    TexelRect merged = Union(*nearest, part);
+    parts.erase(nearest);
+    for (auto p = parts.begin(); p != parts.end();) {
+        if (Overlap(*p, merged)) {
+            merged = Union(merged, *p);
+            parts.erase(p);
+            p = parts.begin();
+        } else {
+            ++p;
+        }
+    }
+    parts.push_back(merged);
+}
+
 }  // namespace
 
 DDPIXELFORMAT Surface::ColourFormat(bool alpha) {
@@ -296,7 +338,7 @@ void Surface::Refresh(const TexelRects& texels) {
         const TexelRect wanted{r.left, r.top, std::min<size_t>(r.right, m_width), std::min<size_t>(r.bottom, m_height)};
         if (wanted.Empty())
             continue;
-        AddPart(m_sampled, wanted);
+        AddSampledPart(m_sampled, wanted);
         if (std::any_of(m_fresh.begin(), m_fresh.end(), [&](const TexelRect& fresh) { return fresh.Contains(wanted); }))
             continue;
         Upload(wanted);

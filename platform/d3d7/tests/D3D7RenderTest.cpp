@@ -310,6 +310,49 @@ TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
                 << "second frame at " << x << "," << y;
 }
 
+// A texture drawn as a grid of many small tiles, more parts than a texture keeps apart,
+// shows its current content in every tile frame after frame, the content changing
+// between frames.
+TEST_F(D3D7Render, ManyTilesOfOneTextureShowItsContentEveryFrame) {
+    IDirectDrawSurface7* texture = MakeBlankTexture(16, 16);
+    ASSERT_NE(texture, nullptr);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    auto texel = [](int frame, DWORD x, DWORD y) -> std::uint32_t {
+        return ((static_cast<std::uint32_t>(frame + 1) * 0x2F1100u) ^ ((y * 16 + x) * 0x050301u)) & 0xFFFFFF;
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof(locked);
+        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(frame, x, y);
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        // 8 x 8 tiles of 2 x 2 texels, the order changing with the frame.
+        for (int i = 0; i < 64; ++i) {
+            const int tile = (i * 13 + frame * 7) % 64;
+            const float x = static_cast<float>(tile % 8 * 2);
+            const float y = static_cast<float>(tile / 8 * 2);
+            const auto quad = Quad(x - 0.5f, y - 0.5f, x + 1.5f, y + 1.5f, 0.5f, x / 16, y / 16, (x + 2) / 16,
+                                   (y + 2) / 16);
+            EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, const_cast<Vertex*>(quad.data()),
+                                              static_cast<DWORD>(quad.size()), 0),
+                      D3D_OK);
+        }
+        ASSERT_EQ(m_device->EndScene(), D3D_OK);
+        const auto pixels = ReadTarget();
+        int wrong = 0;
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                if (Pixel(pixels, x, y) != texel(frame, x, y) && wrong++ < 5)
+                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A render target without alpha reads back with its X byte at 0xFF, whatever alpha was
 // cleared, drawn or written into it.
 TEST_F(D3D7Render, TargetWithoutAlphaReadsItsXByteAsFF) {
