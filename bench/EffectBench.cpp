@@ -42,6 +42,7 @@ constexpr HeavierPreset kHeavierPresets[] = {
     {"trans21", 8, "eight strips, each with its soft shadow"},
     {"trans13", 2, "granularity 15: the most tiles"},
     {"trans17", 7, "a shadow of both cards and a background picture"},
+    {"trans12", 5, "30 slats, the most of the built-in presets"},
 };
 
 struct Frame {
