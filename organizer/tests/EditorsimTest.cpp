@@ -316,8 +316,9 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
          "--frames", "25", "--record", Temp("record.bin").string()},
         zn::user::testing::EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
     ASSERT_TRUE(sim.Started());
-    // The organizer window (the progress dialog of the first generation has the same title).
-    const ScreenWindow window = FindScreenWindow(*server, "^Orvanta", 700, 60s);
+    // The organizer window (the progress dialog of the first generation has the same title);
+    // that generation grows with every installed plug-in and runs slowly under the sanitizers.
+    const ScreenWindow window = FindScreenWindow(*server, "^Orvanta", 700, 300s);
     ASSERT_FALSE(window.id.empty()) << sim.Errors();
     // The one-time help messages of a first start come up over it: each is answered with
     // Return once it has the focus.

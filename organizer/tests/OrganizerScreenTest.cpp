@@ -180,9 +180,10 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     EXPECT_LT(GeometryOf(progress).width, 600);
     EXPECT_EQ(other.Wait(60s), 0) << other.Errors();
 
-    const std::string window = WaitForWindow(first.Pid(), [](const std::string&, const Geometry& g) {
-        return g.width >= 800;
-    });
+    // The window follows the first generation of the preset library, which grows with every
+    // installed plug-in and runs slowly under the sanitizers.
+    const std::string window = WaitForWindow(
+        first.Pid(), [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
     ASSERT_FALSE(window.empty()) << first.Errors();
     std::this_thread::sleep_for(300ms);  // the first frames of the preview
 
