@@ -41,6 +41,7 @@ constexpr HeavierPreset kHeavierPresets[] = {
     {"trans30", 3, "the wheel, the object of the library with the most triangles"},
     {"trans21", 8, "eight strips, each with its soft shadow"},
     {"trans13", 2, "granularity 15: the most tiles"},
+    {"trans22", 9, "grid size 20: 80 slabs with coloured walls"},
     {"trans17", 7, "a shadow of both cards and a background picture"},
     {"trans12", 5, "30 slats, the most of the built-in presets"},
 };
