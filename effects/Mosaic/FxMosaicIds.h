@@ -8,14 +8,19 @@
 // Strings.
 #define IDS_TRANS01_OPTIONS_TITLE 1
 #define IDS_TRANS01_ADVANCED_TITLE 2
+// The common library's tab titles.
+#define IDS_TRANS01_BACKGROUND_TITLE 320
+#define IDS_TRANS01_LIGHT_TITLE 321
+#define IDS_TRANS01_SHADOW_TITLE 322
+#define IDS_TRANS01_TILT_TITLE 323
 
 // Page templates.
 #define IDD_TRANS01_OPTIONS 100
 #define IDD_TRANS01_ADVANCED 101
 
 // Icons of the common library: the turn senses about the horizontal and the vertical axis.
-#define IDI_TRANS01_SENSE_HORIZONTAL 408
-#define IDI_TRANS01_SENSE_VERTICAL 410
+#define IDI_TRANS01_SENSE_HORIZONTAL 408  // 408-409
+#define IDI_TRANS01_SENSE_VERTICAL 410    // 410-411
 
 // Controls.
 #define IDC_TRANS01_TILES_X 1004

@@ -19,7 +19,7 @@ struct FxMosaicParams {
     std::uint16_t sense_horizontal;   // turn about the horizontal axis reversed when not 0
     std::uint16_t first_axis;         // "FirstAxis": the parity that turns about the horizontal axis
     std::uint16_t reserved_22;
-    float perspective;                // "Perspective": 0 strong .. 100 almost none
+    float perspective;                // "Perspective": 0 almost none .. 100 strong
     std::uint8_t reserved_28[12];
     float depth;                      // "Depth": how far the grid moves back, percent
     FxBackground background;
