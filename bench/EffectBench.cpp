@@ -44,6 +44,7 @@ constexpr HeavierPreset kHeavierPresets[] = {
     {"trans22", 9, "grid size 20: 80 slabs with coloured walls"},
     {"trans17", 7, "a shadow of both cards and a background picture"},
     {"trans12", 5, "30 slats, the most of the built-in presets"},
+    {"trans01", 2, "36 x 24 tiles, each with its soft square shadow"},
 };
 
 struct Frame {

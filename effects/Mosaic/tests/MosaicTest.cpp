@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <utility>
-#include <numbers>
 #include <vector>
 
 #include "effects/Mosaic/FxMosaicLayout.h"
@@ -30,8 +29,6 @@ namespace {
 
 using namespace zn::effects::testing;
 using P = FxMosaicParams;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 FxSweepPlugin Trans01() {
     FxSweepPlugin plugin;
