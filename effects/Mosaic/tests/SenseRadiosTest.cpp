@@ -10,6 +10,7 @@
 
 #include "effects/Mosaic/CFxSenseRadios.h"
 #include "fxcore/CFxIniFile.h"
+#include "platform/testing/TestEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ protected:
         m_horizontal.Init(3, 4, 0);
     }
     fs::path File(const std::string& text) {
-        const fs::path path = fs::path(testing::TempDir()) / "MosaicSenses.FIP";
+        const fs::path path = m_dir.Path() / "MosaicSenses.FIP";
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -43,6 +44,8 @@ protected:
         return s;
     }
 
+    // A folder of this process: runs of other builds at the same time keep their own file.
+    zn::testing::ScopedTempDir m_dir;
     CFxRadioGroup m_vertical{CFxSenseRadios::kOldKey, nullptr, 1, 0};
     CFxSenseRadios m_horizontal{nullptr, 3, 2};
 };
