@@ -44,7 +44,6 @@ constexpr float kNear = 100.0f;
 // Just behind the backdrop, which lies at 2250 from the eye: at the plane itself it is clipped.
 constexpr float kFar = 2260.0f;
 constexpr float kBackdropDepth = 750.0f;
-constexpr float kDepthPerEdge = 3.4f;
 constexpr float kWallGap = 0.005f;
 constexpr float kShowAbove = 1.05f;  // cells above the top a shown box's centre may lie
 constexpr float kLeastShown = 0.2f;  // share of a cut box below which it gets no walls
@@ -156,18 +155,33 @@ CFxGridSurface* Plane(float width, float height, FxVec3 at, FxVec3 turn, CFxMate
     return plane;
 }
 
-// The four walls of a face of size (a, h) centred at (x, y), behind it.
-void AddWalls(CFxGroupNode* group, float a, float h, float x, float y, const BlocksParts& parts) {
+// The walls of a face of size (a, h) centred at (x, y), behind it. A wall whose outer side
+// faces away from the eye (on the axis through the frame's centre) at both ends of the
+// piece's flight never shows: the face in front hides it. `ends` are the piece's start and
+// resting place.
+void AddWalls(CFxGroupNode* group, float a, float h, float x, float y, const FxVec2 (&ends)[2],
+              const BlocksParts& parts) {
     const float d = parts.depth, z = d / 2.0f + kWallGap;
-    group->AddChildren({Plane(d, h, {x - a / 2.0f, y, z}, {0.0f, kPi / 2.0f, 0.0f}, parts.walls),
-                        Plane(d, h, {x + a / 2.0f, y, z}, {0.0f, -kPi / 2.0f, 0.0f}, parts.walls),
-                        Plane(a, d, {x, y + h / 2.0f, z}, {kPi / 2.0f, 0.0f, 0.0f}, parts.walls),
-                        Plane(a, d, {x, y - h / 2.0f, z}, {-kPi / 2.0f, 0.0f, 0.0f}, parts.walls)});
+    const auto seen = [&](float at, bool x_axis, float outward) {
+        for (const FxVec2& end : ends)
+            if (outward * ((x_axis ? end.x : end.y) + at) < 0.0f)
+                return true;
+        return false;
+    };
+    if (seen(x - a / 2.0f, true, -1.0f))
+        group->AddChild(Plane(d, h, {x - a / 2.0f, y, z}, {0.0f, kPi / 2.0f, 0.0f}, parts.walls));
+    if (seen(x + a / 2.0f, true, 1.0f))
+        group->AddChild(Plane(d, h, {x + a / 2.0f, y, z}, {0.0f, -kPi / 2.0f, 0.0f}, parts.walls));
+    if (seen(y + h / 2.0f, false, 1.0f))
+        group->AddChild(Plane(a, d, {x, y + h / 2.0f, z}, {kPi / 2.0f, 0.0f, 0.0f}, parts.walls));
+    if (seen(y - h / 2.0f, false, -1.0f))
+        group->AddChild(Plane(a, d, {x, y - h / 2.0f, z}, {-kPi / 2.0f, 0.0f, 0.0f}, parts.walls));
 }
 
 // Box A or B of a piece: its face showing its cells of B, and its walls. A box reaching
 // over the top of the grid shows only its part inside; one that lies above shows nothing.
-void AddBox(CFxGroupNode* group, const FxBlockPiece& piece, const FxBlockBox& box, const BlocksParts& parts) {
+void AddBox(CFxGroupNode* group, const FxBlockPiece& piece, const FxBlockBox& box, const FxVec2 (&ends)[2],
+            const BlocksParts& parts) {
     const FxBlocksCells& c = parts.cells;
     const float bw = box.width * c.cell_w, bh = box.height * c.cell_h;
     const float x = box.cx * c.cell_w, y = box.cy * c.cell_h;
@@ -192,7 +206,7 @@ void AddBox(CFxGroupNode* group, const FxBlockPiece& piece, const FxBlockBox& bo
     const float h = shown * bh, cy = y - bh / 2.0f + h / 2.0f;
     group->AddChild(Plane(bw, h, {x, cy, 0.0f}, {0.0f, 0.0f, 0.0f}, material));
     if (parts.slabs && parts.walls && shown > kLeastShown)
-        AddWalls(group, bw, h, x, cy, parts);
+        AddWalls(group, bw, h, x, cy, ends, parts);
 }
 
 // The piece's group: its boxes, its flight and, for pieces that appear, its visibility.
@@ -202,13 +216,13 @@ CFxGroupNode* BuildPiece(const FxBlockPiece& piece, const P& p, const BlocksPart
     auto* group = new (std::nothrow) CFxGroupNode;
     if (!group || !group->Reserve(boxes * (parts.slabs ? 5 : 1)))
         return group;
-    AddBox(group, piece, shape.a, parts);
-    if (boxes == 2)
-        AddBox(group, piece, shape.b, parts);
-
     const FxVec2 c = parts.cells.centre;
     const FxVec3 s{piece.start.x + c.x, piece.start.y + c.y, piece.start.z};
     const FxVec3 f{piece.final.x + c.x, piece.final.y + c.y, 0.0f};
+    const FxVec2 ends[2] = {{s.x, s.y}, {f.x, f.y}};
+    AddBox(group, piece, shape.a, ends, parts);
+    if (boxes == 2)
+        AddBox(group, piece, shape.b, ends, parts);
     float arrival = piece.arrival;
     if (parts.slabs) {
         const float k0 = parts.k0, k = k0 / (1.0f + k0);
@@ -298,7 +312,7 @@ int CFxBlocks::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
                             slabs,
                             slabs ? NewWallMaterial(p) : nullptr,
                             cells,
-                            p.edge_height * kDepthPerEdge,
+                            p.edge_height * kFxBlocksDepthPerEdge,
                             FxBlocksPushDown(p.push_down_speed)};
     for (const FxBlockPiece& piece : pieces)
         scene->AddChild(BuildPiece(piece, p, parts));

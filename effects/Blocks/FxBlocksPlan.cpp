@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kDefaultWidth = 8;
-constexpr float kDepthPerEdge = 3.4f;
 
 using P = FxBlocksParams;
 
@@ -90,7 +89,7 @@ int Side(const P& p, const FxBlockPiece& piece, int rows, const CFxLcgTable& tab
 }
 
 void Fall(std::vector<FxBlockPiece>& pieces, const P& p, const FxBlocksGrid& grid, const FxBlocksCells& cells) {
-    const float d = p.edge_height * kDepthPerEdge;
+    const float d = p.edge_height * kFxBlocksDepthPerEdge;
     std::vector<float> lift(pieces.size());
     float largest = 0.0f;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -108,7 +107,7 @@ void Fall(std::vector<FxBlockPiece>& pieces, const P& p, const FxBlocksGrid& gri
 
 void FlyIn(std::vector<FxBlockPiece>& pieces, const P& p, const FxBlocksGrid& grid, const FxBlocksCells& cells,
            const CFxLcgTable& table) {
-    const float c0 = 10.5f * p.falling_height, b = p.falling_height * 0.0035f, d = p.edge_height * kDepthPerEdge;
+    const float c0 = 10.5f * p.falling_height, b = p.falling_height * 0.0035f, d = p.edge_height * kFxBlocksDepthPerEdge;
     const float spread = p.block_offset / 4.0f;
     const float last = static_cast<float>(pieces.size() - 1);
     const float I = cells.cell_w, J = cells.cell_h, vx = cells.view.x, vy = cells.view.y;

@@ -11,6 +11,9 @@
 #include "effects/shared/CFxLcgTable.h"
 #include "effects/shared/FxViewUnits.h"
 
+// Slab thickness in scene units per unit of EdgeHeight.
+inline constexpr float kFxBlocksDepthPerEdge = 3.4f;
+
 struct FxBlocksGrid {
     int width;   // columns, 4..20
     int rows;    // t - 1, t or t + 1, t = trunc(0.75 width)

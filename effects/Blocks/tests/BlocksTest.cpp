@@ -559,7 +559,8 @@ TEST(BlocksStage, AtTheEndTheFacesTileTheActiveAreaWithTheWallsBehind) {
         if (edge == 0.0f) {
             EXPECT_TRUE(drawn.wall_depths.empty());
         } else {
-            EXPECT_GE(drawn.wall_depths.size(), 4u * drawn.faces.size() / 2);
+            // Walls seen only from inside the slab are left out; the others stay.
+            EXPECT_GE(drawn.wall_depths.size(), drawn.faces.size() / 2);
             for (const auto& [z0, z1] : drawn.wall_depths) {
                 EXPECT_GE(z0, 0.0f);
                 EXPECT_LE(z1, 136.1f);
@@ -569,10 +570,13 @@ TEST(BlocksStage, AtTheEndTheFacesTileTheActiveAreaWithTheWallsBehind) {
 }
 
 TEST(BlocksStage, AtTheStartNoFaceIsInView) {
-    for (std::uint32_t source = 0; source <= 7; ++source) {
+    // Every source with slabs, and flat pieces that appear (the first would arrive at 0).
+    for (std::uint32_t source = 0; source <= 8; ++source) {
         FxRecordingHost host("trans22");
         ASSERT_TRUE(host.Load());
-        host.P<P>().source = source;
+        host.P<P>().source = source == 8 ? FX_BLOCKS_APPEAR : source;
+        if (source == 8)
+            host.P<P>().edge_height = 0.0f;
         ASSERT_EQ(host.Prepare(), 0u);
         ASSERT_EQ(host.Render(0.0f), 0u);
         // Each piece's draw as the eye at z = -1500 sees it through the frame 640 x 480 at
@@ -601,6 +605,31 @@ TEST(BlocksStage, AtTheStartNoFaceIsInView) {
         }
         EXPECT_EQ(in_view, 0) << "source " << source;
     }
+}
+
+TEST(BlocksStage, AnEdgeBitmapThatFailsGivesColourWallsAndTheSettingStays) {
+    FxRecordingHost host("trans22");
+    ASSERT_TRUE(host.Load());
+    host.P<P>().edge_bmp_enable = 1;
+    std::strcpy(host.P<P>().edge_bmp, ".\\Artwork\\NoSuchEdge.bmp");
+    ASSERT_EQ(host.Prepare(), 0u);
+    ASSERT_EQ(host.Render(0.5f), 0u);
+    int walls = 0;
+    for (const FxRecordedDraw& draw : host.Stage().Draws()) {
+        if (!draw.HasVertices() || draw.vertex_count == 0)
+            continue;
+        float z0 = 1e9f, z1 = -1e9f;
+        for (std::size_t i = 0; i < draw.vertex_count; ++i) {
+            z0 = std::min(z0, draw.WorldPosition(i)[2]);
+            z1 = std::max(z1, draw.WorldPosition(i)[2]);
+        }
+        if (z1 - z0 > 0.01f) {
+            ++walls;
+            EXPECT_EQ(draw.texture_count, 0u);
+        }
+    }
+    EXPECT_GT(walls, 0);
+    EXPECT_EQ(host.P<P>().edge_bmp_enable, 1u);
 }
 
 // --- The installed plug-in -------------------------------------------------------------------------
