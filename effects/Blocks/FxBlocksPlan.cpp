@@ -107,7 +107,8 @@ void Fall(std::vector<FxBlockPiece>& pieces, const P& p, const FxBlocksGrid& gri
 
 void FlyIn(std::vector<FxBlockPiece>& pieces, const P& p, const FxBlocksGrid& grid, const FxBlocksCells& cells,
            const CFxLcgTable& table) {
-    const float c0 = 10.5f * p.falling_height, b = p.falling_height * 0.0035f, d = p.edge_height * kFxBlocksDepthPerEdge;
+    const float c0 = 10.5f * p.falling_height, b = p.falling_height * 0.0035f;
+    const float d = p.edge_height * kFxBlocksDepthPerEdge;
     const float spread = p.block_offset / 4.0f;
     const float last = static_cast<float>(pieces.size() - 1);
     const float I = cells.cell_w, J = cells.cell_h, vx = cells.view.x, vy = cells.view.y;

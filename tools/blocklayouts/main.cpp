@@ -96,8 +96,9 @@ bool WritePicture(const std::vector<Layout>& layouts, const char* path) {
                 owner[static_cast<std::size_t>(piece.y + c.y) * layout.width + piece.x + c.x] = static_cast<int>(k);
         }
         const auto at = [&](int x, int y) {
-            return x < 0 || x >= layout.width || y < 0 || y >= 32 ? -2
-                                                                  : owner[static_cast<std::size_t>(y) * layout.width + x];
+            if (x < 0 || x >= layout.width || y < 0 || y >= 32)
+                return -2;
+            return owner[static_cast<std::size_t>(y) * layout.width + x];
         };
         for (int y = 0; y < 21; ++y)
             for (int x = 0; x < layout.width; ++x) {
