@@ -722,10 +722,12 @@ void Device::ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t s
     setup.has_normals = (fvf & D3DFVF_NORMAL) != 0;
     m_diffuse.resize(count * 4);
     m_specular.resize(count * 4);
-    LightVertices(setup, vertices, stride, count, m_diffuse.data(), m_specular.data());
+    // Without a specular part anywhere the sum would add zero: the renderer is spared the
+    // secondary colour (one interpolated colour less in every triangle and pixel).
+    const bool specular = LightVertices(setup, vertices, stride, count, m_diffuse.data(), m_specular.data());
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_diffuse.data());
-    if (setup.specular) {
+    if (specular) {
         glEnable(GL_COLOR_SUM);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
         glSecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, m_specular.data());
@@ -762,8 +764,10 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         glDisableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), data);
+        // DrawIndexedPrimitive checked every index against the count: GL need not look.
         if (indices)
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, indices);
+            glDrawRangeElements(GL_TRIANGLES, 0, vertex_count - 1, static_cast<GLsizei>(index_count),
+                                GL_UNSIGNED_SHORT, indices);
         else
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertex_count));
         return kCheckEveryDraw && glGetError() != GL_NO_ERROR ? DDERR_GENERIC : D3D_OK;

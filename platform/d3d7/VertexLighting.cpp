@@ -50,9 +50,12 @@ struct CameraLight {
 
 }  // namespace
 
-void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std::size_t stride, std::size_t count,
+bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std::size_t stride, std::size_t count,
                    std::uint8_t* diffuse, std::uint8_t* specular) {
     const D3DMATERIAL7& m = setup.material;
+    // A material without specular colour gives no specular part whatever the lights do.
+    const bool shiny = setup.specular && (m.specular.r != 0.0f || m.specular.g != 0.0f || m.specular.b != 0.0f);
+    std::uint8_t any_specular = 0;
     const D3DMATRIX normal_matrix = NormalMatrix(setup.world_view);
     const Rgb global_ambient = Unpack(setup.ambient);
 
@@ -76,7 +79,7 @@ void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         D3DVECTOR n = TransformDirection({data[3], data[4], data[5]}, normal_matrix);
         if (setup.normalize)
             n = Normalized(n);
-        const D3DVECTOR to_eye = !setup.specular       ? D3DVECTOR{}
+        const D3DVECTOR to_eye = !shiny                ? D3DVECTOR{}
                                  : setup.local_viewer ? Normalized({-p.x, -p.y, -p.z})
                                                       : D3DVECTOR{0.0f, 0.0f, -1.0f};
 
@@ -118,7 +121,7 @@ void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
             d.r += scale * (light.dcvAmbient.r * m.ambient.r + lambert * light.dcvDiffuse.r * m.diffuse.r);
             d.g += scale * (light.dcvAmbient.g * m.ambient.g + lambert * light.dcvDiffuse.g * m.diffuse.g);
             d.b += scale * (light.dcvAmbient.b * m.ambient.b + lambert * light.dcvDiffuse.b * m.diffuse.b);
-            if (setup.specular && n_dot_l > 0.0f) {
+            if (shiny && n_dot_l > 0.0f) {
                 const D3DVECTOR half =
                     Normalized({to_light.x + to_eye.x, to_light.y + to_eye.y, to_light.z + to_eye.z});
                 const float n_dot_h = Dot(n, half);
@@ -140,7 +143,9 @@ void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         out_s[1] = ToByte(s.g);
         out_s[2] = ToByte(s.b);
         out_s[3] = 0;
+        any_specular |= out_s[0] | out_s[1] | out_s[2];
     }
+    return any_specular != 0;
 }
 
 }  // namespace zn::d3d7

@@ -26,8 +26,8 @@ struct LightingSetup {
 
 // Lights `count` vertices (position then normal, 3 floats each, `stride` bytes apart).
 // Writes RGBA bytes of the diffuse colour and RGB bytes (plus a zero byte) of the
-// specular colour per vertex.
-void LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std::size_t stride, std::size_t count,
+// specular colour per vertex. True when some vertex has a specular part.
+bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std::size_t stride, std::size_t count,
                    std::uint8_t* diffuse, std::uint8_t* specular);
 
 }  // namespace zn::d3d7

@@ -60,5 +60,48 @@ TEST(VertexLighting, ColoursOfAnyFloatBecomeBytes) {
     }
 }
 
+// The lighting answers whether any vertex has a specular part: a material without
+// specular colour, a light that turns away or a power that dims the highlight to nothing
+// give none, and all specular bytes are then zero.
+TEST(VertexLighting, SaysWhetherAnyVertexHasASpecularPart) {
+    const struct {
+        const char* name;
+        float material_specular, light_z;
+        bool expected;
+    } cases[] = {
+        {"shiny, lit from the front", 1.0f, 1.0f, true},
+        {"no specular colour", 0.0f, 1.0f, false},
+        {"light from behind", 1.0f, -1.0f, false},
+        {"NaN specular colour", kNaN, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DLIGHT7 light{};
+        light.dltType = D3DLIGHT_DIRECTIONAL;
+        light.dcvDiffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.dcvSpecular = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.dvDirection = {0.0f, 0.0f, c.light_z};
+        LightingSetup setup{};
+        setup.world_view = IdentityMatrix();
+        setup.view = IdentityMatrix();
+        setup.material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        setup.material.specular = {c.material_specular, c.material_specular, c.material_specular, 1.0f};
+        setup.material.power = 8.0f;
+        setup.lights[0] = &light;
+        setup.specular = true;
+        setup.local_viewer = true;
+        setup.has_normals = true;
+        // Two vertices in front of the eye, facing it.
+        const float vertices[2][6] = {{0.0f, 0.0f, 5.0f, 0.0f, 0.0f, -1.0f}, {0.5f, 0.0f, 5.0f, 0.0f, 0.0f, -1.0f}};
+        std::array<std::uint8_t, 8> diffuse{}, specular{};
+        const bool any = LightVertices(setup, reinterpret_cast<const std::uint8_t*>(vertices), sizeof vertices[0], 2,
+                                       diffuse.data(), specular.data());
+        EXPECT_EQ(any, c.expected);
+        if (!any)
+            for (std::uint8_t byte : specular)
+                EXPECT_EQ(byte, 0);
+    }
+}
+
 }  // namespace
 }  // namespace zn::d3d7
