@@ -1,0 +1,3 @@
+#include "effects/cubes/FxRandomTable.h"
+
+CFxLcgTable FxRandomTable() { return CFxLcgTable(kFxRandomTableSeed, kFxRandomTableSize); }
