@@ -46,6 +46,7 @@ constexpr HeavierPreset kHeavierPresets[] = {
     {"trans12", 5, "30 slats, the most of the built-in presets"},
     {"trans01", 2, "36 x 24 tiles, each with its soft square shadow"},
     {"trans18", 5, "10 x 10 boxes: the most faces"},
+    {"trans20", 5, "10 x 10 boxes: the most faces"},
 };
 
 struct Frame {
