@@ -115,10 +115,13 @@ int CFxCubeSpin::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
             const float land_column = static_cast<float>(m == 0 ? j : landing);
             const float land_row = static_cast<float>(m == 0 ? landing : i);
             auto* ma = FxCubeCellMaterial(colours, a, grid, static_cast<float>(j), static_cast<float>(i), crop);
-            auto* mb = FxCubeCellMaterial(colours, b, grid, land_column, land_row, crop);
             CFxMaterial* mp = picture ? FxCubeCellMaterial(colours, picture, grid, land_column, land_row, crop)
                                       : new CFxMaterial(colours);
             const FxCubeSpinEnd end = FxCubeSpinEndOf(axis, static_cast<int>(2.0f * m_table.Next()));
+            // Only a box that turns has a face of B.
+            CFxMaterial* mb = end.side == FxCubeSide::kNone
+                                  ? mp
+                                  : FxCubeCellMaterial(colours, b, grid, land_column, land_row, crop);
             const auto side = [&](FxCubeSide s) { return end.side == s ? mb : mp; };
 
             auto* box = new CFxGroupNode;
