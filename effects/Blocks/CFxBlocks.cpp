@@ -47,6 +47,7 @@ constexpr float kBackdropDepth = 750.0f;
 constexpr float kWallGap = 0.005f;
 constexpr float kShowAbove = 1.05f;  // cells above the top a shown box's centre may lie
 constexpr float kLeastShown = 0.2f;  // share of a cut box below which it gets no walls
+constexpr float kWallPower = 120.0f;
 
 // The shared parts every piece is made of.
 struct BlocksParts {
@@ -126,7 +127,8 @@ CFxImageTexture* LoadEdgeBitmap(const P& p) {
     return image;
 }
 
-// One material for all walls: the bitmap when it loads, else the colour.
+// One material for all walls: the bitmap when it loads, else the colour. Both take the
+// highlight's power 120: without one a white highlight would cover every lit wall.
 CFxMaterial* NewWallMaterial(const P& p) {
     auto* colours = new (std::nothrow) CFxMaterialColors;
     if (!colours)
@@ -136,13 +138,14 @@ CFxMaterial* NewWallMaterial(const P& p) {
         colours->SetAmbient({1.0f, 1.0f, 1.0f, 1.0f});
         colours->SetDiffuse({1.0f, 1.0f, 1.0f, 1.0f});
         colours->SetSpecular({1.0f, 1.0f, 1.0f, 1.0f});
+        colours->SetPower(kWallPower);
         return new (std::nothrow) CFxMaterial(colours, image);
     }
     const float* c = p.edge_color;
     colours->SetAmbient({c[0], c[1], c[2], c[3]});
     colours->SetDiffuse({c[0], c[1], c[2], c[3]});
     colours->SetSpecular({c[0], c[1], c[2], 1.0f});
-    colours->SetPower(120.0f);
+    colours->SetPower(kWallPower);
     return new (std::nothrow) CFxMaterial(colours);
 }
 

@@ -24,7 +24,9 @@
 #include "effects/Blocks/FxBlocksRows.h"
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
+#include "effects/testing/FxEffectHost.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -34,6 +36,7 @@
 #include "platform/user/ControlTypes.h"
 #include "platform/user/User.h"
 #include "ui/CFxPageBase.h"
+#include "ui/FxBackground.h"
 
 namespace {
 
@@ -670,5 +673,32 @@ TEST(Trans22Deliverable, PresetsKeepEveryField) {
 }
 
 TEST(Trans22Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans22); }
+
+// Walls with the edge bitmap (written with '\\' as stored data may hold it) go from A to B
+// too and look other than colour walls.
+TEST(Trans22Render, EdgeBitmapWalls) {
+    FxEffectHost host("trans22");
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans22, host));
+    std::vector<std::uint8_t> block = host.Defaults();
+    FxParamsOf<P>(block).edge_bmp_enable = 1;
+    std::strcpy(FxParamsOf<P>(block).edge_bmp, kFxDefaultBackgroundBitmap);
+    FxParamsOf<P>(block).edge_height = 100.0f;
+    FxReseal(block);
+    FxSweepBlock(kTrans22, host, block, FX_PIXFMT_RGB24, "edge-bitmap", {50});
+
+    std::vector<std::uint8_t> colour = block;
+    FxParamsOf<P>(colour).edge_bmp_enable = 0;
+    FxReseal(colour);
+    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    FxPackedFrame frames[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::uint8_t>& b = i == 0 ? block : colour;
+        ASSERT_EQ(host.Prepare(b), 0u);
+        ASSERT_EQ(host.Render(b, 0.5f), 0u);
+        frames[i] = FxPack(host.Out());
+        host.Unprepare();
+    }
+    EXPECT_LT(FxCompare(frames[0], frames[1]).within, 0.99);
+}
 
 }  // namespace
