@@ -245,6 +245,16 @@ TEST(Trans20Scene, EveryBFaceEndsUprightAndUnmirrored) {
     P& p = host.P<P>();
     p.across = 3.0f;
     p.down = 4.0f;
+    // The senses the 12 boxes draw after the shuffle: both of them, for either direction.
+    const CFxLcgTable table = FxRandomTable();
+    for (int m : {0, 1}) {
+        std::uint32_t counter = 0;
+        FxCubeSpinShuffle(m, 3, 4, [&] { return table.At(counter++); });
+        std::set<int> senses;
+        for (std::uint32_t k = 0; k < 12; ++k)
+            senses.insert(static_cast<int>(2.0f * table.At(counter + k)));
+        EXPECT_EQ(senses.size(), 2u) << "m " << m;
+    }
     for (std::uint16_t axis = 0; axis < 4; ++axis) {
         SCOPED_TRACE(axis);
         p.axis = axis;
