@@ -71,6 +71,16 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         c.cos_half_theta = std::cos(light->dvTheta * 0.5f);
         c.cos_half_phi = std::cos(light->dvPhi * 0.5f);
     }
+    if (light_count == 0) {
+        // Emissive and ambient light alone: one colour for every vertex, no specular part.
+        const Rgb d{m.emissive.r + global_ambient.r * m.ambient.r, m.emissive.g + global_ambient.g * m.ambient.g,
+                    m.emissive.b + global_ambient.b * m.ambient.b};
+        const std::uint8_t bytes[4] = {ToByte(d.r), ToByte(d.g), ToByte(d.b), ToByte(m.diffuse.a)};
+        for (std::size_t v = 0; v < count; ++v)
+            std::memcpy(diffuse + v * 4, bytes, 4);
+        std::memset(specular, 0, count * 4);
+        return false;
+    }
 
     for (std::size_t v = 0; v < count; ++v) {
         float data[6] = {};

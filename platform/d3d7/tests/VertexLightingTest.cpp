@@ -103,5 +103,35 @@ TEST(VertexLighting, SaysWhetherAnyVertexHasASpecularPart) {
     }
 }
 
+// Without lights every vertex, wherever it lies and whatever its normal, has the emissive
+// colour plus the ambient light on the material's ambient colour, and no specular part.
+TEST(VertexLighting, WithoutLightsEveryVertexHasTheSameColour) {
+    LightingSetup setup{};
+    setup.world_view = IdentityMatrix();
+    setup.view = IdentityMatrix();
+    setup.material.diffuse = {1.0f, 1.0f, 1.0f, 0.5f};
+    setup.material.ambient = {0.5f, 1.0f, 0.0f, 1.0f};
+    setup.material.emissive = {0.25f, 0.0f, 0.5f, 0.0f};
+    setup.material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    setup.ambient = 0x00FF8000u;
+    setup.specular = true;
+    setup.has_normals = true;
+    const float vertices[3][6] = {
+        {0.0f, 0.0f, 5.0f, 0.0f, 0.0f, -1.0f}, {3.0f, -2.0f, 9.0f, 1.0f, 0.0f, 0.0f}, {kNaN, 0.0f, 1.0f, 0.0f, kInf, 0.0f}};
+    std::array<std::uint8_t, 12> diffuse{}, specular{};
+    specular.fill(7);
+    EXPECT_FALSE(LightVertices(setup, reinterpret_cast<const std::uint8_t*>(vertices), sizeof vertices[0], 3,
+                               diffuse.data(), specular.data()));
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(diffuse[v * 4 + 0], 191);  // 0.25 + 1 x 0.5
+        EXPECT_EQ(diffuse[v * 4 + 1], 128);  // 0 + 0.502 x 1
+        EXPECT_EQ(diffuse[v * 4 + 2], 128);  // 0.5 + 0 x 0
+        EXPECT_EQ(diffuse[v * 4 + 3], 128);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(specular[v * 4 + i], 0);
+    }
+}
+
 }  // namespace
 }  // namespace zn::d3d7
