@@ -42,6 +42,10 @@ void CFxBubbleHelp::OnTick(FxSettingsView* view, HWND dialog) {
     }
     if (++m_rest != 2)
         return;
+    // Nothing over a window that is not the user's: a modal window of its own, another program.
+    HWND root = GetAncestor(dialog, GA_ROOT);
+    if (GetActiveWindow() != root || !IsWindowEnabled(root))
+        return;
     HWND window = WindowFromPoint(cursor);
     if (!window || window == m_last_shown || !IsChild(dialog, window))
         return;

@@ -3,7 +3,8 @@
 // Bubble help for the control under a resting cursor: timer 31 of the dialog ticks every
 // "BubbleHelpTimeIn" ms (HKCU "GUI", default 500; 0 turns it off); on the second tick
 // with the cursor in the same place the help bubble of the control under it shows, once
-// per control. "BubbleHelpButtonsOnly" (default 1) limits it to buttons.
+// per control, while the dialog's window is active and enabled. "BubbleHelpButtonsOnly"
+// (default 1) limits it to buttons.
 
 #include "ui/CFxControl.h"
 

@@ -201,6 +201,7 @@ std::uint32_t CFxPreview::Open() {
 void CFxPreview::Failed() {
     m_failed = 1;
     m_prepared = 0;
+    m_frame_shown = 0;
     if (m_frame.pixels)
         std::memset(m_frame.pixels, 0, static_cast<std::size_t>(m_frame.stride) * static_cast<std::size_t>(m_frame.height));
     UpdateControls();
@@ -223,8 +224,7 @@ void CFxPreview::Close() {
     m_state = FX_PREVIEW_IDLE;
     m_prepared = 0;
     m_controller->EndPreview();
-    if (m_frame.pixels)
-        std::memset(m_frame.pixels, 0, static_cast<std::size_t>(m_frame.stride) * static_cast<std::size_t>(m_frame.height));
+    // The last frame stays on show (under a dialog or a hint) until the next one comes.
 }
 
 std::uint32_t CFxPreview::Reprepare() {
@@ -333,13 +333,14 @@ void CFxPreview::Render() {
         }
     }
     --m_rendering;
+    m_frame_shown = 1;
     if (m_listener)
         SendMessage(m_listener, WM_COMMAND, FX_CMD_PREVIEW_SHOWN, reinterpret_cast<LPARAM>(&shown));
     PaintNow();
 }
 
 void CFxPreview::Paint(HDC dc) {
-    if (m_frame.pixels && m_prepared) {
+    if (m_frame.pixels && (m_prepared || m_frame_shown)) {
         SetDIBitsToDevice(dc, m_client.left, m_client.top, static_cast<DWORD>(m_frame.width),
                           static_cast<DWORD>(m_frame.height), 0, 0, 0, static_cast<UINT>(m_frame.height),
                           m_frame.pixels, reinterpret_cast<const BITMAPINFO*>(&m_header), DIB_RGB_COLORS);

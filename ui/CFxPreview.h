@@ -135,6 +135,8 @@ private:
     std::uint32_t m_rendering = 0;
     // The preview could not open or re-prepare: black, play and position disabled.
     std::uint32_t m_failed = 0;
+    // A frame was rendered since the last failure: it is painted while the preview is closed.
+    std::uint32_t m_frame_shown = 0;
     CFxPreviewPosition m_position_bar;
     FxFrameDesc m_frame{};
     BITMAPINFOHEADER m_header{};

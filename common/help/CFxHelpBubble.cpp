@@ -89,6 +89,16 @@ void Forget(HWND window) {
         UnhookWindowsHookEx(hook);
 }
 
+// Whether the window a bubble belongs to is still the active one and takes input: a bubble
+// never stays over a modal window that its owner opened, nor over another program.
+bool OwnerActive(HWND bubble) {
+    HWND owner = GetWindow(bubble, GW_OWNER);
+    if (!owner)
+        return true;
+    HWND root = GetAncestor(owner, GA_ROOT);
+    return GetActiveWindow() == root && IsWindowEnabled(root);
+}
+
 int TimeoutTicks() {
     const DWORD ms = zn::registry::ReadDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI",
                                              "BubbleHelpTimeOut", 0);
@@ -158,8 +168,7 @@ bool CFxHelpBubble::Show(HWND owner, POINT anchor, bool above, HBITMAP picture, 
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Slid open without taking the activation.
     AnimateWindow(window, kSlideMs, AW_SLIDE | AW_HOR_POSITIVE | AW_VER_POSITIVE);
-    if (above)
-        SetTimer(window, kTimerId, kTickMs, nullptr);
+    SetTimer(window, kTimerId, kTickMs, nullptr);
     return true;
 }
 
@@ -205,6 +214,12 @@ LRESULT CFxHelpBubble::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             PostMessage(hwnd, kFxHelpCloseMessage, 0, 0);
         return 0;
     case WM_TIMER: {
+        if (!OwnerActive(hwnd)) {
+            PostMessage(hwnd, kFxHelpCloseMessage, 0, 0);
+            return 0;
+        }
+        if (!m_above)
+            return 0;
         POINT cursor{};
         GetCursorPos(&cursor);
         const bool moved = std::abs(cursor.x - m_anchor.x) > kAnchorSlack || std::abs(cursor.y - m_anchor.y) > kAnchorSlack;

@@ -2,8 +2,10 @@
 
 // A help topic shown as a bubble: a top-most bordered popup of the "FxHelp Window" class
 // beside an anchor point, shown without taking the focus, that closes itself on the next
-// key press or mouse button of its owner's thread. A bubble above its anchor also closes
-// when the pointer leaves the anchor or its time runs out. The object goes with its window.
+// key press or mouse button of its owner's thread, or when its owner's window is no longer
+// the active one or is disabled (a modal window opened over it). A bubble above its anchor
+// also closes when the pointer leaves the anchor or its time runs out. The object goes with
+// its window.
 
 #include "platform/base/WinTypes.h"
 

@@ -216,6 +216,45 @@ TEST_F(HelpTest, AboveBubbleClosesOnTimeoutMoveAndButton) {
     m_help(1, server, 0);
 }
 
+// A bubble of either kind goes at the next tick once its owner's window is disabled (a modal
+// window opened over it) or another window is activated.
+TEST_F(HelpTest, BubbleClosesWhenItsOwnerIsDisabledOrInactive) {
+    WriteHelp(Help("FxHelp.KWH"), {{1, "Owner rules"}});
+    const std::intptr_t server = Open(nullptr, nullptr);
+    ASSERT_NE(server, 0);
+    zn::user::SetTestClock(1000);
+    const POINT anchor{200, 200};
+    zn::user::InjectMouseMove(anchor);
+    zn::user::PumpMessages();
+    HWND owner = CreateWindowEx(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND other = CreateWindowEx(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && other);
+    for (const bool above : {false, true}) {
+        for (const bool disable : {false, true}) {
+            SCOPED_TRACE(std::string(above ? "above" : "below") + (disable ? ", owner disabled" : ", other active"));
+            EnableWindow(owner, TRUE);
+            SetActiveWindow(owner);
+            FxHelpBubbleRecord record{owner, anchor.x, anchor.y, 1};
+            ASSERT_EQ(m_help(above ? 4 : 2, server, reinterpret_cast<std::intptr_t>(&record)), 1);
+            zn::user::AdvanceTestClock(100);
+            zn::user::PumpMessages();
+            ASSERT_NE(FindBubble(), nullptr) << "the owner is active";
+            if (disable)
+                EnableWindow(owner, FALSE);
+            else
+                SetActiveWindow(other);
+            zn::user::AdvanceTestClock(100);
+            zn::user::PumpMessages();
+            EXPECT_EQ(FindBubble(), nullptr);
+        }
+    }
+    DestroyWindow(other);
+    DestroyWindow(owner);
+    m_help(1, server, 0);
+}
+
 TEST_F(HelpTest, BubblePictureAndOneTimeMessage) {
     WriteHelp(Help("FxHelp.KWH"),
               {{20, "Press {\\b\\cf12 OK} to keep the settings."}, {50000, "\\u27426?\\u36814?\\u20351?\\u29992?\\u12290? \\par Second paragraph."}});

@@ -23,6 +23,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/ScreenHarness.h"
+#include "ui/CFxPreview.h"
 
 namespace zn::organizer::testing {
 namespace {
@@ -118,21 +119,47 @@ protected:
     fs::path m_dest;
 };
 
-// Where button 3621 lies inside the organizer window: the same template laid out here,
-// headless, with the same fonts.
-POINT ConfigureButtonOffset() {
+// Where a control lies inside the organizer window: the same template laid out here,
+// headless, with the same fonts. Empty when the control is not there.
+RECT ControlInWindow(int id) {
+    // The preview's class, which the template names.
+    struct PreviewClass {
+        PreviewClass() { CFxPreview::AcquireClass(); }
+        ~PreviewClass() { CFxPreview::ReleaseClass(); }
+    } preview_class;
     HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
                                     0);
-    POINT offset{-1, -1};
+    RECT place{};
     if (!dialog)
-        return offset;
-    RECT window{}, button{};
+        return place;
+    RECT window{};
     GetWindowRect(dialog, &window);
-    GetWindowRect(GetDlgItem(dialog, FX_ID_CONFIGURE), &button);
-    offset = {(button.left + button.right) / 2 - window.left, (button.top + button.bottom) / 2 - window.top};
+    if (HWND control = GetDlgItem(dialog, id)) {
+        GetWindowRect(control, &place);
+        place = {place.left - window.left, place.top - window.top, place.right - window.left,
+                 place.bottom - window.top};
+    }
     DestroyWindow(dialog);
-    return offset;
+    return place;
+}
+
+// Where button 3621 lies inside the organizer window (its middle); -1 when it is not there.
+POINT ConfigureButtonOffset() {
+    const RECT button = ControlInWindow(FX_ID_CONFIGURE);
+    if (button.right <= button.left)
+        return {-1, -1};
+    return {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+}
+
+// The share of a grabbed rectangle's pixels that are black.
+double BlackShare(const zn::user::testing::ScreenPixels& p) {
+    if (p.pixels.empty())
+        return 1.0;
+    const auto black = std::count_if(p.pixels.begin(), p.pixels.end(), [](std::uint32_t c) {
+        return (c & 0xf0f0f0) == 0;
+    });
+    return static_cast<double>(black) / static_cast<double>(p.pixels.size());
 }
 
 // Without a display, and not asked to run headless, the program says why and ends with 1
@@ -215,6 +242,96 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
     EXPECT_EQ(first.Wait(60s), 0) << first.Errors();
     EXPECT_EQ(fs::file_size(m_dest / "Organizer.cfg"), kFxOrganizerRecordSize);
+}
+
+// What stays on screen while the organizer opens a modal window: the help bubble shown for
+// the button under the resting pointer closes when that button is clicked, and the preview
+// keeps its last frame under the settings dialog and under the hint shown after it.
+TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
+    // The hint after the first accepted configuration is not seen yet.
+    char configured[16];
+    std::snprintf(configured, sizeof(configured), "%04x", static_cast<unsigned>(FX_TOPIC_CONFIGURED));
+    zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", configured, 0);
+
+    Child program({(m_dest / "customizer").string()}, Env());
+    ASSERT_TRUE(program.Started());
+    const std::string window = WaitForWindow(program.Pid(), [](const std::string&, const Geometry& g) {
+        return g.width >= 800;
+    });
+    ASSERT_FALSE(window.empty()) << program.Errors();
+    const Geometry g = GeometryOf(window);
+    const RECT place = ControlInWindow(FX_ID_PREVIEW);
+    ASSERT_GT(place.right - place.left, 4);
+    // Inside the border.
+    const RECT preview{g.x + place.left + 2, g.y + place.top + 2, g.x + place.right - 2, g.y + place.bottom - 2};
+    auto grab_preview = [&] {
+        return zn::user::testing::GrabScreen(m_server->Display(), preview.left, preview.top,
+                                             preview.right - preview.left, preview.bottom - preview.top);
+    };
+    std::this_thread::sleep_for(1s);  // frames of the preview
+    const auto playing = grab_preview();
+    ASSERT_TRUE(playing);
+    ASSERT_LT(BlackShare(*playing), 0.5) << "the preview shows no frame before the dialog";
+
+    // The pointer rests on the configure button until its bubble shows.
+    const POINT configure = ConfigureButtonOffset();
+    ASSERT_GE(configure.x, 0);
+    const std::string at_configure[] = {std::to_string(g.x + configure.x), std::to_string(g.y + configure.y)};
+    Run({"xdotool", "mousemove", at_configure[0], at_configure[1]});
+    const std::string bubble = WaitForWindow(
+        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window; }, 10s);
+    ASSERT_FALSE(bubble.empty()) << "no bubble over the resting pointer";
+
+    // A click on the options button: its dialog opens, the bubble goes, and no bubble of the
+    // button the pointer still rests on comes over the dialog.
+    const RECT options = ControlInWindow(FX_ID_CUSTOMIZER);
+    Run({"xdotool", "mousemove", std::to_string(g.x + (options.left + options.right) / 2),
+         std::to_string(g.y + (options.top + options.bottom) / 2), "click", "1"});
+    const std::string options_dialog = WaitForWindow(
+        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window && id != bubble; });
+    ASSERT_FALSE(options_dialog.empty()) << program.Errors();
+    EXPECT_TRUE(WaitGone(program.Pid(), bubble, 3s)) << "the bubble stays over the options dialog";
+    std::this_thread::sleep_for(2s);
+    for (const std::string& id : Windows(program.Pid()))
+        EXPECT_TRUE(id == window || id == options_dialog) << "a bubble over the options dialog";
+    Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-options-no-bubble.png").string()});
+    Run({"xdotool", "windowfocus", "--sync", options_dialog, "key", "Escape"});
+    ASSERT_TRUE(WaitGone(program.Pid(), options_dialog));
+
+    // A click on the configure button opens the settings dialog: no bubble over it, and the
+    // preview keeps its frame.
+    Run({"xdotool", "mousemove", at_configure[0], at_configure[1], "click", "1"});
+    const std::string dialog = WaitForWindow(program.Pid(), [&](const std::string& id, const Geometry& d) {
+        return id != window && d.width > 300;
+    });
+    ASSERT_FALSE(dialog.empty()) << program.Errors();
+    std::this_thread::sleep_for(2s);
+    for (const std::string& id : Windows(program.Pid()))
+        EXPECT_TRUE(id == window || id == dialog) << "a bubble over the settings dialog";
+    const auto under_dialog = grab_preview();
+    ASSERT_TRUE(under_dialog);
+    EXPECT_LT(BlackShare(*under_dialog), 0.5) << "the preview turns black under the settings dialog";
+    Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-preview-under-dialog.png").string()});
+
+    // Its OK button (bottom right, left of Cancel): the configuration is taken and its
+    // one-time hint shows over the window.
+    const Geometry d = GeometryOf(dialog);
+    Run({"xdotool", "mousemove", std::to_string(d.x + d.width - 158), std::to_string(d.y + d.height - 27), "click",
+         "1"});
+    ASSERT_TRUE(WaitGone(program.Pid(), dialog));
+    const std::string hint = WaitForWindow(
+        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window; }, 10s);
+    ASSERT_FALSE(hint.empty()) << "no hint after the first configuration";
+    std::this_thread::sleep_for(500ms);
+    const auto under_hint = grab_preview();
+    ASSERT_TRUE(under_hint);
+    EXPECT_LT(BlackShare(*under_hint), 0.5) << "the preview turns black under the hint";
+    Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-preview-under-hint.png").string()});
+    Run({"xdotool", "windowfocus", "--sync", hint, "key", "Return"});
+    EXPECT_TRUE(WaitGone(program.Pid(), hint));
+
+    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
 
 }  // namespace

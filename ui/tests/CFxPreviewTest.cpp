@@ -341,6 +341,33 @@ TEST_F(PreviewTest, ThePreviewShowsTheMixersOutputBitForBit) {
     EXPECT_EQ(Pixels(), Expected(2500.0f / 6000.0f));
 }
 
+// Closed while a dialog or a hint is up, the preview keeps its last frame on show, painted
+// anew as often as asked; a failure to open again turns it black.
+TEST_F(PreviewTest, AClosedPreviewKeepsItsLastFrame) {
+    Open();
+    const float quarter = 0.25f;
+    Cmd(FX_PREVIEW_SET_POSITION, &quarter);
+    Pump();
+    const std::vector<std::uint32_t> shown = Pixels();
+    ASSERT_EQ(shown, Expected(0.25f));
+    Cmd(FX_PREVIEW_CLOSE);
+    EXPECT_FALSE(m_preview->IsPrepared());
+    InvalidateRect(m_preview->GetHandle(), nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(Pixels(), shown);
+
+    int boxes = 0;
+    zn::user::SetDialogScript([&boxes](HWND box) {
+        ++boxes;
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    m_controller.m_driver.m_fail_prepare = 1;
+    Cmd(FX_PREVIEW_OPEN);
+    EXPECT_EQ(boxes, 1);
+    for (std::uint32_t pixel : Pixels())
+        ASSERT_EQ(pixel, 0u);
+}
+
 TEST_F(PreviewTest, PositionBarMapsPixelsAndSendsPositions) {
     Open();
     Cmd(FX_PREVIEW_STOP);
