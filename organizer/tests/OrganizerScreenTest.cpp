@@ -255,9 +255,9 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
 
     Child program({(m_dest / "customizer").string()}, Env());
     ASSERT_TRUE(program.Started());
-    const std::string window = WaitForWindow(program.Pid(), [](const std::string&, const Geometry& g) {
-        return g.width >= 800;
-    });
+    // After the first generation of the preset library (slow under the sanitizers).
+    const std::string window = WaitForWindow(
+        program.Pid(), [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
     ASSERT_FALSE(window.empty()) << program.Errors();
     const Geometry g = GeometryOf(window);
     const RECT place = ControlInWindow(FX_ID_PREVIEW);
