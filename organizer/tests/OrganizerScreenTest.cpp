@@ -281,6 +281,12 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     const std::string bubble = WaitForWindow(
         program.Pid(), [&](const std::string& id, const Geometry&) { return id != window; }, 10s);
     ASSERT_FALSE(bubble.empty()) << "no bubble over the resting pointer";
+    std::this_thread::sleep_for(400ms);  // slid open
+    const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(usable);
+    Run({"import", "-window", "root", "-crop", std::to_string(g.width) + "x160+" + std::to_string(g.x) + "+" +
+                                                     std::to_string(g.y),
+         (usable / "toolbar-tooltip-configure.png").string()});
 
     // A click on the options button: its dialog opens, the bubble goes, and no bubble of the
     // button the pointer still rests on comes over the dialog.

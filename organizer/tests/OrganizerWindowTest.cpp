@@ -6,11 +6,13 @@
 #include <thread>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "organizer/CFxOptionsDialog.h"
 #include "organizer/CFxOrganizerHost.h"
+#include "organizer/CFxOrganizerPanes.h"
 #include "organizer/CFxOrganizerWindow.h"
 #include "organizer/CFxProgressDialog.h"
 #include "organizer/FxOrganizerIds.h"
@@ -18,6 +20,7 @@
 #include "organizer/tests/OrganizerInstallation.h"
 #include "organizer/tests/OrganizerTestKit.h"
 #include "platform/registry/Registry.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
@@ -358,6 +361,46 @@ TEST_F(OrganizerWindowTest, InitPresetsButtonAndMachineSettings) {
     EXPECT_EQ(FxWriteMachineSetting(REG_DWORD, "Sub", "Value", &value, sizeof(value)), 1);
     EXPECT_EQ(zn::registry::ReadDword(HKEY_LOCAL_MACHINE, std::string(kFxProductKey) + "\\Sub", "Value"), 5u);
     EXPECT_EQ(FxClearHelpMessages(1), 0);
+}
+
+// The organizer's help topics (FxLauncher) of the controls of its window: each one starts
+// with the control's own caption, or for a control without one with its role, then "：".
+TEST(OrganizerHelpTopicsTest, EveryControlOfTheWindowHasATopicThatNamesIt) {
+    std::ifstream source(zn::testing::SourceDir() / "common" / "help" / "topics" / "FxLauncher.txt");
+    ASSERT_TRUE(source);
+    std::map<int, std::string> topics;
+    int topic = 0;
+    for (std::string line; std::getline(source, line);) {
+        if (!line.empty() && line.front() == '@')
+            topic = std::atoi(line.c_str() + 1);
+        else if (topic && !line.empty() && !topics.count(topic))
+            topics[topic] = line;
+    }
+    // Controls without a caption of their own.
+    const std::map<int, std::string> roles = {
+        {FX_ID_CATEGORY_TREE, "类别"}, {FX_ID_PRESET_LIST, "预置"},  {FX_ID_TOOLBAR, "工具栏"},
+        {FX_ID_ORGANIZER_LOGO, "标志"}, {FX_ID_EFFECT_NAME, "效果"}, {FX_ID_PRESET_NAME, "预置"},
+        {FX_ID_RESERVED_BUTTON, "帮助"}, {FX_ID_INIT_PRESETS, "重新生成"},
+    };
+    HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
+                                    [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+                                    0);
+    ASSERT_NE(dialog, nullptr);
+    int checked = 0;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(control);
+        if (id < 3600 || id > 3699)
+            continue;  // the preview's and the dialog's own controls have the common topics
+        char caption[64] = {};
+        GetWindowText(control, caption, sizeof(caption));
+        const std::string name = *caption ? caption : (roles.count(id) ? roles.at(id) : "?");
+        SCOPED_TRACE(std::to_string(id) + " " + name);
+        ASSERT_TRUE(topics.count(id)) << "no topic";
+        EXPECT_EQ(topics[id].rfind(name + "：", 0), 0u) << topics[id];
+        ++checked;
+    }
+    DestroyWindow(dialog);
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace
