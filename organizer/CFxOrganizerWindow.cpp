@@ -197,6 +197,21 @@ void CFxOrganizerWindow::DrawToolbar(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &line, GetSysColorBrush(COLOR_BTNSHADOW));
 }
 
+void CFxOrganizerWindow::ShowHint(UINT topic) {
+    m_pending_hints.push_back(topic);
+    // A hint asked for while one is open (its modal loop runs the window's posted commands)
+    // waits until that one is closed.
+    if (m_showing_hint)
+        return;
+    m_showing_hint = 1;
+    while (!m_pending_hints.empty()) {
+        const UINT next = m_pending_hints.front();
+        m_pending_hints.erase(m_pending_hints.begin());
+        FxShowHelpTopic(m_dialog, next, kFxLauncherHelp);
+    }
+    m_showing_hint = 0;
+}
+
 void CFxOrganizerWindow::ShowOptions() {
     CFxOptionsDialog options;
     options.RunModal(m_dialog);
@@ -228,7 +243,7 @@ LRESULT CFxOrganizerWindow::OnCommand(HWND dialog, WPARAM wparam, LPARAM lparam)
         }
         return 1;
     case FX_CMD_ORGANIZER_HELP:
-        FxShowHelpTopic(dialog, static_cast<UINT>(lparam), kFxLauncherHelp);
+        ShowHint(static_cast<UINT>(lparam));
         return 1;
     default:
         return PaneCommand(id) ? 1 : 0;
@@ -308,7 +323,7 @@ int CFxOrganizerWindow::ConfigurePreset() {
         std::memcpy(m_record, copy, size);
         if (m_first_configure) {
             m_first_configure = 0;
-            FxShowHelpTopic(m_dialog, FX_TOPIC_CONFIGURED, kFxLauncherHelp);
+            ShowHint(FX_TOPIC_CONFIGURED);
         }
     }
     m_host->ShowRecordedError(m_dialog);

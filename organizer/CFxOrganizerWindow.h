@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fxcore/FxEffectRecords.h"
 #include "organizer/CFxOrganizerPanes.h"
@@ -93,6 +94,8 @@ private:
 
     void SetButtonIcons(HWND dialog);
     void ShowOptions();
+    // Shows a one-time hint of the window, after the one open now if any.
+    void ShowHint(UINT topic);
     void Preview(WORD command);
     void DrawToolbar(const DRAWITEMSTRUCT& item);
 
@@ -109,6 +112,9 @@ private:
     char m_unsaved_text[100] = {};
     UINT m_first_configure = 1;
     UINT m_first_show = 1;
+    // One-time hints: one open at a time, the others waiting in order.
+    UINT m_showing_hint = 0;
+    std::vector<UINT> m_pending_hints;
     UINT m_holds_preview_class = 0;
     // The options dialog instead of starting the program (button 3604).
     UINT m_options_button = 1;

@@ -340,5 +340,54 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
 
+// The one-time messages of a first start (the welcome, the window, the first category and the
+// first preset) come one after another: never two of them on the screen at once.
+TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
+    const std::string messages = std::string(kFxProductKey) + "\\GUI\\Messages";
+    for (unsigned topic = FX_TOPIC_WELCOME; topic <= FX_TOPIC_CONFIGURED; ++topic) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%04x", topic);
+        zn::registry::WriteDword(HKEY_CURRENT_USER, messages, name, 0);
+    }
+    Child program({(m_dest / "customizer").string()}, Env());
+    ASSERT_TRUE(program.Started());
+    std::string window;
+    int answered = 0;
+    auto quiet_since = std::chrono::steady_clock::now();
+    for (auto until = std::chrono::steady_clock::now() + 300s; std::chrono::steady_clock::now() < until;) {
+        std::vector<std::string> boxes;
+        for (const std::string& id : Windows(program.Pid())) {
+            const Geometry g = GeometryOf(id);
+            if (g.width >= 800)
+                window = id;
+            else if (g.height > 60)  // not the progress bar's dialog only: it goes by itself
+                boxes.push_back(id);
+        }
+        ASSERT_LE(boxes.size(), 1u) << "two modal windows at once, after " << answered << " answered";
+        if (boxes.size() == 1) {
+            std::this_thread::sleep_for(500ms);
+            if (Windows(program.Pid()).size() > (window.empty() ? 1u : 2u)) {
+                Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-two-messages.png").string()});
+                FAIL() << "two modal windows at once, after " << answered << " answered";
+            }
+            const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+            fs::create_directories(usable);
+            Run({"import", "-window", boxes.front(),
+                 (usable / ("one-time-message-" + std::to_string(answered) + ".png")).string()});
+            Run({"xdotool", "windowfocus", "--sync", boxes.front(), "key", "Return"});
+            EXPECT_TRUE(WaitGone(program.Pid(), boxes.front(), 10s));
+            ++answered;
+            quiet_since = std::chrono::steady_clock::now();
+        } else if (!window.empty() && std::chrono::steady_clock::now() - quiet_since > 4s) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << program.Errors();
+    EXPECT_GE(answered, 2);
+    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
+}
+
 }  // namespace
 }  // namespace zn::organizer::testing
