@@ -672,7 +672,12 @@ TEST(Trans22Deliverable, PresetsKeepEveryField) {
     });
 }
 
-TEST(Trans22Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans22); }
+// A centred area, and one in the top-left corner (the ring's window and the cells off the
+// centre on both axes).
+TEST(Trans22Render, DefaultsWithAnUnderscanAreaGoFromAToB) {
+    FxSweepUnderscan(kTrans22);
+    FxSweepUnderscan(kTrans22, {720, 576, 4.0f / 3.0f, 0, 0, 600, 480});
+}
 
 // Walls with the edge bitmap (written with '\\' as stored data may hold it) go from A to B
 // too and look other than colour walls.
