@@ -202,14 +202,15 @@ int CFxPresetList::AddItem(const std::string& name, int kind, int image) {
     return static_cast<int>(SendMessage(m_hwnd, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-void CFxPresetList::SelectItem(int index) {
+void CFxPresetList::SelectItem(int index, bool show) {
     if (index < 0)
         return;
     LVITEM state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessage(m_hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
-    SendMessage(m_hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    if (show)
+        SendMessage(m_hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
 }
 
 int CFxPresetList::FindName(const std::string& name) const {
@@ -271,7 +272,9 @@ void CFxPresetList::Fill(const std::string& category) {
     }
     Arrange();
     ShowUnsaved(true);
-    SelectItem(m_unsaved_index);
+    // The unsaved item at the end is selected, but the list shows the category's first presets.
+    SelectItem(m_unsaved_index, false);
+    SendMessage(m_hwnd, LVM_ENSUREVISIBLE, 0, FALSE);
 }
 
 void CFxPresetList::ShowUnsaved(bool show) {

@@ -99,7 +99,8 @@ private:
     // The icon of a preset file header as an image of the list; -1 on failure.
     int AddIcon(FxPresetFileHeader& header, int replace = -1);
     int AddItem(const std::string& name, int kind, int image);
-    void SelectItem(int index);
+    // Selects and focuses the item; show: scrolls it into view.
+    void SelectItem(int index, bool show = true);
     // Takes the selected preset's item (at index, -1: none) out of the list and selects the
     // unsaved item in its place.
     void RemoveSelected(int index);

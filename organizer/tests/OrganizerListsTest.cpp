@@ -219,6 +219,27 @@ TEST_F(OrganizerListsTest, FillListsReadablePresetFilesOnly) {
     EXPECT_EQ(Items(), (std::vector<std::string>{"x", "新设置"}));
 }
 
+// A category chosen shows its first presets: the unsaved item at the end is selected but the
+// list stays at its top, also after a category whose list was scrolled to its end.
+TEST_F(OrganizerListsTest, ACategoryShowsItsFirstPresetsWithTheUnsavedItemSelected) {
+    for (int i = 0; i < 40; ++i)
+        SavePreset("常用-1", "p" + std::to_string(100 + i));
+    for (int i = 0; i < 40; ++i)
+        SavePreset("常用-2", "q" + std::to_string(100 + i));
+    for (const char* category : {"常用-1", "常用-2"}) {
+        SCOPED_TRACE(category);
+        SelectCategory(category);
+        Pump();
+        const int count = static_cast<int>(SendMessage(List(), LVM_GETITEMCOUNT, 0, 0));
+        ASSERT_EQ(count, 41);
+        ASSERT_LT(SendMessage(List(), LVM_GETCOUNTPERPAGE, 0, 0), count) << "the list must scroll";
+        EXPECT_EQ(SendMessage(List(), LVM_GETTOPINDEX, 0, 0), 0);
+        EXPECT_EQ(SendMessage(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), count - 1);
+        // The user scrolls to the end before choosing the next category.
+        SendMessage(List(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
+    }
+}
+
 TEST_F(OrganizerListsTest, BadgesMarkFactoryIconsOnly) {
     SavePreset("Tests\\Alpha", "mine");
     SelectCategory("Tests\\Alpha");
