@@ -164,10 +164,21 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
     EXPECT_GE(presets, plugin.min_presets);
 }
 
-void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
-                                 const std::vector<std::uint8_t>& image) {
-    FxEffectHost host(plugin.module);
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+FxEffectInfo FxIdentity(const char* display_name, const char* internal_name, const char* category,
+                        std::uint16_t version_major, std::uint16_t version_minor, std::uint32_t flags) {
+    FxEffectInfo info{};
+    std::snprintf(info.display_name, sizeof info.display_name, "%s", display_name);
+    std::snprintf(info.internal_name, sizeof info.internal_name, "%s", internal_name);
+    std::snprintf(info.category, sizeof info.category, "%s", category);
+    info.version_major = version_major;
+    info.version_minor = version_minor;
+    info.flags = flags;
+    return info;
+}
+
+namespace {
+
+void ExpectIdentity(FxEffectHost& host, const FxEffectInfo& want) {
     const FxEffectInfo info = host.Info();
     EXPECT_STREQ(info.display_name, want.display_name);
     EXPECT_STREQ(info.internal_name, want.internal_name);
@@ -175,6 +186,21 @@ void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo
     EXPECT_EQ(info.version_major, want.version_major);
     EXPECT_EQ(info.version_minor, want.version_minor);
     EXPECT_EQ(info.flags, want.flags);
+}
+
+}  // namespace
+
+void FxExpectIdentity(const FxSweepPlugin& plugin, const FxEffectInfo& want) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    ExpectIdentity(host, want);
+}
+
+void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
+                                 const std::vector<std::uint8_t>& image) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    ExpectIdentity(host, want);
     EXPECT_EQ(host.Effect()->GetSettingsSize(), kFxSettingsHeaderSize + image.size());
     const std::vector<std::uint8_t> block = host.Defaults();
     ASSERT_EQ(block.size(), kFxSettingsHeaderSize + image.size());

@@ -73,8 +73,15 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, const std::vector<int>& save = {});
 
-// The installed plug-in's identity (the names, version and flags of `want`), its settings
-// size, and its defaults byte for byte: `image` is the record after the settings header.
+// An identity to expect: the names, version and flags.
+FxEffectInfo FxIdentity(const char* display_name, const char* internal_name, const char* category,
+                        std::uint16_t version_major, std::uint16_t version_minor, std::uint32_t flags);
+
+// The installed plug-in's identity: the names, version and flags of `want`.
+void FxExpectIdentity(const FxSweepPlugin& plugin, const FxEffectInfo& want);
+
+// The installed plug-in's identity (FxExpectIdentity), its settings size, and its defaults
+// byte for byte: `image` is the record after the settings header.
 void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
                                  const std::vector<std::uint8_t>& image);
 

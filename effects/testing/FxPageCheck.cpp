@@ -177,6 +177,11 @@ UINT FxPageTemplate(HWND page) {
     return object ? object->GetTemplateId() : 0;
 }
 
+bool FxControlEnabled(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    return control && IsWindowEnabled(control);
+}
+
 FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, const FxPageVisit& visit) {
     FxPageReport report;
     const FxEffectInfo info = host.Info();

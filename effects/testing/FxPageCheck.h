@@ -40,4 +40,7 @@ FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, c
 HWND FxShownPage(HWND parent);
 UINT FxPageTemplate(HWND page);
 
+// The control `id` somewhere inside the dialog exists and is enabled.
+bool FxControlEnabled(HWND dialog, int id);
+
 }  // namespace zn::effects::testing

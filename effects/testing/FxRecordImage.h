@@ -1,7 +1,8 @@
 #pragma once
 
 // A settings record written from its offsets alone, to hold a plug-in's InitParams
-// against: every byte zero until a value is put at its offset.
+// against: every byte zero until a value is put at its offset. Beside it, the record a
+// driver writes itself and a record's bytes.
 
 #include <cstdint>
 #include <cstring>
@@ -40,5 +41,21 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+// The record a driver's InitParams writes (no flags), without a host.
+template <typename Params, typename Driver>
+Params FxDriverDefaults() {
+    Params p;
+    Driver driver;
+    driver.InitParams(&p.header, nullptr);
+    return p;
+}
+
+// A record's bytes, its header included.
+template <typename Record>
+std::vector<std::uint8_t> FxRecordBytes(const Record& record) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    return {bytes, bytes + sizeof record};
+}
 
 }  // namespace zn::effects::testing

@@ -18,6 +18,8 @@
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsRows.h"
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
+#include "effects/testing/FxFrameFormat.h"
+#include "effects/testing/FxRecordImage.h"
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -25,39 +27,22 @@
 #include "scene/CFxLightNode.h"
 #include "scene/CFxMemoryImageTexture.h"
 #include "scene/CFxObjectNode.h"
-#include "scene/CFxVideoTexture.h"
 #include "scene/CFxTagGroup.h"
+#include "scene/CFxVideoTexture.h"
 #include "scene/FxObjectTags.h"
 #include "scene/testing/ObjectLibraryFixture.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 namespace {
 
+using namespace zn::effects::testing;
+
 namespace fs = std::filesystem;
 using zn::scene::testing::Bits;
 using zn::scene::testing::Id;
 using zn::scene::testing::Mesh;
 
-FxVideoFormat Format(int w, int h, float aspect, int ax = 0, int ay = 0, int aw = -1, int ah = -1) {
-    FxVideoFormat f{};
-    f.width = static_cast<std::uint16_t>(w);
-    f.height = static_cast<std::uint16_t>(h);
-    f.active_x = static_cast<std::uint16_t>(ax);
-    f.active_y = static_cast<std::uint16_t>(ay);
-    f.active_width = static_cast<std::uint16_t>(aw < 0 ? w : aw);
-    f.active_height = static_cast<std::uint16_t>(ah < 0 ? h : ah);
-    f.display_aspect = aspect;
-    f.pixel_aspect = 1.0f;
-    f.pixel_format = FX_PIXFMT_RGB32;
-    return f;
-}
-
-Fx3dObjectTransitionsParams Defaults() {
-    Fx3dObjectTransitionsParams p;
-    CFx3dObjectTransitions driver;
-    driver.InitParams(&p.header, nullptr);
-    return p;
-}
+Fx3dObjectTransitionsParams Defaults() { return FxDriverDefaults<Fx3dObjectTransitionsParams, CFx3dObjectTransitions>(); }
 
 struct ValuesCase {
     const char* name;
@@ -67,17 +52,17 @@ struct ValuesCase {
 
 TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
     const ValuesCase cases[] = {
-        {"720x576 4:3", Format(720, 576, 4.0f / 3), 640, 480, 640, 480, 0, 0, 640, 480},
-        {"1024x576 16:9", Format(1024, 576, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
-        {"1920x1080 16:9", Format(1920, 1080, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
+        {"720x576 4:3", FxFrameFormat(720, 576, 4.0f / 3), 640, 480, 640, 480, 0, 0, 640, 480},
+        {"1024x576 16:9", FxFrameFormat(1024, 576, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
+        {"1920x1080 16:9", FxFrameFormat(1920, 1080, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
         // An underscan area of 90 %, centred, and one moved right and down.
-        {"underscan", Format(720, 576, 4.0f / 3, 36, 29, 648, 518), 640, 480, 711.111f, 533.745f, 0, 0, 711.111f,
+        {"underscan", FxFrameFormat(720, 576, 4.0f / 3, 36, 29, 648, 518), 640, 480, 711.111f, 533.745f, 0, 0, 711.111f,
          533.745f},
-        {"off centre", Format(720, 576, 4.0f / 3, 72, 58, 648, 518), 640, 480, 711.111f, 533.745f, 35.556f, 26.873f,
+        {"off centre", FxFrameFormat(720, 576, 4.0f / 3, 72, 58, 648, 518), 640, 480, 711.111f, 533.745f, 35.556f, 26.873f,
          711.111f, 533.745f},
         // A damaged format entry: no active area is the whole frame, no aspect the frame's.
-        {"zero area", Format(720, 576, 4.0f / 3, 10, 10, 0, 0), 640, 480, 640, 480, 0, 0, 640, 480},
-        {"zero aspect", Format(640, 480, 0.0f), 640, 480, 640, 480, 0, 0, 640, 480},
+        {"zero area", FxFrameFormat(720, 576, 4.0f / 3, 10, 10, 0, 0), 640, 480, 640, 480, 0, 0, 640, 480},
+        {"zero aspect", FxFrameFormat(640, 480, 0.0f), 640, 480, 640, 480, 0, 0, 640, 480},
     };
     const Fx3dObjectTransitionsParams p = Defaults();
     for (const ValuesCase& c : cases) {
@@ -98,7 +83,7 @@ TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
 }
 
 TEST(Trans31SceneValues, ScaleFadesAndBackgroundModes) {
-    const FxVideoFormat format = Format(720, 576, 4.0f / 3);
+    const FxVideoFormat format = FxFrameFormat(720, 576, 4.0f / 3);
     Fx3dObjectTransitionsParams p = Defaults();
     for (auto [size, scale] : {std::pair{25.0f, 0.75f}, {50.0f, 1.0f}, {100.0f, 2.0f}}) {
         p.object_size = size;
@@ -172,7 +157,7 @@ protected:
     void WriteLibrary(const zn::tagwriter::TagFileWriter& w) { WriteFile(Library(), Image(w)); }
     fs::path Library() const { return m_dest.Path() / "Artwork" / "Objects" / "3dObjectTransitions.KWO"; }
 
-    int Build(const FxVideoFormat& format = Format(720, 576, 4.0f / 3)) {
+    int Build(const FxVideoFormat& format = FxFrameFormat(720, 576, 4.0f / 3)) {
         m_driver = std::make_unique<CFx3dObjectTransitions>();
         return m_driver->BuildScene(&format, &m_params.header);
     }
@@ -253,7 +238,7 @@ TEST_F(Trans31SceneTest, BackgroundOpacityFollowsTheObjectFades) {
 
 TEST_F(Trans31SceneTest, ProjectionFollowsTheSizeTrack) {
     // 16:9, where the 4:3 reference (640 wide) and the frame (853.33 wide) differ.
-    const FxVideoFormat format = Format(1024, 576, 16.0f / 9);
+    const FxVideoFormat format = FxFrameFormat(1024, 576, 16.0f / 9);
     constexpr float kRef = 640.0f, kFrame = 853.333f;
     struct Case {
         const char* name;

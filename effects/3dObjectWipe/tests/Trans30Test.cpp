@@ -18,18 +18,19 @@
 #include "effects/3dObjectWipe/Fx3dObjectWipeValues.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
-#include "fxcore/FxCommonClient.h"
-#include "platform/registry/Registry.h"
-#include "tools/tagwriter/TagFileWriter.h"
 #include "fxcore/CFxTagContainer.h"
 #include "fxcore/CFxTagFile.h"
+#include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/testing/FxHostHarness.h"
+#include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/FxObjectTagCheck.h"
 #include "scene/FxObjectTags.h"
+#include "tools/tagwriter/TagFileWriter.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ const FxSweepPlugin kTrans30 = Trans30();
 
 ZN_EFFECT_SWEEP_TESTS(Trans30, kTrans30)
 
-FxVideoFormat Format(int w, int h, float aspect) {
-    FxVideoFormat f = zn::testing::FxHostHarness::Format(w, h, FX_PIXFMT_RGB32);
-    f.display_aspect = aspect;
-    return f;
-}
-
 // Information of an object whose box runs from min to max.
 struct Info {
     float box[6];
@@ -74,12 +69,12 @@ TEST(Trans30Values, ReferenceFrameAndDirections) {
         int quarter_turns;
     };
     const Case cases[] = {
-        {"720x576 4:3", Format(720, 576, 4.0f / 3), 1, 640, 640, 480, 1, 0, 640, 480, 0},
-        {"right to left", Format(720, 576, 4.0f / 3), 0, 640, 640, 480, -1, 0, 640, 480, 0},
-        {"1920x1080 16:9", Format(1920, 1080, 16.0f / 9), 1, 853.333f, 853.333f, 480, 1, 0, 853.333f, 480, 0},
-        {"16:9 top to bottom", Format(1920, 1080, 16.0f / 9), 2, 853.333f, 853.333f, 480, -1, kPi / 2, 480, 853.333f, 3},
-        {"16:9 bottom to top", Format(1920, 1080, 16.0f / 9), 3, 853.333f, 853.333f, 480, 1, kPi / 2, 480, 853.333f, 3},
-        {"direction 7: left to right, unturned", Format(720, 576, 4.0f / 3), 7, 640, 640, 480, 1, 0, 640, 480, -1},
+        {"720x576 4:3", FxFrameFormat(720, 576, 4.0f / 3), 1, 640, 640, 480, 1, 0, 640, 480, 0},
+        {"right to left", FxFrameFormat(720, 576, 4.0f / 3), 0, 640, 640, 480, -1, 0, 640, 480, 0},
+        {"1920x1080 16:9", FxFrameFormat(1920, 1080, 16.0f / 9), 1, 853.333f, 853.333f, 480, 1, 0, 853.333f, 480, 0},
+        {"16:9 top to bottom", FxFrameFormat(1920, 1080, 16.0f / 9), 2, 853.333f, 853.333f, 480, -1, kPi / 2, 480, 853.333f, 3},
+        {"16:9 bottom to top", FxFrameFormat(1920, 1080, 16.0f / 9), 3, 853.333f, 853.333f, 480, 1, kPi / 2, 480, 853.333f, 3},
+        {"direction 7: left to right, unturned", FxFrameFormat(720, 576, 4.0f / 3), 7, 640, 640, 480, 1, 0, 640, 480, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +92,7 @@ TEST(Trans30Values, ReferenceFrameAndDirections) {
         EXPECT_EQ(v.quarter_turns, c.quarter_turns);
     }
     // An underscan area: the active picture inside the 480-high reference frame.
-    FxVideoFormat underscan = Format(720, 576, 4.0f / 3);
+    FxVideoFormat underscan = FxFrameFormat(720, 576, 4.0f / 3);
     underscan.active_width = 648;
     underscan.active_height = 518;
     const Fx3dObjectWipeValues v = FxComputeWipeValues(underscan, Fx3dObjectWipeParams{});
@@ -110,7 +105,7 @@ TEST(Trans30Values, SpinOrientationFlipAndTurn) {
     p.spin = 2;
     p.spin_direction = 1;
     p.orientation = 50;
-    Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    Fx3dObjectWipeValues v = FxComputeWipeValues(FxFrameFormat(720, 576, 4.0f / 3), p);
     // The x angle runs from pi/2 to pi/2 - 2 pi.
     EXPECT_NEAR(v.orientation, kPi / 2, 1e-5f);
     EXPECT_NEAR(v.orientation + v.spin, kPi / 2 - 2 * kPi, 1e-5f);
@@ -119,14 +114,14 @@ TEST(Trans30Values, SpinOrientationFlipAndTurn) {
     p.spin_direction = 0;
     p.flip_object = 1;
     p.rotate_90 = 1;
-    v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    v = FxComputeWipeValues(FxFrameFormat(720, 576, 4.0f / 3), p);
     EXPECT_NEAR(v.spin, 2 * kPi, 1e-5f);
     EXPECT_NEAR(v.flip, kPi, 1e-6f);
     EXPECT_NEAR(v.turn, kPi / 2, 1e-6f);
     // Values no row allows become 0 here too.
     p.spin = std::numeric_limits<float>::quiet_NaN();
     p.orientation = std::numeric_limits<float>::infinity();
-    v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    v = FxComputeWipeValues(FxFrameFormat(720, 576, 4.0f / 3), p);
     EXPECT_EQ(v.spin, 0.0f);
     EXPECT_EQ(v.orientation, 0.0f);
 }
@@ -152,7 +147,7 @@ TEST(Trans30Values, ScaleAndTravelOfTheObject) {
         Fx3dObjectWipeParams p{};
         p.direction = c.direction;
         p.rotate_90 = c.rotate_90;
-        const Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+        const Fx3dObjectWipeValues v = FxComputeWipeValues(FxFrameFormat(720, 576, 4.0f / 3), p);
         const FxWipeExtents e = FxWipeExtentsOf(v, p, c.info.box, sizeof c.info.box);
         ASSERT_TRUE(e.from_info);
         EXPECT_FLOAT_EQ(e.cross, c.cross);
@@ -184,7 +179,7 @@ TEST(Trans30Values, WithoutUsableInformationTheObjectIsAsHighAsTheFrame) {
     };
     Fx3dObjectWipeParams p{};
     p.direction = 1;
-    const Fx3dObjectWipeValues v = FxComputeWipeValues(Format(720, 576, 4.0f / 3), p);
+    const Fx3dObjectWipeValues v = FxComputeWipeValues(FxFrameFormat(720, 576, 4.0f / 3), p);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FxWipeExtents e = FxWipeExtentsOf(v, p, c.info, c.size);
@@ -213,13 +208,7 @@ TEST(Trans30Plugin, IdentityAndGoldenDefaults) {
     // The shadow: on, opacity 50, border 0, size 120, black, at (1/3, 2/3).
     image.Put<std::uint32_t>(2980, 1);
     image.Floats(2984, {50.0f, 0.0f, 120.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f});
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "3D物体擦除");
-    std::strcpy(want.internal_name, "3dObjectWipe");
-    std::strcpy(want.category, "3D物体");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
+    const FxEffectInfo want = FxIdentity("3D物体擦除", "3dObjectWipe", "3D物体", 3, 1, 62);
     FxExpectIdentityAndDefaults(kTrans30, want, image.Bytes());
 }
 

@@ -18,6 +18,7 @@
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -60,26 +61,11 @@ FxRecordImage DefaultsImage() {
 
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
-FxVideoFormat Format(int ax, int ay, int aw, int ah) {
-    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
-    format.display_aspect = 4.0f / 3.0f;
-    format.active_x = static_cast<std::uint16_t>(ax);
-    format.active_y = static_cast<std::uint16_t>(ay);
-    format.active_width = static_cast<std::uint16_t>(aw);
-    format.active_height = static_cast<std::uint16_t>(ah);
-    return format;
-}
-const FxVideoFormat kFull = Format(0, 0, 720, 576);
-const FxVideoFormat kUnderscan = Format(36, 29, 648, 518);
+const FxVideoFormat kFull = FxFrame43();
+const FxVideoFormat kUnderscan = FxFrame43(36, 29, 648, 518);
 
 TEST(Trans07Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "弹球");
-    std::strcpy(want.internal_name, "BallBounce");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 60;
+    const FxEffectInfo want = FxIdentity("弹球", "BallBounce", "标准", 3, 1, 60);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans07, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxBallBounceRows, image.data(), image.size()))

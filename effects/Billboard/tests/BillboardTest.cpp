@@ -67,13 +67,7 @@ FxRecordImage DefaultsImage() {
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
 TEST(Trans10Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "广告牌");
-    std::strcpy(want.internal_name, "Billboard");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 1;
-    want.flags = 60;
+    const FxEffectInfo want = FxIdentity("广告牌", "Billboard", "标准", 1, 1, 60);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans10, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxBillboardRows, image.data(), image.size()))

@@ -63,13 +63,7 @@ FxRecordImage DefaultsImage() {
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
 TEST(Trans12Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "百叶窗");
-    std::strcpy(want.internal_name, "Blinds");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 1;
-    want.flags = 60;
+    const FxEffectInfo want = FxIdentity("百叶窗", "Blinds", "标准", 1, 1, 60);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans12, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxBlindsRows, image.data(), image.size()))

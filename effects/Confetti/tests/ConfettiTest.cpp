@@ -215,15 +215,7 @@ const FxSweepPlugin kTrans13 = Trans13();
 ZN_EFFECT_SWEEP_TESTS(Trans13, kTrans13)
 
 TEST(Trans13Identity, NameCategoryVersionAndFlags) {
-    FxEffectHost host("trans13");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans13, host));
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "五彩纸屑");
-    EXPECT_STREQ(info.internal_name, "Confetti");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+    FxExpectIdentity(kTrans13, FxIdentity("五彩纸屑", "Confetti", "标准", 1, 1, 62u));
 }
 
 TEST(Trans13Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans13); }

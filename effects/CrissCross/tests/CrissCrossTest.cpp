@@ -19,6 +19,7 @@
 #include "effects/shared/FxViewUnits.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -69,13 +70,7 @@ FxRecordImage DefaultsImage() {
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
 TEST(Trans17Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "十字转变");
-    std::strcpy(want.internal_name, "CrissCross");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 1;
-    want.flags = 61;
+    const FxEffectInfo want = FxIdentity("十字转变", "CrissCross", "标准", 1, 1, 61);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans17, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxCrissCrossRows, image.data(), image.size()))
@@ -146,16 +141,6 @@ TEST(Trans17Turns, CountsAnglesAndPictureBsTransform) {
     }
 }
 
-FxVideoFormat Format(int ax, int ay, int aw, int ah) {
-    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
-    format.display_aspect = 4.0f / 3.0f;
-    format.active_x = static_cast<std::uint16_t>(ax);
-    format.active_y = static_cast<std::uint16_t>(ay);
-    format.active_width = static_cast<std::uint16_t>(aw);
-    format.active_height = static_cast<std::uint16_t>(ah);
-    return format;
-}
-
 TEST(Trans17View, EnlargedForTheActiveArea) {
     struct Case {
         FxVideoFormat format;
@@ -163,9 +148,9 @@ TEST(Trans17View, EnlargedForTheActiveArea) {
         float d;
     };
     const Case cases[] = {
-        {Format(0, 0, 720, 576), {640, 480}, {0, 0}, 900},
-        {Format(36, 29, 648, 518), {711.111f, 533.745f}, {0, 0}, 1000.772f},
-        {Format(72, 0, 576, 480), {800, 576}, {0, -48}, 1080},
+        {FxFrame43(0, 0, 720, 576), {640, 480}, {0, 0}, 900},
+        {FxFrame43(36, 29, 648, 518), {711.111f, 533.745f}, {0, 0}, 1000.772f},
+        {FxFrame43(72, 0, 576, 480), {800, 576}, {0, -48}, 1080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.active_width);

@@ -19,6 +19,7 @@
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -63,23 +64,10 @@ FxRecordImage DefaultsImage() {
     return image;
 }
 
-// The recording host's frame: 720 x 576 at 4:3, all of it active.
-FxVideoFormat Format43() {
-    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
-    format.display_aspect = 4.0f / 3.0f;
-    return format;
-}
-
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
 TEST(Trans06Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "圆柱体滚动");
-    std::strcpy(want.internal_name, "CylinderRoll");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 63;
+    const FxEffectInfo want = FxIdentity("圆柱体滚动", "CylinderRoll", "标准", 3, 1, 63);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans06, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxCylinderRollRows, image.data(), image.size()))
@@ -121,7 +109,7 @@ TEST(Trans06Settings, HostileValuesAreHeldToTheRows) {
         ADD_FAILURE() << fault;
     // Radio values other than 0 and 1 count as 0; a float out of its slider keeps pc in
     // [0.4, 1], so R = r / pc stays finite.
-    const FxViewUnits units = FxFrameViewUnits(Format43());
+    const FxViewUnits units = FxFrameViewUnits(FxFrame43());
     for (float percent : {std::numeric_limits<float>::quiet_NaN(), -1e30f, 1e30f, -5.0f,
                           std::numeric_limits<float>::infinity()}) {
         P host = DefaultRecord();
@@ -139,7 +127,7 @@ TEST(Trans06Settings, HostileValuesAreHeldToTheRows) {
 }
 
 TEST(Trans06Shape, ClosingAxisAndBorderKeys) {
-    const FxViewUnits units = FxFrameViewUnits(Format43());
+    const FxViewUnits units = FxFrameViewUnits(FxFrame43());
     P p = DefaultRecord();
     FxCylinderShape s = FxCylinderShapeOf(p, units);
     EXPECT_EQ(s.pc, 1.0f);  // Percent Cylinder 100 closes it exactly

@@ -21,7 +21,9 @@
 #include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "platform/testing/TestEnv.h"
@@ -30,40 +32,22 @@
 
 namespace {
 
-using zn::effects::testing::FxEffectHost;
-using zn::effects::testing::FxParamsOf;
+using namespace zn::effects::testing;
 
-zn::effects::testing::FxSweepPlugin Trans03() {
-    zn::effects::testing::FxSweepPlugin plugin;
+FxSweepPlugin Trans03() {
+    FxSweepPlugin plugin;
     plugin.module = "trans03";
     plugin.min_presets = 6;
-    plugin.fields = zn::effects::testing::FxSweepFieldsOf(CFxFourPages::Rows());
+    plugin.fields = FxSweepFieldsOf(CFxFourPages::Rows());
     // Accelerated, the quarters have curled only a little by t = 0.25.
     plugin.least_change = 0.01;
     return plugin;
 }
-const zn::effects::testing::FxSweepPlugin kTrans03 = Trans03();
+const FxSweepPlugin kTrans03 = Trans03();
 
 constexpr float kPi = 3.14159265f;
 
-FxFourPagesParams Defaults() {
-    FxFourPagesParams p;
-    CFxFourPages driver;
-    driver.InitParams(&p.header, nullptr);
-    return p;
-}
-
-FxVideoFormat Format() {
-    FxVideoFormat f{};
-    f.width = 720;
-    f.height = 576;
-    f.active_width = 720;
-    f.active_height = 576;
-    f.display_aspect = 4.0f / 3.0f;
-    f.pixel_aspect = 1.0f;
-    f.pixel_format = FX_PIXFMT_RGB32;
-    return f;
-}
+FxFourPagesParams Defaults() { return FxDriverDefaults<FxFourPagesParams, CFxFourPages>(); }
 
 TEST(Trans03Settings, RecordDefaultsRowsAndIdentity) {
     const FxFourPagesParams p = Defaults();
@@ -90,15 +74,8 @@ TEST(Trans03Settings, RecordDefaultsRowsAndIdentity) {
     EXPECT_EQ(driver.GetParamSize(), 2352u);
     EXPECT_EQ(driver.DeclareParams(nullptr, nullptr), 3);
 
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "四页");
-    std::strcpy(want.internal_name, "FourPages");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans03, want, {bytes, bytes + sizeof p});
+    const FxEffectInfo want = FxIdentity("四页", "FourPages", "标准", 3, 1, 62);
+    FxExpectIdentityAndDefaults(kTrans03, want, FxRecordBytes(p));
 }
 
 TEST(Trans03Curl, AccelTrackValues) {
@@ -118,7 +95,7 @@ class Trans03SceneTest : public ::testing::Test {
 protected:
     int Build() {
         m_driver = std::make_unique<CFxFourPages>();
-        const FxVideoFormat format = Format();
+        const FxVideoFormat format = FxFrame43();
         const FxFourPagesParams before = m_params;
         const int built = m_driver->BuildScene(&format, &m_params.header);
         EXPECT_EQ(std::memcmp(&before, &m_params, sizeof before), 0) << "the host's record changed";
@@ -222,7 +199,7 @@ TEST_F(Trans03SceneTest, TravelAccelerationAndShadowRings) {
 
 // The installed plug-in over the fake common library, whose stage records every draw.
 TEST(Trans03Recorded, QuartersStandOnTheirQuadrantsAndShowThem) {
-    zn::effects::testing::FxRecordingHost host("trans03");
+    FxRecordingHost host("trans03");
     ASSERT_TRUE(host.Load());
     reinterpret_cast<FxSettingsHeader*>(host.Block().data())->flags |= FX_SETTINGS_OVERSCAN;
     // No border: the fake common library has no ramp bitmap for the border layer.
@@ -317,7 +294,6 @@ TEST(Trans03Stage, FourQuadrantsAreReproducedAtTheStart) {
 // A centred 90 % active area: A over the whole frame at t = 0; at t = 1 B over the active
 // area, while the rolled quarters may still lie in the margins.
 TEST(Trans03Stage, UnderscanStartsOnAAndEndsOnBInTheActiveArea) {
-    using namespace zn::effects::testing;
     FxEffectHost host("trans03");
     host.Furnish();
     ASSERT_TRUE(host.Load());

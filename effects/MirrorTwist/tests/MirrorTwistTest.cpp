@@ -14,9 +14,9 @@
 #include "effects/MirrorTwist/FxMirrorStrips.h"
 #include "effects/MirrorTwist/FxMirrorTwistParams.h"
 #include "effects/MirrorTwist/FxMirrorTwistRows.h"
+#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
-#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxUnderscanSweep.h"
 #include "platform/testing/TestEnv.h"
@@ -164,13 +164,7 @@ std::vector<std::uint8_t> GoldenDefaults() {
 }
 
 TEST(Trans21Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "扭曲的镜子");
-    std::strcpy(want.internal_name, "MirrorTwist");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 0;
-    want.flags = 63;
+    const FxEffectInfo want = FxIdentity("扭曲的镜子", "MirrorTwist", "标准", 1, 0, 63);
     FxExpectIdentityAndDefaults(kTrans21, want, GoldenDefaults());
 }
 

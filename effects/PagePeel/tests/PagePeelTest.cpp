@@ -19,7 +19,9 @@
 #include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/FxErrors.h"
 #include "platform/registry/Registry.h"
@@ -31,38 +33,20 @@
 
 namespace {
 
-using zn::effects::testing::FxEffectHost;
-using zn::effects::testing::FxParamsOf;
+using namespace zn::effects::testing;
 
-zn::effects::testing::FxSweepPlugin Trans02() {
-    zn::effects::testing::FxSweepPlugin plugin;
+FxSweepPlugin Trans02() {
+    FxSweepPlugin plugin;
     plugin.module = "trans02";
     plugin.min_presets = 8;
-    plugin.fields = zn::effects::testing::FxSweepFieldsOf(CFxPagePeel::Rows());
+    plugin.fields = FxSweepFieldsOf(CFxPagePeel::Rows());
     return plugin;
 }
-const zn::effects::testing::FxSweepPlugin kTrans02 = Trans02();
+const FxSweepPlugin kTrans02 = Trans02();
 
 constexpr float kPi = 3.14159265f;
 
-FxPagePeelParams Defaults() {
-    FxPagePeelParams p;
-    CFxPagePeel driver;
-    driver.InitParams(&p.header, nullptr);
-    return p;
-}
-
-FxVideoFormat Format() {
-    FxVideoFormat f{};
-    f.width = 720;
-    f.height = 576;
-    f.active_width = 720;
-    f.active_height = 576;
-    f.display_aspect = 4.0f / 3.0f;
-    f.pixel_aspect = 1.0f;
-    f.pixel_format = FX_PIXFMT_RGB32;
-    return f;
-}
+FxPagePeelParams Defaults() { return FxDriverDefaults<FxPagePeelParams, CFxPagePeel>(); }
 
 TEST(Trans02Settings, RecordDefaultsAndRows) {
     const FxPagePeelParams p = Defaults();
@@ -95,16 +79,9 @@ TEST(Trans02Settings, RecordDefaultsAndRows) {
 }
 
 TEST(Trans02Settings, IdentityAndDefaultsOfTheInstalledPlugIn) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "翻页");
-    std::strcpy(want.internal_name, "PagePeel");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
+    const FxEffectInfo want = FxIdentity("翻页", "PagePeel", "标准", 3, 1, 62);
     const FxPagePeelParams p = Defaults();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans02, want, {bytes, bytes + sizeof p});
+    FxExpectIdentityAndDefaults(kTrans02, want, FxRecordBytes(p));
 }
 
 // The driver built in this process; its page is the first child after the light.
@@ -116,7 +93,7 @@ protected:
     }
     int Build() {
         m_driver = std::make_unique<CFxPagePeel>();
-        const FxVideoFormat format = Format();
+        const FxVideoFormat format = FxFrame43();
         const FxPagePeelParams before = m_params;
         const int built = m_driver->BuildScene(&format, &m_params.header);
         EXPECT_EQ(std::memcmp(&before, &m_params, sizeof before), 0) << "the host's record changed";
@@ -280,7 +257,7 @@ TEST(Trans02Stage, BitmapThatFailsLeavesTheBlockAndPreparesAgain) {
     auto& p = FxParamsOf<FxPagePeelParams>(block);
     p.back_side.select = 2;
     std::strcpy(p.back_side.bitmap, ".\\Artwork\\Backgrounds\\missing.bmp");
-    zn::effects::testing::FxReseal(block);
+    FxReseal(block);
     const std::vector<std::uint8_t> before = block;
     ASSERT_EQ(host.Prepare(block), 0u);
     EXPECT_EQ(block, before);
@@ -291,7 +268,7 @@ TEST(Trans02Stage, BitmapThatFailsLeavesTheBlockAndPreparesAgain) {
     EXPECT_EQ(block, before);
 }
 
-TEST(Trans02Stage, UnderscanStartsOnAAndEndsOnB) { zn::effects::testing::FxSweepUnderscan(kTrans02); }
+TEST(Trans02Stage, UnderscanStartsOnAAndEndsOnB) { FxSweepUnderscan(kTrans02); }
 
 TEST(Trans02Stage, ColourBackShowsWhereThePageTurnedOver) {
     FxEffectHost host("trans02");
@@ -305,7 +282,7 @@ TEST(Trans02Stage, ColourBackShowsWhereThePageTurnedOver) {
     p.back_side.select = 3;
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     std::memcpy(p.back_side.color, green, sizeof green);
-    zn::effects::testing::FxReseal(block);
+    FxReseal(block);
     ASSERT_EQ(host.Prepare(block), 0u);
     ASSERT_EQ(host.Render(block, 0.5f), 0u);
     zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans02" / "green-back-t50.png");

@@ -20,6 +20,7 @@
 #include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/testing/CFxRecordingStage.h"
@@ -28,25 +29,20 @@
 
 namespace {
 
-using zn::effects::testing::FxEffectHost;
+using namespace zn::effects::testing;
 
-zn::effects::testing::FxSweepPlugin Trans05() {
-    zn::effects::testing::FxSweepPlugin plugin;
+FxSweepPlugin Trans05() {
+    FxSweepPlugin plugin;
     plugin.module = "trans05";
     plugin.min_presets = 6;
-    plugin.fields = zn::effects::testing::FxSweepFieldsOf(CFxPanePeel::Rows());
+    plugin.fields = FxSweepFieldsOf(CFxPanePeel::Rows());
     return plugin;
 }
-const zn::effects::testing::FxSweepPlugin kTrans05 = Trans05();
+const FxSweepPlugin kTrans05 = Trans05();
 
 constexpr float kPi = 3.14159265f;
 
-FxPanePeelParams Defaults() {
-    FxPanePeelParams p;
-    CFxPanePeel driver;
-    driver.InitParams(&p.header, nullptr);
-    return p;
-}
+FxPanePeelParams Defaults() { return FxDriverDefaults<FxPanePeelParams, CFxPanePeel>(); }
 
 TEST(Trans05Settings, RecordDefaultsRowsAndIdentity) {
     const FxPanePeelParams p = Defaults();
@@ -71,15 +67,8 @@ TEST(Trans05Settings, RecordDefaultsRowsAndIdentity) {
     EXPECT_EQ(driver.GetParamSize(), 2348u);
     EXPECT_EQ(driver.DeclareParams(nullptr, nullptr), 3);
 
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "剥窗格");
-    std::strcpy(want.internal_name, "PanePeel");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans05, want, {bytes, bytes + sizeof p});
+    const FxEffectInfo want = FxIdentity("剥窗格", "PanePeel", "标准", 3, 1, 62);
+    FxExpectIdentityAndDefaults(kTrans05, want, FxRecordBytes(p));
 }
 
 TEST(Trans05Layout, CountsRoundToWholeRings) {
@@ -214,7 +203,7 @@ TEST_F(Trans05SceneTest, PanesSizesGridsAndOneShadow) {
 // each pane stands at P from its start to its middle, at Q lifted 50 at its end and at 2Q
 // at t = 1 (the last pane ends at 1, where its final key holds).
 TEST(Trans05Recorded, PanesFollowTheirPaths) {
-    zn::effects::testing::FxRecordingHost host("trans05");
+    FxRecordingHost host("trans05");
     ASSERT_TRUE(host.Load());
     ASSERT_EQ(host.Prepare(), 0u);
 
@@ -246,6 +235,6 @@ TEST(Trans05Recorded, PanesFollowTheirPaths) {
 
 ZN_EFFECT_SWEEP_TESTS(Trans05, kTrans05)
 
-TEST(Trans05Stage, UnderscanStartsOnAAndEndsOnB) { zn::effects::testing::FxSweepUnderscan(kTrans05); }
+TEST(Trans05Stage, UnderscanStartsOnAAndEndsOnB) { FxSweepUnderscan(kTrans05); }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxHostileBlocks.h"
+#include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
@@ -33,40 +35,23 @@
 
 namespace {
 
-zn::effects::testing::FxSweepPlugin Trans04() {
-    zn::effects::testing::FxSweepPlugin plugin;
+using namespace zn::effects::testing;
+
+FxSweepPlugin Trans04() {
+    FxSweepPlugin plugin;
     plugin.module = "trans04";
     plugin.min_presets = 6;
     // The sheet turns edge-on when it starts to fly (t = 0.51 for the defaults) and is a
     // speck or gone soon after: the frames while it rises are the ones that show it.
     plugin.middles = {20, 30, 40};
-    plugin.fields = zn::effects::testing::FxSweepFieldsOf(CFxPaperFly::Rows());
+    plugin.fields = FxSweepFieldsOf(CFxPaperFly::Rows());
     return plugin;
 }
-const zn::effects::testing::FxSweepPlugin kTrans04 = Trans04();
+const FxSweepPlugin kTrans04 = Trans04();
 
 constexpr float kPi = 3.14159265f;
 
-FxPaperFlyParams Defaults() {
-    FxPaperFlyParams p;
-    CFxPaperFly driver;
-    driver.InitParams(&p.header, nullptr);
-    return p;
-}
-
-FxVideoFormat Format(int ax = 0, int ay = 0, int aw = 720, int ah = 576) {
-    FxVideoFormat f{};
-    f.width = 720;
-    f.height = 576;
-    f.active_x = static_cast<std::uint16_t>(ax);
-    f.active_y = static_cast<std::uint16_t>(ay);
-    f.active_width = static_cast<std::uint16_t>(aw);
-    f.active_height = static_cast<std::uint16_t>(ah);
-    f.display_aspect = 4.0f / 3.0f;
-    f.pixel_aspect = 1.0f;
-    f.pixel_format = FX_PIXFMT_RGB32;
-    return f;
-}
+FxPaperFlyParams Defaults() { return FxDriverDefaults<FxPaperFlyParams, CFxPaperFly>(); }
 
 // A constant that counts the events it is given.
 class CountingValue : public CFxConstFloat {
@@ -137,15 +122,8 @@ TEST(Trans04Settings, RecordDefaultsAndRows) {
     EXPECT_EQ(driver.DeclareParams(nullptr, nullptr), 5);
 
 
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "飘动的纸片");
-    std::strcpy(want.internal_name, "PaperFly");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    zn::effects::testing::FxExpectIdentityAndDefaults(kTrans04, want, {bytes, bytes + sizeof p});
+    const FxEffectInfo want = FxIdentity("飘动的纸片", "PaperFly", "标准", 3, 1, 62);
+    FxExpectIdentityAndDefaults(kTrans04, want, FxRecordBytes(p));
 }
 
 TEST(Trans04Motion, TimingExitPointsAndEnvelope) {
@@ -202,7 +180,7 @@ TEST(Trans04Motion, TimingExitPointsAndEnvelope) {
 // The driver built in this process; children: light, sheet, ring, backdrop.
 class Trans04SceneTest : public ::testing::Test {
 protected:
-    int Build(const FxVideoFormat& format = Format()) {
+    int Build(const FxVideoFormat& format = FxFrame43()) {
         m_driver = std::make_unique<CFxPaperFly>();
         const FxPaperFlyParams before = m_params;
         const int built = m_driver->BuildScene(&format, &m_params.header);
@@ -281,9 +259,9 @@ TEST(Trans04Recorded, SheetHoldsAtTheCentreThenReachesTheExitPoint) {
     ASSERT_NE(effect, nullptr);
     std::vector<std::uint8_t> block = zn::testing::FxHostHarness::DefaultSettings(effect);
     reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
-    zn::effects::testing::FxReseal(block);
+    FxReseal(block);
     // 640 x 400 units at (16, 20): the active area 576 x 480 at (90, 72) of 720 x 576.
-    FxVideoFormat format = Format(90, 72, 576, 480);
+    FxVideoFormat format = FxFrame43(90, 72, 576, 480);
     zn::testing::OwnedFrame a(720, 576, FX_PIXFMT_RGB32), b(720, 576, FX_PIXFMT_RGB32),
         out(720, 576, FX_PIXFMT_RGB32);
     ASSERT_EQ(effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(block.data())), 0u);
@@ -324,6 +302,6 @@ TEST(Trans04Recorded, SheetHoldsAtTheCentreThenReachesTheExitPoint) {
 
 ZN_EFFECT_SWEEP_TESTS(Trans04, kTrans04)
 
-TEST(Trans04Stage, UnderscanStartsOnAAndEndsOnB) { zn::effects::testing::FxSweepUnderscan(kTrans04); }
+TEST(Trans04Stage, UnderscanStartsOnAAndEndsOnB) { FxSweepUnderscan(kTrans04); }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameFormat.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -58,23 +59,10 @@ FxRecordImage DefaultsImage() {
     return image;
 }
 
-// The recording host's frame: 720 x 576 at 4:3, all of it active.
-FxVideoFormat Format43() {
-    FxVideoFormat format = zn::testing::FxHostHarness::Format(720, 576, FX_PIXFMT_RGB32);
-    format.display_aspect = 4.0f / 3.0f;
-    return format;
-}
-
 P DefaultRecord() { return DefaultsImage().As<P>(); }
 
 TEST(Trans08Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "空心铅球");
-    std::strcpy(want.internal_name, "QuadSphere");
-    std::strcpy(want.category, "标准");
-    want.version_major = 3;
-    want.version_minor = 1;
-    want.flags = 62;
+    const FxEffectInfo want = FxIdentity("空心铅球", "QuadSphere", "标准", 3, 1, 62);
     const std::vector<std::uint8_t> image = DefaultsImage().Bytes();
     FxExpectIdentityAndDefaults(kTrans08, want, image);
     for (const std::string& fault : FxSettingRowFaults(kFxQuadSphereRows, image.data(), image.size()))
@@ -133,7 +121,7 @@ TEST(Trans08Layout, StartPointsPerQuarter) {
     const Case cases[] = {
         {-kPi / 4, -1, 1}, {0.0f, -1, 0}, {kPi / 4, -1, -1}, {kPi / 2, 0, -1}, {3 * kPi / 4, 1, -1},
     };
-    const FxViewUnits units = FxFrameViewUnits(Format43());
+    const FxViewUnits units = FxFrameViewUnits(FxFrame43());
     const FxVec2 mirror[kFxQuadSphereQuarters] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     const FxVec2 centres[kFxQuadSphereQuarters] = {{-160, -120}, {160, -120}, {-160, 120}, {160, 120}};
     constexpr float ax = 100.0f, ay = 50.0f;
@@ -158,7 +146,7 @@ TEST(Trans08Layout, StartPointsPerQuarter) {
 }
 
 TEST(Trans08Layout, StartScaleAndShadowBlur) {
-    const FxViewUnits units = FxFrameViewUnits(Format43());
+    const FxViewUnits units = FxFrameViewUnits(FxFrame43());
     P p = DefaultRecord();
     for (auto [depth, kd] : {std::pair{0.0f, 0.6f}, {50.0f, 0.3f}, {100.0f, 0.0f}}) {
         p.depth = depth;

@@ -403,23 +403,10 @@ const FxSweepPlugin kTrans09 = Trans09();
 ZN_EFFECT_SWEEP_TESTS(Trans09, kTrans09)
 
 TEST(Trans09Identity, NameCategoryVersionAndFlags) {
-    FxEffectHost host("trans09");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans09, host));
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "波纹");
-    EXPECT_STREQ(info.internal_name, "Ripple");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 2);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 52u);
+    FxExpectIdentity(kTrans09, FxIdentity("波纹", "Ripple", "标准", 2, 1, 52u));
 }
 
 TEST(Trans09Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans09); }
-
-bool Enabled(HWND dialog, int id) {
-    HWND control = FindControl(dialog, id);
-    return control && IsWindowEnabled(control);
-}
 
 TEST(Trans09Dialog, PadDragStoresTheCentreAndTheLightTurnFollowsTheHighlights) {
     FxEffectHost host("trans09");
@@ -453,11 +440,11 @@ TEST(Trans09Dialog, PadDragStoresTheCentreAndTheLightTurnFollowsTheHighlights) {
         EXPECT_NEAR(std::atof(x_text), 25.0, 2.0) << "shown in percent";
 
         ClickTab(dialog, 1);
-        EXPECT_TRUE(Enabled(dialog, IDC_TRANS09_LIGHT_DIRECTION));
+        EXPECT_TRUE(FxControlEnabled(dialog, IDC_TRANS09_LIGHT_DIRECTION));
         Click(dialog, IDC_TRANS09_SPECULAR);
-        EXPECT_FALSE(Enabled(dialog, IDC_TRANS09_LIGHT_DIRECTION)) << "greyed without highlights";
+        EXPECT_FALSE(FxControlEnabled(dialog, IDC_TRANS09_LIGHT_DIRECTION)) << "greyed without highlights";
         Click(dialog, IDC_TRANS09_SHADE);
-        EXPECT_FALSE(Enabled(dialog, IDC_TRANS09_LIGHT_DIRECTION)) << "shading alone does not enable it";
+        EXPECT_FALSE(FxControlEnabled(dialog, IDC_TRANS09_LIGHT_DIRECTION)) << "shading alone does not enable it";
         Click(dialog, FX_ID_PAGE_OK);
     });
     EXPECT_EQ(host.Configure(block), 1);

@@ -78,13 +78,7 @@ protected:
 };
 
 TEST(Trans16Plugin, IdentityAndGoldenDefaults) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "旋转外形");
-    std::strcpy(want.internal_name, "RotatingShapes");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 1;
-    want.flags = 61;
+    const FxEffectInfo want = FxIdentity("旋转外形", "RotatingShapes", "标准", 1, 1, 61);
     FxExpectIdentityAndDefaults(kTrans16, want, GoldenDefaults());
 }
 

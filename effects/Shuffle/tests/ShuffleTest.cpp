@@ -246,23 +246,10 @@ const FxSweepPlugin kTrans14 = Trans14();
 ZN_EFFECT_SWEEP_TESTS(Trans14, kTrans14)
 
 TEST(Trans14Identity, NameCategoryVersionAndFlags) {
-    FxEffectHost host("trans14");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans14, host));
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "洗纸牌");
-    EXPECT_STREQ(info.internal_name, "Shuffle");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+    FxExpectIdentity(kTrans14, FxIdentity("洗纸牌", "Shuffle", "标准", 1, 1, 62u));
 }
 
 TEST(Trans14Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans14); }
-
-bool Enabled(HWND dialog, int id) {
-    HWND control = FindControl(dialog, id);
-    return control && IsWindowEnabled(control);
-}
 
 TEST(Trans14Dialog, TheSlidersFollowTheKind) {
     FxEffectHost host("trans14");
@@ -280,8 +267,8 @@ TEST(Trans14Dialog, TheSlidersFollowTheKind) {
                               Step{4, false, false}}) {
             SCOPED_TRACE(s.kind);
             Click(dialog, IDC_TRANS14_KIND + s.kind);
-            EXPECT_EQ(Enabled(dialog, IDC_TRANS14_DISTANCE), s.distance);
-            EXPECT_EQ(Enabled(dialog, IDC_TRANS14_SPECULAR), s.gloss);
+            EXPECT_EQ(FxControlEnabled(dialog, IDC_TRANS14_DISTANCE), s.distance);
+            EXPECT_EQ(FxControlEnabled(dialog, IDC_TRANS14_SPECULAR), s.gloss);
         }
         Click(dialog, IDC_TRANS14_KIND + 2);
         Click(dialog, IDC_TRANS14_DIRECTION + 3);

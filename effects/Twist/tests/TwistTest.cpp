@@ -15,9 +15,9 @@
 #include "effects/Twist/FxTwistParams.h"
 #include "effects/Twist/FxTwistRows.h"
 #include "effects/Twist/FxTwistStrips.h"
+#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
-#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxUnderscanSweep.h"
@@ -192,13 +192,7 @@ std::vector<std::uint8_t> GoldenDefaults() {
 }
 
 TEST(Trans19Deliverable, IdentityAndDefaultsByteForByte) {
-    FxEffectInfo want{};
-    std::strcpy(want.display_name, "扭曲");
-    std::strcpy(want.internal_name, "Twist");
-    std::strcpy(want.category, "标准");
-    want.version_major = 1;
-    want.version_minor = 1;
-    want.flags = 63;
+    const FxEffectInfo want = FxIdentity("扭曲", "Twist", "标准", 1, 1, 63);
     FxExpectIdentityAndDefaults(kTrans19, want, GoldenDefaults());
 }
 

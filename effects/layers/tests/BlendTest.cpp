@@ -178,15 +178,7 @@ const FxSweepPlugin kTrans11 = Trans11();
 ZN_EFFECT_SWEEP_TESTS(Trans11, kTrans11)
 
 TEST(Trans11Identity, NameCategoryVersionAndFlags) {
-    FxEffectHost host("trans11");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans11, host));
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "混合");
-    EXPECT_STREQ(info.internal_name, "Blend");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+    FxExpectIdentity(kTrans11, FxIdentity("混合", "Blend", "标准", 1, 1, 62u));
 }
 
 TEST(Trans11Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans11); }

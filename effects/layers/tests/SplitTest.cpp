@@ -171,15 +171,7 @@ const FxSweepPlugin kTrans15 = Trans15();
 ZN_EFFECT_SWEEP_TESTS(Trans15, kTrans15)
 
 TEST(Trans15Identity, NameCategoryVersionAndFlags) {
-    FxEffectHost host("trans15");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans15, host));
-    const FxEffectInfo info = host.Info();
-    EXPECT_STREQ(info.display_name, "切分");
-    EXPECT_STREQ(info.internal_name, "Split");
-    EXPECT_STREQ(info.category, "标准");
-    EXPECT_EQ(info.version_major, 1);
-    EXPECT_EQ(info.version_minor, 1);
-    EXPECT_EQ(info.flags, 62u);
+    FxExpectIdentity(kTrans15, FxIdentity("切分", "Split", "标准", 1, 1, 62u));
 }
 
 TEST(Trans15Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans15); }
