@@ -11,6 +11,7 @@
 
 #include "effects/RotatingShapes/FxRotatingShapesParams.h"
 #include "effects/RotatingShapes/FxRotatingShapesRows.h"
+#include "effects/RotatingShapes/FxShapeMotion.h"
 #include "effects/RotatingShapes/tests/Trans16Fixture.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
@@ -31,6 +32,10 @@ FxSweepPlugin Trans16() {
     FxSweepPlugin plugin;
     plugin.module = "trans16";
     plugin.min_presets = 16;
+    // Shapes that turn apart ("same" 0: shape B with an orientation of its own that differs)
+    // ease over the whole transition to an odd number of half turns, so at t = 0.5 both
+    // cards stand edge-on and only the background shows: the middle pictures are at 0.4.
+    plugin.middles = {25, 40, 75};
     plugin.fields = FxSweepFieldsOf(kFxRotatingShapesRows);
     return plugin;
 }
@@ -331,6 +336,35 @@ TEST_F(Trans16PluginTest, TheMatteCutsTheCardsApart) {
     EXPECT_EQ(b[1], 0) << "B on the right";
     EXPECT_GT(b[0], count[0] * 3 / 10) << "B on the left";
     EXPECT_GT(a[1], count[1] * 3 / 10) << "A on the right";
+}
+
+// Presets whose shapes turn apart show only the background at t = 0.5 (both cards edge-on)
+// and the cards at 0.4; those that turn as one show them at 0.5 too.
+TEST_F(Trans16PluginTest, ShapesTurningApartStandEdgeOnHalfWay) {
+    m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    const auto uniform = [](const FxPackedFrame& frame) {
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < frame.bytes.size(); ++i)
+            off += std::abs(frame.bytes[i] - frame.bytes[i % frame.channels]) > 2;
+        return off == 0;
+    };
+    int apart = 0;
+    std::string name;
+    for (int n = 0;; ++n) {
+        std::vector<std::uint8_t> block = m_host.Preset(n, &name);
+        if (block.empty())
+            break;
+        SCOPED_TRACE(name);
+        const auto& p = FxParamsOf<FxRotatingShapesParams>(block);
+        const bool same = FxComputeShapeMotion(p, FxShapeBitsOf(p.shape_id)).same;
+        apart += !same;
+        ASSERT_EQ(m_host.Prepare(block), 0u);
+        ASSERT_EQ(m_host.Render(block, 0.5f), 0u);
+        EXPECT_EQ(uniform(FxPack(m_host.Out())), !same) << "t = 0.5";
+        ASSERT_EQ(m_host.Render(block, 0.4f), 0u);
+        EXPECT_FALSE(uniform(FxPack(m_host.Out()))) << "t = 0.4";
+    }
+    EXPECT_GE(apart, 2);
 }
 
 }  // namespace
