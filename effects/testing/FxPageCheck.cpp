@@ -182,6 +182,15 @@ bool FxControlEnabled(HWND dialog, int id) {
     return control && IsWindowEnabled(control);
 }
 
+std::string FxControlText(HWND dialog, int id) {
+    HWND control = FindControl(dialog, id);
+    if (!control)
+        return "<missing>";
+    char text[260] = {};
+    GetWindowText(control, text, sizeof text);
+    return text;
+}
+
 FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, const FxPageVisit& visit) {
     FxPageReport report;
     const FxEffectInfo info = host.Info();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "effects/testing/FxEffectHost.h"
@@ -42,5 +43,7 @@ UINT FxPageTemplate(HWND page);
 
 // The control `id` somewhere inside the dialog exists and is enabled.
 bool FxControlEnabled(HWND dialog, int id);
+// Its text, "<missing>" when there is no such control.
+std::string FxControlText(HWND dialog, int id);
 
 }  // namespace zn::effects::testing

@@ -16,6 +16,7 @@
 
 #include "effects/3dObjectWipe/Fx3dObjectWipeRows.h"
 #include "effects/3dObjectWipe/Fx3dObjectWipeValues.h"
+#include "effects/objects/FxObjectIds.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxFrameFormat.h"
@@ -31,6 +32,8 @@
 #include "scene/FxObjectTagCheck.h"
 #include "scene/FxObjectTags.h"
 #include "tools/tagwriter/TagFileWriter.h"
+#include "ui/CFxPage.h"
+#include "ui/testing/DialogInput.h"
 
 namespace {
 
@@ -38,15 +41,23 @@ namespace fs = std::filesystem;
 using namespace zn::effects::testing;
 
 constexpr float kPi = 3.14159265f;
+// The library's roller: one replaceable picture, 0x00040020.
+constexpr std::uint32_t kRoller = 0x80020011;
 
 FxSweepPlugin Trans30() {
     FxSweepPlugin plugin;
     plugin.module = "trans30";
     plugin.min_presets = 8;
     plugin.fields = FxSweepFieldsOf(kFx3dObjectWipeRows);
-    // A replaced texture slot opens the material page's side page.
+    // The default object (the wiper bar) has no replaceable picture, so its material page
+    // lists no slot: the pages are shown for the roller, whose one picture is replaced by
+    // a bitmap (which opens the side page).
     plugin.page_block = [](std::vector<std::uint8_t>& block) {
-        FxParamsOf<Fx3dObjectWipeParams>(block).slots[0].replace = 1;
+        Fx3dObjectWipeParams& p = FxParamsOf<Fx3dObjectWipeParams>(block);
+        p.object_id = kRoller;
+        p.slots[0].replace = 1;
+        p.slots[0].source = FX_TEXSRC_BITMAP;
+        std::snprintf(p.slots[0].bitmap, sizeof p.slots[0].bitmap, "%s", ".\\Artwork\\Backgrounds\\default.bmp");
     };
     return plugin;
 }
@@ -559,6 +570,48 @@ TEST_F(Trans30RenderTest, PrepareFailsWithoutTheLibrary) {
     std::vector<std::uint8_t> block = m_host.Defaults();
     m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
     EXPECT_EQ(m_host.Prepare(block), FX_ERR_FAILED);
+}
+
+// Configure over the installed library: the material page names the roller's picture and
+// labels its replaced slot; the other slots stay off, and a TextureActive past what the
+// object lists (within the slots or beyond them) is 0 again after OK.
+TEST(Trans30Dialog, MaterialPageListsTheObjectsPictureAndResetsTextureActive) {
+    constexpr int kMaterialTab = 2;
+    for (std::uint32_t active : {3u, 7u}) {
+        SCOPED_TRACE(active);
+        FxEffectHost host("trans30");
+        ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans30, host));
+        std::vector<std::uint8_t> block = host.Defaults();
+        Fx3dObjectWipeParams& p = FxParamsOf<Fx3dObjectWipeParams>(block);
+        p.object_id = kRoller;
+        p.texture_active = active;
+        p.slots[0].replace = 1;
+        p.slots[0].source = FX_TEXSRC_BITMAP;
+        std::snprintf(p.slots[0].bitmap, sizeof p.slots[0].bitmap, "%s", ".\\Artwork\\Backgrounds\\pic.bmp");
+        FxReseal(block);
+        bool ran = false;
+        ScriptMainDialog([&](HWND dialog) {
+            ran = true;
+            ClickTab(dialog, kMaterialTab);
+            // The picture's name in the host's language (1033 here), without its extension.
+            EXPECT_EQ(FxControlText(dialog, IDC_OBJECT_TEXTURE_NAME), "Roller");
+            EXPECT_EQ(FxControlText(dialog, IDC_OBJECT_TEXTURE_LABEL), "位图: pic.bmp");
+            for (int n = 1; n < kFxTextureSlots; ++n) {
+                EXPECT_EQ(FxControlText(dialog, IDC_OBJECT_TEXTURE_NAME + n), "") << n;
+                EXPECT_EQ(FxControlText(dialog, IDC_OBJECT_TEXTURE_LABEL + n), "") << n;
+                EXPECT_FALSE(FxControlEnabled(dialog, IDC_OBJECT_TEXTURE_ACTIVE + n)) << n;
+            }
+            EXPECT_TRUE(FxControlEnabled(dialog, IDC_OBJECT_TEXTURE_ACTIVE));
+            Click(dialog, FX_ID_PAGE_OK);
+        });
+        EXPECT_EQ(host.Configure(block), 1);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
+        const Fx3dObjectWipeParams& saved = FxParamsOf<Fx3dObjectWipeParams>(block);
+        EXPECT_EQ(saved.texture_active, 0u);
+        EXPECT_EQ(saved.slots[0].texture_id, 0x00040020u);
+        EXPECT_EQ(saved.slots[0].replace, 1u);
+    }
 }
 
 }  // namespace
