@@ -30,6 +30,7 @@
 #include "scene/CFxImageTexture.h"
 #include "scene/CFxQuadGridSurface.h"
 #include "scene/CFxVideoTexture.h"
+#include "scene/FxDrawContext.h"
 
 namespace {
 
@@ -204,6 +205,19 @@ TEST_F(Trans02SceneTest, BackSideBitmapLoadsFailsOrIsMissing) {
         EXPECT_EQ(dynamic_cast<CFxImageTexture*>(texture) != nullptr, c.bitmap);
         // Without a picture the back holds the border ramp alone (added when the stage is ready).
         EXPECT_EQ(Back()->GetTextureCount(), c.bitmap ? 1 : 0);
+        if (c.bitmap) {
+            // Seen from behind, the picture is mirrored left-right so that it reads the right
+            // way round: each corner takes the u of the corner beside it, v kept.
+            const FxTexCoordRect unit = FxMakeTexCoordRect(0.0f, 0.0f, 1.0f, 1.0f);
+            FxTexCoordRect rect = unit;
+            FxDrawContext context{};
+            context.t = 0.5f;
+            Back()->TransformLayer(context, 0, 0, &rect);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(rect.corner[i].u, 1.0f - unit.corner[i].u) << "corner " << i;
+                EXPECT_EQ(rect.corner[i].v, unit.corner[i].v) << "corner " << i;
+            }
+        }
     }
 }
 
