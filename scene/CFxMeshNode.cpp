@@ -105,6 +105,10 @@ int CFxMeshNode::Render(const FxDrawContext& context, float opacity) {
             result = p->Project(context, &m_buffers, nullptr);
         return result;
     }
+    return RenderMesh(context, opacity, true);
+}
+
+int CFxMeshNode::RenderMesh(const FxDrawContext& context, float opacity, bool draw) {
     // Without a material, or before the stage made the layer rectangles, there is
     // nothing to draw with.
     if (!m_material || !m_layers_ready)
@@ -116,6 +120,8 @@ int CFxMeshNode::Render(const FxDrawContext& context, float opacity) {
     }
     if (m_layer_count == 0)
         m_material->Apply(context, 0, opacity, &rect);
+    if (!draw)
+        return 0;
     return context.stage->DrawIndexedTriangles(m_buffers.layer_count, m_buffers.vertex_count, m_buffers.vertices,
                                                m_buffers.index_count, m_buffers.indices);
 }

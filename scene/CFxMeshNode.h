@@ -55,6 +55,9 @@ public:
 protected:
     void DrawNow(const FxDrawContext& context, const FxMatrix& parent, float opacity);
     void CaptureOutline(const FxDrawContext& context, const FxMatrix& parent);
+    // Applies every layer of the material; sends the mesh to the stage only when `draw`
+    // (false for a side the stage would cull: the states and coordinates stay as if drawn).
+    int RenderMesh(const FxDrawContext& context, float opacity, bool draw);
     // Reads the material's texture info and makes the layer rectangles; false when out
     // of memory (reported).
     bool PrepareLayers();

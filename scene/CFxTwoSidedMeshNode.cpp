@@ -7,6 +7,7 @@
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
+#include "scene/FxMeshFacing.h"
 
 CFxTwoSidedMeshNode::CFxTwoSidedMeshNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale,
                                          CFxFloatValue* opacity, CFxMaterial* material)
@@ -84,7 +85,7 @@ void CFxTwoSidedMeshNode::CopyFrontPairs() {
     }
 }
 
-void CFxTwoSidedMeshNode::RenderBack(const FxDrawContext& context, float opacity) {
+void CFxTwoSidedMeshNode::RenderBack(const FxDrawContext& context, float opacity, bool draw) {
     if (!m_back_ready || !m_back.vertices)
         return;
     FxTexCoordRect rect;
@@ -108,7 +109,8 @@ void CFxTwoSidedMeshNode::RenderBack(const FxDrawContext& context, float opacity
         if (material)
             material->Apply(context, 0, opacity, &rect);
     }
-    context.stage->DrawIndexedTriangles(m_back.layer_count, m_back.vertex_count, m_back.vertices, m_back.index_count,
+    if (draw)
+        context.stage->DrawIndexedTriangles(m_back.layer_count, m_back.vertex_count, m_back.vertices, m_back.index_count,
                                         m_back.indices);
 }
 
@@ -122,13 +124,22 @@ int CFxTwoSidedMeshNode::Render(const FxDrawContext& context, float opacity) {
             result = p->Project(context, first, second);
         return result;
     }
+    // Of a mesh seen from one side, the stage would cull every triangle of the other:
+    // that side is prepared (its states and coordinates) but not sent.
+    bool draw_front = true, draw_back = m_back_mode != 0;
+    if (back) {
+        float world_view_projection[16];
+        context.stage->GetMatrix(0, world_view_projection);
+        draw_front = !FxMeshWhollyCulled(m_buffers, world_view_projection);
+        draw_back = !draw_front || !FxMeshWhollyCulled(m_back, world_view_projection);
+    }
     int result = 0;
     if (!m_back_first)
-        result = CFxMeshNode::Render(context, opacity);
+        result = RenderMesh(context, opacity, draw_front);
     if (m_back_mode)
-        RenderBack(context, opacity);
+        RenderBack(context, opacity, draw_back);
     if (m_back_first)
-        result = CFxMeshNode::Render(context, opacity);
+        result = RenderMesh(context, opacity, draw_front);
     return result;
 }
 

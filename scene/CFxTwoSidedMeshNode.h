@@ -34,7 +34,8 @@ protected:
     virtual void CopyBackVertices(FxMeshBuffers* back, const FxMeshBuffers& front);
     // The front (u, v) pairs of every vertex into the back vertices.
     void CopyFrontPairs();
-    void RenderBack(const FxDrawContext& context, float opacity);
+    // draw false: the back is prepared but not sent (the stage would cull all of it).
+    void RenderBack(const FxDrawContext& context, float opacity, bool draw);
 
     FxElementRef<CFxMaterial> m_back_material;
     std::uint32_t m_back_mode = 0;

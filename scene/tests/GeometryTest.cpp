@@ -15,6 +15,7 @@
 #include "scene/CFxTexTransforms.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxLightNode.h"
+#include "scene/FxMeshFacing.h"
 #include "scene/tests/SceneTestKit.h"
 
 namespace {
@@ -329,7 +330,9 @@ TEST_F(GeometryTest, GridTextureMappingPutsCornersOnCorners) {
         EXPECT_EQ(back[0], front[0]);
         EXPECT_EQ(back[1], front[1]);
     }
-    EXPECT_EQ(m_stage.CountCalls("DrawIndexedTriangles 1 6 12"), 2);
+    // Seen from the front (the recording stage's matrices are identities) the back is
+    // prepared but not sent: the stage would cull all of it.
+    EXPECT_EQ(m_stage.CountCalls("DrawIndexedTriangles 1 6 12"), 1);
     m_driver->Lost();
 }
 
@@ -606,3 +609,43 @@ TEST_F(GeometryTest, EachLightKindOnTheStage) {
 }
 
 }  // namespace
+
+// A unit perspective (clip = x, y, z, w = z: the eye at the origin looking along +z) and
+// one quad of four corners in either winding: seen from the front it is drawn and its
+// reverse is culled; edge-on, reaching behind the eye or with a bad index it counts as drawn.
+TEST(MeshFacingTest, CullsOnlyASideSurelyTurnedAway) {
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        float corners[4][3];  // top left, top right, bottom left, bottom right
+        bool front_culled, back_culled;
+    };
+    const Case cases[] = {
+        {"facing the eye", {{-1, 1, 5}, {1, 1, 5}, {-1, -1, 5}, {1, -1, 5}}, false, true},
+        {"turned half way", {{-1, 1, 6}, {1, 1, 4}, {-1, -1, 6}, {1, -1, 4}}, false, true},
+        {"seen from behind", {{1, 1, 5}, {-1, 1, 5}, {1, -1, 5}, {-1, -1, 5}}, true, false},
+        {"edge-on", {{0, 1, 6}, {0, 1, 4}, {0, -1, 6}, {0, -1, 4}}, false, false},
+        {"behind the eye in part", {{1, 1, 5}, {-1, 1, -1}, {1, -1, 5}, {-1, -1, -1}}, false, false},
+    };
+    const std::uint16_t front[6] = {1, 2, 0, 2, 1, 3};
+    const std::uint16_t back[6] = {1, 0, 2, 2, 3, 1};
+    for (const Case& c : cases) {
+        float vertices[4][6] = {};
+        for (int v = 0; v < 4; ++v)
+            for (int k = 0; k < 3; ++k)
+                vertices[v][k] = c.corners[v][k];
+        FxMeshBuffers mesh{};
+        mesh.vertex_count = 4;
+        mesh.index_count = 6;
+        mesh.stride = FxVertexStride(0);
+        mesh.vertices = &vertices[0][0];
+        mesh.indices = const_cast<std::uint16_t*>(front);
+        EXPECT_EQ(FxMeshWhollyCulled(mesh, perspective), c.front_culled) << c.what;
+        mesh.indices = const_cast<std::uint16_t*>(back);
+        EXPECT_EQ(FxMeshWhollyCulled(mesh, perspective), c.back_culled) << c.what;
+        const std::uint16_t bad[3] = {1, 0, 4};
+        mesh.indices = const_cast<std::uint16_t*>(bad);
+        mesh.index_count = 3;
+        EXPECT_FALSE(FxMeshWhollyCulled(mesh, perspective)) << c.what;
+    }
+}

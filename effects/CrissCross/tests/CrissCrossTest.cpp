@@ -177,10 +177,10 @@ CardOnScreen CardB(const CFxRecordingStage& stage) {
         if (d.pass == FX_PASS_OPAQUE && d.vertex_count == 31u * 31u && d.HasVertices())
             cards.push_back(&d);
     CardOnScreen out;
-    // Card A draws its two layers first, then card B.
-    if (cards.size() != 4)
+    // Card A draws first, then card B; of a card seen from one side only that side is sent.
+    if (cards.size() < 2)
         return out;
-    const FxRecordedDraw& d = *cards[2];
+    const FxRecordedDraw& d = *cards.back();
     const std::size_t corners[4] = {0, 30, 930, 960};
     std::array<std::array<float, 3>, 4> at{};
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;

@@ -201,9 +201,10 @@ TEST(Trans08Scene, EveryBallEndsFlatOnItsQuarterTurnedWholeTurns) {
             if (std::hypot(middle.x - centres[q].x, middle.y - centres[q].y) < 0.5f)
                 ++seen[q];
     }
-    // Each ball draws its front and its back layer.
+    // Each ball, flat and facing the eye, draws its front; its back layer, which the stage
+    // would cull whole, is not sent.
     for (int q = 0; q < kFxQuadSphereQuarters; ++q)
-        EXPECT_EQ(seen[q], 2) << "quarter " << q;
+        EXPECT_EQ(seen[q], 1) << "quarter " << q;
 }
 
 TEST(Trans08Scene, HostileBlocksDrawNoNanVertex) {
