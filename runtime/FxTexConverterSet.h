@@ -2,9 +2,9 @@
 
 // Row routines that move host frames into texture memory and rendered frames back, in
 // full and half size. One static object per module, filled at load after ZrlInitCpu and
-// read-only afterwards. The stage uses entries 4 and 8; the entries that nothing in the
-// system calls and whose layout the design leaves open (5, 6, 9 to 12, the Z-order and
-// half-width forms) stay null, in their places.
+// read-only afterwards. The stage calls entries 4 and 8 only; the others (5, 6, 9 to 12,
+// the Z-order and half-width forms) have no caller and no fixed layout, and stay null in
+// their places so that the indices of the used ones do not move.
 
 #include <cstdint>
 

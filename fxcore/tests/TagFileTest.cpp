@@ -432,7 +432,7 @@ TEST_F(TagFileTest, FailedRewriteLeavesTheOldFileAndNoNeighbourIsTouched) {
     writer.AddTag(kAlpha, "abc");
     std::filesystem::path path = WriteFixture(writer);
     const std::string before = zn::testing::FileBytes(path);
-    // Files that the old design used as its rewrite file belong to someone else here.
+    // Files named Library.TMP and Library.BAK are not the writer's own temporaries: they stay.
     WriteBytes(PathOf("Library.TMP"), "not ours");
     WriteBytes(PathOf("Library.BAK"), "not ours either");
 

@@ -91,8 +91,8 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::uint64
 // Files are replaced by writing a new file beside the old one and renaming it over, so a
 // file may be replaced when its folder takes new files and the file itself is not marked
 // read-only. A file without any write permission bit counts as read-only even for the
-// superuser (who ignores permission bits), as the read-only attribute did on the system
-// this was designed for. A missing file may be created when its folder takes files.
+// superuser (who ignores permission bits), so the read-only attribute holds for every user.
+// A missing file may be created when its folder takes files.
 bool MayReplaceFile(const std::filesystem::path& path);
 
 // The entry of folder whose name equals name case-insensitively (an exact match first);

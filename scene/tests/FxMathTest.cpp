@@ -116,7 +116,7 @@ TEST(FxMathTest, QuaternionAnglesRebuildTheQuaternionsMatrixIncludingGimbalLock)
         const FxVec3 e = FxQuatToEuler(q);
         ExpectMatrixNear(FxMatrixFromEuler(e.x, e.y, e.z, 0, 0, 0), MatrixOfQuat(q), 2e-3f);
     }
-    // The angles keep the Part's signs: a turn of theta about z gives c = -theta.
+    // The angles are turns of the opposite sense: a turn of theta about z gives e.z = -theta.
     const float theta = 0.8f;
     const FxVec3 e = FxQuatToEuler({0, 0, std::sin(theta / 2), std::cos(theta / 2)});
     EXPECT_NEAR(e.z, -theta, 1e-6f);
