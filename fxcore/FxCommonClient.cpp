@@ -1,6 +1,8 @@
 #include "fxcore/FxCommonClient.h"
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <ctime>
 
@@ -14,6 +16,16 @@
 namespace {
 
 CFxCommonClient* g_client = nullptr;
+// Numbers the threads for the clients' error records. Plain data: a thread-local object
+// with a destructor would outlive this library when it is unloaded.
+std::atomic<std::uint64_t> g_next_thread{1};
+thread_local std::uint64_t t_thread = 0;
+
+std::uint64_t ThisThreadNumber() {
+    if (!t_thread)
+        t_thread = g_next_thread++;
+    return t_thread;
+}
 
 constexpr UINT kMessageBoxFlags = 0x12010;  // MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND
 constexpr DWORD kCountedErrorSeconds = 5;
@@ -41,7 +53,26 @@ CFxCommonClient::~CFxCommonClient() {
         FreeLibrary(m_common_module);
 }
 
+CFxCommonClient::ErrorRecord& CFxCommonClient::ThisThread() {
+    std::lock_guard lock(m_records_lock);
+    std::unique_ptr<ErrorRecord>& record = m_records[ThisThreadNumber()];
+    if (!record)
+        record = std::make_unique<ErrorRecord>();
+    return *record;
+}
+
 CFxCommonClient* CFxCommonClient::Global() { return g_client; }
+
+void CFxCommonClient::SetModule(HMODULE module) {
+    m_module = module;
+    if (!m_binding_error)
+        return;
+    ErrorRecord& record = ThisThread();
+    if (record.error == m_binding_error)
+        FormatErrorOf(record.error_text, record.error);
+    if (record.fatal_error == m_binding_error)
+        FormatErrorOf(record.fatal_text, record.fatal_error);
+}
 
 void FxReportError(DWORD code) {
     if (CFxCommonClient* client = CFxCommonClient::Global())
@@ -57,7 +88,7 @@ void CFxCommonClient::Bind() {
     std::string path = FxCommonLibraryPath();
     m_common_module = path.empty() ? nullptr : LoadLibrary(path.c_str());
     if (!m_common_module) {
-        ReportError(FX_ERR_NO_COMMON_LIB);
+        m_binding_error = ReportError(FX_ERR_NO_COMMON_LIB);
         return;
     }
     bool complete = true;
@@ -69,7 +100,7 @@ void CFxCommonClient::Bind() {
     // The change counter is a data word; dlsym gives its address.
     m_update_id = reinterpret_cast<const volatile DWORD*>(GetProcAddress(m_common_module, "FXSUpdateID"));
     if (!complete || !m_update_id)
-        ReportError(FX_ERR_WRONG_VERSION);
+        m_binding_error = ReportError(FX_ERR_WRONG_VERSION);
     // The frame methods of this library allocate through the global client's library.
     if (g_client == this)
         zn::runtime::SetFrameBufferEntries({m_entry.FXSAllocateBuffer, m_entry.FXSReleaseBuffer});
@@ -86,22 +117,22 @@ DWORD CFxCommonClient::ReportError(DWORD code, ...) {
 DWORD CFxCommonClient::ReportErrorV(DWORD code, va_list arguments) {
     if (code == 0)
         return 0;
-    std::lock_guard lock(m_error_lock);
-    if ((code & FX_ERR_FATAL) && !m_fatal_error) {
-        m_fatal_error = code;
+    ErrorRecord& record = ThisThread();
+    if ((code & FX_ERR_FATAL) && !record.fatal_error) {
+        record.fatal_error = code;
         va_list copy;
         va_copy(copy, arguments);
-        FormatError(m_fatal_text, code, copy);
+        FormatError(record.fatal_text, code, copy);
         va_end(copy);
     }
-    if (!m_error) {
-        m_error = code;
-        if (m_fatal_error) {
-            m_error_text.Assign(m_fatal_text.GetText());
+    if (!record.error) {
+        record.error = code;
+        if (record.fatal_error) {
+            record.error_text.Assign(record.fatal_text.GetText());
         } else {
             va_list copy;
             va_copy(copy, arguments);
-            FormatError(m_error_text, code, copy);
+            FormatError(record.error_text, code, copy);
             va_end(copy);
         }
     }
@@ -121,22 +152,27 @@ void CFxCommonClient::FormatError(CFxTextBuffer& text, DWORD code, va_list argum
     text.FormatV(format.GetText(), arguments);
 }
 
+void CFxCommonClient::FormatErrorOf(CFxTextBuffer& text, DWORD code, ...) {
+    va_list arguments;
+    va_start(arguments, code);
+    FormatError(text, code, arguments);
+    va_end(arguments);
+}
+
 void CFxCommonClient::ClearError() {
-    std::lock_guard lock(m_error_lock);
-    m_error = 0;
-    m_fatal_error = 0;
-    m_error_text.Clear();
-    m_fatal_text.Clear();
+    ErrorRecord& record = ThisThread();
+    record.error = 0;
+    record.fatal_error = 0;
+    record.error_text.Clear();
+    record.fatal_text.Clear();
 }
 
 DWORD CFxCommonClient::GetError() {
-    std::lock_guard lock(m_error_lock);
-    return m_error;
+    return ThisThread().error;
 }
 
 DWORD CFxCommonClient::GetFatalError() {
-    std::lock_guard lock(m_error_lock);
-    return m_fatal_error;
+    return ThisThread().fatal_error;
 }
 
 void CFxCommonClient::ShowMessage(HWND owner, const char* text, BOOL fatal) {
@@ -160,18 +196,18 @@ DWORD CFxCommonClient::ShowError(HWND owner, BOOL prefer_fatal) {
     DWORD code = 0;
     CFxTextBuffer text;
     {
-        std::lock_guard lock(m_error_lock);
-        if (prefer_fatal && m_fatal_error) {
-            code = m_fatal_error;
-            text.Assign(m_fatal_text.GetText());
+        const ErrorRecord& record = ThisThread();
+        if (prefer_fatal && record.fatal_error) {
+            code = record.fatal_error;
+            text.Assign(record.fatal_text.GetText());
         } else {
-            code = m_error;
-            text.Assign(m_error_text.GetText());
+            code = record.error;
+            text.Assign(record.error_text.GetText());
         }
     }
     if (!code)
         return 0;
-    // The message box runs outside the lock: other threads may keep reporting.
+    // The message box's own message loop may record errors of its own: the text is a copy.
     if (!(code & FX_ERR_COUNTED) || CountedErrorDue(code))
         ShowMessage(owner, text.GetText(), (code & FX_ERR_FATAL) != 0);
     ClearError();

@@ -7,7 +7,10 @@
 // Framework code reaches it through CFxCommonClient::Global().
 
 #include <cstdarg>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "fxcore/FxCommonEntryPoints.h"
 #include "fxcore/FxErrors.h"
@@ -59,13 +62,16 @@ public:
     // The deliverable's own module, for resource lookups; the main program's until the
     // entry routine stores the library's own.
     HMODULE GetModule() const { return m_module; }
-    void SetModule(HMODULE module) { m_module = module; }
+    // The binding's error, recorded before the deliverable's strings could be reached, is
+    // worded again with this module's strings.
+    void SetModule(HMODULE module);
     HMODULE GetCommonModule() const { return m_common_module; }
     const FxCommonEntryPoints& GetEntryPoints() const { return m_entry; }
     // The common library's change counter (shared between processes); NULL when unbound.
     const volatile DWORD* GetUpdateId() const { return m_update_id; }
 
-    // Errors. All of them may be called from any thread.
+    // Errors. Each thread has a record of its own: an error that one thread reports is
+    // read, shown and cleared only by that thread.
     DWORD ReportError(DWORD code, ...);
     DWORD ReportErrorV(DWORD code, va_list arguments);
     void FormatError(CFxTextBuffer& text, DWORD code, va_list arguments);
@@ -109,15 +115,25 @@ public:
 
 private:
     void Bind();
+    void FormatErrorOf(CFxTextBuffer& text, DWORD code, ...);
     bool CountedErrorDue(DWORD code);
 
     HMODULE m_module = nullptr;
     WORD m_language = 0;
-    std::mutex m_error_lock;
-    DWORD m_error = 0;
-    DWORD m_fatal_error = 0;
-    CFxTextBuffer m_error_text;
-    CFxTextBuffer m_fatal_text;
+    // The first error and the first fatal error since the last clear, with their texts.
+    struct ErrorRecord {
+        DWORD error = 0;
+        DWORD fatal_error = 0;
+        CFxTextBuffer error_text;
+        CFxTextBuffer fatal_text;
+    };
+    // The calling thread's record of this client. Records are kept by a number each thread
+    // gets once, never reused, so that a new thread never finds an old thread's error.
+    ErrorRecord& ThisThread();
+
+    std::mutex m_records_lock;
+    std::unordered_map<std::uint64_t, std::unique_ptr<ErrorRecord>> m_records;
+    DWORD m_binding_error = 0;
     HMODULE m_common_module = nullptr;
     FxCommonEntryPoints m_entry;
     const volatile DWORD* m_update_id = nullptr;

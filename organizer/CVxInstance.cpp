@@ -1,6 +1,9 @@
 #include "organizer/CVxInstance.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -67,8 +70,19 @@ bool VxSettingsRecordValid(const FxPresetRecord& record) {
 bool VxRenderRecordValid(const VxRenderRecord& record) {
     if (!record.header || !record.destination || !record.source_a || !record.source_b)
         return false;
-    const std::int32_t width = record.header->width, height = record.header->height;
+    // The three buffers are read and written as 24-bit rows: any other layout would be
+    // read past its end.
+    const VxBitmapHeader& header = *record.header;
+    if (header.bit_count != 24 || header.compression != 0)
+        return false;
+    const std::int32_t width = header.width, height = header.height;
     return width > 0 && height > 0 && width <= VX_MAX_RENDER_SIDE && height <= VX_MAX_RENDER_SIDE;
+}
+
+float VxProgress(float progress) {
+    if (!std::isfinite(progress))
+        return 0.0f;
+    return std::clamp(progress, 0.0f, 1.0f);
 }
 
 CVxInstance::CVxInstance() {
@@ -97,7 +111,7 @@ CVxInstance::RenderKey CVxInstance::KeyOf(const VxRenderRecord& record, const Fx
     RenderKey key;
     key.width = record.header->width;
     key.height = record.header->height;
-    key.field_type = field_type;
+    key.fields = field_type != VX_FIELD_NONE;
     key.stamp[0] = settings.stamp_counter;
     key.stamp[1] = settings.stamp_time;
     key.update_id = CurrentUpdateId();
@@ -162,7 +176,7 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
         flags |= FX_RENDER_FIELD2;
     else if (field_type == VX_FIELD_LOWER)
         flags |= FX_RENDER_FIELD1;
-    return m_host.Render(record->progress, flags, settings, &m_frames);
+    return m_host.Render(VxProgress(record->progress), flags, settings, &m_frames);
 }
 
 FxVideoFormat VxRenderFormat(int width, int height, int field_type) {
@@ -234,13 +248,18 @@ int CVxInstance::DrawPreviewFrame(FxFrameDesc* frame, float t, int which) {
     return m_configure ? VxDrawEditorFrame(*m_configure, frame, t, which) : 0;
 }
 
+int VxFrameIndex(std::uint32_t frame_count, float t) {
+    if (frame_count == 0)
+        return 0;
+    const double last = static_cast<double>(std::min<std::uint32_t>(frame_count, INT_MAX) - 1);
+    const double index = std::trunc(last * static_cast<double>(VxProgress(t)) + 0.5);
+    return static_cast<int>(std::min(index, last));
+}
+
 int VxDrawEditorFrame(const VxConfigureRecord& configure, FxFrameDesc* frame, float t, int which) {
     if (!frame || !frame->pixels)
         return 0;
-    const int count = static_cast<int>(configure.frame_count);
-    int index = static_cast<int>(static_cast<float>(count - 1) * t + 0.5f);
-    if (index < 0)
-        index = 0;
+    const int index = VxFrameIndex(configure.frame_count, t);
     const int swapped = configure.swap ? 1 - which : which;
     const int clip = swapped ? VX_CLIP_B : VX_CLIP_A;
 
@@ -282,9 +301,8 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
     edited->capacity = VX_SETTINGS_SIZE;
 
     m_configure = record;
-    const int frames = static_cast<int>(record->frame_count);
     const bool accepted = Run(edited, static_cast<HWND>(record->parent),
-                              static_cast<float>(frames) * kVxSecondsPerFrame, record->frame_count) == IDOK;
+                              static_cast<float>(record->frame_count) * kVxSecondsPerFrame, record->frame_count) == IDOK;
     m_configure = nullptr;
     // The window keeps the record whole and within its buffer; an editor record too small
     // for the effect chosen keeps what it had.

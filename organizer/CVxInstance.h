@@ -54,11 +54,12 @@ private:
     // when they cannot be used.
     template <typename EditorRecord>
     FxPresetRecord* SettingsOf(const EditorRecord& record);
-    // What a render was initialised for, and what a failed initialisation is kept for.
+    // What a render was initialised for, and what a failed initialisation is kept for. The
+    // two field orders share one format: the field bit goes with each frame's request.
     struct RenderKey {
         int width = 0;
         int height = 0;
-        int field_type = 0;
+        bool fields = false;
         std::uint32_t stamp[2] = {0, 0};
         std::uint32_t update_id = 0;
         std::string module;
@@ -94,5 +95,13 @@ FxVideoFormat VxRenderFormat(int width, int height, int field_type);
 // gives nothing usable. 0 without a frame.
 int VxDrawEditorFrame(const VxConfigureRecord& record, FxFrameDesc* frame, float t, int which);
 
-// A render record whose header, sizes (1..4096) and pixel pointers are usable.
+// A render record whose header (24 bits, uncompressed), sizes (1..4096) and pixel
+// pointers are usable.
 bool VxRenderRecordValid(const VxRenderRecord& record);
+
+// The editor's progress held to 0..1; 0 when it is not a finite number.
+float VxProgress(float progress);
+
+// The frame of a clip of frame_count frames at progress t: trunc((frame count - 1) t + 0.5),
+// within the clip.
+int VxFrameIndex(std::uint32_t frame_count, float t);

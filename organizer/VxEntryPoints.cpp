@@ -76,15 +76,27 @@ int Failed(const zn::Fault& fault) {
 
 VX_EXPORT int vxDLLGetEffInfo(VxInfoRecord* info) {
     return zn::GuardEdge(Failed, [&] {
+        CVxModule& module = CVxModule::Instance();
+        // Without the common library no other call can succeed: the editor offers nothing.
+        if (module.GetBindingError())
+            return 0;
         if (!info)
             return 1;
-        CVxModule& module = CVxModule::Instance();
-        std::memset(info, 0, sizeof(*info));
+        // The editor keeps its own data between these fields: only they are written.
+        std::memset(info->name, 0, sizeof(info->name));
+        std::memset(info->maker, 0, sizeof(info->maker));
+        std::memset(info->description, 0, sizeof(info->description));
         module.LoadText(kNameString, info->name, sizeof(info->name));
         module.LoadText(kMakerString, info->maker, sizeof(info->maker));
         module.LoadText(kDescriptionString, info->description, sizeof(info->description));
         info->info_c4 = 1;
+        info->info_c8 = 0;
+        info->info_cc = 0;
+        info->info_d0 = 0;
         info->info_d4 = 0x300;
+        info->info_d8 = 0;
+        info->info_dc = 0;
+        info->info_f8 = 0;
         info->settings_size = VX_SETTINGS_SIZE;
         info->info_108 = 40;
         return 1;

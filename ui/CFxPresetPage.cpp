@@ -359,6 +359,8 @@ LRESULT CFxPresetPage::OnCommandId(HWND dialog, WORD id, WORD code) {
             OnLoad(dialog);
         } else if (code == LBN_SETFOCUS) {
             SetDefaultButton(dialog, kIdLoad);
+        } else if (code == LBN_KILLFOCUS) {
+            SetDefaultButton(dialog, FX_CMD_DEFAULT);
         }
         return 1;
     default:

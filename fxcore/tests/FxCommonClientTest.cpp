@@ -1,5 +1,6 @@
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "fxcore/FxHelpClient.h"
@@ -179,6 +180,29 @@ TEST_F(FxCommonClientTest, CountedErrorsAreShownAtMostOnceIn5Seconds) {
     }
     EXPECT_EQ(Kel().Count(), shown + 2);
     EXPECT_EQ(StoredErrorTime("10000002"), 0xFFFFFFFFu);
+}
+
+TEST_F(FxCommonClientTest, AnErrorOfOneThreadIsNeverAnotherThreadsError) {
+    UseFakeCommon("full");
+    TestClient client;
+    client.ReportError(FX_ERR_BAD_SETTINGS);
+    std::thread other([&] {
+        EXPECT_EQ(client.GetError(), 0u);
+        client.ReportError(FX_ERR_NO_MEMORY);
+        EXPECT_EQ(client.GetError(), FX_ERR_NO_MEMORY);
+        EXPECT_EQ(client.GetFatalError(), FX_ERR_NO_MEMORY & FX_ERR_FATAL ? FX_ERR_NO_MEMORY : 0u);
+    });
+    other.join();
+    EXPECT_EQ(client.GetError(), FX_ERR_BAD_SETTINGS);
+    client.ClearError();
+    std::thread third([&] {
+        client.ReportError(FX_ERR_FAILED);
+        client.ClearError();
+    });
+    client.ReportError(FX_ERR_NO_COMMON_LIB);
+    third.join();
+    EXPECT_EQ(client.GetError(), FX_ERR_NO_COMMON_LIB);
+    EXPECT_EQ(client.GetFatalError(), FX_ERR_NO_COMMON_LIB);
 }
 
 TEST_F(FxCommonClientTest, ResourcesComeFromThePlugInFirst) {

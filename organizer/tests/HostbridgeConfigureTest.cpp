@@ -251,12 +251,20 @@ TEST_F(HostbridgeConfigureTest, PreviewAsksTheEditorsFrames) {
         }
 }
 
-TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
-    EditorRecord record;
-    ASSERT_EQ(FakeEditor::Get().GetDefault(record.Get()), 1);
-    std::atomic<bool> stop{false};
+// An editor's render thread: frames of the default record until stopped, each counted.
+class RenderThread {
+public:
+    RenderThread() : m_thread([this] { Run(); }) {}
+    ~RenderThread() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
     std::atomic<int> rendered{0}, failed{0};
-    const auto render_loop = [&] {
+
+private:
+    void Run() {
         EditorRecord settings;
         FakeEditor::Get().GetDefault(settings.Get());
         EditorPicture a = Pattern(96, 64, 0), b = Pattern(96, 64, 1), out(96, 64);
@@ -267,16 +275,47 @@ TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
         render.source_a = a.pixels.data();
         render.source_b = b.pixels.data();
         render.settings = settings.Get();
-        for (int i = 0; !stop; ++i) {
+        for (int i = 0; !m_stop; ++i) {
             render.progress = static_cast<float>(i % 11) / 10.0f;
             (FakeEditor::Get().Apply(VX_MODE_RENDER, &render, 0) ? rendered : failed)++;
         }
-    };
+    }
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(HostbridgeConfigureTest, TwoRenderThreadsBesideManyConfigureWindowsLoseNoFrame) {
+    EditorRecord record;
+    ASSERT_EQ(FakeEditor::Get().GetDefault(record.Get()), 1);
+    RenderThread first, second;
+    int windows = 0;
+    for (int i = 0; i < 300; ++i) {
+        OnOrganizerWindow([&](HWND window) {
+            ++windows;
+            Press(window, kIdCancel);
+        });
+        Watchdog watchdog(std::chrono::seconds(30));
+        ASSERT_EQ(Configure(record.Get()), 1) << i;
+        ASSERT_FALSE(watchdog.Fired()) << i;
+    }
+    first.Stop();
+    second.Stop();
+    EXPECT_EQ(windows, 300);
+    EXPECT_GT(first.rendered, 0);
+    EXPECT_GT(second.rendered, 0);
+    EXPECT_EQ(first.failed + second.failed, 0);
+}
+
+TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
+    EditorRecord record;
+    ASSERT_EQ(FakeEditor::Get().GetDefault(record.Get()), 1);
     // The loop runs from before the window opens until after it closes, so that its frames
     // fall between the window's own uses of the stage: the presets' pictures and the preview
     // setting up and drawing. A message box of the render thread is answered like any box
     // that comes before the window.
-    std::thread renderer(render_loop);
+    RenderThread renderer;
+    std::atomic<int>& rendered = renderer.rendered;
+    std::atomic<int>& failed = renderer.failed;
     int during = 0;
     OnOrganizerWindow([&](HWND window) {
         const int start = rendered + failed;
@@ -293,8 +332,7 @@ TEST_F(HostbridgeConfigureTest, RenderLoopOnAnotherThreadIsNotHeldUp) {
         EXPECT_EQ(Configure(record.Get()), 1);
         EXPECT_FALSE(watchdog.Fired());
     }
-    stop = true;
-    renderer.join();
+    renderer.Stop();
     // The render calls came back while the window was up.
     EXPECT_GE(during, 5);
     // Each side waits for the other at the stage, and no frame fails.

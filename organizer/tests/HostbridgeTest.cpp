@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +16,8 @@
 #include "organizer/CFxModuleHost.h"
 #include "organizer/CVxInstance.h"
 #include "organizer/tests/HostbridgeKit.h"
+#include "platform/registry/Registry.h"
+#include "platform/user/User.h"
 #include "runtime/Zrl.h"
 
 extern "C" int VxRecordsCompileAsC(void);
@@ -58,7 +66,17 @@ EditorRecord Defaults() {
 
 TEST(HostbridgeTest, RecordsKeepTheirLayoutInC) { EXPECT_EQ(VxRecordsCompileAsC(), 0x10C + 0x70 + 0x28); }
 
-TEST(HostbridgeTest, InfoRecordAtTheEditorsOffsets) {
+// The byte ranges of the info record that the adapter fills; the editor owns the rest.
+bool InfoField(std::size_t offset) {
+    const std::pair<std::size_t, std::size_t> fields[] = {{0x00, 25},  {0x2D, 20}, {0x41, 129},
+                                                          {0xC4, 7 * 4}, {0xF8, 4},  {0x104, 8}};
+    for (const auto& [start, size] : fields)
+        if (offset >= start && offset < start + size)
+            return true;
+    return false;
+}
+
+TEST(HostbridgeTest, InfoRecordAtTheEditorsOffsetsAndNothingElseWritten) {
     std::vector<std::uint8_t> raw(sizeof(VxInfoRecord) + 16, 0xEE);
     ASSERT_EQ(FakeEditor::Get().GetEffInfo(reinterpret_cast<VxInfoRecord*>(raw.data())), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(raw.data()), "Album");
@@ -71,8 +89,53 @@ TEST(HostbridgeTest, InfoRecordAtTheEditorsOffsets) {
                                                            {0x104, 40960}, {0x108, 40}};
     for (const auto& [offset, value] : words)
         EXPECT_EQ(At<std::uint32_t>(raw.data(), offset), value) << std::hex << offset;
-    EXPECT_EQ(raw[sizeof(VxInfoRecord)], 0xEE);  // nothing written behind the record
+    for (std::size_t offset = 0; offset < raw.size(); ++offset)
+        if (!InfoField(offset))
+            EXPECT_EQ(raw[offset], 0xEE) << std::hex << offset;
     EXPECT_EQ(FakeEditor::Get().GetEffInfo(nullptr), 1);
+}
+
+// Every window text of a message box, joined with '|'.
+std::string MessageText(HWND box) {
+    std::string all;
+    char text[512];
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        text[0] = '\0';
+        GetWindowText(child, text, sizeof(text));
+        all += std::string(text) + "|";
+    }
+    return all;
+}
+
+TEST(HostbridgeTest, WithoutTheCommonLibraryTheInstallationErrorIsShownAndNothingIsOffered) {
+    FakeEditor& editor = FakeEditor::Get();
+    zn::testing::ScopedTempDir temp;
+    const std::filesystem::path broken = temp.Path() / "dist";
+    CopyInstallation(broken);
+    std::filesystem::remove(broken / "Orvanta.so");
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", broken.string());
+    std::vector<std::string> shown;
+    zn::user::SetDialogScript([&](HWND box) {
+        shown.push_back(MessageText(box));
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    void* library = dlopen((broken / "hostbridge.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", editor.DestDir().string());
+    zn::user::ClearDialogScripts();
+    ASSERT_NE(library, nullptr) << dlerror();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("安装错误: 不能查找共同的成分!"), std::string::npos) << shown[0];
+
+    auto get_info = reinterpret_cast<VxGetEffInfoFunc>(dlsym(library, "vxDLLGetEffInfo"));
+    auto get_default = reinterpret_cast<VxGetDefaultFunc>(dlsym(library, "vxDLLGetDefault"));
+    ASSERT_TRUE(get_info && get_default);
+    std::vector<std::uint8_t> raw(sizeof(VxInfoRecord), 0xEE);
+    EXPECT_EQ(get_info(reinterpret_cast<VxInfoRecord*>(raw.data())), 0);
+    EXPECT_EQ(get_info(nullptr), 0);
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), 0xEE), static_cast<std::ptrdiff_t>(raw.size()));
+    EditorRecord record;
+    EXPECT_EQ(get_default(record.Get()), 0);
+    dlclose(library);
 }
 
 TEST(HostbridgeTest, DefaultsOfTheFirstModule) {
@@ -191,9 +254,17 @@ TEST(HostbridgeTest, UpperFieldUsesTheFormatOfTheWholeFrame) {
     EXPECT_EQ(state->format.active_y, underscan[1] / 2);
     EXPECT_EQ(state->format.active_width, underscan[2]);
     EXPECT_EQ(state->format.active_height, underscan[3] / 2);
-    // The lower field renders with the other field bit.
+    // The lower field renders with the other field bit, on the scene built for the upper:
+    // the two fields of one frame size share it.
+    const int builds = state->builds;
     ASSERT_EQ(call.Render(0.5f, record.Get(), VX_FIELD_LOWER), 1);
     EXPECT_EQ(state->flags & FX_RENDER_FIELDS, FX_RENDER_FIELD1);
+    ASSERT_EQ(call.Render(0.6f, record.Get(), VX_FIELD_UPPER), 1);
+    EXPECT_EQ(state->flags & FX_RENDER_FIELDS, FX_RENDER_FIELD2);
+    EXPECT_EQ(state->builds, builds);
+    // A whole frame of the same size is another format.
+    ASSERT_EQ(call.Render(0.6f, record.Get(), VX_FIELD_NONE), 1);
+    EXPECT_EQ(state->builds, builds + 1);
 }
 
 TEST(HostbridgeTest, StampDecidesWhenTheSceneIsBuiltAgain) {
@@ -271,6 +342,9 @@ TEST(HostbridgeTest, HostileRecordsGiveZero) {
         {"no destination", [](RenderCall& c, FxPresetRecord*) { c.record.destination = nullptr; }},
         {"no source A", [](RenderCall& c, FxPresetRecord*) { c.record.source_a = nullptr; }},
         {"no source B", [](RenderCall& c, FxPresetRecord*) { c.record.source_b = nullptr; }},
+        {"16 bits", [](RenderCall& c, FxPresetRecord*) { c.header.bit_count = 16; }},
+        {"32 bits", [](RenderCall& c, FxPresetRecord*) { c.header.bit_count = 32; }},
+        {"run-length coded", [](RenderCall& c, FxPresetRecord*) { c.header.compression = 1; }},
         {"capacity above the record", [](RenderCall&, FxPresetRecord* r) { r->capacity = 40961; }},
         {"capacity below the size", [](RenderCall&, FxPresetRecord* r) { r->capacity = r->record_size - 1; }},
         {"size above capacity", [](RenderCall&, FxPresetRecord* r) { r->record_size = 40964; }},
@@ -297,6 +371,76 @@ TEST(HostbridgeTest, HostileRecordsGiveZero) {
     RenderCall call(64, 48);
     EXPECT_EQ(call.Render(1.0f, good.Get()), 1);
     EXPECT_LE(call.out.MaxDifference(call.b), 2);
+}
+
+// Editor buffers of exactly the bytes a header describes, each ending where an unmapped
+// page begins.
+class GuardedBuffers {
+public:
+    GuardedBuffers(std::size_t bytes, int count) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t pages = (bytes + page - 1) / page + 1;
+        for (int i = 0; i < count; ++i) {
+            void* base = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            EXPECT_NE(base, MAP_FAILED);
+            auto* bytes_at = static_cast<std::uint8_t*>(base);
+            mprotect(bytes_at + (pages - 1) * page, page, PROT_NONE);
+            m_maps.emplace_back(base, pages * page);
+            m_buffers.push_back(bytes_at + (pages - 1) * page - bytes);
+        }
+    }
+    ~GuardedBuffers() {
+        for (const auto& [base, size] : m_maps)
+            munmap(base, size);
+    }
+    std::uint8_t* operator[](int i) const { return m_buffers[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<std::pair<void*, std::size_t>> m_maps;
+    std::vector<std::uint8_t*> m_buffers;
+};
+
+TEST(HostbridgeTest, FramesOfAnotherDepthAreRefusedBeforeAnyByteIsRead) {
+    EditorRecord record = Defaults();
+    constexpr int kWidth = 70, kHeight = 30;  // rows of 24-bit pixels need padding
+    struct Case {
+        std::uint16_t bit_count;
+        std::uint32_t compression;
+        int rendered;
+    };
+    const Case cases[] = {{16, 0, 0}, {8, 0, 0}, {1, 0, 0}, {32, 0, 0}, {24, 1, 0}, {24, 3, 0}, {24, 0, 1}};
+    for (const Case& c : cases) {
+        const std::size_t row = ((static_cast<std::size_t>(c.bit_count) * kWidth + 31) / 32) * 4;
+        GuardedBuffers buffers(row * kHeight, 3);
+        std::memset(buffers[1], 0x40, row * kHeight);
+        std::memset(buffers[2], 0xC0, row * kHeight);
+        VxBitmapHeader header{40, kWidth, kHeight, 1, c.bit_count, c.compression, 0, 0, 0, 0, 0};
+        VxRenderRecord render{};
+        render.header = &header;
+        render.destination = buffers[0];
+        render.source_a = buffers[1];
+        render.source_b = buffers[2];
+        render.settings = record.Get();
+        render.progress = 1.0f;
+        EXPECT_EQ(FakeEditor::Get().Apply(VX_MODE_RENDER, &render, VX_FIELD_NONE), c.rendered)
+            << c.bit_count << " bits, compression " << c.compression;
+        if (c.rendered)
+            EXPECT_EQ(buffers[0][0], 0xC0);
+    }
+}
+
+TEST(HostbridgeTest, ProgressIsHeldToTheTransition) {
+    EditorRecord record = Defaults();
+    RenderCall call(64, 48);
+    const struct {
+        float progress;
+        float seen;
+    } cases[] = {{NAN, 0.0f}, {INFINITY, 0.0f}, {-INFINITY, 0.0f}, {-3.0f, 0.0f}, {7.5f, 1.0f}, {0.25f, 0.25f}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(call.Render(c.progress, record.Get()), 1) << c.progress;
+        EXPECT_EQ(FakeEditor::Get().TestEffectState()->t, c.seen) << c.progress;
+        EXPECT_LE(call.out.MaxDifference(c.seen == 1.0f ? call.b : c.seen == 0.0f ? call.a : call.out), 2);
+    }
 }
 
 }  // namespace

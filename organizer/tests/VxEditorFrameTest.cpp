@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -72,6 +74,20 @@ protected:
     FakeClips clips;
     VxConfigureRecord record{};
 };
+
+TEST(VxFrameIndexTest, EveryFrameCountAndProgressGivesAFrameOfTheClip) {
+    const struct {
+        std::uint32_t count;
+        float t;
+        int index;
+    } cases[] = {
+        {25, 0.5f, 12},           {25, 1.0f, 24},        {0, 0.5f, 0},          {1, 1.0f, 0},
+        {25, NAN, 0},             {25, 9.0f, 24},        {25, -9.0f, 0},        {0x7FFFFFC0u, 1.0f, 0x7FFFFFBF},
+        {0x7FFFFFC0u, 0.5f, 0x3FFFFFE0}, {0xFFFFFFFFu, 1.0f, 0x7FFFFFFE}, {0x80000000u, 0.0f, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VxFrameIndex(c.count, c.t), c.index) << c.count << " " << c.t;
+}
 
 TEST_F(VxEditorFrameTest, FrameIndexAndClipFromTheRecord) {
     clips.dib = SolidDib(64, 48, 24, 0x102030);

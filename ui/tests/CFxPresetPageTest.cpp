@@ -141,6 +141,18 @@ TEST_F(PresetPageTest, TypingSelectsTheExactOrFirstMatchingPreset) {
     }
 }
 
+TEST_F(PresetPageTest, LoadIsTheDefaultButtonOnlyWhileTheNameOrTheListHasTheFocus) {
+    HWND page = Open();
+    HWND top = GetAncestor(page, GA_ROOT);
+    auto default_id = [top] { return LOWORD(SendMessage(top, DM_GETDEFID, 0, 0)); };
+    for (WORD id : {kIdName, kIdList}) {
+        SetFocus(GetDlgItem(page, id));
+        EXPECT_EQ(default_id(), kIdLoad) << id;
+        SetFocus(GetDlgItem(page, kIdSave));
+        EXPECT_EQ(default_id(), 3000) << id;
+    }
+}
+
 TEST_F(PresetPageTest, SaveLoadAndDeleteConfirmedByTheMessageBox) {
     HWND page = Open();
     Click(page, kIdUser);
