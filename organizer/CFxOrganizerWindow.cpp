@@ -91,7 +91,8 @@ CFxOrganizerWindow::~CFxOrganizerWindow() {
 
 INT_PTR CFxOrganizerWindow::RunModal(HWND parent) {
     if (!m_library.Generate(parent) && !m_library.GetFailure().empty())
-        m_host->ShowMessageText(parent, FX_STR_FOLDER_READONLY, m_library.GetFailure().c_str());
+        m_host->ShowMessageText(parent, m_library.FailedForDiskFull() ? FX_STR_DISK_FULL : FX_STR_FOLDER_READONLY,
+                                m_library.GetFailure().c_str());
     // Plug-ins that could not be taken were recorded; the others were generated.
     m_host->ShowRecordedError(parent);
     std::error_code error;

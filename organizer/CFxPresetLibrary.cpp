@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxPaths.h"
 #include "fxcore/FxSettings.h"
+#include "platform/kernel/File.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
 
@@ -58,15 +58,22 @@ bool IsFolder(const fs::path& path) {
 bool Exists(const fs::path& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A folder made read-only (a factory category) unless it exists.
+// It is made and marked under a hidden name and then renamed into place, so that a stop at
+// any moment leaves no unmarked folder under its name; a hidden one left by a stop is used
+// the next time.
 bool MakeFactoryFolder(const fs::path& folder) {
     if (IsFolder(folder))
         return true;
-    return CreateDirectory(folder.c_str(), nullptr) && SetFileAttributes(folder.c_str(), FILE_ATTRIBUTE_READONLY);
+    const fs::path hidden = folder.parent_path() / ("." + folder.filename().string() + ".new");
+    if (!IsFolder(hidden) && !CreateDirectory(hidden.c_str(), nullptr))
+        return false;
+    return SetFileAttributes(hidden.c_str(), FILE_ATTRIBUTE_READONLY) && MoveFile(hidden.c_str(), folder.c_str());
 }
 
-bool ReadExactly(std::ifstream& in, void* data, std::size_t size) {
-    in.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
-    return in.good() && static_cast<std::size_t>(in.gcount()) == size;
+// size bytes of the file at position into data; false when the file is shorter.
+bool ReadExactly(const zn::kernel::File& file, std::uint64_t position, void* data, std::size_t size) {
+    auto read = file.ReadAt(position, data, size);
+    return read && *read == size;
 }
 
 // The entries of a folder search: a kernel search handle walked past what the caller
@@ -188,7 +195,12 @@ int CFxPresetLibrary::WritePresetFile(const fs::path& folder, const char* name, 
         return 0;
     std::string bytes(reinterpret_cast<const char*>(header), sizeof(*header));
     bytes.append(reinterpret_cast<const char*>(record) + 4, record->record_size - 4);
-    return zn::kernel::ReplaceFileAtomically(folder / *file, bytes).Ok() ? 1 : 0;
+    const auto written = zn::kernel::ReplaceFileAtomically(folder / *file, bytes);
+    if (!written) {
+        SetLastError(written.Err().code);
+        return 0;
+    }
+    return 1;
 }
 
 int CFxPresetLibrary::SavePreset(FxPresetRecord* record, const char* folder, const char* name, int flag) {
@@ -208,26 +220,28 @@ int CFxPresetLibrary::ReadPresetIcon(const char* folder, const char* name, FxPre
     const auto path = PresetPath(folder, name, flag);
     if (!path || !header)
         return 0;
-    std::ifstream in(*path, std::ios::binary);
-    return in && ReadExactly(in, header, sizeof(*header)) && header->magic == kFxPresetMagic ? 1 : 0;
+    auto file = zn::kernel::File::Open(*path, zn::kernel::FileAccess::kRead);
+    return file && ReadExactly(*file, 0, header, sizeof(*header)) && header->magic == kFxPresetMagic ? 1 : 0;
 }
 
 int CFxPresetLibrary::ReadPresetFile(const char* folder, const char* name, FxPresetRecord* record, int flag) {
     const auto path = PresetPath(folder, name, flag);
     if (!path || !record || record->capacity < kFxPresetHeaderSize || !m_owner)
         return 0;
-    std::ifstream in(*path, std::ios::binary);
+    auto file = zn::kernel::File::Open(*path, zn::kernel::FileAccess::kRead);
     auto header = std::make_unique<FxPresetFileHeader>();
     std::uint32_t size = 0;
-    if (!in || !ReadExactly(in, header.get(), sizeof(*header)) || header->magic != kFxPresetMagic ||
-        !ReadExactly(in, &size, sizeof(size)) || size > record->capacity || size < kFxPresetHeaderSize)
+    constexpr std::uint64_t kSizeAt = sizeof(FxPresetFileHeader);
+    if (!file || !ReadExactly(*file, 0, header.get(), sizeof(*header)) || header->magic != kFxPresetMagic ||
+        !ReadExactly(*file, kSizeAt, &size, sizeof(size)) || size > record->capacity || size < kFxPresetHeaderSize)
         return 0;
     // A scratch copy: a file that turns out bad leaves the caller's record as it was.
     std::vector<std::uint8_t> scratch(record->capacity);
     std::memcpy(scratch.data(), record, record->capacity);
     auto* copy = reinterpret_cast<FxPresetRecord*>(scratch.data());
     copy->record_size = size;
-    if (!ReadExactly(in, scratch.data() + 8, size - 8) || !FxPresetSizesValid(*copy, record->capacity))
+    if (!ReadExactly(*file, kSizeAt + sizeof(size), scratch.data() + 8, size - 8) ||
+        !FxPresetSizesValid(*copy, record->capacity))
         return 0;
     const std::string_view module = FxPresetModuleName(*copy);
     if (module.empty() || !m_owner->GetModuleHost().ModuleExists(std::string(module).c_str()))
@@ -427,6 +441,7 @@ void CFxPresetLibrary::FindClose(HANDLE search) {
 int CFxPresetLibrary::WriteList(CFxModuleHost& host, FxPresetRecord* record, FxPresetFileHeader* header,
                                 const fs::path& folder, int list) {
     char name[256];
+    int all_written = 1;
     for (int j = 0; host.GetPreset(j, name, record, list); ++j) {
         record->kind = header->kind;
         if (CFxProgressSink* progress = m_owner->GetProgress())
@@ -434,22 +449,36 @@ int CFxPresetLibrary::WriteList(CFxModuleHost& host, FxPresetRecord* record, FxP
         // An icon that does not render gets the "fx" picture; the preset is still the user's.
         if (!host.RenderIcon(record, header->icon, kFxIconSize))
             Record(FX_ERR_FAILED);
-        if (!WritePresetFile(folder, name, record, header, 1))
-            Record(FX_ERR_FAILED);
+        if (!WritePresetFile(folder, name, record, header, 1)) {
+            NoteFailure(folder);
+            all_written = 0;
+            // Nothing more fits on a full disk.
+            if (m_failure_disk_full)
+                break;
+        }
     }
-    return 1;
+    return all_written;
+}
+
+void CFxPresetLibrary::NoteFailure(const fs::path& folder) {
+    const DWORD error = GetLastError();
+    if (!m_failure.empty())
+        return;
+    m_failure = folder.string();
+    m_failure_disk_full = error == ERROR_DISK_FULL;
 }
 
 int CFxPresetLibrary::Generate(HWND parent) {
     if (!m_owner)
         return 0;
     m_failure.clear();
+    m_failure_disk_full = false;
     const std::string key = kFxProductKey;
     std::string init = zn::registry::ReadString(HKEY_LOCAL_MACHINE, key, "InitPresets", "1");
     long n = std::strtol(init.c_str(), nullptr, 10);
     if (!IsFolder(m_root)) {
         if (!MakeFactoryFolder(m_root)) {
-            m_failure = "cannot create the folder " + m_root.string();
+            NoteFailure(m_root.parent_path());
             Record(FX_ERR_FAILED);
             return 0;
         }
@@ -463,6 +492,8 @@ int CFxPresetLibrary::Generate(HWND parent) {
         progress->Show(parent, Text(kProgressText, "").c_str());
     const int count = host.CountModules();
     int result = 1;
+    // Every preset written: the library counts as generated only then.
+    bool complete = true;
     bool stopped = false;
     char module[256];
     for (int i = 0; !stopped && host.GetModuleName(i, module, 1); ++i) {
@@ -485,7 +516,7 @@ int CFxPresetLibrary::Generate(HWND parent) {
         }
         const fs::path category = m_root / info.category, effect = category / info.display_name;
         if (!MakeFactoryFolder(category) || !MakeFactoryFolder(effect)) {
-            m_failure = "cannot create the folder " + (IsFolder(category) ? effect : category).string();
+            NoteFailure(IsFolder(category) ? category : m_root);
             Record(FX_ERR_FAILED);
             stopped = true;
             result = 0;
@@ -504,19 +535,23 @@ int CFxPresetLibrary::Generate(HWND parent) {
         header->magic = kFxPresetMagic;
         header->icon_size = kFxIconSize;
         header->kind = FX_PRESET_FACTORY;
-        WriteList(host, record, header.get(), effect, 0);
+        complete = WriteList(host, record, header.get(), effect, 0) && complete;
         header->kind = FX_PRESET_USER;
         char first[256];
-        if (host.GetPreset(0, first, record, 1) && first[0] != '\0') {
+        if (!m_failure_disk_full && host.GetPreset(0, first, record, 1) && first[0] != '\0') {
             const fs::path custom = effect / Text(kCustomFolder, "自定义");
             if (!IsFolder(custom) && !CreateDirectory(custom.c_str(), nullptr)) {
-                m_failure = "cannot create the folder " + custom.string();
+                NoteFailure(effect);
                 Record(FX_ERR_FAILED);
                 stopped = true;
                 result = 0;
                 break;
             }
-            WriteList(host, record, header.get(), custom, 1);
+            complete = WriteList(host, record, header.get(), custom, 1) && complete;
+        }
+        if (m_failure_disk_full) {
+            stopped = true;
+            result = 0;
         }
     }
     if (!stopped) {
@@ -525,9 +560,11 @@ int CFxPresetLibrary::Generate(HWND parent) {
             if (!IsFolder(folder))
                 CreateDirectory(folder.c_str(), nullptr);
         }
-        if (n != 0)
-            zn::registry::WriteString(HKEY_LOCAL_MACHINE, key, "InitPresets", "0");
     }
+    // A library with presets missing is generated again at the next start.
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, key, "InitPresets", !stopped && complete ? "0" : "1");
+    if (!complete)
+        result = 0;
     if (progress)
         progress->Close();
     return stopped ? 0 : result;

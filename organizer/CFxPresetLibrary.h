@@ -99,8 +99,10 @@ public:
     static int UnescapeName(char* text, std::size_t size);
 
     const std::filesystem::path& GetRoot() const { return m_root; }
-    // What stopped the last generation, for the message the program shows ("" when none).
+    // The folder that the last generation could not write into, for the message the program
+    // shows ("" when none), and whether the disk was full.
     const std::string& GetFailure() const { return m_failure; }
+    bool FailedForDiskFull() const { return m_failure_disk_full; }
     const char* GetDefaultName() const { return m_default_name; }
 
 private:
@@ -111,12 +113,17 @@ private:
     std::optional<std::filesystem::path> PresetPath(const char* folder, const char* name, int flag) const;
     int CopyContents(const std::filesystem::path& from, const std::filesystem::path& to, FxPresetRecord* buffer);
     int DeleteContents(const std::filesystem::path& folder);
-    // Generation of one plug-in's presets of one list into folder.
+    // Generation of one plug-in's presets of one list into folder; 0 when one of them was
+    // not written (the folder is noted as the failure).
     int WriteList(CFxModuleHost& host, FxPresetRecord* record, FxPresetFileHeader* header,
                   const std::filesystem::path& folder, int list);
 
     CFxPresetLibraryOwner* m_owner = nullptr;
     std::filesystem::path m_root;
     char m_default_name[256] = {};
+    // Notes the folder that could not be written, with the last error, unless one is noted.
+    void NoteFailure(const std::filesystem::path& folder);
+
     std::string m_failure;
+    bool m_failure_disk_full = false;
 };

@@ -6,6 +6,7 @@
 
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/KelToolkit.h"
+#include "platform/gdi/GdiPort.h"
 #include "platform/res/Resources.h"
 #include "organizer/CFxCategoryTree.h"
 #include "organizer/FxOrganizerIds.h"
@@ -52,15 +53,8 @@ bool ReadBadge(HBITMAP bitmap, FxBadge* badge) {
 
 // A top-down 32-bit picture of a 64 x 64 icon.
 HBITMAP IconBitmap(const std::uint8_t* pixels) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kFxIconSize;
-    info.bmiHeader.biHeight = -static_cast<LONG>(kFxIconSize);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = zn::gdi::CreateTopDownDib32(kFxIconSize, kFxIconSize, &bits);
     if (bitmap && bits)
         std::memcpy(bits, pixels, kFxPresetIconBytes);
     return bitmap;

@@ -66,6 +66,7 @@ enum FX_ORGANIZER_STRING : UINT {
     FX_STR_OPTIONS_TITLE = 617,
     FX_STR_STATE_DAMAGED = 620,   // %s: the file
     FX_STR_FOLDER_READONLY = 621,  // %s: the folder
+    FX_STR_DISK_FULL = 622,        // %s: the folder
 };
 
 enum FX_ORGANIZER_TOPIC : UINT {

@@ -3,6 +3,10 @@
 // with its progress dialog, the window.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -123,6 +127,24 @@ protected:
         m_dest = CopyInstallation(m_temp.Path());
     }
     ~OrganizerFirstStartTest() override { zn::user::ClearDialogScripts(); }
+
+    // Every preset file below Effects/, relative to it, in order.
+    std::vector<std::string> PresetNames() const {
+        std::vector<std::string> names;
+        for (const fs::path& file : PresetFiles())
+            names.push_back(fs::relative(file, m_dest / "Effects").string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // One start of the program with its modal windows answered.
+    void Start(ModalLog& log) {
+        log.Queue(12);
+        FxCustomizerMain({zn::testing::UniqueName("FxOrganizerTest").c_str()});
+        zn::user::ClearDialogScripts();
+    }
+    static std::string InitPresets() {
+        return zn::registry::ReadString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "");
+    }
 
     // Every preset file below Effects/.
     std::vector<fs::path> PresetFiles() const {
@@ -251,6 +273,103 @@ TEST_F(OrganizerFirstStartTest, MissingCommonLibraryIsShownAndNothingOpens) {
     EXPECT_NE(log.message_texts[0].find("安装错误"), std::string::npos) << log.message_texts[0];
     EXPECT_EQ(log.windows, 0);
     EXPECT_FALSE(fs::exists(m_dest / "Organizer.cfg"));
+}
+
+// A small file system (tmpfs) mounted over a folder in a mount namespace of the calling
+// thread's own; unmounted again at the end.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, std::size_t bytes) : m_folder(folder) {
+        static const bool own_namespace =
+            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_mounted = own_namespace && mount("tmpfs", folder.c_str(), "tmpfs", 0, Size(bytes).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    bool Grow(std::size_t bytes) {
+        return mount("tmpfs", m_folder.c_str(), "tmpfs", MS_REMOUNT, Size(bytes).c_str()) == 0;
+    }
+
+private:
+    static std::string Size(std::size_t bytes) { return "size=" + std::to_string(bytes); }
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(OrganizerFirstStartTest, AFullDiskIsNamedAndTheNextStartCompletesTheLibrary) {
+    ModalLog reference;
+    Start(reference);
+    const std::vector<std::string> all = PresetNames();
+    ASSERT_GT(all.size(), 20u);
+    fs::remove_all(m_dest / "Effects");
+    fs::create_directories(m_dest / "Effects");
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+
+    SmallDisk disk(m_dest / "Effects", 160 * 1024);
+    ASSERT_TRUE(disk.Mounted()) << std::strerror(errno);
+    ModalLog full;
+    Start(full);
+    EXPECT_LT(PresetNames().size(), all.size());
+    EXPECT_EQ(InitPresets(), "1");
+    ASSERT_EQ(full.messages, 1);
+    EXPECT_NE(full.message_texts[0].find("磁盘已满"), std::string::npos) << full.message_texts[0];
+    EXPECT_NE(full.message_texts[0].find((m_dest / "Effects").string()), std::string::npos) << full.message_texts[0];
+
+    ASSERT_TRUE(disk.Grow(256u << 20));
+    ModalLog freed;
+    Start(freed);
+    EXPECT_TRUE(freed.message_texts.empty()) << freed.message_texts.front();
+    EXPECT_EQ(PresetNames(), all);
+    EXPECT_EQ(InitPresets(), "0");
+}
+
+// The folders created directly in Effects/ during a start: (name, made by a rename).
+std::vector<std::pair<std::string, bool>> FoldersMade(int watch) {
+    std::vector<std::pair<std::string, bool>> made;
+    alignas(inotify_event) char buffer[1 << 16];
+    for (ssize_t n; (n = read(watch, buffer, sizeof(buffer))) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len && (event->mask & IN_ISDIR))
+                made.emplace_back(event->name, (event->mask & IN_MOVED_TO) != 0);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    return made;
+}
+
+TEST_F(OrganizerFirstStartTest, AFactoryCategoryAppearsOnlyMarkedSoThatNoStopLeavesItUnlocked) {
+    const fs::path root = m_dest / "Effects";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, root.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    ModalLog log;
+    Start(log);
+    const auto made = FoldersMade(watch);
+    close(watch);
+    std::vector<std::string> categories;
+    for (const auto& [name, renamed] : made) {
+        if (name.starts_with('.') || name.starts_with("常用-"))
+            continue;
+        // A category made under its own name would be an unmarked one until its marker came.
+        EXPECT_TRUE(renamed) << name;
+        EXPECT_TRUE(GetFileAttributes((root / name).c_str()) & FILE_ATTRIBUTE_READONLY) << name;
+        categories.push_back(name);
+    }
+    ASSERT_FALSE(categories.empty());
+
+    // What a stop between making and renaming leaves: the hidden folder, not yet marked.
+    // The next start takes it up.
+    const std::string category = categories.front();
+    fs::rename(root / category, root / ("." + category + ".new"));
+    SetFileAttributes((root / ("." + category + ".new")).c_str(), 0);
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+    ModalLog again;
+    Start(again);
+    EXPECT_TRUE(GetFileAttributes((root / category).c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(fs::exists(root / ("." + category + ".new")));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ unsigned ErrorFromErrno(int error) {
         return ERROR_NOT_SAME_DEVICE;
     case ENOSPC:
     case EDQUOT:
+        return ERROR_DISK_FULL;
     case EIO:
         return ERROR_WRITE_FAULT;
     case ENOMEM:

@@ -39,11 +39,13 @@ Error ErrnoError(const std::string& what, const std::filesystem::path& path, int
     return Error{static_cast<unsigned>(ErrorFromErrno(error)), what + " " + path.string() + ": " + std::strerror(error)};
 }
 
-// The writer's pid of a temporary "<prefix><pid>-<n>", 0 when the name is not one.
-pid_t WriterOfTemporary(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix))
+// The writer's pid of a temporary ".<file name>.tmp-<pid>-<n>", 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    const std::size_t mark = name.rfind(kMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2)
         return 0;
-    name.remove_prefix(prefix.size());
+    name.remove_prefix(mark + kMark.size());
     const std::size_t dash = name.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
         return 0;
@@ -54,13 +56,12 @@ pid_t WriterOfTemporary(std::string_view name, std::string_view prefix) {
 }
 
 // A writer killed between writing its temporary and renaming it leaves a full copy behind.
-// Only temporaries whose writer no longer runs are removed: a live one may be about to
-// rename its own.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view prefix) {
+// The temporaries of every file of the folder whose writer no longer runs are removed: a
+// live one may be about to rename its own.
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const pid_t writer = WriterOfTemporary(name, prefix);
+        const pid_t writer = WriterOfTemporary(it->path().filename().string());
         if (writer <= 0 || writer == getpid())
             continue;
         if (kill(writer, 0) != 0 && errno == ESRCH)
@@ -87,7 +88,7 @@ Result<void> ReplaceFileAtomically(const std::filesystem::path& path, std::strin
     if (folder.empty())
         folder = ".";
     const std::string temp_prefix = "." + path.filename().string() + ".tmp-";
-    RemoveStaleTemporaries(folder, temp_prefix);
+    RemoveStaleTemporaries(folder);
     struct stat old {};
     bool had_old = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 

@@ -74,7 +74,8 @@ bool AwaitCreated(int watch, const std::string& prefix) {
 }
 
 // A writer killed (SIGKILL, a real process) after creating its temporary and before the
-// rename leaves the file as it was; the next write removes the dead writer's temporary.
+// rename leaves the file as it was; the next write into the folder removes the dead
+// writer's temporary.
 TEST(KernelFiles, TemporaryOfAKilledWriterGoesWithTheNextWrite) {
     ScopedTempDir dir;
     const fs::path file = dir.Path() / "Ripple.ini";
@@ -100,6 +101,9 @@ TEST(KernelFiles, TemporaryOfAKilledWriterGoesWithTheNextWrite) {
     }
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(zn::testing::FileBytes(file), "before");
+    // Any write into the folder takes it away, not only the next write of the same file.
+    ASSERT_TRUE(zn::kernel::ReplaceFileAtomically(dir.Path() / "Other.ini", "other").Ok());
+    EXPECT_TRUE(Temporaries(dir.Path(), "Ripple.ini").empty());
 
     // A temporary of a live writer (this process) is never taken away.
     const fs::path mine = dir.Path() / (".Ripple.ini.tmp-" + std::to_string(getpid()) + "-99");
