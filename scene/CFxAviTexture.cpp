@@ -1,5 +1,6 @@
 #include "scene/CFxAviTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,23 @@
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
+
+namespace {
+
+// Fields a clip may take for one unit of t: about twice the longest clip opened, and a
+// float whose rounding still fits an int.
+constexpr float kMaxFieldsPerUnit = 2147483520.0f;
+
+// The whole part of a field position; 0 when it is not finite, held within what a field
+// number and the first field can add up to.
+long long FieldNumber(float position) {
+    if (!std::isfinite(position))
+        return 0;
+    const double whole = std::trunc(static_cast<double>(position));
+    return static_cast<long long>(std::clamp(whole, -1e15, 1e15));
+}
+
+}  // namespace
 
 CFxAviTexture::CFxAviTexture() {
     CoInitialize(nullptr);
@@ -85,7 +103,11 @@ int CFxAviTexture::Open(const FxVideoFormat* format, const char* path, std::uint
         m_first_field = 0;
     } else {
         const float duration = format && format->duration != 0.0f ? format->duration : 1.0f;
-        const float n = duration * static_cast<float>(info.dwRate) / static_cast<float>(info.dwScale) * 2.0f;
+        float n = duration * static_cast<float>(info.dwRate) / static_cast<float>(info.dwScale) * 2.0f;
+        // Held to what an int field number can count (a huge rate or an odd duration).
+        if (!(n >= 0.0f))
+            n = 0.0f;
+        n = std::min(n, kMaxFieldsPerUnit);
         m_fields_per_unit = n;
         const int rounded = static_cast<int>(std::trunc(n + 0.5f));
         switch (flags & FX_AVI_TIMING_MASK) {
@@ -106,9 +128,7 @@ void CFxAviTexture::SetColorKey(bool enable, const FxColorKeyParams& params) {
 int CFxAviTexture::FieldAt(float t) const {
     if (m_field_count <= 0)
         return 0;
-    long long field = m_still ? m_field_count / 2
-                              : static_cast<long long>(std::trunc(static_cast<double>(m_fields_per_unit * t + 0.5f))) +
-                                    m_first_field;
+    long long field = m_still ? m_field_count / 2 : FieldNumber(m_fields_per_unit * t + 0.5f) + m_first_field;
     if (field < 0 || field >= m_field_count) {
         // The remainder gives what adding or subtracting the count until inside gives.
         if (m_flags & FX_AVI_WRAP)

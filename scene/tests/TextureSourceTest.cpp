@@ -452,6 +452,23 @@ TEST_F(AviTextureTest, FieldSelection) {
     EXPECT_EQ(still->FieldAt(0.9f), 50);
 }
 
+TEST_F(AviTextureTest, HugeRatesAndPositionsStayWithinTheClip) {
+    const std::string path = Standard();
+    const float odd[] = {1e30f, INFINITY, -INFINITY, NAN, -1.0f};
+    for (float duration : odd)
+        for (std::uint32_t timing : {FX_AVI_TIMING_START, FX_AVI_TIMING_CENTRE, FX_AVI_TIMING_END})
+            for (std::uint32_t wrap : {0u, static_cast<std::uint32_t>(FX_AVI_WRAP)}) {
+                m_format.duration = duration;
+                Owned<CFxAviTexture> avi(new CFxAviTexture);
+                ASSERT_EQ(avi->Open(&m_format, path.c_str(), timing | wrap | FX_AVI_FIELDS, 0), 1);
+                for (float t : {0.0f, 0.5f, 1.0f, 1e30f, -1e30f, NAN, INFINITY}) {
+                    const int field = avi->FieldAt(t);
+                    EXPECT_GE(field, 0) << duration << " " << timing << " " << wrap << " t " << t;
+                    EXPECT_LT(field, 100) << duration << " " << timing << " " << wrap << " t " << t;
+                }
+            }
+}
+
 TEST_F(AviTextureTest, PlaysFrameByFrame) {
     Owned<CFxAviTexture> avi(new CFxAviTexture);
     ASSERT_EQ(avi->Open(&m_format, Standard().c_str(), FX_AVI_TIMING_WHOLE, 0), 1);

@@ -516,6 +516,17 @@ long long ScriptParser::ParseSum() {
 
 long long ScriptParser::ParseUnary() {
     const Token t = m_lexer.Next();
+    // Each sign and parenthesis nests a call: a limit keeps a hostile script from
+    // exhausting the stack.
+    constexpr int kMaxNesting = 100;
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(++d) {}
+        ~Nesting() { --depth; }
+    } nesting(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        Fail(t, "expression nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
     if (t.kind == TokenKind::kPunct && t.text == "-") {
         return -ParseUnary();
     }

@@ -57,6 +57,7 @@ private:
     std::vector<std::filesystem::path> m_search_dirs;
     std::vector<std::filesystem::path> m_data_files;
     std::uint16_t m_language;
+    int m_nesting = 0;  // ParseUnary calls under way
     ResourceScript m_script;
     std::set<std::tuple<std::uint16_t, std::string, std::uint16_t, std::string, std::uint16_t>> m_seen;
 };

@@ -55,7 +55,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 TEST(RescompTest, BadScriptsFailWithFileAndLine) {
     struct Case {
-        const char* script;
+        std::string script;
         const char* where;    // file:line the message must start with
         const char* message;  // part of the message
     };
@@ -81,12 +81,16 @@ TEST(RescompTest, BadScriptsFailWithFileAndLine) {
          "expected MENUITEM or POPUP"},
         {"1 MENU\nBEGIN\n  MENUITEM \"a\" 1\nEND\n", "bad.rc:3:", "expected ','"},
         {"#error cut \\\r", "bad.rc:1:", "#error cut"},  // a continued line at the end of the file
+        {"STRINGTABLE\nBEGIN\n  " + std::string(5000, '(') + "1" + std::string(5000, ')') + " \"a\"\nEND\n",
+         "bad.rc:3:", "nested more than 100 deep"},
+        {"STRINGTABLE\nBEGIN\n  " + std::string(200000, '-') + "1 \"a\"\nEND\n", "bad.rc:3:",
+         "nested more than 100 deep"},
     };
     zn::testing::ScopedTempDir dir;
     WriteText(dir.Path() / "ids.h", "#define IDC_OK 1\n");
     WriteText(dir.Path() / "bad.h", "// ids\n#define ID(x) (x)\n");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 80));
         WriteText(dir.Path() / "bad.rc", c.script);
         const fs::path out = dir.Path() / "out.cpp";
         const RunResult r = RunRescomp({"-o", out.string(), (dir.Path() / "bad.rc").string()}, dir.Path());
