@@ -424,8 +424,9 @@ TEST(HostbridgeTest, FramesOfAnotherDepthAreRefusedBeforeAnyByteIsRead) {
         render.progress = 1.0f;
         EXPECT_EQ(FakeEditor::Get().Apply(VX_MODE_RENDER, &render, VX_FIELD_NONE), c.rendered)
             << c.bit_count << " bits, compression " << c.compression;
-        if (c.rendered)
+        if (c.rendered) {
             EXPECT_EQ(buffers[0][0], 0xC0);
+        }
     }
 }
 
