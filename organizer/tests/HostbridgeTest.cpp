@@ -17,6 +17,7 @@
 #include "organizer/CVxInstance.h"
 #include "organizer/tests/HostbridgeKit.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "runtime/Zrl.h"
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -309,7 +310,10 @@ TEST_F(OrganizerFirstStartTest, AFullDiskIsNamedAndTheNextStartCompletesTheLibra
     zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
 
     SmallDisk disk(m_dest / "Effects", 160 * 1024);
-    ASSERT_TRUE(disk.Mounted()) << std::strerror(errno);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs a small tmpfs mounted in a mount namespace of the test's own, which "
+                        "takes root (CAP_SYS_ADMIN): "
+                     << std::strerror(errno);
     ModalLog full;
     Start(full);
     EXPECT_LT(PresetNames().size(), all.size());
