@@ -1,6 +1,5 @@
 #include "fxcore/FxCommonClient.h"
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <cstring>
@@ -10,23 +9,13 @@
 #include "fxcore/FxSettings.h"
 #include "fxcore/KelToolkit.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/ThreadStorage.h"
 #include "platform/registry/Registry.h"
 #include "runtime/FrameBufferEntries.h"
 
 namespace {
 
 CFxCommonClient* g_client = nullptr;
-// Numbers the threads for the clients' error records. Plain data: a thread-local object
-// with a destructor would outlive this library when it is unloaded.
-std::atomic<std::uint64_t> g_next_thread{1};
-thread_local std::uint64_t t_thread = 0;
-
-std::uint64_t ThisThreadNumber() {
-    if (!t_thread)
-        t_thread = g_next_thread++;
-    return t_thread;
-}
-
 constexpr UINT kMessageBoxFlags = 0x12010;  // MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND
 constexpr DWORD kCountedErrorSeconds = 5;
 constexpr const char* kErrorsKey = "Errors";
@@ -35,7 +24,7 @@ DWORD CClock() { return static_cast<DWORD>(std::time(nullptr)); }
 
 }  // namespace
 
-CFxCommonClient::CFxCommonClient() : m_clock(CClock) {
+CFxCommonClient::CFxCommonClient() : m_clock(CClock), m_thread_slot(TlsAlloc()) {
     if (!g_client)
         g_client = this;
     m_module = GetModuleHandle(nullptr);
@@ -51,11 +40,26 @@ CFxCommonClient::~CFxCommonClient() {
     }
     if (m_common_module)
         FreeLibrary(m_common_module);
+    if (m_thread_slot != TLS_OUT_OF_INDEXES)
+        TlsFree(m_thread_slot);
+}
+
+std::uint64_t CFxCommonClient::ThisThreadKey() {
+    if (m_thread_slot != TLS_OUT_OF_INDEXES) {
+        auto number = reinterpret_cast<std::uintptr_t>(TlsGetValue(m_thread_slot));
+        if (number)
+            return number;
+        number = ++m_threads_numbered;
+        if (TlsSetValue(m_thread_slot, reinterpret_cast<LPVOID>(number)))
+            return number;
+    }
+    // Without a slot the kernel's thread id serves, though an ended thread's id may come back.
+    return kThreadIdKey | GetCurrentThreadId();
 }
 
 CFxCommonClient::ErrorRecord& CFxCommonClient::ThisThread() {
     std::lock_guard lock(m_records_lock);
-    std::unique_ptr<ErrorRecord>& record = m_records[ThisThreadNumber()];
+    std::unique_ptr<ErrorRecord>& record = m_records[ThisThreadKey()];
     if (!record)
         record = std::make_unique<ErrorRecord>();
     return *record;

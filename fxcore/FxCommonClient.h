@@ -127,17 +127,24 @@ private:
         CFxTextBuffer error_text;
         CFxTextBuffer fatal_text;
     };
-    // The calling thread's record of this client. Records are kept by a number each thread
-    // gets once, never reused, so that a new thread never finds an old thread's error.
+    // The calling thread's record of this client. Records are kept by a number that each
+    // thread gets once from this client, never reused, so that a new thread never finds an
+    // old thread's error. The number is kept in a thread storage slot, not in a thread_local
+    // variable: a plug-in is a library loaded later, and its thread_local blocks would be
+    // allocated at first use, which the leak checker of the sanitizer builds cannot walk.
     ErrorRecord& ThisThread();
+    std::uint64_t ThisThreadKey();  // under m_records_lock
+    static constexpr std::uint64_t kThreadIdKey = std::uint64_t{1} << 63;
 
     std::mutex m_records_lock;
+    std::uint64_t m_threads_numbered = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<ErrorRecord>> m_records;
     DWORD m_binding_error = 0;
     HMODULE m_common_module = nullptr;
     FxCommonEntryPoints m_entry;
     const volatile DWORD* m_update_id = nullptr;
     FxClockFunc m_clock;
+    DWORD m_thread_slot;  // TLS_OUT_OF_INDEXES when the process had none left
 };
 
 // Records code with the deliverable's client (FxReportError) or hands out the common

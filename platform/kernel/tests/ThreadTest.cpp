@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/ThreadStorage.h"
 
 namespace {
 
@@ -51,6 +52,25 @@ TEST(KernelThread, LastErrorIsPerThread) {
         SetLastError(7);
     }).join();
     EXPECT_EQ(GetLastError(), 5u);
+}
+
+TEST(KernelThread, StorageSlotsHoldOneValuePerThread) {
+    DWORD slot = TlsAlloc();
+    ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+    int here = 0, there = 0;
+    EXPECT_EQ(TlsGetValue(slot), nullptr);
+    EXPECT_TRUE(TlsSetValue(slot, &here));
+    std::thread([&] {
+        SetLastError(5);
+        EXPECT_EQ(TlsGetValue(slot), nullptr);
+        EXPECT_EQ(GetLastError(), 0u);
+        EXPECT_TRUE(TlsSetValue(slot, &there));
+        EXPECT_EQ(TlsGetValue(slot), &there);
+    }).join();
+    EXPECT_EQ(TlsGetValue(slot), &here);
+    EXPECT_TRUE(TlsFree(slot));
+    EXPECT_FALSE(TlsFree(TLS_OUT_OF_INDEXES));
+    EXPECT_FALSE(TlsSetValue(TLS_OUT_OF_INDEXES, &here));
 }
 
 TEST(KernelSystem, ClocksAndProcessor) {
