@@ -1,5 +1,5 @@
 // Fields of trans31 through the editor adapter (hostbridge.so of the installation folder,
-// its default record, which names the first plug-in by name: trans31), 720 x 288 RGB24
+// trans31's default record as the module host makes it), 720 x 288 RGB24
 // fields as an editor renders an interlaced 720 x 576 transition. Argument 0 renders the
 // upper field only; argument 1 the upper and the lower field in turn, as an editor does.
 // Both rows should take the same time a field: the two field orders share one prepared
@@ -12,12 +12,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fxcore/FxCommonClient.h"
+#include "organizer/CFxModuleHost.h"
 #include "organizer/FxPresetRecord.h"
 #include "organizer/VxRecords.h"
 #include "platform/registry/Registry.h"
@@ -42,7 +42,6 @@ public:
         m_library = dlopen(ZN_DIST_DIR "/hostbridge.so", RTLD_NOW | RTLD_LOCAL);
         if (!m_library)
             return;
-        get_default = reinterpret_cast<VxGetDefaultFunc>(dlsym(m_library, "vxDLLGetDefault"));
         apply = reinterpret_cast<VxApplyEffectFunc>(dlsym(m_library, "vxDLLApplyEffect"));
     }
     ~Adapter() {
@@ -52,7 +51,6 @@ public:
     Adapter(const Adapter&) = delete;
     Adapter& operator=(const Adapter&) = delete;
 
-    VxGetDefaultFunc get_default = nullptr;
     VxApplyEffectFunc apply = nullptr;
 
 private:
@@ -70,16 +68,19 @@ std::vector<std::uint8_t> Field(int seed) {
 
 void BM_AdapterTrans31Field(benchmark::State& state) {
     static Adapter adapter;
-    if (!adapter.apply || !adapter.get_default) {
+    if (!adapter.apply) {
         state.SkipWithError("hostbridge.so does not load from the installation folder");
         return;
     }
     std::vector<std::uint8_t> settings(VX_SETTINGS_SIZE);
     auto* record = reinterpret_cast<FxPresetRecord*>(settings.data());
     record->capacity = VX_SETTINGS_SIZE;
-    if (!adapter.get_default(record) || std::strcmp(record->module, "trans31") != 0) {
-        state.SkipWithError("the adapter's default record is not trans31's");
-        return;
+    {
+        CFxModuleHost host;
+        if (!host.Load("trans31") || !host.GetDefaults(record)) {
+            state.SkipWithError("trans31 gives no default record");
+            return;
+        }
     }
     std::vector<std::uint8_t> a = Field(1), b = Field(2), out = Field(3);
     VxBitmapHeader header{};
