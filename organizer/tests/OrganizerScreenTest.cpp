@@ -374,8 +374,13 @@ TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
             fs::create_directories(usable);
             Run({"import", "-window", boxes.front(),
                  (usable / ("one-time-message-" + std::to_string(answered) + ".png")).string()});
-            Run({"xdotool", "windowfocus", "--sync", boxes.front(), "key", "Return"});
-            EXPECT_TRUE(WaitGone(program.Pid(), boxes.front(), 10s));
+            // A key sent before a slow (sanitized) box takes input is lost: press again.
+            bool gone = false;
+            for (int attempt = 0; attempt < 6 && !gone; ++attempt) {
+                Run({"xdotool", "windowfocus", "--sync", boxes.front(), "key", "Return"});
+                gone = WaitGone(program.Pid(), boxes.front(), 10s);
+            }
+            EXPECT_TRUE(gone);
             ++answered;
             quiet_since = std::chrono::steady_clock::now();
         } else if (!window.empty() && std::chrono::steady_clock::now() - quiet_since > 4s) {
