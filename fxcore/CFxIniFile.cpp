@@ -7,6 +7,7 @@
 
 #include "fxcore/FxPaths.h"
 #include "platform/base/AsciiCase.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Kernel.h"
 
@@ -153,8 +154,7 @@ public:
         std::uint64_t v = 0;
         std::size_t start = m_at;
         for (; m_at < m_text.size(); ++m_at) {
-            char c = Upper(m_text[m_at]);
-            int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            const int digit = zn::HexDigitValue(m_text[m_at]);
             if (digit < 0)
                 break;
             v = ((v << 4) | static_cast<unsigned>(digit)) & 0xFFFFFFFFu;

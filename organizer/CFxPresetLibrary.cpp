@@ -12,6 +12,7 @@
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxPaths.h"
 #include "fxcore/FxSettings.h"
+#include "platform/base/HexDigit.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/registry/Registry.h"
@@ -38,16 +39,6 @@ std::string Text(UINT id, const char* fallback) {
     if (!client || client->LoadText(id, buffer, sizeof(buffer)) <= 0)
         return fallback;
     return buffer;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsFolder(const fs::path& path) {
@@ -130,8 +121,8 @@ int CFxPresetLibrary::UnescapeName(char* text, std::size_t size) {
         return 0;
     std::string out;
     for (const char* p = text; *p; ++p) {
-        const int high = p[0] == '#' ? HexValue(p[1]) : -1;
-        const int low = high >= 0 ? HexValue(p[2]) : -1;
+        const int high = p[0] == '#' ? zn::HexDigitValue(p[1]) : -1;
+        const int low = high >= 0 ? zn::HexDigitValue(p[2]) : -1;
         if (low >= 0) {
             out += static_cast<char>(high * 16 + low);
             p += 2;

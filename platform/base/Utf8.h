@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,25 +29,65 @@ inline void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// The code point at s[i], advancing i past it; a malformed byte gives U+FFFD and
-// advances by one, so a scan always ends.
+// The length of the well-formed UTF-8 sequence at the start of non-empty `text` (1 to 4),
+// 0 when there is none: a stray or missing continuation byte, an overlong form, a
+// surrogate or a value past U+10FFFF.
+inline std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    char32_t min_value = 0;
+    char32_t value = 0;
+    if (b0 < 0x80)
+        return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, min_value = 0x80, value = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, min_value = 0x800, value = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, min_value = 0x10000, value = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (b & 0x3F);
+    }
+    if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The offset of the first byte that does not begin a well-formed sequence, or nothing when
+// all of `text` is UTF-8.
+inline std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text.substr(i));
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+inline bool IsValidUtf8(std::string_view text) { return !FirstInvalidUtf8(text); }
+
+// The code point at s[i], advancing i past it; a byte that does not begin a well-formed
+// sequence gives U+FFFD and advances by one, so a scan always ends.
 inline char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+    const std::size_t length = Utf8SequenceLength(s.substr(i));
+    if (length == 0) {
         ++i;
-        return extra == 0 ? b : 0xFFFD;
+        return 0xFFFD;
     }
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += extra + 1;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += length;
     return cp;
 }
 

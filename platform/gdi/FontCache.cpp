@@ -1,5 +1,7 @@
 #include "platform/gdi/FontCache.h"
 
+#include "platform/base/Utf8.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -259,26 +261,9 @@ RealizedFont* Realize(const LOGFONT& log) {
 std::u32string DecodeUtf8(const char* text, std::size_t bytes) {
     std::u32string out;
     out.reserve(bytes);
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < bytes) {
-        const unsigned c = s[i];
-        int extra;
-        char32_t cp;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
-        out.push_back(cp);
-        i += extra + 1;
-    }
+    const std::string_view view(text, bytes);
+    for (std::size_t i = 0; i < view.size();)
+        out.push_back(zn::NextCodePoint(view, i));
     return out;
 }
 

@@ -362,8 +362,6 @@ public:
     std::size_t next = 0;
 };
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Matches(const char* pattern, const char* name) {
     if (*pattern == '\0')
         return *name == '\0';
@@ -371,12 +369,12 @@ bool Matches(const char* pattern, const char* name) {
         return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
     if (*name == '\0')
         return false;
-    return (*pattern == '?' || Fold(*pattern) == Fold(*name)) && Matches(pattern + 1, name + 1);
+    return (*pattern == '?' || zn::FoldAscii(*pattern) == zn::FoldAscii(*name)) && Matches(pattern + 1, name + 1);
 }
 
 bool LessNoCase(const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
     for (std::size_t i = 0;; ++i) {
-        const char x = Fold(a.cFileName[i]), y = Fold(b.cFileName[i]);
+        const char x = zn::FoldAscii(a.cFileName[i]), y = zn::FoldAscii(b.cFileName[i]);
         if (x != y)
             return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
         if (x == '\0')

@@ -23,6 +23,8 @@
 #include <cstdio>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/HexDigit.h"
+#include "platform/base/Utf8.h"
 #include "platform/registry/Registry.h"
 
 namespace zn::registry {
@@ -30,16 +32,6 @@ namespace zn::registry {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads one value line; failures carry the reason only, the caller adds file and line.
 class LineReader {
@@ -114,8 +106,8 @@ private:
                 case 'r': text += '\r'; break;
                 case 't': text += '\t'; break;
                 case 'x': {
-                    const int hi = HexDigit(Peek());
-                    const int lo = hi < 0 ? -1 : (++m_pos, HexDigit(Peek()));
+                    const int hi = zn::HexDigitValue(Peek());
+                    const int lo = hi < 0 ? -1 : (++m_pos, zn::HexDigitValue(Peek()));
                     if (lo < 0)
                         return Fail("bad escape: \\x needs two hexadecimal digits");
                     ++m_pos;
@@ -147,7 +139,7 @@ private:
     Result<void> ReadDword(RegValue& value) {
         DWORD number = 0;
         int digits = 0;
-        for (int d; (d = HexDigit(Peek())) >= 0; ++m_pos, ++digits)
+        for (int d; (d = zn::HexDigitValue(Peek())) >= 0; ++m_pos, ++digits)
             number = (number << 4) | static_cast<DWORD>(d);
         if (digits == 0 || digits > 8)
             return Fail("dword: needs 1 to 8 hexadecimal digits");
@@ -163,8 +155,8 @@ private:
             return {};
         for (;;) {
             SkipBlanks();
-            const int hi = HexDigit(Peek());
-            const int lo = hi < 0 ? -1 : HexDigit(m_pos + 1 < m_line.size() ? m_line[m_pos + 1] : '\0');
+            const int hi = zn::HexDigitValue(Peek());
+            const int lo = hi < 0 ? -1 : zn::HexDigitValue(m_pos + 1 < m_line.size() ? m_line[m_pos + 1] : '\0');
             if (lo < 0)
                 return Fail("hex: needs bytes of two hexadecimal digits separated by commas");
             m_pos += 2;
@@ -192,7 +184,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
     while (!text.empty()) {
-        const std::size_t length = Utf8SequenceLength(text);
+        const std::size_t length = zn::Utf8SequenceLength(text);
         const char c = text.front();
         const auto byte = static_cast<unsigned char>(c);
         if (length > 1) {

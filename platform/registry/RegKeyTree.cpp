@@ -1,5 +1,7 @@
 #include "platform/registry/RegKeyTree.h"
 
+#include "platform/base/Utf8.h"
+
 #include <algorithm>
 
 #include "platform/base/AsciiCase.h"
@@ -16,45 +18,6 @@ auto LowerBound(Keys& keys, std::string_view name) {
 }
 
 }  // namespace
-
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    unsigned min_value = 0;
-    unsigned value = 0;
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2, min_value = 0x80, value = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3, min_value = 0x800, value = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4, min_value = 0x10000, value = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (b & 0x3F);
-    }
-    if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = Utf8SequenceLength(text);
-        if (length == 0)
-            return false;
-        text.remove_prefix(length);
-    }
-    return true;
-}
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {
     std::vector<std::string> names;
@@ -118,7 +81,7 @@ RegKey::~RegKey() {
 }
 
 bool IsValidKeyName(std::string_view name) {
-    if (name.empty() || name.size() > 255 || !IsValidUtf8(name))
+    if (name.empty() || name.size() > 255 || !zn::IsValidUtf8(name))
         return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);

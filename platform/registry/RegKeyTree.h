@@ -63,8 +63,5 @@ std::vector<std::string> SplitKeyPath(std::string_view path);
 // (the backslash separates names and cannot be part of one).
 bool IsValidKeyName(std::string_view name);
 
-bool IsValidUtf8(std::string_view text);
-// Length of the valid UTF-8 sequence at the start of non-empty `text`, 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view text);
 
 }  // namespace zn::registry

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/base/HexDigit.h"
 #include "platform/base/Utf8.h"
 
 namespace zn::richedit {
@@ -148,9 +149,9 @@ private:
         if (!IsLetter(c)) {
             ++m_pos;
             if (c == '\'') {
-                if (m_pos + 2 > m_in.size() || Hex(m_in[m_pos]) < 0 || Hex(m_in[m_pos + 1]) < 0)
+                if (m_pos + 2 > m_in.size() || zn::HexDigitValue(m_in[m_pos]) < 0 || zn::HexDigitValue(m_in[m_pos + 1]) < 0)
                     return Error{6, "bad \\' escape"};
-                char b = static_cast<char>(Hex(m_in[m_pos]) * 16 + Hex(m_in[m_pos + 1]));
+                char b = static_cast<char>(zn::HexDigitValue(m_in[m_pos]) * 16 + zn::HexDigitValue(m_in[m_pos + 1]));
                 m_pos += 2;
                 Byte(state, b);
                 return {};
@@ -324,12 +325,6 @@ private:
     }
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static int Hex(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
 
     std::string_view m_in;
     std::size_t m_pos = 0;

@@ -7,6 +7,8 @@
 
 #include "effects/RotatingShapes/FxRotatingShapesRows.h"
 #include "effects/alpha/FxAlphaRows.h"
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "tools/mattelib/MatteField.h"
 
 namespace zn::mattelib {
@@ -178,28 +180,6 @@ std::string HexText(std::uint32_t value) {
     return std::string(number, result.ptr);
 }
 
-bool ValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size())
-            return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 class Parser {
 public:
     Result<MatteSource> Run(std::string_view text);
@@ -229,7 +209,7 @@ private:
 };
 
 Result<MatteSource> Parser::Run(std::string_view text) {
-    if (!ValidUtf8(text))
+    if (!zn::IsValidUtf8(text))
         return mattelib::Fault(0, "the source is not UTF-8 text");
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -391,9 +371,9 @@ Result<void> Parser::CheckName(std::string_view name, std::set<std::string>& tak
     for (char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == '[' || c == ']' || c == '%')
             return Fault("the name '" + std::string(name) + "' holds a character a preset name cannot hold");
-    if (!Lower(name).compare("settings"))
+    if (!zn::ToLowerAscii(name).compare("settings"))
         return Fault("'SETTINGS' names the preset file's own section");
-    if (!taken.insert(Lower(name)).second)
+    if (!taken.insert(zn::ToLowerAscii(name)).second)
         return Fault("the name '" + std::string(name) + "' is given twice");
     return {};
 }

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/rescomp/Utf8.h"
+#include "platform/base/HexDigit.h"
+#include "platform/base/Utf8.h"
 
 namespace zn::rescomp {
 namespace fs = std::filesystem;
@@ -21,13 +22,6 @@ bool IsIdentChar(char c) {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -54,7 +48,7 @@ void Lexer::OpenFile(const fs::path& path, const SourcePos* from) {
     if (src->text.rfind("\xEF\xBB\xBF", 0) == 0) {
         src->at = 3;
     }
-    if (auto bad = FirstInvalidUtf8(src->text)) {
+    if (auto bad = zn::FirstInvalidUtf8(src->text)) {
         const int line = 1 + static_cast<int>(std::count(src->text.begin(), src->text.begin() + *bad, '\n'));
         throw CompileError({src->display, line}, "the file is not valid UTF-8");
     }
@@ -252,8 +246,8 @@ Token Lexer::LexString(Source& src, SourcePos pos) {
             case 'x': {
                 int value = 0;
                 int digits = 0;
-                while (digits < 2 && src.at < s.size() && HexValue(s[src.at]) >= 0) {
-                    value = value * 16 + HexValue(s[src.at++]);
+                while (digits < 2 && src.at < s.size() && zn::HexDigitValue(s[src.at]) >= 0) {
+                    value = value * 16 + zn::HexDigitValue(s[src.at++]);
                     ++digits;
                 }
                 if (digits == 0) {
@@ -277,7 +271,7 @@ Token Lexer::LexString(Source& src, SourcePos pos) {
                 throw CompileError(pos, std::string("unknown escape '\\") + e + "'");
         }
     }
-    if (FirstInvalidUtf8(t.text)) {
+    if (zn::FirstInvalidUtf8(t.text)) {
         throw CompileError(pos, "the string's escapes make invalid UTF-8");
     }
     return t;
@@ -305,7 +299,7 @@ Token Lexer::LexNumber(Source& src, SourcePos pos) {
     unsigned long long value = 0;
     bool ok = first < digits.size() || base == 10;
     for (std::size_t i = first; i < digits.size() && ok; ++i) {
-        const int d = HexValue(digits[i]);
+        const int d = zn::HexDigitValue(digits[i]);
         ok = d >= 0 && d < base;
         value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
         ok = ok && value <= 0xFFFFFFFFull;
