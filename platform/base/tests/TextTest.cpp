@@ -52,3 +52,29 @@ TEST(BaseText, Utf8CutsNeverSplitACharacter) {
 }
 
 }  // namespace
+
+TEST(BaseText, Utf8IsReadStrictly) {
+    const struct {
+        const char* text;
+        std::size_t first_invalid;  // npos: valid
+        std::u32string decoded;
+    } cases[] = {
+        {"a\xE4\xB8\x80b", std::string::npos, U"a\u4E00b"},
+        {"\xF0\x9F\x98\x80", std::string::npos, U"\U0001F600"},
+        {"x\xC0\xAF", 1, U"x\uFFFD\uFFFD"},              // an overlong '/'
+        {"\xED\xA0\x80", 0, U"\uFFFD\uFFFD\uFFFD"},       // a surrogate
+        {"\xF4\x90\x80\x80", 0, U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"ab\xE4\xB8", 2, U"ab\uFFFD\uFFFD"},             // cut short
+        {"\x80z", 0, U"\uFFFDz"},                          // a stray continuation byte
+    };
+    for (const auto& c : cases) {
+        const std::string_view text(c.text);
+        const auto first = zn::FirstInvalidUtf8(text);
+        EXPECT_EQ(first.value_or(std::string::npos), c.first_invalid) << c.text;
+        EXPECT_EQ(zn::IsValidUtf8(text), c.first_invalid == std::string::npos) << c.text;
+        std::u32string decoded;
+        for (std::size_t i = 0; i < text.size();)
+            decoded.push_back(zn::NextCodePoint(text, i));
+        EXPECT_EQ(decoded, c.decoded) << c.text;
+    }
+}

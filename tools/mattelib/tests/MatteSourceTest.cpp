@@ -97,6 +97,8 @@ TEST(MatteSourceTest, BadSourcesNameTheirLineAndFault) {
         {"shape setting unknown", "library A\nfamily shapes\nsize 16 12\nitem A | linear | Sharp=5\n",
          "no setting 'Sharp'"},
         {"preset in a matte library", kHead + "item A | linear\npreset P | Sharp=5\n", "presets are its items"},
+        {"overlong UTF-8", kHead + "item \xC0\xAF | linear\n", "not UTF-8"},
+        {"a UTF-8 surrogate", kHead + "item \xED\xA0\x80 | linear\n", "not UTF-8"},
     };
     for (const Case& c : cases) {
         auto result = ParseMatteSource(c.text);
