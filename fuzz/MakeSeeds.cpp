@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed inputs at build time with the system's own writers, so that
 // no binary file is kept in the source tree: MakeSeeds <folder> makes <folder>/<target>/.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -204,28 +205,131 @@ void IniSeeds(const fs::path& dir) {
     WriteFile(dir / "hand.ini", "  [Fast]\r\nVersion =10002\r\nSpeed= 1 2 3\n[%5Bodd%5D]\r\nkey=value\r\n[no end");
 }
 
-// A user preset of the module "Alpha" with a settings block of 16 bytes of parameters, and
-// the same file cut inside its record.
-void PresetFileSeeds(const fs::path& dir) {
-    auto header = std::make_unique<FxPresetFileHeader>();
-    header->magic = kFxPresetMagic;
-    header->icon_size = kFxIconSize;
-    header->kind = FX_PRESET_USER;
-    for (std::uint32_t i = 0; i < kFxPresetIconBytes; ++i) header->icon[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i);
+// A record of buffer_size bytes of a user preset of the module "Alpha" with a settings
+// block of 16 bytes of parameters.
+std::vector<std::uint8_t> UserRecord(std::size_t buffer_size) {
     const std::uint32_t settings = kFxSettingsHeaderSize + 16;
-    std::vector<std::uint8_t> bytes(kFxPresetHeaderSize + settings);
+    std::vector<std::uint8_t> bytes(std::max<std::size_t>(buffer_size, kFxPresetHeaderSize + settings));
     auto* record = reinterpret_cast<FxPresetRecord*>(bytes.data());
-    record->record_size = static_cast<std::uint32_t>(bytes.size());
+    record->record_size = kFxPresetHeaderSize + settings;
     record->kind = FX_PRESET_USER;
     std::strcpy(record->category, "Mine");
     std::strcpy(record->preset_name, "预置 1");
     record->version = kFxPresetVersion;
     record->settings_size = settings;
     std::strcpy(record->module, "Alpha");
+    return bytes;
+}
+
+// The user preset as a preset file, and the same file cut inside its record.
+void PresetFileSeeds(const fs::path& dir) {
+    auto header = std::make_unique<FxPresetFileHeader>();
+    header->magic = kFxPresetMagic;
+    header->icon_size = kFxIconSize;
+    header->kind = FX_PRESET_USER;
+    for (std::uint32_t i = 0; i < kFxPresetIconBytes; ++i) header->icon[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i);
+    const std::vector<std::uint8_t> bytes = UserRecord(0);
     std::string file(reinterpret_cast<const char*>(header.get()), sizeof(FxPresetFileHeader));
     file.append(reinterpret_cast<const char*>(bytes.data()) + 4, bytes.size() - 4);
     WriteFile(dir / "user.FBP", file);
     WriteFile(dir / "cut.FBP", file.substr(0, sizeof(FxPresetFileHeader) + 600));
+}
+
+// The user preset as the customizer keeps it in Organizer.cfg (the whole buffer of 40960
+// bytes), and cut inside its record.
+void OrganizerStateSeeds(const fs::path& dir) {
+    std::vector<std::uint8_t> bytes = UserRecord(40960);
+    reinterpret_cast<FxPresetRecord*>(bytes.data())->capacity = static_cast<std::uint32_t>(bytes.size());
+    const std::string file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    WriteFile(dir / "Organizer.cfg", file);
+    WriteFile(dir / "cut.cfg", file.substr(0, 900));
+}
+
+// A bitmap header of width x height and bits, the configure record's swap flag and frame
+// count, the progress, then a few pixel bytes.
+std::string AdapterInput(int width, int height, int bits, std::uint32_t swap, std::uint32_t frames, float t) {
+    std::string input;
+    Put(input, std::uint32_t{40});
+    Put(input, static_cast<std::int32_t>(width));
+    Put(input, static_cast<std::int32_t>(height));
+    Put(input, std::uint16_t{1});
+    Put(input, static_cast<std::uint16_t>(bits));
+    for (int i = 0; i < 6; ++i) Put(input, std::uint32_t{0});
+    Put(input, swap);
+    Put(input, frames);
+    Put(input, t);
+    for (int i = 0; i < 48; ++i) input += static_cast<char>(i * 37);
+    return input;
+}
+
+void AdapterRecordSeeds(const fs::path& dir) {
+    WriteFile(dir / "frame24.bin", AdapterInput(16, 12, 24, 0, 25, 0.5f));
+    WriteFile(dir / "frame32-swapped.bin", AdapterInput(7, 5, 32, 1, 2, 1.0f));
+    WriteFile(dir / "frame16.bin", AdapterInput(720, 576, 16, 0, 0x7FFFFFC0u, 1.0f));
+}
+
+// One RIFF chunk: its four-character code, size and data, padded to an even size.
+std::string Chunk(const char* code, const std::string& data) {
+    std::string chunk(code, 4);
+    Put(chunk, static_cast<std::uint32_t>(data.size()));
+    chunk += data;
+    if (data.size() % 2) chunk += '\0';
+    return chunk;
+}
+
+std::string List(const char* type, const std::string& data) { return Chunk("LIST", std::string(type, 4) + data); }
+
+// An uncompressed 24-bit AVI clip of frames pictures of 8 x 6 at 25 frames per second.
+std::string AviClip(int frames) {
+    constexpr int kWidth = 8, kHeight = 6;
+    const std::uint32_t frame_bytes = ((3 * kWidth + 3) & ~3u) * kHeight;
+    std::string avih;
+    for (std::uint32_t v : {40000u, frame_bytes * 25, 0u, 0x10u, static_cast<std::uint32_t>(frames), 0u, 1u,
+                            frame_bytes, static_cast<std::uint32_t>(kWidth), static_cast<std::uint32_t>(kHeight), 0u,
+                            0u, 0u, 0u})
+        Put(avih, v);
+    std::string strh = "vids";
+    Put(strh, std::uint32_t{0});  // handler: raw
+    for (std::uint32_t v : {0u, 0u, 0u, 1u, 25u, 0u, static_cast<std::uint32_t>(frames), frame_bytes, 0xFFFFFFFFu,
+                            0u})
+        Put(strh, v);
+    for (std::uint16_t v : {std::uint16_t{0}, std::uint16_t{0}, static_cast<std::uint16_t>(kWidth),
+                            static_cast<std::uint16_t>(kHeight)})
+        Put(strh, v);
+    std::string strf;
+    Put(strf, std::uint32_t{40});
+    Put(strf, std::int32_t{kWidth});
+    Put(strf, std::int32_t{kHeight});
+    Put(strf, std::uint16_t{1});
+    Put(strf, std::uint16_t{24});
+    Put(strf, std::uint32_t{0});
+    Put(strf, frame_bytes);
+    for (int i = 0; i < 4; ++i) Put(strf, std::uint32_t{0});
+    std::string movi, index;
+    for (int f = 0; f < frames; ++f) {
+        std::string pixels(frame_bytes, '\0');
+        for (std::uint32_t i = 0; i < frame_bytes; ++i) pixels[i] = static_cast<char>(f * 40 + i);
+        Put(index, std::uint32_t{0x62643030});  // "00db"
+        Put(index, std::uint32_t{0x10});        // a key frame
+        Put(index, static_cast<std::uint32_t>(4 + movi.size()));
+        Put(index, frame_bytes);
+        movi += Chunk("00db", pixels);
+    }
+    const std::string body = List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
+                             List("movi", movi) + Chunk("idx1", index);
+    return Chunk("RIFF", "AVI " + body);
+}
+
+void AviSeeds(const fs::path& dir) {
+    WriteFile(dir / "raw-4-frames.avi", AviClip(4));
+    WriteFile(dir / "raw-1-frame.avi", AviClip(1));
+}
+
+// Each installed plug-in (by its place in name order) with its defaults, at the middle of
+// the transition.
+void EffectSettingsSeeds(const fs::path& dir) {
+    for (int plugin = 0; plugin < 8; ++plugin)
+        WriteFile(dir / ("plugin-" + std::to_string(plugin) + ".bin"), std::string{static_cast<char>(plugin), '\x80'});
 }
 
 void ResourceScriptSeeds(const fs::path& dir) {
@@ -250,7 +354,8 @@ int main(int argc, char** argv) {
         {"bmp", BmpSeeds},         {"rtf", RtfSeeds},       {"hive_text", HiveSeeds},
         {"tv_formats", TvFormatSeeds}, {"tag_file", TagFileSeeds}, {"object_library", ObjectSeeds},
         {"ini_file", IniSeeds},    {"resource_script", ResourceScriptSeeds}, {"preset_file", PresetFileSeeds},
-        {"matte_library", MatteSeeds},
+        {"matte_library", MatteSeeds}, {"organizer_state", OrganizerStateSeeds},
+        {"adapter_records", AdapterRecordSeeds}, {"avi_texture", AviSeeds}, {"effect_settings", EffectSettingsSeeds},
     };
     try {
         for (const auto& [name, make] : targets) {
