@@ -23,14 +23,12 @@ struct Escape {
 };
 constexpr Escape kEscapes[] = {{'0', 'D', '\r'}, {'0', 'A', '\n'}, {'5', 'B', '['}, {'5', 'D', ']'}, {'2', '5', '%'}};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The escape that text holds at position (just after a '%'), or nullptr.
 const Escape* EscapeAt(std::string_view text, std::size_t position) {
     if (position + 2 > text.size())
         return nullptr;
     for (const Escape& e : kEscapes) {
-        if (Upper(text[position]) == e.high && Upper(text[position + 1]) == e.low)
+        if (zn::UpperAscii(text[position]) == e.high && zn::UpperAscii(text[position + 1]) == e.low)
             return &e;
     }
     return nullptr;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/base/AsciiCase.h"
+
 namespace zn::effectart {
 
 namespace {
@@ -53,12 +55,7 @@ bool IsName(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
 }
 
-std::string Lower(std::string_view word) {
-    std::string out(word);
-    for (char& ch : out)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
-}
+std::string Lower(std::string_view word) { return zn::ToLowerAscii(word); }
 
 bool EndsWith(std::string_view word, std::string_view tail) {
     return word.size() > tail.size() && Lower(word.substr(word.size() - tail.size())) == tail;

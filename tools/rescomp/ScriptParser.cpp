@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/base/AsciiCase.h"
 #include "tools/rescomp/StyleConstants.h"
 
 namespace zn::rescomp {
@@ -25,12 +26,7 @@ constexpr std::uint32_t kWsPopup = 0x80000000;
 constexpr std::uint32_t kWsSysmenu = 0x00080000;
 constexpr std::uint32_t kDsSetfont = 0x40;
 
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
+std::string Upper(std::string_view s) { return zn::ToUpperAscii(s); }
 
 // The short control statements: their window class and the styles Windows gives them
 // (besides WS_CHILD | WS_VISIBLE), and whether they take a text.

@@ -30,13 +30,7 @@ std::vector<fs::path> Plugins() {
     return plugins;
 }
 
-bool WholeUtf8(const char* text) {
-    const std::string_view view(text);
-    for (std::size_t i = 0; i < view.size();)
-        if (zn::NextCodePoint(view, i) == 0xFFFD)
-            return false;
-    return true;
-}
+bool WholeUtf8(const char* text) { return zn::IsValidUtf8(text); }
 
 TEST(PluginContractTest, EveryPluginKeepsTheHostContract) {
     for (const fs::path& plugin : Plugins()) {

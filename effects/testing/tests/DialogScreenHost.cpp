@@ -13,7 +13,6 @@
 // Rectangles are on the screen. The kinds: slider, check, radio, edit, button, group, static,
 // other. Ends with "result <answer>" when the dialog is closed.
 
-#include <cctype>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -24,6 +23,7 @@
 
 #include "effects/testing/FxEffectHost.h"
 #include "fxcore/CFxEffect.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/base/LeakCheck.h"
 #include "platform/kernel/Thread.h"
 #include "platform/testing/UserTest.h"
@@ -56,14 +56,7 @@ std::string ClassOf(HWND hwnd) {
     return name;
 }
 
-bool SameClass(const std::string& name, const char* other) {
-    if (name.size() != std::strlen(other))
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
-}
+bool SameClass(const std::string& name, const char* other) { return zn::EqualsNoCase(name, other); }
 
 const char* KindOf(HWND hwnd) {
     const std::string name = ClassOf(hwnd);
@@ -145,10 +138,7 @@ void SayControls(HWND parent) {
 
 // Windows that draw by themselves: the preview and its position (the slider beside it).
 bool IsLive(HWND hwnd) {
-    std::string name = ClassOf(hwnd);
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.find("preview") != std::string::npos;
+    return zn::ToLowerAscii(ClassOf(hwnd)).find("preview") != std::string::npos;
 }
 
 void SayLive(HWND parent) {
