@@ -8,11 +8,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-
-#include "platform/base/Utf8.h"
 }
 
 #include "platform/base/ImageLimits.h"
+#include "platform/base/Utf8.h"
 
 namespace zn::vfw {
 namespace {
