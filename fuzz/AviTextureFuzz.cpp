@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fuzz/FuzzSupport.h"
+#include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxRef.h"
 #include "platform/vfw/Vfw.h"
 #include "scene/CFxAviTexture.h"

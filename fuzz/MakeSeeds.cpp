@@ -325,10 +325,10 @@ void AviSeeds(const fs::path& dir) {
     WriteFile(dir / "raw-1-frame.avi", AviClip(1));
 }
 
-// Each installed plug-in (by its place in name order) with its defaults, at the middle of
-// the transition.
+// Each installed plug-in (by its place in name order, taken modulo the count installed)
+// with its defaults, at the middle of the transition.
 void EffectSettingsSeeds(const fs::path& dir) {
-    for (int plugin = 0; plugin < 8; ++plugin)
+    for (int plugin = 0; plugin < 32; ++plugin)
         WriteFile(dir / ("plugin-" + std::to_string(plugin) + ".bin"), std::string{static_cast<char>(plugin), '\x80'});
 }
 
