@@ -59,7 +59,7 @@ TEST(BaseText, Utf8IsReadStrictly) {
         std::size_t first_invalid;  // npos: valid
         std::u32string decoded;
     } cases[] = {
-        {"a\xE4\xB8\x80b", std::string::npos, U"a\u4E00b"},
+        {"a\xE4\xB8\x80" "b", std::string::npos, U"a\u4E00b"},
         {"\xF0\x9F\x98\x80", std::string::npos, U"\U0001F600"},
         {"x\xC0\xAF", 1, U"x\uFFFD\uFFFD"},              // an overlong '/'
         {"\xED\xA0\x80", 0, U"\uFFFD\uFFFD\uFFFD"},       // a surrogate
