@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/testing/FxFrameFormat.h"
 #include "fuzz/FuzzSupport.h"
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxCommonClient.h"
@@ -78,12 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     block->header.checksum = 0;
     CFxCommonClient::StoreChecksum(block, block->header.size, &block->header.checksum);
 
-    FxVideoFormat format{};
-    format.width = format.active_width = 64;
-    format.height = format.active_height = 48;
-    format.display_aspect = 4.0f / 3.0f;
-    format.pixel_aspect = 1.0f;
-    format.pixel_format = FX_PIXFMT_RGB32;
+    FxVideoFormat format = zn::effects::testing::FxFrameFormat(64, 48, 4.0f / 3.0f);
     format.duration = 1.0f;
     if (effect->Prepare(&format, block) == 0) {
         Picture a(0x30), b(0xC0), out(0);
