@@ -9,6 +9,7 @@
 #include "effects/CubeSpin/CFxEasedHop.h"
 #include "effects/CubeSpin/FxCubeSpinParams.h"
 #include "effects/CubeSpin/FxCubeSpinShuffle.h"
+#include "effects/cubes/CFxBoxFaces.h"
 #include "effects/cubes/FxCubeGrid.h"
 #include "effects/cubes/FxCubeParts.h"
 #include "effects/shared/CFxProjection.h"
@@ -100,8 +101,8 @@ int CFxCubeSpin::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
          {grid.area.x, grid.area.y, 1.0f}},
         {{grid.centre.x, grid.centre.y, 0.0f}, {0.0f, 0.0f, 0.2f}, {0.0f, 0.0f, 0.8f}, {grid.centre.x, grid.centre.y, 1.0f}},
         new CFxTwoSidedMaterial(ring_face, colours, a, b, nullptr, nullptr));
-    auto* boxes = new CFxGroupNode;
-    boxes->Reserve(grid.nx * grid.ny + 1);
+    // Every face of every box in one node: a draw per texture.
+    auto* boxes = new CFxBoxFaces;
     FxBuildLights(this, &p.light, scene, kLightRange, kLightRange);
     CFxShadowProjector* shadow = SpinShadow(p, d, grid.area.x);
 
@@ -109,36 +110,37 @@ int CFxCubeSpin::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
     const FxVec3 top_turn{kPi / 2.0f, 0.0f, 0.0f}, bottom_turn{-kPi / 2.0f, 0.0f, 0.0f};
     const FxVec2 side_size = m == 0 ? FxVec2{h, h} : FxVec2{w, h};
     const FxVec2 cap_size = m == 0 ? FxVec2{w, h} : FxVec2{w, w};
+    const int of_a = boxes->AddMaterial(new CFxMaterial(colours, a));
+    const int of_picture = boxes->AddMaterial(picture ? new CFxMaterial(colours, picture) : new CFxMaterial(colours));
+    const int of_b = boxes->AddMaterial(new CFxMaterial(colours, b));
+    if (shadow)
+        boxes->SetProjector(shadow);
     for (int i = 0; i < grid.ny; ++i) {
         for (int j = 0; j < grid.nx; ++j) {
             const int landing = shuffle.landing[j][i];
             const float land_column = static_cast<float>(m == 0 ? j : landing);
             const float land_row = static_cast<float>(m == 0 ? landing : i);
-            auto* ma = FxCubeCellMaterial(colours, a, grid, static_cast<float>(j), static_cast<float>(i), crop);
-            CFxMaterial* mp = picture ? FxCubeCellMaterial(colours, picture, grid, land_column, land_row, crop)
-                                      : new CFxMaterial(colours);
+            CFxTexTransform* wa = FxCubeCellWindow(grid, static_cast<float>(j), static_cast<float>(i), crop);
+            CFxTexTransform* wp = picture ? FxCubeCellWindow(grid, land_column, land_row, crop) : nullptr;
             const FxCubeSpinEnd end = FxCubeSpinEndOf(axis, static_cast<int>(2.0f * m_table.Next()));
             // Only a box that turns has a face of B.
-            CFxMaterial* mb = end.side == FxCubeSide::kNone
-                                  ? mp
-                                  : FxCubeCellMaterial(colours, b, grid, land_column, land_row, crop);
-            const auto side = [&](FxCubeSide s) { return end.side == s ? mb : mp; };
-
-            auto* box = new CFxGroupNode;
-            box->Reserve(6);
-            box->AddChild(FxCubeFace({0.0f, 0.0f, -depth / 2.0f}, nullptr, {w, h}, ma, nullptr, shadow));
-            box->AddChild(FxCubeFace({0.0f, 0.0f, depth / 2.0f}, &back_turn, {w, h}, mp, nullptr, shadow));
-            box->AddChild(FxCubeFace({-w / 2.0f, 0.0f, 0.0f}, &left_turn, side_size, side(FxCubeSide::kLeft), nullptr,
-                                     shadow));
-            box->AddChild(FxCubeFace({w / 2.0f, 0.0f, 0.0f}, &right_turn, side_size, side(FxCubeSide::kRight),
-                                     nullptr, shadow));
-            box->AddChild(FxCubeFace({0.0f, h / 2.0f, 0.0f}, &top_turn, cap_size, side(FxCubeSide::kTop), nullptr,
-                                     shadow));
-            box->AddChild(FxCubeFace({0.0f, -h / 2.0f, 0.0f}, &bottom_turn, cap_size, side(FxCubeSide::kBottom),
-                                     nullptr, shadow));
-            box->SetPosition(new CFxEasedHop(axis, {grid.X(j), grid.Y(i), 0.0f}, HopAmount(axis, grid, j, i, landing)));
-            box->SetRotation(new CFxEasedMove3({0.0f, 0.0f, 0.0f}, end.turn));
-            boxes->AddChild(box);
+            CFxTexTransform* wb =
+                end.side == FxCubeSide::kNone ? nullptr : FxCubeCellWindow(grid, land_column, land_row, crop);
+            const auto face = [&](int box, const FxVec3& at, const FxVec3* turn, const FxVec2& size, FxCubeSide s) {
+                if (s != FxCubeSide::kNone && end.side == s)
+                    boxes->AddFace(box, at, turn, size, of_b, wb);
+                else
+                    boxes->AddFace(box, at, turn, size, of_picture, wp);
+            };
+            const int box =
+                boxes->AddBox(new CFxEasedHop(axis, {grid.X(j), grid.Y(i), 0.0f}, HopAmount(axis, grid, j, i, landing)),
+                              new CFxEasedMove3({0.0f, 0.0f, 0.0f}, end.turn));
+            boxes->AddFace(box, {0.0f, 0.0f, -depth / 2.0f}, nullptr, {w, h}, of_a, wa);
+            face(box, {0.0f, 0.0f, depth / 2.0f}, &back_turn, {w, h}, FxCubeSide::kNone);
+            face(box, {-w / 2.0f, 0.0f, 0.0f}, &left_turn, side_size, FxCubeSide::kLeft);
+            face(box, {w / 2.0f, 0.0f, 0.0f}, &right_turn, side_size, FxCubeSide::kRight);
+            face(box, {0.0f, h / 2.0f, 0.0f}, &top_turn, cap_size, FxCubeSide::kTop);
+            face(box, {0.0f, -h / 2.0f, 0.0f}, &bottom_turn, cap_size, FxCubeSide::kBottom);
         }
     }
 

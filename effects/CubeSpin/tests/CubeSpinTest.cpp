@@ -199,40 +199,53 @@ TEST(Trans20Tables, TheHopPeaksHalfWayAndLandsOnTheTarget) {
 }
 
 // The faces drawn in the plane of the front faces, each as its texture coordinates at its
-// top-left, top-right and bottom-left corners on the screen.
+// top-left, top-right and bottom-left corners on the screen. The boxes' faces come as
+// quads, four vertices and two triangles each, several to a draw.
 struct FrontFace {
     std::array<float, 2> top_left, top_right, bottom_left;
     float width, height;
 };
 
+bool DrawsQuads(const FxRecordedDraw& d) {
+    if (d.vertex_count % 4 != 0 || d.indices.size() != d.vertex_count / 4 * 6)
+        return false;
+    static constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
+    for (std::size_t i = 0; i < d.indices.size(); ++i)
+        if (d.indices[i] != i / 6 * 4 + kQuad[i % 6])
+            return false;
+    return true;
+}
+
 std::vector<FrontFace> FrontFaces(const CFxRecordingStage& stage) {
     std::vector<FrontFace> faces;
     for (const FxRecordedDraw& d : stage.Draws()) {
-        if (d.pass != FX_PASS_OPAQUE || d.vertex_count != 4 || !d.HasVertices())
+        if (d.pass != FX_PASS_OPAQUE || !d.HasVertices() || !DrawsQuads(d))
             continue;
-        std::array<std::array<float, 3>, 4> at;
-        bool flat = true;
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            at[i] = d.WorldPosition(i);
-            flat = flat && std::fabs(at[i][2]) < 0.05f;
+        for (std::uint32_t q = 0; q < d.vertex_count; q += 4) {
+            std::array<std::array<float, 3>, 4> at;
+            bool flat = true;
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                at[i] = d.WorldPosition(q + i);
+                flat = flat && std::fabs(at[i][2]) < 0.05f;
+            }
+            if (!flat)
+                continue;
+            float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+            for (const auto& p : at) {
+                left = std::min(left, p[0]);
+                right = std::max(right, p[0]);
+                bottom = std::min(bottom, p[1]);
+                top = std::max(top, p[1]);
+            }
+            const auto corner = [&](float x, float y) {
+                std::uint32_t best = 0;
+                for (std::uint32_t i = 1; i < 4; ++i)
+                    if (std::hypot(at[i][0] - x, at[i][1] - y) < std::hypot(at[best][0] - x, at[best][1] - y))
+                        best = i;
+                return d.TexCoord(q + best, 0);
+            };
+            faces.push_back({corner(left, top), corner(right, top), corner(left, bottom), right - left, top - bottom});
         }
-        if (!flat)
-            continue;
-        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-        for (const auto& p : at) {
-            left = std::min(left, p[0]);
-            right = std::max(right, p[0]);
-            bottom = std::min(bottom, p[1]);
-            top = std::max(top, p[1]);
-        }
-        const auto corner = [&](float x, float y) {
-            std::uint32_t best = 0;
-            for (std::uint32_t i = 1; i < 4; ++i)
-                if (std::hypot(at[i][0] - x, at[i][1] - y) < std::hypot(at[best][0] - x, at[best][1] - y))
-                    best = i;
-            return d.TexCoord(best, 0);
-        };
-        faces.push_back({corner(left, top), corner(right, top), corner(left, bottom), right - left, top - bottom});
     }
     return faces;
 }
