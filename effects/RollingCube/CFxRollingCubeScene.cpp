@@ -12,6 +12,7 @@
 #include "effects/RollingCube/FxCubeRollLayout.h"
 #include "effects/RollingCube/FxRollingCubeIds.h"
 #include "effects/RollingCube/FxRollingCubeParams.h"
+#include "effects/cubes/CFxBoxFaces.h"
 #include "effects/cubes/FxCubeGrid.h"
 #include "effects/cubes/FxCubeParts.h"
 #include "effects/shared/CFxProjection.h"
@@ -58,33 +59,38 @@ float StartOf(float p, float t) {
     return s >= kFxRightRun ? s - kFxRightRun : s;
 }
 
-// What the box grid needs while its boxes are made.
+// What the box grid needs while its boxes are made: the materials of the faces (indices
+// into the node holding every face) and the windows of the cells of A.
 struct BoxBuild {
     const FxCubeGrid& grid;
     const RollChoices& choices;
     const FxCubeStartTable& starts;
     float p;
-    std::vector<CFxMaterial*> cells;  // M[c][r] at c x ny + r
-    CFxMaterialColors* colours;
-    CFxTexture* picture;
-    CFxMaterial* colour_border;
+    std::vector<CFxTexTransform*> cells;  // the window of cell (c, r) at c x ny + r
+    int of_a, of_border;
+    bool picture;
     CFxTexTransform* crop;
 
-    CFxMaterial* Cell(const FxVec2& at) const {
-        return cells[static_cast<std::size_t>(at.x) * grid.ny + static_cast<std::size_t>(at.y)];
+    CFxTexTransform* Cell(int c, int r) const { return cells[static_cast<std::size_t>(c) * grid.ny + r]; }
+    CFxTexTransform* Cell(const FxVec2& at) const {
+        return Cell(static_cast<int>(at.x), static_cast<int>(at.y));
     }
-    CFxMaterial* Border(int c, int r) const {
+    // An outer face: the border's material and window.
+    void AddBorder(CFxBoxFaces* faces, int box, int c, int r, const FxVec3& at, const FxVec3* turn,
+                   const FxVec2& size) const {
         switch (choices.border) {
         case 1:
-            return colour_border;
-        case 2: {
-            auto* material = picture ? new CFxMaterial(colours, picture) : new CFxMaterial(colours);
-            if (picture && choices.spread_picture)
-                material->SetTexTransform(FxCubeCellWindow(grid, static_cast<float>(c), static_cast<float>(r), crop));
-            return material;
-        }
+            faces->AddFace(box, at, turn, size, of_border);
+            break;
+        case 2:
+            faces->AddFace(box, at, turn, size, of_border,
+                           picture && choices.spread_picture
+                               ? FxCubeCellWindow(grid, static_cast<float>(c), static_cast<float>(r), crop)
+                               : nullptr);
+            break;
         default:
-            return cells[static_cast<std::size_t>(c) * grid.ny + r];
+            faces->AddFace(box, at, turn, size, of_a, Cell(c, r));
+            break;
         }
     }
     // The opacity of an inner face: it appears when the first of its two boxes starts.
@@ -125,11 +131,12 @@ int CFxRollingCube::BuildScene(const FxVideoFormat* format, const FxEffectParams
     CFxQuadGridSurface* ring = FxBuildRing(
         grid.view, {{grid.area.x, grid.area.y, 0.0f}, {grid.view.x, grid.view.y, 0.2f}, {grid.view.x, grid.view.y, 1.0f}},
         {{grid.centre.x, grid.centre.y, 0.0f}, {0.0f, 0.0f, 0.2f}}, new CFxMaterial(lit, a));
-    auto* boxes = new CFxGroupNode;
-    boxes->Reserve(grid.nx * grid.ny + 1);
+    // Every face of every box in one node: a draw per texture.
+    auto* boxes = new CFxBoxFaces;
     FxBuildLights(this, &p.light, scene, kLightRange, kLightRange);
 
-    CFxMaterial* colour_border = nullptr;
+    const int of_a = boxes->AddMaterial(new CFxMaterial(lit, a));
+    int of_border = of_a;
     CFxTexture* picture = nullptr;
     if (choices.border == 1) {
         auto* colours = new CFxMaterialColors;
@@ -138,9 +145,10 @@ int CFxRollingCube::BuildScene(const FxVideoFormat* format, const FxEffectParams
         const float s = p.light.specular * 0.01f;
         colours->SetSpecular({s, s, s, 1.0f});
         colours->SetPower(40.0f);
-        colour_border = new CFxMaterial(colours);
+        of_border = boxes->AddMaterial(new CFxMaterial(colours));
     } else if (choices.border == 2) {
         picture = FxLoadCubePicture(p.bitmap, IDB_TRANS18_BORDER);
+        of_border = boxes->AddMaterial(picture ? new CFxMaterial(lit, picture) : new CFxMaterial(lit));
     }
 
     // Start times, the roll distance and the pace every box rolls at.
@@ -160,12 +168,11 @@ int CFxRollingCube::BuildScene(const FxVideoFormat* format, const FxEffectParams
     }
     const float duration = timing.Duration();
 
-    BoxBuild build{grid, choices, starts, tilt_time, {}, lit, picture, colour_border, crop};
+    BoxBuild build{grid, choices, starts, tilt_time, {}, of_a, of_border, picture != nullptr, crop};
     build.cells.reserve(static_cast<std::size_t>(grid.nx * grid.ny));
     for (int c = 0; c < grid.nx; ++c)
         for (int r = 0; r < grid.ny; ++r)
-            build.cells.push_back(
-                FxCubeCellMaterial(lit, a, grid, static_cast<float>(c), static_cast<float>(r), crop));
+            build.cells.push_back(FxCubeCellWindow(grid, static_cast<float>(c), static_cast<float>(r), crop));
 
     const bool picture_faces = choices.border == 0 || (choices.border == 2 && choices.spread_picture);
     const FxVec3 back_turn{kPi, 0.0f, kPi}, top_turn{kPi / 2.0f, kPi, 0.0f}, bottom_turn{-kPi / 2.0f, 0.0f, 0.0f};
@@ -174,28 +181,6 @@ int CFxRollingCube::BuildScene(const FxVideoFormat* format, const FxEffectParams
     const FxVec2 side_size = picture_faces ? FxVec2{w, h} : FxVec2{h, w};
     for (int r = 0; r < grid.ny; ++r) {
         for (int c = 0; c < grid.nx; ++c) {
-            auto* box = new CFxGroupNode;
-            box->Reserve(6);
-            box->AddChild(FxCubeFace({0.0f, 0.0f, -w / 2.0f}, nullptr, {w, h}, build.cells[c * grid.ny + r]));
-            const FxVec2 behind = PickNeighbour(c, r, grid.nx, grid.ny);
-            box->AddChild(FxCubeFace({0.0f, 0.0f, w / 2.0f}, &back_turn, {w, h}, build.Cell(behind)));
-            const FxVec2 left = PickNeighbour(c, r, grid.nx, grid.ny);
-            box->AddChild(FxCubeFace({-w / 2.0f, 0.0f, 0.0f}, &left_turn, side_size,
-                                     c == 0 ? build.Border(c, r) : build.Cell(left),
-                                     c == 0 ? nullptr : build.Fade(c, r, c - 1, r)));
-            const FxVec2 right = PickNeighbour(c, r, grid.nx, grid.ny);
-            box->AddChild(FxCubeFace({w / 2.0f, 0.0f, 0.0f}, &right_turn, side_size,
-                                     c == grid.nx - 1 ? build.Border(c, r) : build.Cell(right),
-                                     c == grid.nx - 1 ? nullptr : build.Fade(c, r, c + 1, r)));
-            const FxVec2 top = PickNeighbour(c, r, grid.nx, grid.ny);
-            box->AddChild(FxCubeFace({0.0f, h / 2.0f, 0.0f}, &top_turn, {w, w},
-                                     r == grid.ny - 1 ? build.Border(c, r) : build.Cell(top),
-                                     r == grid.ny - 1 ? nullptr : build.Fade(c, r, c, r + 1)));
-            const FxVec2 bottom = PickNeighbour(c, r, grid.nx, grid.ny);
-            box->AddChild(FxCubeFace({0.0f, -h / 2.0f, 0.0f}, &bottom_turn, {w, w},
-                                     r == 0 ? build.Border(c, r) : build.Cell(bottom),
-                                     r == 0 ? nullptr : build.Fade(c, r, c, r - 1)));
-
             // Start and sense; the box next to its exit side starts its first roll at 0.
             const float t = starts[c][r];
             float start = tilt_time + t;
@@ -208,9 +193,34 @@ int CFxRollingCube::BuildScene(const FxVideoFormat* format, const FxEffectParams
                 start = tilt_time + kLoneBoxStart;
             const int k = sense == 0.0f ? c : grid.nx - 1 - c;
             const float offset = 0.2f * static_cast<float>(k) / static_cast<float>(grid.nx + 10);
-            box->SetPosition(new CFxCubeRoll(w, sense, grid.X(c), grid.Y(r), 0.0f, start, offset, duration));
-            box->SetRotation(new CFxCubeRollTurn(sense, start, offset, duration));
-            boxes->AddChild(box);
+            const int box = boxes->AddBox(new CFxCubeRoll(w, sense, grid.X(c), grid.Y(r), 0.0f, start, offset, duration),
+                                          new CFxCubeRollTurn(sense, start, offset, duration));
+            const FxVec3 front_at{0.0f, 0.0f, -w / 2.0f}, back_at{0.0f, 0.0f, w / 2.0f};
+            const FxVec3 left_at{-w / 2.0f, 0.0f, 0.0f}, right_at{w / 2.0f, 0.0f, 0.0f};
+            const FxVec3 top_at{0.0f, h / 2.0f, 0.0f}, bottom_at{0.0f, -h / 2.0f, 0.0f};
+            boxes->AddFace(box, front_at, nullptr, {w, h}, of_a, build.Cell(c, r));
+            boxes->AddFace(box, back_at, &back_turn, {w, h}, of_a, build.Cell(PickNeighbour(c, r, grid.nx, grid.ny)));
+            const FxVec2 left = PickNeighbour(c, r, grid.nx, grid.ny);
+            if (c == 0)
+                build.AddBorder(boxes, box, c, r, left_at, &left_turn, side_size);
+            else
+                boxes->AddFace(box, left_at, &left_turn, side_size, of_a, build.Cell(left), build.Fade(c, r, c - 1, r));
+            const FxVec2 right = PickNeighbour(c, r, grid.nx, grid.ny);
+            if (c == grid.nx - 1)
+                build.AddBorder(boxes, box, c, r, right_at, &right_turn, side_size);
+            else
+                boxes->AddFace(box, right_at, &right_turn, side_size, of_a, build.Cell(right),
+                               build.Fade(c, r, c + 1, r));
+            const FxVec2 top = PickNeighbour(c, r, grid.nx, grid.ny);
+            if (r == grid.ny - 1)
+                build.AddBorder(boxes, box, c, r, top_at, &top_turn, {w, w});
+            else
+                boxes->AddFace(box, top_at, &top_turn, {w, w}, of_a, build.Cell(top), build.Fade(c, r, c, r + 1));
+            const FxVec2 bottom = PickNeighbour(c, r, grid.nx, grid.ny);
+            if (r == 0)
+                build.AddBorder(boxes, box, c, r, bottom_at, &bottom_turn, {w, w});
+            else
+                boxes->AddFace(box, bottom_at, &bottom_turn, {w, w}, of_a, build.Cell(bottom), build.Fade(c, r, c, r - 1));
         }
     }
 

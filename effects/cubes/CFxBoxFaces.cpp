@@ -4,7 +4,6 @@
 
 #include "fxcore/CFxStage.h"
 #include "scene/FxMeshBuffers.h"
-#include "scene/FxMeshFacing.h"
 
 namespace {
 
@@ -126,16 +125,6 @@ void CFxBoxFaces::WriteFace(const Face& face, const FxTexCoordRect& r, int layer
     }
 }
 
-bool CFxBoxFaces::Culled(const Face& face, const float world_view_projection[16]) const {
-    FxMeshBuffers quad{};
-    quad.vertex_count = 4;
-    quad.index_count = 6;
-    quad.stride = FxVertexStride(0);
-    quad.vertices = const_cast<float*>(&face.corners[0][0]);
-    quad.indices = const_cast<std::uint16_t*>(kQuad);
-    return FxMeshWhollyCulled(quad, world_view_projection);
-}
-
 void CFxBoxFaces::DrawFaces(const FxDrawContext& context, int material, const std::vector<int>& faces,
                             float opacity) {
     const Material& entry = *m_materials[material];
@@ -208,8 +197,6 @@ void CFxBoxFaces::Draw(const FxDrawContext& context, const FxMatrix& parent, flo
         if (m_projector)
             *context.pass_requests |= kFxRequestProjected;
         context.stage->SetWorldMatrix(world.m);
-        float world_view_projection[16];
-        context.stage->GetMatrix(0, world_view_projection);
         for (int material = 0; material < static_cast<int>(m_materials.size()); ++material) {
             m_list.clear();
             for (int i = 0; i < static_cast<int>(m_faces.size()); ++i) {
@@ -218,7 +205,7 @@ void CFxBoxFaces::Draw(const FxDrawContext& context, const FxMatrix& parent, flo
                     continue;
                 if (Translucent(face))
                     *context.pass_requests |= kFxRequestTranslucent;
-                else if (!Culled(face, world_view_projection))
+                else
                     m_list.push_back(i);
             }
             DrawFaces(context, material, m_list, 1.0f);
@@ -227,15 +214,13 @@ void CFxBoxFaces::Draw(const FxDrawContext& context, const FxMatrix& parent, flo
     }
     case FX_PASS_TRANSLUCENT: {
         context.stage->SetWorldMatrix(world.m);
-        float world_view_projection[16];
-        context.stage->GetMatrix(0, world_view_projection);
         // In order: runs of faces with one material at one opacity share a draw.
         m_list.clear();
         int material = -1;
         float shown = 0.0f;
         for (int i = 0; i < static_cast<int>(m_faces.size()); ++i) {
             const Face& face = *m_faces[i];
-            if (face.shown == 0.0f || !Translucent(face) || Culled(face, world_view_projection))
+            if (face.shown == 0.0f || !Translucent(face))
                 continue;
             if (!m_list.empty() && (face.material != material || face.shown != shown)) {
                 DrawFaces(context, material, m_list, shown);

@@ -3,9 +3,9 @@
 // The faces of a grid of boxes drawn together: each face is a one-sided rectangle on a
 // box (a node whose tracks move it), and every frame the faces are carried by their
 // boxes on the CPU into one vertex array per material, so the whole grid takes one draw
-// per texture instead of one per face. Faces turned away from the eye are left out (the
-// stage would cull them). A face that fades, or whose material is translucent, is drawn
-// in the translucent pass on its own, in the order the faces were added.
+// per texture instead of one per face, each material's faces in the order they were
+// added. Faces that fade, or whose material is translucent, are drawn in the translucent
+// pass in the order they were added, runs of one material at one opacity together.
 //
 // The pictures are the same as with one node per face: the same corners, normals and
 // texture coordinates, the same material states, the same outlines and projected
@@ -70,7 +70,6 @@ private:
     FxTexCoordRect FaceRect(const Face& face, const FxTexCoordRect& base, float t) const;
     // Draws `faces` (indices into m_faces) with their material at opacity.
     void DrawFaces(const FxDrawContext& context, int material, const std::vector<int>& faces, float opacity);
-    bool Culled(const Face& face, const float world_view_projection[16]) const;
     bool Translucent(const Face& face) const { return face.shown < 1.0f || m_materials[face.material]->translucent; }
     void CaptureOutlines(const FxDrawContext& context);
     void Project(const FxDrawContext& context, const FxMatrix& world, float opacity);

@@ -28,24 +28,6 @@ CFxTexTransform* FxCubeCellWindow(const FxCubeGrid& grid, float column, float ro
     return window;
 }
 
-CFxMaterial* FxCubeCellMaterial(CFxMaterialColors* colours, CFxTexture* texture, const FxCubeGrid& grid,
-                                float column, float row, CFxTexTransform* crop) {
-    auto* material = new CFxMaterial(colours, texture);
-    material->SetTexTransform(FxCubeCellWindow(grid, column, row, crop));
-    return material;
-}
-
-CFxGridSurface* FxCubeFace(const FxVec3& position, const FxVec3* rotation, const FxVec2& size, CFxMaterial* material,
-                           CFxFloatValue* opacity, CFxTextureProjector* projector) {
-    auto* face = new CFxGridSurface(new CFxConstVec2(size.x, size.y), material,
-                                    new CFxConstVec3(position.x, position.y, position.z),
-                                    rotation ? new CFxConstVec3(rotation->x, rotation->y, rotation->z) : nullptr,
-                                    nullptr, opacity);
-    if (projector)
-        face->SetProjector(projector);
-    return face;
-}
-
 CFxImageTexture* FxLoadCubePicture(const char* path, unsigned fallback) {
     char absolute[256] = {};
     FxMakeAbsolutePath(path, absolute, sizeof(absolute));

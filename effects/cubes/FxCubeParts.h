@@ -1,16 +1,12 @@
 #pragma once
 
-// The parts of a box of the cube effects: the lit colours, a cell's material (a texture
-// through the cell's window on the active area), one face, and the picture of the border
-// faces.
+// The parts of a box of the cube effects: the lit colours, a cell's window on the active
+// area, and the picture of the border faces.
 
 #include "effects/cubes/FxCubeGrid.h"
-#include "scene/CFxGridSurface.h"
 #include "scene/CFxImageTexture.h"
-#include "scene/CFxMaterial.h"
 #include "scene/CFxMaterialColors.h"
 #include "scene/CFxTexTransform.h"
-#include "scene/CFxTextureProjector.h"
 
 // The picture of the border faces until another is chosen.
 inline constexpr char kFxCubeDefaultBitmap[] = ".\\Artwork\\ColorMaps\\Nebula01.BMP";
@@ -20,14 +16,6 @@ CFxMaterialColors* FxCubeLitColours(float specular);
 
 // The cell's window (origin column / HortSlider, row / VertSlider) over `crop`.
 CFxTexTransform* FxCubeCellWindow(const FxCubeGrid& grid, float column, float row, CFxTexTransform* crop);
-// colours with texture through the cell's window over crop.
-CFxMaterial* FxCubeCellMaterial(CFxMaterialColors* colours, CFxTexture* texture, const FxCubeGrid& grid,
-                                float column, float row, CFxTexTransform* crop);
-
-// A one-sided face of size `size` at `position`, turned by `rotation` (none: facing -z),
-// casting the projector's shadow when there is one.
-CFxGridSurface* FxCubeFace(const FxVec3& position, const FxVec3* rotation, const FxVec2& size, CFxMaterial* material,
-                           CFxFloatValue* opacity = nullptr, CFxTextureProjector* projector = nullptr);
 
 // The picture file (".\" inside the installation) with linear filtering; when it cannot be
 // loaded, the plug-in's bitmap `fallback` (0: none), else null. path ends within 256 bytes.

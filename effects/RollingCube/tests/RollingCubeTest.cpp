@@ -233,6 +233,53 @@ TEST(Trans18Tables, StartTimesOfTheThreeDirections) {
     EXPECT_NEAR(one[0][0], 0.5f * 0.45f + 5.0f, 1e-6f);
 }
 
+// The boxes' faces come as quads, four vertices and two triangles each, several to a
+// draw; a box's faces in the order it adds them, its front first.
+bool DrawsQuads(const FxRecordedDraw& d) {
+    if (d.vertex_count % 4 != 0 || d.indices.size() != d.vertex_count / 4 * 6 || !d.HasVertices())
+        return false;
+    static constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
+    for (std::size_t i = 0; i < d.indices.size(); ++i)
+        if (d.indices[i] != i / 6 * 4 + kQuad[i % 6])
+            return false;
+    return true;
+}
+
+// A face in world coordinates: its centre and its z axis (into the box).
+struct FaceFrame {
+    std::array<float, 3> centre, z;
+    bool operator==(const FaceFrame&) const = default;
+};
+
+// The faces of the first draw of quads in the opaque pass (the cells of A), in order.
+std::vector<FaceFrame> FirstQuads(const CFxRecordingStage& stage) {
+    std::vector<FaceFrame> faces;
+    for (const FxRecordedDraw& d : stage.Draws()) {
+        if (d.pass != FX_PASS_OPAQUE || !DrawsQuads(d))
+            continue;
+        for (std::uint32_t q = 0; q < d.vertex_count; q += 4) {
+            std::array<std::array<float, 3>, 4> at;
+            for (std::uint32_t i = 0; i < 4; ++i)
+                at[i] = d.WorldPosition(q + i);
+            FaceFrame f{};
+            for (int k = 0; k < 3; ++k)
+                f.centre[k] = (at[0][k] + at[1][k] + at[2][k] + at[3][k]) / 4.0f;
+            // Corners top left, top right, bottom left: (bottom left - top left) x (top right - top left).
+            const std::array<float, 3> down{at[2][0] - at[0][0], at[2][1] - at[0][1], at[2][2] - at[0][2]};
+            const std::array<float, 3> across{at[1][0] - at[0][0], at[1][1] - at[0][1], at[1][2] - at[0][2]};
+            const std::array<float, 3> z{down[1] * across[2] - down[2] * across[1],
+                                         down[2] * across[0] - down[0] * across[2],
+                                         down[0] * across[1] - down[1] * across[0]};
+            const float length = std::hypot(z[0], z[1], z[2]);
+            for (int k = 0; k < 3; ++k)
+                f.z[k] = length > 0.0f ? z[k] / length : 0.0f;
+            faces.push_back(f);
+        }
+        break;
+    }
+    return faces;
+}
+
 // One box from both sides is a right-hand run starting late: it starts at p + 0.05.
 TEST(Trans18Scene, ALateLoneBoxStartsAtFivePercent) {
     FxRecordingHost host("trans18");
@@ -243,15 +290,16 @@ TEST(Trans18Scene, ALateLoneBoxStartsAtFivePercent) {
     p.tilt.enable = 0;
     ASSERT_EQ(host.Prepare(), 0u);
     ASSERT_EQ(host.Render(0.0f), 0u);
-    const auto still = host.WorldMatrices();
+    const auto still = FirstQuads(host.Stage());
+    ASSERT_FALSE(still.empty());
     ASSERT_EQ(host.Render(0.049f), 0u);
-    EXPECT_EQ(host.WorldMatrices(), still);
+    EXPECT_EQ(FirstQuads(host.Stage()), still);
     ASSERT_EQ(host.Render(0.06f), 0u);
-    const auto moved = host.WorldMatrices();
+    const auto moved = FirstQuads(host.Stage());
     ASSERT_EQ(moved.size(), still.size());
     bool right = false;
     for (std::size_t i = 0; i < moved.size(); ++i)
-        right = right || moved[i][12] > still[i][12] + 1e-3f;
+        right = right || moved[i].centre[0] > still[i].centre[0] + 1e-3f;
     EXPECT_TRUE(right);
 }
 
@@ -267,17 +315,16 @@ TEST(Trans18Scene, ABoxRollingLeftTurnsItsFrontToTheLeft) {
     ASSERT_EQ(host.Prepare(), 0u);
     const auto front = [&](float t) {
         EXPECT_EQ(host.Render(t), 0u);
-        for (const FxRecordedDraw& d : host.Stage().Draws())
-            if (d.vertex_count == 4)
-                return d.world;
-        return std::array<float, 16>{};
+        const auto faces = FirstQuads(host.Stage());
+        return faces.empty() ? FaceFrame{} : faces[0];
     };
-    const std::array<float, 16> still = front(0.0f);
-    const std::array<float, 16> tipping = front(0.25f);
-    EXPECT_LT(tipping[12], still[12] - 1.0f);
+    const FaceFrame still = front(0.0f);
+    const FaceFrame tipping = front(0.25f);
+    EXPECT_NEAR(still.z[2], 1.0f, 1e-5f);
+    EXPECT_LT(tipping.centre[0], still.centre[0] - 1.0f);
     // The box's z axis (into the box from its front) turns towards +x: the front faces -x.
-    EXPECT_GT(tipping[8], 0.1f);
-    EXPECT_LT(tipping[14], still[14]);
+    EXPECT_GT(tipping.z[0], 0.1f);
+    EXPECT_LT(tipping.centre[2], still.centre[2]);
 }
 
 TEST(Trans18Tables, SevenBoxesWithoutTiltEndAtProgress0489) {
@@ -341,13 +388,22 @@ TEST(Trans18Scene, TwoBuildsDrawTheSame) {
     FxRecordingHost host("trans18");
     ASSERT_TRUE(host.Load());
     std::vector<std::string> logs[2];
-    for (auto& log : logs) {
+    std::vector<float> vertices[2];
+    std::uint32_t quads = 0;
+    for (int build = 0; build < 2; ++build) {
         ASSERT_EQ(host.Prepare(), 0u);
         ASSERT_EQ(host.Render(0.5f), 0u);
-        log = Renumbered(host.Stage().TakeLog());
+        for (const FxRecordedDraw& d : host.Stage().Draws()) {
+            vertices[build].insert(vertices[build].end(), d.vertices.begin(), d.vertices.end());
+            if (build == 0 && DrawsQuads(d))
+                quads += d.vertex_count / 4;
+        }
+        logs[build] = Renumbered(host.Stage().TakeLog());
     }
-    EXPECT_GT(logs[0].size(), 35u * 6u);
+    // Every face of the 35 boxes is sent.
+    EXPECT_GE(quads, 35u * 6u);
     EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(vertices[0], vertices[1]);
 }
 
 TEST(Trans18Frames, DefaultsAtSixteenNineWithAnUnderscanArea) { FxSweepUnderscan(kTrans18, kFxWideUnderscan); }
