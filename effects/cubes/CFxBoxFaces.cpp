@@ -1,8 +1,12 @@
 #include "effects/cubes/CFxBoxFaces.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fxcore/CFxStage.h"
+#include "fxcore/FxCommonClient.h"
+#include "fxcore/FxErrors.h"
 #include "scene/FxMeshBuffers.h"
 
 namespace {
@@ -12,30 +16,54 @@ namespace {
 constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
 constexpr std::uint16_t kOutline[5] = {0, 1, 3, 2, 0};
 constexpr std::uint16_t kOutlineEnds[1] = {4};
+// The most faces one draw takes: their vertices stay within 16-bit indices.
+constexpr std::size_t kFacesPerDraw = 0x3FFF;
 
 }  // namespace
 
 CFxBoxFaces::CFxBoxFaces() : CFxTransformNode(nullptr, nullptr, nullptr, nullptr) {}
 
-int CFxBoxFaces::AddBox(CFxVec3Value* position, CFxVec3Value* rotation) {
-    auto box = std::make_unique<Box>();
-    box->position.Assign(position);
-    box->rotation.Assign(rotation);
-    box->matrix = FxIdentityMatrix();
-    m_boxes.push_back(std::move(box));
-    return static_cast<int>(m_boxes.size()) - 1;
+template <typename T>
+bool CFxBoxFaces::Append(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
+    if (!item)
+        return false;
+    try {
+        list.push_back(std::move(item));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int CFxBoxFaces::AddBox(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale) {
+    std::unique_ptr<Box> box(new (std::nothrow) Box);
+    if (box) {
+        box->position.Assign(position);
+        box->rotation.Assign(rotation);
+        box->scale.Assign(scale);
+        box->matrix = FxIdentityMatrix();
+    }
+    return Append(m_boxes, std::move(box)) ? static_cast<int>(m_boxes.size()) - 1 : -1;
 }
 
 int CFxBoxFaces::AddMaterial(CFxMaterial* material) {
-    auto entry = std::make_unique<Material>();
-    entry->material.Assign(material);
-    m_materials.push_back(std::move(entry));
-    return static_cast<int>(m_materials.size()) - 1;
+    std::unique_ptr<Material> entry(new (std::nothrow) Material);
+    if (entry)
+        entry->material.Assign(material);
+    return Append(m_materials, std::move(entry)) ? static_cast<int>(m_materials.size()) - 1 : -1;
 }
 
 void CFxBoxFaces::AddFace(int box, const FxVec3& position, const FxVec3* rotation, const FxVec2& size, int material,
                           CFxTexTransform* window, CFxFloatValue* opacity) {
-    auto face = std::make_unique<Face>();
+    // The parts of a face are taken even when it cannot be kept, so that they are freed.
+    FxElementRef<CFxTexTransform> window_ref(window);
+    FxElementRef<CFxFloatValue> opacity_ref(opacity);
+    if (box < 0 || box >= static_cast<int>(m_boxes.size()) || material < 0 ||
+        material >= static_cast<int>(m_materials.size()))
+        return;
+    std::unique_ptr<Face> face(new (std::nothrow) Face);
+    if (!face)
+        return;
     face->box = box;
     face->material = material;
     const FxVec3 r = rotation ? *rotation : FxVec3{0.0f, 0.0f, 0.0f};
@@ -43,7 +71,7 @@ void CFxBoxFaces::AddFace(int box, const FxVec3& position, const FxVec3* rotatio
     face->size = size;
     face->window.Assign(window);
     face->opacity.Assign(opacity);
-    m_faces.push_back(std::move(face));
+    Append(m_faces, std::move(face));
 }
 
 int CFxBoxFaces::Notify(std::uint32_t event, void* argument) {
@@ -51,6 +79,7 @@ int CFxBoxFaces::Notify(std::uint32_t event, void* argument) {
     for (const auto& box : m_boxes) {
         ok &= FxNotifyElement(box->position.Get(), event, argument);
         ok &= FxNotifyElement(box->rotation.Get(), event, argument);
+        ok &= FxNotifyElement(box->scale.Get(), event, argument);
     }
     for (const auto& material : m_materials)
         ok &= FxNotifyElement(material->material.Get(), event, argument);
@@ -60,6 +89,15 @@ int CFxBoxFaces::Notify(std::uint32_t event, void* argument) {
     }
     ok &= FxNotifyElement(m_projector.Get(), event, argument);
     if (event == FX_EVENT_STAGE_READY && ok && !m_ready) {
+        // Room for every face in one draw, so that frames never allocate.
+        try {
+            m_vertices.reserve(m_faces.size() * 4 * FxVertexFloats(1));
+            m_indices.reserve(std::min(m_faces.size(), kFacesPerDraw) * 6);
+            m_list.reserve(m_faces.size());
+        } catch (const std::bad_alloc&) {
+            FxReportError(FX_ERR_NO_MEMORY);
+            return 0;
+        }
         for (const auto& material : m_materials) {
             FxTextureInfo info{0, 0, -1, 0.0f, 0.0f};
             if (material->material)
@@ -81,6 +119,10 @@ void CFxBoxFaces::Place(float t, float opacity) {
         const FxVec3 r = FxEvaluateOr(box->rotation.Get(), t, FxVec3{0.0f, 0.0f, 0.0f});
         const FxVec3 p = FxEvaluateOr(box->position.Get(), t, FxVec3{0.0f, 0.0f, 0.0f});
         box->matrix = FxMatrixFromEuler(r.x, r.y, r.z, p.x, p.y, p.z);
+        // Scaled as a node scales (its three axis rows).
+        if (const float s = box->scale ? box->scale->Evaluate(t) : 1.0f; s != 1.0f)
+            for (int i = 0; i < 12; ++i)
+                box->matrix.m[i] *= s;
     }
     for (const auto& face : m_faces) {
         face->shown = face->opacity ? opacity * face->opacity->Evaluate(t) : opacity;
@@ -133,18 +175,21 @@ void CFxBoxFaces::DrawFaces(const FxDrawContext& context, int material, const st
     FxTexCoordRect base;
     entry.material->Apply(context, 0, opacity, &base);
     const std::uint32_t floats = FxVertexFloats(static_cast<std::uint32_t>(entry.layers));
-    m_vertices.resize(faces.size() * 4 * floats);
-    m_indices.resize(faces.size() * 6);
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const Face& face = *m_faces[faces[i]];
-        WriteFace(face, entry.layers ? FaceRect(face, base, context.t) : base, entry.layers,
-                  m_vertices.data() + i * 4 * floats);
-        for (int k = 0; k < 6; ++k)
-            m_indices[i * 6 + k] = static_cast<std::uint16_t>(i * 4 + kQuad[k]);
+    for (std::size_t first = 0; first < faces.size(); first += kFacesPerDraw) {
+        const std::size_t count = std::min(faces.size() - first, kFacesPerDraw);
+        m_vertices.resize(count * 4 * floats);
+        m_indices.resize(count * 6);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Face& face = *m_faces[faces[first + i]];
+            WriteFace(face, entry.layers ? FaceRect(face, base, context.t) : base, entry.layers,
+                      m_vertices.data() + i * 4 * floats);
+            for (int k = 0; k < 6; ++k)
+                m_indices[i * 6 + k] = static_cast<std::uint16_t>(i * 4 + kQuad[k]);
+        }
+        context.stage->DrawIndexedTriangles(static_cast<std::uint32_t>(entry.layers),
+                                            static_cast<std::uint32_t>(count * 4), m_vertices.data(),
+                                            static_cast<std::uint32_t>(count * 6), m_indices.data());
     }
-    context.stage->DrawIndexedTriangles(static_cast<std::uint32_t>(entry.layers),
-                                        static_cast<std::uint32_t>(faces.size() * 4), m_vertices.data(),
-                                        static_cast<std::uint32_t>(m_indices.size()), m_indices.data());
 }
 
 void CFxBoxFaces::CaptureOutlines(const FxDrawContext& context) {
@@ -161,7 +206,7 @@ void CFxBoxFaces::Project(const FxDrawContext& context, const FxMatrix& world, f
     for (std::size_t first = 0; first < count;) {
         const float shown = m_faces[first]->shown;
         std::size_t end = first;
-        while (end < count && m_faces[end]->shown == shown && end - first < 0x3FFF)
+        while (end < count && m_faces[end]->shown == shown && end - first < kFacesPerDraw)
             ++end;
         if (shown != 0.0f) {
             m_vertices.resize((end - first) * 4 * 6);

@@ -25,8 +25,9 @@ class CFxBoxFaces : public CFxTransformNode {
 public:
     CFxBoxFaces();
 
-    // A box: its tracks place its faces within this node. Its index for AddFace.
-    int AddBox(CFxVec3Value* position, CFxVec3Value* rotation);
+    // Adding never throws: out of memory, a box or material gets -1 and a face is left out.
+    // A box: its tracks place (and scale) its faces within this node. Its index for AddFace.
+    int AddBox(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale = nullptr);
     // A material the faces draw with: colours and at most one texture, no transform of its
     // own (each face brings its window). Its index for AddFace.
     int AddMaterial(CFxMaterial* material);
@@ -45,6 +46,7 @@ public:
 private:
     struct Box {
         FxElementRef<CFxVec3Value> position, rotation;
+        FxElementRef<CFxFloatValue> scale;
         FxMatrix matrix;
     };
     struct Material {
@@ -62,6 +64,9 @@ private:
         float corners[4][6];   // positions and normals within this node
     };
 
+    // Appends without throwing: false when out of memory.
+    template <typename T>
+    static bool Append(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item);
     // Places every face at t (once per frame time).
     void Place(float t, float opacity);
     // The face's four vertices with its texture coordinates into `out` (stride floats each).
