@@ -7,7 +7,9 @@
 #include "effects/Confetti/FxConfettiGrid.h"
 #include "effects/Confetti/FxConfettiIds.h"
 #include "effects/Confetti/FxConfettiRows.h"
+#include "effects/shared/CFxBatchedSurface.h"
 #include "effects/shared/CFxProjection.h"
+#include "effects/shared/CFxSurfaceBatch.h"
 #include "effects/shared/CFxTimedElement.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
 #include "effects/shared/FxBuildRing.h"
@@ -68,7 +70,7 @@ struct TileParts {
     float cols_width, rows_height;
 };
 
-CFxGridSurface* BuildTile(const FxConfettiTile& tile, const TileParts& parts) {
+CFxBatchedSurface* BuildTile(const FxConfettiTile& tile, const TileParts& parts) {
     auto* window = new (std::nothrow) CFxTexTransformTracks(
         new (std::nothrow) CFxConstVec2((tile.x - 1.0f) / parts.cols_width + 0.5f,
                                         (tile.y - 1.0f) / parts.rows_height + 0.5f),
@@ -87,7 +89,7 @@ CFxGridSurface* BuildTile(const FxConfettiTile& tile, const TileParts& parts) {
         const FxVec3Key keys[] = {{0.0f, 0.0f, 0.0f, tile.start}, {tile.spin, 0.0f, tile.spin, 1.0f}};
         rotation = new (std::nothrow) CFxVec3LinearTrack(2, keys);
     }
-    auto* surface = new (std::nothrow) CFxGridSurface(parts.size, front, position, rotation);
+    auto* surface = new (std::nothrow) CFxBatchedSurface(parts.size, front, position, rotation);
     if (surface)
         surface->SetBackMaterial(1, parts.back);
     return surface;
@@ -170,12 +172,13 @@ int CFxConfetti::BuildScene(const FxVideoFormat* format, const FxEffectParams* p
                           grid.cols_width,
                           grid.rows_height};
     const std::vector<FxConfettiTile> tiles = FxConfettiTiles(grid, p, format->duration, m_table);
-    auto* group = new (std::nothrow) CFxGroupNode;
+    // The tiles share their materials' states: drawn in batches.
+    auto* group = new (std::nothrow) CFxSurfaceBatch;
     if (group) {
         group->SetPosition(new (std::nothrow) CFxConstVec3(grid.cx, grid.cy, 0.0f));
-        if (group->Reserve(static_cast<int>(tiles.size()) + 1))
+        if (group->ReserveSurfaces(static_cast<int>(tiles.size()) + 1))
             for (const FxConfettiTile& tile : tiles)
-                group->AddChild(BuildTile(tile, parts));
+                group->AddSurface(BuildTile(tile, parts));
     }
     auto* flight = new (std::nothrow)
         CFxTimedElement(nullptr, nullptr, nullptr, nullptr, group, new (std::nothrow) CFxConfettiTimeCurve);

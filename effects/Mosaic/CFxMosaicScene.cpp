@@ -9,7 +9,9 @@
 #include "effects/Mosaic/CFxTileMesh.h"
 #include "effects/Mosaic/FxMosaicLayout.h"
 #include "effects/Mosaic/FxMosaicParams.h"
+#include "effects/shared/CFxBatchedSurface.h"
 #include "effects/shared/CFxProjection.h"
+#include "effects/shared/CFxSurfaceBatch.h"
 #include "effects/shared/CFxTwoSidedMaterial.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildLights.h"
@@ -20,7 +22,6 @@
 #include "effects/shared/FxViewUnits.h"
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxConstValues.h"
-#include "scene/CFxGridSurface.h"
 #include "scene/CFxGroupNode.h"
 #include "scene/CFxProjectorMatrix.h"
 #include "scene/CFxTexTransforms.h"
@@ -120,11 +121,11 @@ int CFxMosaic::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
     const FxPixelRect frame_rect{0, 0, format->width, format->height};
     auto* crop = new CFxTexTransformCrop(frame_rect, u.pixels, new CFxConstFloat(1.0f));
 
-    // 9. The tiles group: moved back into the depth and returned, or tilted.
+    // 9. The tiles group, drawn in batches: moved back into the depth and returned, or tilted.
     const FxVec2 g{c.x - tx / 2.0f, c.y - ty / 2.0f};
-    auto* tiles = new CFxGroupNode;
+    auto* tiles = new CFxSurfaceBatch;
     tiles->SetRotation(new CFxConstVec3(0.0f, 0.0f, 0.0f));
-    tiles->Reserve(static_cast<std::uint32_t>(cols * rows + 1));
+    tiles->ReserveSurfaces(cols * rows + 1);
     if (p.tilt.enable) {
         tiles->SetPosition(new CFxConstVec3(g.x, g.y, 0.0f));
         CFxGroupNode* tilt = FxBuildTilt(&p.tilt, v.x, v.y, 2.0f * q, q, 0.0f, 0.0f, 0.0f, 0);
@@ -148,12 +149,12 @@ int CFxMosaic::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
             front_material->SetTexTransform(front);
             auto* back_material = new CFxMaterial(colours, b);
             back_material->SetTexTransform(back);
-            auto* tile = new CFxGridSurface(new CFxConstVec2(1.0f, 1.0f), front_material,
+            auto* tile = new CFxBatchedSurface(new CFxConstVec2(1.0f, 1.0f), front_material,
                                             new CFxConstVec3(j + 0.5f, i + 0.5f, 0.0f),
                                             turns[single ? 0 : parity].Get());
             tile->SetBackMaterial(1, back_material);
             tile->SetProjector(shadow);
-            tiles->AddChild(tile);
+            tiles->AddSurface(tile);
         }
     }
 

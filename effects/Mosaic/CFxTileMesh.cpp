@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/shared/CFxSharedTexture.h"
+#include "fxcore/CFxStage.h"
 #include "platform/res/Resources.h"
 #include "scene/CFxRenderDriver.h"
 
@@ -105,4 +106,26 @@ void CFxTileMesh::SetTexCoords(float* first_pair, std::uint32_t stride, const Fx
         first_pair[v * floats] = order[v]->u;
         first_pair[v * floats + 1] = order[v]->v;
     }
+}
+
+int CFxTileMesh::ProjectMany(const FxDrawContext& context, const std::vector<FxMatrix>& matrices, float opacity) {
+    m_effective_opacity = opacity;
+    if (opacity == 0.0f || !m_vertices || !m_material || matrices.empty())
+        return 0;
+    // The material's states and the ramp's coordinates, as Project sets them for one tile.
+    ApplyLayers(context, opacity);
+    const FxMatrix identity = FxIdentityMatrix();
+    const auto vertex_count = static_cast<std::uint32_t>(m_vertex_count);
+    const auto index_count = static_cast<std::uint32_t>(m_index_count);
+    m_batch.Reset(m_stride);
+    for (const FxMatrix& matrix : matrices) {
+        if (!m_batch.Fits(vertex_count)) {
+            context.stage->SetWorldMatrix(identity.m);
+            m_batch.Draw(context.stage);
+            m_batch.Reset(m_stride);
+        }
+        m_batch.Append(m_vertices.get(), m_stride, vertex_count, m_indices.get(), index_count, matrix);
+    }
+    context.stage->SetWorldMatrix(identity.m);
+    return m_batch.Draw(context.stage);
 }

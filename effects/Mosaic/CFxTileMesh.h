@@ -7,8 +7,10 @@
 // resource list.
 
 #include "effects/shared/CFxQuadMesh.h"
+#include "effects/shared/FxManyProjections.h"
+#include "effects/shared/FxVertexBatch.h"
 
-class CFxTileMesh : public CFxQuadMesh {
+class CFxTileMesh : public CFxQuadMesh, public FxManyProjections {
 public:
     // colour: the shadow's; border: the inset of the inner corners, in the size's units.
     CFxTileMesh(const FxColor& colour, float border);
@@ -24,10 +26,14 @@ public:
     void SetTexCoords(float* first_pair, std::uint32_t stride, const FxTexCoordPair& c0, const FxTexCoordPair& c1,
                       const FxTexCoordPair& c2, const FxTexCoordPair& c3) override;
 
+    // The shadows of many tiles, one matrix each, in as few draws as 16-bit indices allow.
+    int ProjectMany(const FxDrawContext& context, const std::vector<FxMatrix>& matrices, float opacity) override;
+
     const std::uint16_t* GetIndices() const { return m_indices.get(); }
     std::int32_t GetIndexCount() const { return m_index_count; }
 
 private:
     FxColor m_colour;
     float m_border;
+    FxVertexBatch m_batch;
 };

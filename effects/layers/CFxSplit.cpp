@@ -30,7 +30,6 @@ namespace {
 
 constexpr float kBackgroundDepth = 500.0f;
 constexpr float kLayerStep = 10.0f;  // each later copy lies this much deeper
-constexpr std::uint16_t kRowsPerHeight = 50;
 
 using P = FxSplitParams;
 
@@ -109,12 +108,12 @@ int CFxSplit::BuildScene(const FxVideoFormat* format, const FxEffectParams* para
     inputs.ambient = new (std::nothrow) CFxConstColor(1.0f, 1.0f, 1.0f);
     auto* colours = new (std::nothrow) CFxVectorSum(FxColorCombine::kSeparate, inputs);
 
+    // B far behind, one cell: lit by the ambient colour alone and with no edge ramp, a finer
+    // grid would draw the same picture with thousands of triangles more.
     auto* background = new (std::nothrow) CFxGridSurface(
         new (std::nothrow) CFxConstVec2(v.x, v.y), new (std::nothrow) CFxMaterial(colours, source_b),
         new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kBackgroundDepth), nullptr, new (std::nothrow) CFxConstFloat(1.5f));
     if (background) {
-        background->SetComplexity(static_cast<std::uint16_t>(std::trunc(FxDisplayAspect(*format) * kRowsPerHeight)),
-                                  kRowsPerHeight);
         background->ClearBackMaterial(0);
     }
     scene->AddChild(background);

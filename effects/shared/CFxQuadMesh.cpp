@@ -95,6 +95,22 @@ void CFxQuadMesh::SetTexCoords(float* first_pair, std::uint32_t stride, const Fx
     }
 }
 
+void CFxQuadMesh::ApplyLayers(const FxDrawContext& context, float opacity) {
+    FxTexCoordRect rect;
+    if (m_layer_count == 0) {
+        m_material->Apply(context, 0, opacity, &rect);
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_layer_count; ++i) {
+        m_material->Apply(context, static_cast<int>(i), opacity, &rect);
+        if (!FxSameTexCoordRect(rect, m_layer_rects[i])) {
+            m_layer_rects[i] = rect;
+            SetTexCoords(m_vertices.get() + 6 + 2 * i, m_stride, rect.corner[0], rect.corner[1], rect.corner[2],
+                         rect.corner[3]);
+        }
+    }
+}
+
 int CFxQuadMesh::Project(const FxDrawContext& context, const FxMeshBuffers*, const FxMeshBuffers*) {
     if (m_effective_opacity == 0.0f || !m_vertices || !m_material)
         return 0;
@@ -107,19 +123,7 @@ int CFxQuadMesh::Project(const FxDrawContext& context, const FxMeshBuffers*, con
         }
     }
     context.stage->SetWorldMatrix(m_matrix.m);
-    FxTexCoordRect rect;
-    if (m_layer_count == 0) {
-        m_material->Apply(context, 0, m_effective_opacity, &rect);
-    } else {
-        for (std::uint32_t i = 0; i < m_layer_count; ++i) {
-            m_material->Apply(context, static_cast<int>(i), m_effective_opacity, &rect);
-            if (!FxSameTexCoordRect(rect, m_layer_rects[i])) {
-                m_layer_rects[i] = rect;
-                SetTexCoords(m_vertices.get() + 6 + 2 * i, m_stride, rect.corner[0], rect.corner[1],
-                             rect.corner[2], rect.corner[3]);
-            }
-        }
-    }
+    ApplyLayers(context, m_effective_opacity);
     context.stage->DrawIndexedTriangles(m_layer_count, static_cast<std::uint32_t>(m_vertex_count), m_vertices.get(),
                                         static_cast<std::uint32_t>(m_index_count), m_indices.get());
     return 0;

@@ -38,6 +38,10 @@ public:
     const float* GetVertices() const { return m_vertices.get(); }
 
 protected:
+    // The material's states for every layer, and each layer's coordinates when its
+    // rectangle changed.
+    void ApplyLayers(const FxDrawContext& context, float opacity);
+
     float m_width = 0.0f, m_height = 0.0f;
     FxElementRef<CFxVec2Value> m_size;
     std::uint32_t m_layer_count = 0;

@@ -191,8 +191,11 @@ TEST(ConfettiStage, TwoBuildsDrawTheSameConfetti) {
             EXPECT_FALSE(host.Stage().AnyNanVertex());
             run.push_back(frame);
         }
-        // B's backdrop, every tile and the ring.
-        EXPECT_GE(host.Stage().Draws().size(), 576u);
+        // B's backdrop, every tile (four corners each, the tiles drawn in batches) and the ring.
+        std::size_t corners = 0;
+        for (const FxRecordedDraw& draw : host.Stage().Draws())
+            corners += draw.vertex_count;
+        EXPECT_GE(corners, 4u * 576u);
     }
     EXPECT_EQ(runs[0][0], runs[0][1]);
     EXPECT_EQ(runs[0][0], runs[1][0]);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -116,12 +117,35 @@ TEST(Trans01Deliverable, EveryFieldSurvivesAPreset) {
     }
 }
 
-// The tiles' draws of a frame: front layers in the opaque pass, one grid cell each.
-std::vector<const FxRecordedDraw*> TileDraws(const CFxRecordingStage& stage) {
-    std::vector<const FxRecordedDraw*> tiles;
-    for (const FxRecordedDraw& d : stage.Draws())
-        if (d.pass == FX_PASS_OPAQUE && d.vertex_count == 4u)
-            tiles.push_back(&d);
+// The tiles of a frame, drawn in batches of pre-transformed unit squares in the opaque
+// pass (four vertices and two triangles each, corners top left, top right, bottom left,
+// bottom right; the ring's and the background's squares are larger): each tile's world
+// matrix read back from its corners.
+using TileMatrix = std::array<float, 16>;
+std::vector<TileMatrix> TileDraws(const CFxRecordingStage& stage) {
+    std::vector<TileMatrix> tiles;
+    for (const FxRecordedDraw& d : stage.Draws()) {
+        if (d.pass != FX_PASS_OPAQUE || d.vertex_count % 4 != 0 || d.indices.size() != d.vertex_count / 4 * 6 ||
+            !d.HasVertices())
+            continue;
+        for (std::size_t k = 0; k < d.vertex_count; k += 4) {
+            const auto v0 = d.WorldPosition(k), v1 = d.WorldPosition(k + 1), v2 = d.WorldPosition(k + 2),
+                       v3 = d.WorldPosition(k + 3);
+            TileMatrix m{};
+            for (int c = 0; c < 3; ++c) {
+                m[c] = v1[c] - v0[c];
+                m[4 + c] = v0[c] - v2[c];
+                m[12 + c] = (v0[c] + v1[c] + v2[c] + v3[c]) / 4.0f;
+            }
+            m[8] = m[1] * m[6] - m[2] * m[5];
+            m[9] = m[2] * m[4] - m[0] * m[6];
+            m[10] = m[0] * m[5] - m[1] * m[4];
+            m[15] = 1.0f;
+            const auto length = [&](int row) { return std::hypot(m[row], m[row + 1], m[row + 2]); };
+            if (std::fabs(length(0) - 1.0f) < 1e-3f && std::fabs(length(4) - 1.0f) < 1e-3f)
+                tiles.push_back(m);
+        }
+    }
     return tiles;
 }
 
@@ -145,8 +169,7 @@ TEST(Trans01Scene, EveryTileTurnedAQuarterHalfWay) {
             ASSERT_EQ(host.Render(0.5f), 0u);
             const FxViewUnits u = FxActiveViewUnits(host.Format(), {5.0f, 4.0f});
             std::map<std::pair<int, int>, int> seen;
-            for (const FxRecordedDraw* d : TileDraws(host.Stage())) {
-                const auto& m = d->world;
+            for (const TileMatrix& m : TileDraws(host.Stage())) {
                 const int j = static_cast<int>(std::floor(m[12] - (u.centre.x - 2.5f)));
                 const int i = static_cast<int>(std::floor(m[13] - (u.centre.y - 2.0f)));
                 SCOPED_TRACE(::testing::Message() << "row " << i << " column " << j);
@@ -180,8 +203,8 @@ TEST(Trans01Scene, ASingleTileTurnsOnSlotZero) {
         ASSERT_EQ(host.Render(0.5f), 0u);
         const auto tiles = TileDraws(host.Stage());
         ASSERT_FALSE(tiles.empty());
-        for (const FxRecordedDraw* d : tiles)
-            EXPECT_NEAR(first == 0 ? d->world[0] : d->world[5], 1.0f, 1e-5f) << first;
+        for (const TileMatrix& m : tiles)
+            EXPECT_NEAR(first == 0 ? m[0] : m[5], 1.0f, 1e-5f) << first;
     }
 }
 
@@ -202,8 +225,8 @@ TEST(Trans01Scene, DepthHalfWayOrConstantWithTheTilt) {
             const auto tiles = TileDraws(host.Stage());
             ASSERT_FALSE(tiles.empty());
             const float want = tilt ? 0.0f : FxMosaicCameraDistance(90.0f) * (t <= 0.5f ? 2.0f * t : 2.0f - 2.0f * t);
-            for (const FxRecordedDraw* d : tiles)
-                EXPECT_NEAR(d->world[14], want, 1e-3f) << t;
+            for (const TileMatrix& m : tiles)
+                EXPECT_NEAR(m[14], want, 1e-3f) << t;
         }
     }
 }

@@ -100,6 +100,31 @@ TEST_F(TileMeshTest, SixtyIndicesInBothWindings) {
     Release();
 }
 
+// Many tiles' shadows go out as one draw, each frame carried by its tile's matrix.
+TEST_F(TileMeshTest, ManyShadowsInOneDraw) {
+    CFxTileMesh* mesh = Ready();
+    FxMatrix moved = FxIdentityMatrix();
+    moved(3, 0) = 3.0f;
+    const std::vector<FxMatrix> matrices{FxIdentityMatrix(), moved};
+    std::uint32_t requests = 0;
+    const FxDrawContext context{0.5f, 0, nullptr, FX_PASS_PROJECTED, &m_stage, nullptr, 0.0f, &requests};
+    m_stage.SetPass(FX_PASS_PROJECTED);
+    m_stage.ClearLog();
+    EXPECT_EQ(mesh->ProjectMany(context, matrices, 0.0f), 0);
+    EXPECT_TRUE(m_stage.Draws().empty()) << "nothing at opacity 0";
+    mesh->ProjectMany(context, matrices, 0.6f);
+    ASSERT_EQ(m_stage.Draws().size(), 1u);
+    const FxRecordedDraw& d = m_stage.Draws()[0];
+    ASSERT_EQ(d.vertex_count, 16u);
+    ASSERT_EQ(d.indices.size(), 120u);
+    EXPECT_EQ(d.indices[60], mesh->GetIndices()[0] + 8);
+    for (int v = 0; v < 8; ++v) {
+        EXPECT_EQ(d.Position(8 + v)[0], d.Position(v)[0] + 3.0f) << v;
+        EXPECT_EQ(d.TexCoord(8 + v, 0), d.TexCoord(v, 0)) << v;
+    }
+    Release();
+}
+
 TEST_F(TileMeshTest, AllTilesShareOneRampUntilTheLastGoes) {
     CFxTileMesh* first = Ready();
     CFxTileMesh* second = Ready();
