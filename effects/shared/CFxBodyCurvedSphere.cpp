@@ -62,15 +62,43 @@ int CFxBodyCurvedSphere::ShapeReset(float t) {
     return changed;
 }
 
-void CFxBodyCurvedSphere::GetPoint(float u, float v, float* vertex) {
+float CFxBodyCurvedSphere::Theta(float v) const { return kPi / 2.0f - (v - 0.5f) * kPi / m_inverse_curvature; }
+
+float CFxBodyCurvedSphere::Phi(float u) const { return (u - 0.5f) * 2.0f * kPi / m_inverse_curvature - kPi / 2.0f; }
+
+void CFxBodyCurvedSphere::WritePoint(Turn theta, Turn phi, float* vertex) const {
     const float k = m_inverse_curvature;
-    const float theta = kPi / 2.0f - (v - 0.5f) * kPi / k;
-    const float phi = (u - 0.5f) * 2.0f * kPi / k - kPi / 2.0f;
-    const FxVec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+    const FxVec3 n{theta.sine * phi.cosine, theta.cosine, theta.sine * phi.sine};
     vertex[0] = k * m_horizontal_radius * (n.x - m_centre.x);
     vertex[1] = k * (n.y - m_centre.y) * m_vertical_radius;
     vertex[2] = k * m_horizontal_radius * (n.z - m_centre.z);
     vertex[3] = n.x;
     vertex[4] = n.y;
     vertex[5] = n.z;
+}
+
+void CFxBodyCurvedSphere::GetPoint(float u, float v, float* vertex) {
+    const float theta = Theta(v), phi = Phi(u);
+    WritePoint({std::cos(theta), std::sin(theta)}, {std::cos(phi), std::sin(phi)}, vertex);
+}
+
+// The same points as GetPoint at the grid's (u, v), rows from v = 1 down.
+void CFxBodyCurvedSphere::FillVertices(float width, float height, float* vertices) {
+    const std::uint32_t floats = m_buffers.stride / 4;
+    m_column_turns.resize(m_cols + 1u);
+    for (std::uint32_t i = 0; i <= m_cols; ++i) {
+        const float phi = Phi(static_cast<float>(i) / m_cols);
+        m_column_turns[i] = {std::cos(phi), std::sin(phi)};
+    }
+    float* vertex = vertices;
+    for (int n = m_rows; n >= 0; --n) {
+        const float theta = Theta(static_cast<float>(n) / m_rows);
+        const Turn row{std::cos(theta), std::sin(theta)};
+        for (std::uint32_t i = 0; i <= m_cols; ++i) {
+            WritePoint(row, m_column_turns[i], vertex);
+            vertex += floats;
+        }
+    }
+    if (m_compute_normals)
+        ComputeNormals(width, height, vertices);
 }

@@ -84,16 +84,38 @@ float CFxBodyTwist::RowAngle(float v) const {
     return v >= s && s != 1.0f ? -(v - s) * turn / (1.0f - s) : 0.0f;
 }
 
-void CFxBodyTwist::GetPoint(float u, float v, float* vertex) {
+CFxBodyTwist::Row CFxBodyTwist::MakeRow(float v) const {
+    const float theta = RowAngle(v);
+    const float normal_angle = theta - std::numbers::pi_v<float> / 2.0f;
+    return {v, std::cos(theta), std::sin(theta), std::cos(normal_angle), std::sin(normal_angle)};
+}
+
+void CFxBodyTwist::WritePoint(float u, const Row& row, float* vertex) const {
+    const float v = row.v;
     if (m_callback)
         u += (m_callback(u, v, m_callback_data) - u) * m_amount;
-    const float theta = RowAngle(v);
     const float w = m_current_size.x, h = m_current_size.y;
-    vertex[0] = (u - 0.5f) * (std::cos(theta) + m_offset.x) * w;
+    vertex[0] = (u - 0.5f) * (row.cosine + m_offset.x) * w;
     vertex[1] = (v - 0.5f + m_offset.y) * m_scale * h;
-    vertex[2] = (u - 0.5f) * (std::sin(theta) + m_offset.z) * w;
-    const float normal_angle = theta - std::numbers::pi_v<float> / 2.0f;
-    vertex[3] = std::cos(normal_angle);
+    vertex[2] = (u - 0.5f) * (row.sine + m_offset.z) * w;
+    vertex[3] = row.normal_cosine;
     vertex[4] = 0.0f;
-    vertex[5] = std::sin(normal_angle);
+    vertex[5] = row.normal_sine;
+}
+
+void CFxBodyTwist::GetPoint(float u, float v, float* vertex) { WritePoint(u, MakeRow(v), vertex); }
+
+// The same points as GetPoint at the grid's (u, v), rows from v = 1 down.
+void CFxBodyTwist::FillVertices(float width, float height, float* vertices) {
+    const std::uint32_t floats = m_buffers.stride / 4;
+    float* vertex = vertices;
+    for (int n = m_rows; n >= 0; --n) {
+        const Row row = MakeRow(static_cast<float>(n) / m_rows);
+        for (std::uint32_t i = 0; i <= m_cols; ++i) {
+            WritePoint(static_cast<float>(i) / m_cols, row, vertex);
+            vertex += floats;
+        }
+    }
+    if (m_compute_normals)
+        ComputeNormals(width, height, vertices);
 }

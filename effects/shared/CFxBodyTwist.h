@@ -29,6 +29,8 @@ public:
     void InitShape() override;
     int ShapeReset(float t) override;
     void GetPoint(float u, float v, float* vertex) override;
+    // GetPoint over the grid, with each row's angle and its sines and cosines taken once.
+    void FillVertices(float width, float height, float* vertices) override;
 
     // Any non-zero mode applies the stop rules with level L.
     void SetStop(std::uint32_t mode, float level) {
@@ -42,7 +44,15 @@ public:
     float GetStopFraction() const { return m_stop_fraction; }
 
 private:
+    // What every point of row v shares.
+    struct Row {
+        float v;
+        float cosine, sine;                // of the row's angle
+        float normal_cosine, normal_sine;  // of the angle of its normal
+    };
     float RowAngle(float v) const;
+    Row MakeRow(float v) const;
+    void WritePoint(float u, const Row& row, float* vertex) const;
 
     FxElementRef<CFxFloatValue> m_turn;
     FxElementRef<CFxVec3Value> m_offset_input;
