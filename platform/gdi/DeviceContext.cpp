@@ -429,18 +429,20 @@ int SaveDC(HDC handle) {
 }
 
 BOOL RestoreDC(HDC handle, int saved) {
-    auto dc = LookupDc(handle);
-    if (!dc) return FALSE;
-    const int count = static_cast<int>(dc->saved.size());
-    const int level = saved < 0 ? count + saved + 1 : saved;
-    if (level < 1 || level > count) return FALSE;
-    DcState state = std::move(dc->saved[level - 1]);
-    dc->saved.resize(level - 1);
-    auto bitmap = state.bitmap;
-    state.bitmap = dc->state.bitmap;
-    dc->state = std::move(state);
-    if (!dc->is_window) SwitchBitmap(*dc, bitmap);
-    return TRUE;
+    return zn::GuardEdge(FALSE, [&]() -> BOOL {
+        auto dc = LookupDc(handle);
+        if (!dc) return FALSE;
+        const int count = static_cast<int>(dc->saved.size());
+        const int level = saved < 0 ? count + saved + 1 : saved;
+        if (level < 1 || level > count) return FALSE;
+        DcState state = std::move(dc->saved[level - 1]);
+        dc->saved.resize(level - 1);
+        auto bitmap = state.bitmap;
+        state.bitmap = dc->state.bitmap;
+        dc->state = std::move(state);
+        if (!dc->is_window) SwitchBitmap(*dc, bitmap);
+        return TRUE;
+    });
 }
 
 int GetDeviceCaps(HDC handle, int index) {

@@ -139,11 +139,13 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DW
 }
 
 BOOL UnmapViewOfFile(LPCVOID base_address) {
-    if (!ViewTable::Instance().Remove(base_address)) {
-        SetLastError(ERROR_INVALID_ADDRESS);
-        return FALSE;
-    }
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!ViewTable::Instance().Remove(base_address)) {
+            SetLastError(ERROR_INVALID_ADDRESS);
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 }  // extern "C"

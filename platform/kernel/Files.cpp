@@ -1,4 +1,5 @@
 #include "platform/kernel/Files.h"
+#include "platform/kernel/ApiGuard.h"
 #include "platform/kernel/HandleTable.h"
 
 #include <dirent.h>
@@ -209,58 +210,62 @@ using namespace zn::kernel;
 extern "C" {
 
 DWORD GetTempPath(DWORD size, LPSTR buffer) {
-    std::string folder = "/tmp";
-    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && tmpdir[0] == '/')
-        folder = tmpdir;
-    if (folder.back() != '/')
-        folder += '/';
-    if (!buffer || size <= folder.size())
-        return static_cast<DWORD>(folder.size() + 1);
-    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
-    return static_cast<DWORD>(folder.size());
+    return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
+        std::string folder = "/tmp";
+        if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && tmpdir[0] == '/')
+            folder = tmpdir;
+        if (folder.back() != '/')
+            folder += '/';
+        if (!buffer || size <= folder.size())
+            return static_cast<DWORD>(folder.size() + 1);
+        std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+        return static_cast<DWORD>(folder.size());
+    });
 }
 
 UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffer) {
-    if (!path || !buffer || !path[0]) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::string base = path;
-    if (base.back() != '/')
-        base += '/';
-    // At most three bytes of the prefix, never cutting a UTF-8 sequence.
-    std::string_view head = prefix ? std::string_view(prefix) : std::string_view();
-    head = head.substr(0, zn::Utf8FitLength(head, 3));
-    base += head;
-    auto name_of = [&](UINT number) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%X.tmp", number);
-        return base + hex;
-    };
-    if (unique != 0)
-        return CopyName(name_of(unique & 0xFFFF), buffer) ? unique : 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    UINT start = static_cast<UINT>((now.tv_nsec ^ (getpid() << 8)) & 0xFFFF);
-    for (UINT i = 0; i < 0x10000; ++i) {
-        UINT number = (start + i) & 0xFFFF;
-        if (number == 0)
-            continue;
-        std::string name = name_of(number);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            close(fd);
-            if (!CopyName(name, buffer)) {
-                unlink(name.c_str());
-                return 0;
-            }
-            return number;
+    return zn::kernel::GuardApi<UINT>(0, [&]() -> UINT {
+        if (!path || !buffer || !path[0]) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
         }
-        if (errno != EEXIST)
-            return Fail(errno);
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return 0;
+        std::string base = path;
+        if (base.back() != '/')
+            base += '/';
+        // At most three bytes of the prefix, never cutting a UTF-8 sequence.
+        std::string_view head = prefix ? std::string_view(prefix) : std::string_view();
+        head = head.substr(0, zn::Utf8FitLength(head, 3));
+        base += head;
+        auto name_of = [&](UINT number) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X.tmp", number);
+            return base + hex;
+        };
+        if (unique != 0)
+            return CopyName(name_of(unique & 0xFFFF), buffer) ? unique : 0;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        UINT start = static_cast<UINT>((now.tv_nsec ^ (getpid() << 8)) & 0xFFFF);
+        for (UINT i = 0; i < 0x10000; ++i) {
+            UINT number = (start + i) & 0xFFFF;
+            if (number == 0)
+                continue;
+            std::string name = name_of(number);
+            int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                close(fd);
+                if (!CopyName(name, buffer)) {
+                    unlink(name.c_str());
+                    return 0;
+                }
+                return number;
+            }
+            if (errno != EEXIST)
+                return Fail(errno);
+        }
+        SetLastError(ERROR_FILE_EXISTS);
+        return 0;
+    });
 }
 
 BOOL DeleteFile(LPCSTR path) {
@@ -281,24 +286,26 @@ BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL RemoveDirectory(LPCSTR path) {
-    if (!path)
-        return Fail(EINVAL);
-    if (rmdir(path) == 0)
-        return TRUE;
-    if (errno != ENOTEMPTY && errno != EEXIST)
-        return Fail(errno);
-    // A folder holding only its read-only marker counts as empty.
-    const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
-    if (unlink(marker.c_str()) != 0)
-        return Fail(ENOTEMPTY);
-    if (rmdir(path) == 0)
-        return TRUE;
-    const int error = errno;
-    // Still not empty: the folder keeps its attribute.
-    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0)
-        close(fd);
-    return Fail(error);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!path)
+            return Fail(EINVAL);
+        if (rmdir(path) == 0)
+            return TRUE;
+        if (errno != ENOTEMPTY && errno != EEXIST)
+            return Fail(errno);
+        // A folder holding only its read-only marker counts as empty.
+        const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
+        if (unlink(marker.c_str()) != 0)
+            return Fail(ENOTEMPTY);
+        if (rmdir(path) == 0)
+            return TRUE;
+        const int error = errno;
+        // Still not empty: the folder keeps its attribute.
+        const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            close(fd);
+        return Fail(error);
+    });
 }
 
 BOOL MoveFile(LPCSTR existing, LPCSTR target) {
@@ -316,40 +323,42 @@ BOOL MoveFile(LPCSTR existing, LPCSTR target) {
 }
 
 BOOL CopyFile(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
-    if (!existing || !target)
-        return Fail(EINVAL);
-    auto read = ReadWholeFile(existing);
-    if (!read) {
-        SetLastError(read.Err().code);
-        return FALSE;
-    }
-    const std::string& bytes = *read;
-    if (!fail_if_exists) {
-        auto result = ReplaceFileAtomically(target, bytes);
-        if (!result) {
-            SetLastError(result.Err().code);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!existing || !target)
+            return Fail(EINVAL);
+        auto read = ReadWholeFile(existing);
+        if (!read) {
+            SetLastError(read.Err().code);
             return FALSE;
         }
+        const std::string& bytes = *read;
+        if (!fail_if_exists) {
+            auto result = ReplaceFileAtomically(target, bytes);
+            if (!result) {
+                SetLastError(result.Err().code);
+                return FALSE;
+            }
+            return TRUE;
+        }
+        int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return FALSE;
+        }
+        if (fd < 0)
+            return Fail(errno);
+        bool ok = WriteFully(fd, bytes.data(), bytes.size());
+        int error = errno;
+        if (close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok) {
+            unlink(target);
+            return Fail(error);
+        }
         return TRUE;
-    }
-    int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        SetLastError(ERROR_FILE_EXISTS);
-        return FALSE;
-    }
-    if (fd < 0)
-        return Fail(errno);
-    bool ok = WriteFully(fd, bytes.data(), bytes.size());
-    int error = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(target);
-        return Fail(error);
-    }
-    return TRUE;
+    });
 }
 
 // Folder searches live in the handle table; the entries are read and sorted at the first
@@ -382,6 +391,10 @@ bool LessNoCase(const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
     }
 }
 
+struct CloseFolder {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 bool IsMarkedReadOnly(const std::string& folder) {
     struct stat info {};
     return lstat((folder + "/" + kReadOnlyMarker).c_str(), &info) == 0;
@@ -396,45 +409,47 @@ DWORD AttributesOf(const std::string& path, const struct stat& info) {
 }  // namespace
 
 HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data) {
-    if (!pattern || !data) {
-        Fail(EINVAL);
-        return INVALID_HANDLE_VALUE;
-    }
-    const std::string text(pattern);
-    const std::size_t slash = text.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
-    const std::string mask = slash == std::string::npos ? text : text.substr(slash + 1);
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
-        Fail(errno == ENOENT ? ENOTDIR : errno);
-        return INVALID_HANDLE_VALUE;
-    }
-    auto search = std::make_shared<FolderSearch>();
-    while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, kReadOnlyMarker) == 0 ||
-            std::strlen(name) >= MAX_PATH || !Matches(mask.c_str(), name))
-            continue;
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0)
-            continue;
-        WIN32_FIND_DATA found{};
-        found.dwFileAttributes = AttributesOf(path, info);
-        found.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_size) >> 32);
-        found.nFileSizeLow = static_cast<DWORD>(info.st_size);
-        std::strcpy(found.cFileName, name);
-        search->entries.push_back(found);
-    }
-    closedir(dir);
-    if (search->entries.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    std::sort(search->entries.begin(), search->entries.end(), LessNoCase);
-    *data = search->entries[0];
-    search->next = 1;
-    return HandleTable::Instance().Insert(search);
+    return zn::kernel::GuardApi<HANDLE>(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
+        if (!pattern || !data) {
+            Fail(EINVAL);
+            return INVALID_HANDLE_VALUE;
+        }
+        const std::string text(pattern);
+        const std::size_t slash = text.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+        const std::string mask = slash == std::string::npos ? text : text.substr(slash + 1);
+        // Closed however the search ends, an allocation failure included.
+        const std::unique_ptr<DIR, CloseFolder> dir(opendir(folder.c_str()));
+        if (!dir) {
+            Fail(errno == ENOENT ? ENOTDIR : errno);
+            return INVALID_HANDLE_VALUE;
+        }
+        auto search = std::make_shared<FolderSearch>();
+        while (const dirent* entry = readdir(dir.get())) {
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, kReadOnlyMarker) == 0 ||
+                std::strlen(name) >= MAX_PATH || !Matches(mask.c_str(), name))
+                continue;
+            const std::string path = folder + "/" + name;
+            struct stat info {};
+            if (stat(path.c_str(), &info) != 0)
+                continue;
+            WIN32_FIND_DATA found{};
+            found.dwFileAttributes = AttributesOf(path, info);
+            found.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_size) >> 32);
+            found.nFileSizeLow = static_cast<DWORD>(info.st_size);
+            std::strcpy(found.cFileName, name);
+            search->entries.push_back(found);
+        }
+        if (search->entries.empty()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        std::sort(search->entries.begin(), search->entries.end(), LessNoCase);
+        *data = search->entries[0];
+        search->next = 1;
+        return HandleTable::Instance().Insert(search);
+    });
 }
 
 BOOL FindNextFile(HANDLE handle, WIN32_FIND_DATA* data) {
@@ -460,33 +475,37 @@ BOOL FindClose(HANDLE handle) {
 }
 
 DWORD GetFileAttributes(LPCSTR path) {
-    struct stat info {};
-    if (!path || stat(path, &info) != 0) {
-        Fail(path ? errno : EINVAL);
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return AttributesOf(path, info);
+    return zn::kernel::GuardApi<DWORD>(INVALID_FILE_ATTRIBUTES, [&]() -> DWORD {
+        struct stat info {};
+        if (!path || stat(path, &info) != 0) {
+            Fail(path ? errno : EINVAL);
+            return INVALID_FILE_ATTRIBUTES;
+        }
+        return AttributesOf(path, info);
+    });
 }
 
 BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
-    struct stat info {};
-    if (!path || stat(path, &info) != 0)
-        return Fail(path ? errno : EINVAL);
-    if (!S_ISDIR(info.st_mode)) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
-    }
-    const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-        const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        struct stat info {};
+        if (!path || stat(path, &info) != 0)
+            return Fail(path ? errno : EINVAL);
+        if (!S_ISDIR(info.st_mode)) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return FALSE;
+        }
+        const std::string marker = std::string(path) + "/" + kReadOnlyMarker;
+        if (attributes & FILE_ATTRIBUTE_READONLY) {
+            const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return Fail(errno);
+            close(fd);
+            return TRUE;
+        }
+        if (unlink(marker.c_str()) != 0 && errno != ENOENT)
             return Fail(errno);
-        close(fd);
         return TRUE;
-    }
-    if (unlink(marker.c_str()) != 0 && errno != ENOENT)
-        return Fail(errno);
-    return TRUE;
+    });
 }
 
 }  // extern "C"

@@ -122,119 +122,127 @@ HMODULE LoadLibrary(LPCSTR absolute_path) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    void* handle = nullptr;
-    {
-        auto& table = LibraryTable::Instance();
-        std::lock_guard lock(table.mutex);
-        auto it = table.libraries.find(module);
-        if (it == table.libraries.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        void* handle = nullptr;
+        {
+            auto& table = LibraryTable::Instance();
+            std::lock_guard lock(table.mutex);
+            auto it = table.libraries.find(module);
+            if (it == table.libraries.end()) {
+                SetLastError(ERROR_INVALID_HANDLE);
+                return FALSE;
+            }
+            handle = it->second.handle;
+            if (--it->second.count == 0)
+                table.libraries.erase(it);
         }
-        handle = it->second.handle;
-        if (--it->second.count == 0)
-            table.libraries.erase(it);
-    }
-    // Outside the lock: the library's destructors may load or free libraries themselves.
-    dlclose(handle);
-    return TRUE;
+        // Outside the lock: the library's destructors may load or free libraries themselves.
+        dlclose(handle);
+        return TRUE;
+    });
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-    // Names below 0x10000 are ordinals, which our libraries do not export.
-    if (!module || reinterpret_cast<uintptr_t>(name) < 0x10000) {
-        SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
-    void* handle = nullptr;
-    {
-        auto& table = LibraryTable::Instance();
-        std::lock_guard lock(table.mutex);
-        if (auto it = table.libraries.find(module); it != table.libraries.end())
-            handle = it->second.handle;
-    }
-    bool opened_here = false;
-    if (!handle) {
-        // A module this process did not load through us: the program or a library it was
-        // linked with, or the caller's own library (ModuleOf).
-        if (module == MainProgram()) {
-            handle = dlopen(nullptr, RTLD_NOW);
-        } else {
-            Dl_info info{};
-            if (dladdr(module, &info) != 0 && info.dli_fbase == module && info.dli_fname)
-                handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    return zn::kernel::GuardApi<FARPROC>(nullptr, [&]() -> FARPROC {
+        // Names below 0x10000 are ordinals, which our libraries do not export.
+        if (!module || reinterpret_cast<uintptr_t>(name) < 0x10000) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
         }
-        opened_here = handle != nullptr;
-    }
-    void* symbol = handle ? dlsym(handle, name) : nullptr;
-    if (opened_here)
-        dlclose(handle);
-    // A module exports only its own names, not those of the libraries it depends on.
-    if (!symbol || BaseOfAddress(symbol) != module) {
-        SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<FARPROC>(symbol);
+        void* handle = nullptr;
+        {
+            auto& table = LibraryTable::Instance();
+            std::lock_guard lock(table.mutex);
+            if (auto it = table.libraries.find(module); it != table.libraries.end())
+                handle = it->second.handle;
+        }
+        bool opened_here = false;
+        if (!handle) {
+            // A module this process did not load through us: the program or a library it was
+            // linked with, or the caller's own library (ModuleOf).
+            if (module == MainProgram()) {
+                handle = dlopen(nullptr, RTLD_NOW);
+            } else {
+                Dl_info info{};
+                if (dladdr(module, &info) != 0 && info.dli_fbase == module && info.dli_fname)
+                    handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+            }
+            opened_here = handle != nullptr;
+        }
+        void* symbol = handle ? dlsym(handle, name) : nullptr;
+        if (opened_here)
+            dlclose(handle);
+        // A module exports only its own names, not those of the libraries it depends on.
+        if (!symbol || BaseOfAddress(symbol) != module) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        return reinterpret_cast<FARPROC>(symbol);
+    });
 }
 
 HMODULE GetModuleHandle(LPCSTR name) {
-    if (!name)
-        return MainProgram();
-    struct Search {
-        std::string wanted;
-        bool by_path;
-        HMODULE found = nullptr;
-    } search{name, name[0] == '/'};
-    if (search.by_path)
-        search.wanted = RealPath(name);
-    else if (search.wanted.find('.') == std::string::npos)
-        search.wanted += ".so";
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) -> int {
-            auto* s = static_cast<Search*>(data);
-            if (!info->dlpi_name || !info->dlpi_name[0])
-                return 0;
-            bool match = s->by_path ? RealPath(info->dlpi_name) == s->wanted
-                                    : zn::EqualsNoCase(FileNameOf(info->dlpi_name), s->wanted);
-            if (!match)
-                return 0;
-            s->found = BaseOfAddress(FirstSegment(info));
-            return 1;
-        },
-        &search);
-    if (!search.found)
-        SetLastError(ERROR_MOD_NOT_FOUND);
-    return search.found;
+    return zn::kernel::GuardApi<HMODULE>(nullptr, [&]() -> HMODULE {
+        if (!name)
+            return MainProgram();
+        struct Search {
+            std::string wanted;
+            bool by_path;
+            HMODULE found = nullptr;
+        } search{name, name[0] == '/'};
+        if (search.by_path)
+            search.wanted = RealPath(name);
+        else if (search.wanted.find('.') == std::string::npos)
+            search.wanted += ".so";
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) -> int {
+                auto* s = static_cast<Search*>(data);
+                if (!info->dlpi_name || !info->dlpi_name[0])
+                    return 0;
+                bool match = s->by_path ? RealPath(info->dlpi_name) == s->wanted
+                                        : zn::EqualsNoCase(FileNameOf(info->dlpi_name), s->wanted);
+                if (!match)
+                    return 0;
+                s->found = BaseOfAddress(FirstSegment(info));
+                return 1;
+            },
+            &search);
+        if (!search.found)
+            SetLastError(ERROR_MOD_NOT_FOUND);
+        return search.found;
+    });
 }
 
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
-    std::string path;
-    if (!module || module == MainProgram()) {
-        char target[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
-        if (n > 0)
-            path.assign(target, static_cast<size_t>(n));
-    } else {
-        Dl_info info{};
-        if (dladdr(module, &info) != 0 && info.dli_fbase == module && info.dli_fname)
-            path = RealPath(info.dli_fname);
-    }
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return 0;
-    }
-    if (!buffer || size == 0) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    if (path.size() >= size) {
-        std::memcpy(buffer, path.data(), size - 1);
-        buffer[size - 1] = '\0';
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return size;
-    }
-    std::memcpy(buffer, path.c_str(), path.size() + 1);
-    return static_cast<DWORD>(path.size());
+    return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
+        std::string path;
+        if (!module || module == MainProgram()) {
+            char target[PATH_MAX];
+            ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
+            if (n > 0)
+                path.assign(target, static_cast<size_t>(n));
+        } else {
+            Dl_info info{};
+            if (dladdr(module, &info) != 0 && info.dli_fbase == module && info.dli_fname)
+                path = RealPath(info.dli_fname);
+        }
+        if (path.empty()) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return 0;
+        }
+        if (!buffer || size == 0) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        if (path.size() >= size) {
+            std::memcpy(buffer, path.data(), size - 1);
+            buffer[size - 1] = '\0';
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return size;
+        }
+        std::memcpy(buffer, path.c_str(), path.size() + 1);
+        return static_cast<DWORD>(path.size());
+    });
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -61,39 +62,49 @@ void Fill(const WindowClass& c, WNDCLASSEX* out) {
 extern "C" {
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    if (!wc) return 0;
-    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                  wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
-    return Register(ex);
+    return zn::kernel::GuardApi<ATOM>(0, [&]() -> ATOM {
+        if (!wc) return 0;
+        WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                      wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+        return Register(ex);
+    });
 }
 
-ATOM RegisterClassEx(const WNDCLASSEX* wc) { return wc ? Register(*wc) : 0; }
+ATOM RegisterClassEx(const WNDCLASSEX* wc) {
+    return zn::kernel::GuardApi<ATOM>(0, [&]() -> ATOM {
+        return wc ? Register(*wc) : 0;
+    });
+}
 
 BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance) {
-    auto& ws = WindowSystem::Get();
-    Lock lock(ws.Mutex());
-    std::string key = ClassKey(class_name);
-    for (auto& c : ws.Classes()) {
-        if (c->system) continue;
-        bool match = key[0] == '#' ? ("#" + std::to_string(c->atom)) == key : zn::EqualsNoCase(c->name, key);
-        if (!match || c->instance != instance) continue;
-        // A class still in use stays, as on Windows.
-        return ws.RemoveClass(c.get()) ? TRUE : FALSE;
-    }
-    return FALSE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = WindowSystem::Get();
+        Lock lock(ws.Mutex());
+        std::string key = ClassKey(class_name);
+        for (auto& c : ws.Classes()) {
+            if (c->system) continue;
+            bool match = key[0] == '#' ? ("#" + std::to_string(c->atom)) == key : zn::EqualsNoCase(c->name, key);
+            if (!match || c->instance != instance) continue;
+            // A class still in use stays, as on Windows.
+            return ws.RemoveClass(c.get()) ? TRUE : FALSE;
+        }
+        return FALSE;
+    });
 }
 
 BOOL GetClassInfoEx(HINSTANCE instance, LPCSTR class_name, WNDCLASSEX* out) {
-    if (!out) return FALSE;
-    auto& ws = WindowSystem::Get();
-    Lock lock(ws.Mutex());
-    auto c = ws.FindClass(ClassKey(class_name), instance);
-    if (!c) return FALSE;
-    Fill(*c, out);
-    out->cbSize = sizeof(WNDCLASSEX);
-    // The name must outlive the class record a caller may unregister: keep ours.
-    out->lpszClassName = IsAtom(class_name) ? c->name.c_str() : class_name;
-    return c->atom;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!out) return FALSE;
+        auto& ws = WindowSystem::Get();
+        Lock lock(ws.Mutex());
+        auto c = ws.FindClass(ClassKey(class_name), instance);
+        if (!c) return FALSE;
+        Fill(*c, out);
+        out->cbSize = sizeof(WNDCLASSEX);
+        // The name must outlive the class record a caller may unregister: keep ours.
+        out->lpszClassName = IsAtom(class_name) ? c->name.c_str() : class_name;
+        return c->atom;
+    });
 }
 
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, WNDCLASS* out) {
@@ -166,11 +177,13 @@ LONG_PTR GetClassLong(HWND hwnd, int index) { return GetClassLongPtr(hwnd, index
 LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value) { return SetClassLongPtr(hwnd, index, value); }
 
 UINT RegisterWindowMessage(LPCSTR name) {
-    if (!name || !*name) return 0;
-    auto& ws = WindowSystem::Get();
-    Lock lock(ws.Mutex());
-    const std::string key = zn::ToLowerAscii(name);
-    return ws.MessageNumber(key);
+    return zn::kernel::GuardApi<UINT>(0, [&]() -> UINT {
+        if (!name || !*name) return 0;
+        auto& ws = WindowSystem::Get();
+        Lock lock(ws.Mutex());
+        const std::string key = zn::ToLowerAscii(name);
+        return ws.MessageNumber(key);
+    });
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
@@ -162,26 +163,28 @@ zn::res::DialogTemplate Layout() {
 extern "C" {
 
 BOOL ChooseColor(CHOOSECOLOR* cc) {
-    auto& ws = WindowSystem::Get();
-    ws.SetCommonDialogError(0);
-    if (!cc || cc->lStructSize < sizeof(CHOOSECOLOR)) {
-        ws.SetCommonDialogError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
-    if (!cc->lpCustColors) {
-        ws.SetCommonDialogError(CDERR_INITIALIZATION);
-        return FALSE;
-    }
-    ColorDialog d;
-    d.cc = cc;
-    d.current = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0x00FFFFFF) : RGB(0, 0, 0);
-    std::copy_n(cc->lpCustColors, kCustom, d.custom);
-    auto t = Layout();
-    INT_PTR r = DialogBoxIndirectParam(nullptr, &t, cc->hwndOwner, ColorProc, reinterpret_cast<LPARAM>(&d));
-    if (r != IDOK) return FALSE;
-    cc->rgbResult = d.current;
-    std::copy_n(d.custom, kCustom, cc->lpCustColors);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = WindowSystem::Get();
+        ws.SetCommonDialogError(0);
+        if (!cc || cc->lStructSize < sizeof(CHOOSECOLOR)) {
+            ws.SetCommonDialogError(CDERR_STRUCTSIZE);
+            return FALSE;
+        }
+        if (!cc->lpCustColors) {
+            ws.SetCommonDialogError(CDERR_INITIALIZATION);
+            return FALSE;
+        }
+        ColorDialog d;
+        d.cc = cc;
+        d.current = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0x00FFFFFF) : RGB(0, 0, 0);
+        std::copy_n(cc->lpCustColors, kCustom, d.custom);
+        auto t = Layout();
+        INT_PTR r = DialogBoxIndirectParam(nullptr, &t, cc->hwndOwner, ColorProc, reinterpret_cast<LPARAM>(&d));
+        if (r != IDOK) return FALSE;
+        cc->rgbResult = d.current;
+        std::copy_n(d.custom, kCustom, cc->lpCustColors);
+        return TRUE;
+    });
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
 #include "platform/user/ScriptedRun.h"
@@ -160,6 +161,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
 
 INT_PTR RunModal(HWND dlg, HWND owner) {
     auto& ws = Ws();
+    bool owner_disabled = false;
     {
         Lock lock(ws.Mutex());
         DialogData* d = DataOf(dlg, lock);
@@ -168,8 +170,13 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
             d->disabled_owner = owner;
             lock.unlock();
             EnableWindow(owner, FALSE);
+            owner_disabled = true;
         }
     }
+    // A run that ends by an exception gives the owner back its input.
+    const zn::OnUnwind enable_owner([&] {
+        if (owner_disabled) EnableWindow(owner, TRUE);
+    });
     ModalAnswer script = ScriptedRun::Get().TakeModalAnswer();
     bool ended;
     {
@@ -423,19 +430,25 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM param) {
-    return CreateFromTemplate(instance, tmpl, parent, proc, param, DialogRun::Modeless);
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        return CreateFromTemplate(instance, tmpl, parent, proc, param, DialogRun::Modeless);
+    });
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
-    return CreateFromTemplate(instance, zn::res::FindDialogTemplate(instance, name), parent, proc, param,
-                              DialogRun::Modeless);
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        return CreateFromTemplate(instance, zn::res::FindDialogTemplate(instance, name), parent, proc, param,
+                                  DialogRun::Modeless);
+    });
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM param) {
-    HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    HWND dlg = CreateFromTemplate(instance, tmpl, owner, proc, param, DialogRun::Modal);
-    if (!dlg) return -1;
-    return RunModal(dlg, owner);
+    return zn::kernel::GuardApi<INT_PTR>(-1, [&]() -> INT_PTR {
+        HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+        HWND dlg = CreateFromTemplate(instance, tmpl, owner, proc, param, DialogRun::Modal);
+        if (!dlg) return -1;
+        return RunModal(dlg, owner);
+    });
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -104,106 +105,112 @@ void SendCommand(HWND dlg, int id) {
 extern "C" {
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> list;
-    Flatten(dialog, list);
-    size_t n = list.size();
-    if (!n) return nullptr;
-    size_t start = IndexOf(list, control);
-    for (size_t k = 1; k <= n; ++k) {
-        size_t i;
-        if (start == n) {
-            i = previous ? n - k : k - 1;
-        } else {
-            i = previous ? (start + n - k) % n : (start + k) % n;
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        std::vector<HWND> list;
+        Flatten(dialog, list);
+        size_t n = list.size();
+        if (!n) return nullptr;
+        size_t start = IndexOf(list, control);
+        for (size_t k = 1; k <= n; ++k) {
+            size_t i;
+            if (start == n) {
+                i = previous ? n - k : k - 1;
+            } else {
+                i = previous ? (start + n - k) % n : (start + k) % n;
+            }
+            HWND c = list[i];
+            if ((Style(c) & WS_TABSTOP) && Usable(c)) return c;
         }
-        HWND c = list[i];
-        if ((Style(c) & WS_TABSTOP) && Usable(c)) return c;
-    }
-    return start == n ? nullptr : control;
+        return start == n ? nullptr : control;
+    });
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> list;
-    Flatten(dialog, list);
-    size_t n = list.size();
-    if (!n) return nullptr;
-    size_t at = IndexOf(list, control);
-    if (at == n) return GetNextDlgTabItem(dialog, nullptr, FALSE);
-    size_t first = at;
-    while (first > 0 && !(Style(list[first]) & WS_GROUP)) --first;
-    size_t last = at + 1;
-    while (last < n && !(Style(list[last]) & WS_GROUP)) ++last;
-    size_t size = last - first;
-    for (size_t k = 1; k < size; ++k) {
-        size_t offset = previous ? (at - first + size - k) % size : (at - first + k) % size;
-        HWND c = list[first + offset];
-        if (Usable(c)) return c;
-    }
-    return control;
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        std::vector<HWND> list;
+        Flatten(dialog, list);
+        size_t n = list.size();
+        if (!n) return nullptr;
+        size_t at = IndexOf(list, control);
+        if (at == n) return GetNextDlgTabItem(dialog, nullptr, FALSE);
+        size_t first = at;
+        while (first > 0 && !(Style(list[first]) & WS_GROUP)) --first;
+        size_t last = at + 1;
+        while (last < n && !(Style(list[last]) & WS_GROUP)) ++last;
+        size_t size = last - first;
+        for (size_t k = 1; k < size; ++k) {
+            size_t offset = previous ? (at - first + size - k) % size : (at - first + k) % size;
+            HWND c = list[first + offset];
+            if (Usable(c)) return c;
+        }
+        return control;
+    });
 }
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-    if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-    HWND target = msg->hwnd;
-    switch (msg->message) {
-    case WM_KEYDOWN: {
-        LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
-        if (code & DLGC_WANTMESSAGE) break;
-        switch (static_cast<int>(msg->wParam)) {
-        case VK_TAB:
-            if (code & DLGC_WANTTAB) break;
-            SendMessage(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-            return TRUE;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN: {
-            if (code & DLGC_WANTARROWS) break;
-            bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-            HWND focus = GetFocus();
-            HWND next = GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE);
-            if (next && next != focus) {
-                LRESULT nc = SendMessage(next, WM_GETDLGCODE, 0, 0);
-                DialogSetFocus(dialog, next);
-                if (nc & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK, 0, 0);
-            }
-            return TRUE;
-        }
-        case VK_RETURN: {
-            HWND focus = GetFocus();
-            LRESULT fc = focus ? SendMessage(focus, WM_GETDLGCODE, 0, 0) : 0;
-            if (focus && IsChild(dialog, focus) && (fc & DLGC_DEFPUSHBUTTON) && IsWindowEnabled(focus)) {
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(focus));
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
+        if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+        HWND target = msg->hwnd;
+        switch (msg->message) {
+        case WM_KEYDOWN: {
+            LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+            if (code & DLGC_WANTMESSAGE) break;
+            switch (static_cast<int>(msg->wParam)) {
+            case VK_TAB:
+                if (code & DLGC_WANTTAB) break;
+                SendMessage(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+                return TRUE;
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN: {
+                if (code & DLGC_WANTARROWS) break;
+                bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+                HWND focus = GetFocus();
+                HWND next = GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE);
+                if (next && next != focus) {
+                    LRESULT nc = SendMessage(next, WM_GETDLGCODE, 0, 0);
+                    DialogSetFocus(dialog, next);
+                    if (nc & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK, 0, 0);
+                }
                 return TRUE;
             }
-            LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
-            SendCommand(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
-            return TRUE;
+            case VK_RETURN: {
+                HWND focus = GetFocus();
+                LRESULT fc = focus ? SendMessage(focus, WM_GETDLGCODE, 0, 0) : 0;
+                if (focus && IsChild(dialog, focus) && (fc & DLGC_DEFPUSHBUTTON) && IsWindowEnabled(focus)) {
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
+                                reinterpret_cast<LPARAM>(focus));
+                    return TRUE;
+                }
+                LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+                SendCommand(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
+                return TRUE;
+            }
+            case VK_ESCAPE: SendCommand(dialog, IDCANCEL); return TRUE;
+            default: break;
+            }
+            break;
         }
-        case VK_ESCAPE: SendCommand(dialog, IDCANCEL); return TRUE;
+        case WM_CHAR: {
+            LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+            if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) break;
+            if (msg->wParam == '\t' && (code & DLGC_WANTTAB)) break;
+            // The characters of keys the dialog manager already acted on.
+            if (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 27) return TRUE;
+            if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
+            break;
+        }
+        case WM_SYSCHAR:
+            if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
+            break;
         default: break;
         }
-        break;
-    }
-    case WM_CHAR: {
-        LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
-        if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) break;
-        if (msg->wParam == '\t' && (code & DLGC_WANTTAB)) break;
-        // The characters of keys the dialog manager already acted on.
-        if (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 27) return TRUE;
-        if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
-        break;
-    }
-    case WM_SYSCHAR:
-        if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
-        break;
-    default: break;
-    }
-    TranslateMessage(msg);
-    DispatchMessage(msg);
-    return TRUE;
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+        return TRUE;
+    });
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
@@ -226,33 +227,35 @@ zn::res::DialogTemplate Layout(const char* title) {
 extern "C" {
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) {
-    auto& ws = WindowSystem::Get();
-    ws.SetCommonDialogError(0);
-    if (!ofn || ofn->lStructSize < sizeof(OPENFILENAME)) {
-        ws.SetCommonDialogError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
-    if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
-        ws.SetCommonDialogError(CDERR_INITIALIZATION);
-        return FALSE;
-    }
-    FileDialog d;
-    d.ofn = ofn;
-    d.filters = ParseFilters(ofn->lpstrFilter);
-    d.filter = std::clamp(static_cast<int>(ofn->nFilterIndex) - 1, 0, static_cast<int>(d.filters.size()) - 1);
-    std::error_code ec;
-    std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
-    fs::path start = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? fs::path(ofn->lpstrInitialDir) : fs::current_path(ec);
-    if (!initial.empty()) {
-        fs::path p(initial);
-        if (p.is_absolute() && fs::is_directory(p.parent_path(), ec)) start = p.parent_path();
-        d.initial_name = p.filename().string();
-    }
-    if (!fs::is_directory(start, ec)) start = fs::current_path(ec);
-    d.folder = fs::weakly_canonical(start, ec);
-    auto t = Layout(ofn->lpstrTitle);
-    INT_PTR r = DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, FileProc, reinterpret_cast<LPARAM>(&d));
-    return r == IDOK ? TRUE : FALSE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = WindowSystem::Get();
+        ws.SetCommonDialogError(0);
+        if (!ofn || ofn->lStructSize < sizeof(OPENFILENAME)) {
+            ws.SetCommonDialogError(CDERR_STRUCTSIZE);
+            return FALSE;
+        }
+        if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
+            ws.SetCommonDialogError(CDERR_INITIALIZATION);
+            return FALSE;
+        }
+        FileDialog d;
+        d.ofn = ofn;
+        d.filters = ParseFilters(ofn->lpstrFilter);
+        d.filter = std::clamp(static_cast<int>(ofn->nFilterIndex) - 1, 0, static_cast<int>(d.filters.size()) - 1);
+        std::error_code ec;
+        std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+        fs::path start = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? fs::path(ofn->lpstrInitialDir) : fs::current_path(ec);
+        if (!initial.empty()) {
+            fs::path p(initial);
+            if (p.is_absolute() && fs::is_directory(p.parent_path(), ec)) start = p.parent_path();
+            d.initial_name = p.filename().string();
+        }
+        if (!fs::is_directory(start, ec)) start = fs::current_path(ec);
+        d.folder = fs::weakly_canonical(start, ec);
+        auto t = Layout(ofn->lpstrTitle);
+        INT_PTR r = DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, FileProc, reinterpret_cast<LPARAM>(&d));
+        return r == IDOK ? TRUE : FALSE;
+    });
 }
 
 DWORD CommDlgExtendedError() { return WindowSystem::Get().CommonDialogError(); }

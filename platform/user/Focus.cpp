@@ -1,5 +1,6 @@
 // Focus, activation, mouse capture, key state, the cursor and finding windows by point.
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSystem.h"
 
@@ -77,34 +78,36 @@ HWND GetFocus() {
 }
 
 HWND SetActiveWindow(HWND hwnd) {
-    auto& ws = Ws();
-    if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
-    HWND old;
-    {
-        Lock lock(ws.Mutex());
-        old = ws.Find(ws.ActiveHwnd()) ? ws.ActiveHwnd() : nullptr;
-        if (old == hwnd) return old;
-        ws.SetActiveHwnd(hwnd);
-        if (hwnd) {
-            ws.BringToTop(hwnd);
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        auto& ws = Ws();
+        if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
+        HWND old;
+        {
+            Lock lock(ws.Mutex());
+            old = ws.Find(ws.ActiveHwnd()) ? ws.ActiveHwnd() : nullptr;
+            if (old == hwnd) return old;
+            ws.SetActiveHwnd(hwnd);
+            if (hwnd) {
+                ws.BringToTop(hwnd);
+            }
         }
-    }
-    ws.GetBackend().Activated(hwnd);
-    if (old) {
-        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
-    }
-    if (!hwnd) {
-        SetFocus(nullptr);
+        ws.GetBackend().Activated(hwnd);
+        if (old) {
+            SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+            SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
+        }
+        if (!hwnd) {
+            SetFocus(nullptr);
+            return old;
+        }
+        if (GetActiveWindow() != hwnd) return old;
+        SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
+        // Focus left inside another top-level window does not stay there.
+        HWND focus = GetFocus();
+        if (focus && GetAncestor(focus, GA_ROOT) != hwnd && GetActiveWindow() == hwnd) SetFocus(nullptr);
         return old;
-    }
-    if (GetActiveWindow() != hwnd) return old;
-    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
-    // Focus left inside another top-level window does not stay there.
-    HWND focus = GetFocus();
-    if (focus && GetAncestor(focus, GA_ROOT) != hwnd && GetActiveWindow() == hwnd) SetFocus(nullptr);
-    return old;
+    });
 }
 
 HWND GetActiveWindow() {
@@ -209,17 +212,19 @@ int ShowCursor(BOOL show) {
 BOOL MessageBeep(UINT) { return TRUE; }
 
 HWND WindowFromPoint(POINT pt) {
-    std::vector<HWND> tops;
-    {
-        Lock lock(Ws().Mutex());
-        tops = Ws().TopLevels();
-    }
-    for (HWND t : tops) {
-        RECT r;
-        if (!IsWindowVisible(t) || !GetWindowRect(t, &r) || !Contains(r, pt)) continue;
-        return ChildAt(t, pt);
-    }
-    return nullptr;
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        std::vector<HWND> tops;
+        {
+            Lock lock(Ws().Mutex());
+            tops = Ws().TopLevels();
+        }
+        for (HWND t : tops) {
+            RECT r;
+            if (!IsWindowVisible(t) || !GetWindowRect(t, &r) || !Contains(r, pt)) continue;
+            return ChildAt(t, pt);
+        }
+        return nullptr;
+    });
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/MenuTemplate.h"
 #include "platform/res/Resources.h"
 #include "platform/user/Menus.h"
@@ -180,22 +181,26 @@ void DropSystemMenu(HWND hwnd) {
 extern "C" {
 
 HMENU CreateMenu() {
-    auto& t = Table();
-    Guard g(t.mutex);
-    return t.Add();
+    return zn::kernel::GuardApi<HMENU>(nullptr, [&]() -> HMENU {
+        auto& t = Table();
+        Guard g(t.mutex);
+        return t.Add();
+    });
 }
 
 HMENU CreatePopupMenu() { return CreateMenu(); }
 
 BOOL DestroyMenu(HMENU menu) {
-    auto& t = Table();
-    Guard g(t.mutex);
-    if (!t.Find(menu)) return FALSE;
-    for (const auto& [hwnd, system] : t.system_menus) {
-        if (system == menu) return FALSE;  // belongs to its window
-    }
-    t.Free(menu);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& t = Table();
+        Guard g(t.mutex);
+        if (!t.Find(menu)) return FALSE;
+        for (const auto& [hwnd, system] : t.system_menus) {
+            if (system == menu) return FALSE;  // belongs to its window
+        }
+        t.Free(menu);
+        return TRUE;
+    });
 }
 
 BOOL IsMenu(HMENU menu) {
@@ -205,28 +210,42 @@ BOOL IsMenu(HMENU menu) {
 }
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
-    HRSRC found = FindResource(instance, name, RT_MENU);
-    if (!found) return nullptr;
-    auto* tmpl = static_cast<const zn::res::MenuTemplate*>(LockResource(LoadResource(instance, found)));
-    if (!tmpl) return nullptr;
-    auto& t = Table();
-    Guard g(t.mutex);
-    HMENU h = t.Add();
-    Build(t, h, tmpl->items);
-    return h;
+    return zn::kernel::GuardApi<HMENU>(nullptr, [&]() -> HMENU {
+        HRSRC found = FindResource(instance, name, RT_MENU);
+        if (!found) return nullptr;
+        auto* tmpl = static_cast<const zn::res::MenuTemplate*>(LockResource(LoadResource(instance, found)));
+        if (!tmpl) return nullptr;
+        auto& t = Table();
+        Guard g(t.mutex);
+        HMENU h = t.Add();
+        Build(t, h, tmpl->items);
+        return h;
+    });
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
-    return Insert(menu, static_cast<UINT>(-1), flags, id, text);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        return Insert(menu, static_cast<UINT>(-1), flags, id, text);
+    });
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
-    return Insert(menu, position, flags, id, text);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        return Insert(menu, position, flags, id, text);
+    });
 }
 
-BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) { return Remove(menu, item, flags, true); }
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        return Remove(menu, item, flags, true);
+    });
+}
 
-BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) { return Remove(menu, item, flags, false); }
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        return Remove(menu, item, flags, false);
+    });
+}
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     DWORD old = ChangeState(menu, item, flags, MF_GRAYED | MF_DISABLED, flags);
@@ -288,21 +307,23 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags) {
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-    if (!IsWindow(hwnd)) return nullptr;
-    auto& t = Table();
-    Guard g(t.mutex);
-    auto it = t.system_menus.find(hwnd);
-    if (revert) {
-        if (it != t.system_menus.end()) {
-            t.Free(it->second);
-            t.system_menus.erase(it);
+    return zn::kernel::GuardApi<HMENU>(nullptr, [&]() -> HMENU {
+        if (!IsWindow(hwnd)) return nullptr;
+        auto& t = Table();
+        Guard g(t.mutex);
+        auto it = t.system_menus.find(hwnd);
+        if (revert) {
+            if (it != t.system_menus.end()) {
+                t.Free(it->second);
+                t.system_menus.erase(it);
+            }
+            return nullptr;
         }
-        return nullptr;
-    }
-    if (it != t.system_menus.end()) return it->second;
-    HMENU h = NewSystemMenu(t);
-    t.system_menus[hwnd] = h;
-    return h;
+        if (it != t.system_menus.end()) return it->second;
+        HMENU h = NewSystemMenu(t);
+        t.system_menus[hwnd] = h;
+        return h;
+    });
 }
 
 }  // extern "C"

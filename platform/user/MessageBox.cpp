@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/user/CommonDialogLayout.h"
 #include "platform/user/User.h"
@@ -98,44 +99,46 @@ SIZE MeasureText(const char* text, int max_width) {
 extern "C" {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    BoxInfo info{type, ButtonsOf(type), 0};
-    size_t def = ((type & MB_DEFMASK) >> 8);
-    info.def_id = info.buttons[std::min(def, info.buttons.size() - 1)].id;
+    return zn::kernel::GuardApi<int>(0, [&]() -> int {
+        BoxInfo info{type, ButtonsOf(type), 0};
+        size_t def = ((type & MB_DEFMASK) >> 8);
+        info.def_id = info.buttons[std::min(def, info.buttons.size() - 1)].id;
 
-    // Without a screen nobody can answer the box, and a modal loop would wait forever:
-    // tell the person reading the log and take the default button. Scripted runs that
-    // answer boxes queue an answer first.
-    if (!zn::user::ModalCanBeAnswered()) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        return info.def_id;
-    }
+        // Without a screen nobody can answer the box, and a modal loop would wait forever:
+        // tell the person reading the log and take the default button. Scripted runs that
+        // answer boxes queue an answer first.
+        if (!zn::user::ModalCanBeAnswered()) {
+            std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+            return info.def_id;
+        }
 
-    // Layout in dialog units of a 9-point font (about 6 x 13 pixels per 4 x 8 units).
-    SIZE text_px = MeasureText(text ? text : "", 420);
-    bool icon = IconOf(type) != nullptr;
-    short text_x = icon ? 40 : 10;
-    short text_w = static_cast<short>(std::max<LONG>(40, text_px.cx * 4 / 6 + 4));
-    short text_h = static_cast<short>(std::max<LONG>(12, text_px.cy * 8 / 13 + 2));
-    short buttons_w = static_cast<short>(info.buttons.size() * 56 - 6);
-    short width = static_cast<short>(std::max<int>(text_x + text_w + 10, buttons_w + 20));
-    short body = static_cast<short>(std::max<int>(text_h, icon ? 24 : 0));
+        // Layout in dialog units of a 9-point font (about 6 x 13 pixels per 4 x 8 units).
+        SIZE text_px = MeasureText(text ? text : "", 420);
+        bool icon = IconOf(type) != nullptr;
+        short text_x = icon ? 40 : 10;
+        short text_w = static_cast<short>(std::max<LONG>(40, text_px.cx * 4 / 6 + 4));
+        short text_h = static_cast<short>(std::max<LONG>(12, text_px.cy * 8 / 13 + 2));
+        short buttons_w = static_cast<short>(info.buttons.size() * 56 - 6);
+        short width = static_cast<short>(std::max<int>(text_x + text_w + 10, buttons_w + 20));
+        short body = static_cast<short>(std::max<int>(text_h, icon ? 24 : 0));
 
-    auto t = CommonDialogTemplate(caption ? caption : "错误", width, body + 40);
-    if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) t.exstyle |= WS_EX_TOPMOST;
-    if (icon) AddDialogItem(t, WC_STATIC, "", ZN_IDC_MSGBOX_ICON, SS_ICON, 10, 10, 20, 20);
-    AddDialogItem(t, WC_STATIC, text ? text : "", ZN_IDC_MSGBOX_TEXT, SS_LEFT | SS_NOPREFIX, text_x,
-                  10 + (body - text_h) / 2, text_w, text_h);
-    int x = (width - buttons_w) / 2;
-    bool first = true;
-    for (auto& b : info.buttons) {
-        AddDialogItem(t, WC_BUTTON, b.text, b.id,
-                      (b.id == info.def_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0),
-                      x, body + 20, 50, 14);
-        x += 56;
-        first = false;
-    }
-    INT_PTR r = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&info));
-    return r > 0 ? static_cast<int>(r) : 0;
+        auto t = CommonDialogTemplate(caption ? caption : "错误", width, body + 40);
+        if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) t.exstyle |= WS_EX_TOPMOST;
+        if (icon) AddDialogItem(t, WC_STATIC, "", ZN_IDC_MSGBOX_ICON, SS_ICON, 10, 10, 20, 20);
+        AddDialogItem(t, WC_STATIC, text ? text : "", ZN_IDC_MSGBOX_TEXT, SS_LEFT | SS_NOPREFIX, text_x,
+                      10 + (body - text_h) / 2, text_w, text_h);
+        int x = (width - buttons_w) / 2;
+        bool first = true;
+        for (auto& b : info.buttons) {
+            AddDialogItem(t, WC_BUTTON, b.text, b.id,
+                          (b.id == info.def_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0),
+                          x, body + 20, 50, 14);
+            x += 56;
+            first = false;
+        }
+        INT_PTR r = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&info));
+        return r > 0 ? static_cast<int>(r) : 0;
+    });
 }
 
 }  // extern "C"

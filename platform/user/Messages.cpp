@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/User.h"
 #include "platform/user/ScriptedRun.h"
 #include "platform/user/UserCode.h"
@@ -272,176 +273,196 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    Window* w = ws.Find(hwnd);
-    if (!w) return 0;
-    WNDPROC proc = w->proc;
-    DWORD owner = w->thread;
-    DWORD me = CurrentThread();
-    if (owner == me) {
-        lock.unlock();
-        return CallWindowProc(proc, hwnd, msg, wparam, lparam);
-    }
-    // Another thread's window: its thread runs the message; meanwhile this thread keeps
-    // answering messages sent to it, so that two threads sending to each other go on.
-    ThreadQueue* target = ws.FindQueue(owner);
-    if (!target) return 0;
-    auto cs = std::make_shared<CrossSend>();
-    cs->msg = MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()};
-    cs->from = me;
-    cs->proc = proc;
-    target->sent.push_back(cs);
-    target->wake.notify_all();
-    ThreadQueue& mine = MyQueue();
-    while (!cs->done && !cs->abandoned) {
-        ProcessSent(mine, lock);
-        if (cs->done || cs->abandoned) break;
-        if (!ws.Find(hwnd) || !ws.FindQueue(owner)) break;
-        mine.wake.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    return cs->done ? cs->result : 0;
+    return zn::kernel::GuardApi<LRESULT>(0, [&]() -> LRESULT {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        Window* w = ws.Find(hwnd);
+        if (!w) return 0;
+        WNDPROC proc = w->proc;
+        DWORD owner = w->thread;
+        DWORD me = CurrentThread();
+        if (owner == me) {
+            lock.unlock();
+            return CallWindowProc(proc, hwnd, msg, wparam, lparam);
+        }
+        // Another thread's window: its thread runs the message; meanwhile this thread keeps
+        // answering messages sent to it, so that two threads sending to each other go on.
+        ThreadQueue* target = ws.FindQueue(owner);
+        if (!target) return 0;
+        auto cs = std::make_shared<CrossSend>();
+        cs->msg = MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()};
+        cs->from = me;
+        cs->proc = proc;
+        target->sent.push_back(cs);
+        target->wake.notify_all();
+        ThreadQueue& mine = MyQueue();
+        while (!cs->done && !cs->abandoned) {
+            ProcessSent(mine, lock);
+            if (cs->done || cs->abandoned) break;
+            if (!ws.Find(hwnd) || !ws.FindQueue(owner)) break;
+            mine.wake.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return cs->done ? cs->result : 0;
+    });
 }
 
 BOOL InSendMessage() {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    return MyQueue().send_depth > 0;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        return MyQueue().send_depth > 0;
+    });
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    DWORD thread;
-    if (!hwnd) {
-        thread = CurrentThread();
-    } else {
-        Window* w = ws.Find(hwnd);
-        if (!w) return FALSE;
-        thread = w->thread;
-    }
-    ThreadQueue& q = ws.Queue(thread);
-    q.posted.push_back(MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()});
-    q.wake.notify_all();
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        DWORD thread;
+        if (!hwnd) {
+            thread = CurrentThread();
+        } else {
+            Window* w = ws.Find(hwnd);
+            if (!w) return FALSE;
+            thread = w->thread;
+        }
+        ThreadQueue& q = ws.Queue(thread);
+        q.posted.push_back(MSG{hwnd, msg, wparam, lparam, ws.Now(), ws.Cursor()});
+        q.wake.notify_all();
+        return TRUE;
+    });
 }
 
 BOOL PostThreadMessage(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    ThreadQueue* q = ws.FindQueue(thread_id);
-    if (!q) return FALSE;
-    q->posted.push_back(MSG{nullptr, msg, wparam, lparam, ws.Now(), ws.Cursor()});
-    q->wake.notify_all();
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        ThreadQueue* q = ws.FindQueue(thread_id);
+        if (!q) return FALSE;
+        q->posted.push_back(MSG{nullptr, msg, wparam, lparam, ws.Now(), ws.Cursor()});
+        q->wake.notify_all();
+        return TRUE;
+    });
 }
 
 void PostQuitMessage(int exit_code) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    ThreadQueue& q = MyQueue();
-    q.quit = true;
-    q.quit_code = exit_code;
-    q.wake.notify_all();
+    zn::GuardEdge(zn::kernel::SetLastErrorFor, [&] {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        ThreadQueue& q = MyQueue();
+        q.quit = true;
+        q.quit_code = exit_code;
+        q.wake.notify_all();
+    });
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
-    if (!msg) return -1;
-    auto& ws = Ws();
-    for (;;) {
-        ws.GetBackend().PollInput();
-        Lock lock(ws.Mutex());
-        bool input = false;
-        if (Retrieve(msg, hwnd, filter_min, filter_max, true, lock, &input)) {
-            lock.unlock();
-            if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
-            AfterRemove(*msg);
-            RunGetMessageHooks(msg, true);
-            return msg->message != WM_QUIT;
+    return zn::kernel::GuardApi<BOOL>(-1, [&]() -> BOOL {
+        if (!msg) return -1;
+        auto& ws = Ws();
+        for (;;) {
+            ws.GetBackend().PollInput();
+            Lock lock(ws.Mutex());
+            bool input = false;
+            if (Retrieve(msg, hwnd, filter_min, filter_max, true, lock, &input)) {
+                lock.unlock();
+                if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
+                AfterRemove(*msg);
+                RunGetMessageHooks(msg, true);
+                return msg->message != WM_QUIT;
+            }
+            Wait(lock);
         }
-        Wait(lock);
-    }
+    });
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
-    if (!msg) return FALSE;
-    auto& ws = Ws();
-    ws.GetBackend().PollInput();
-    bool removing = (remove & PM_REMOVE) != 0;
-    for (;;) {
-        Lock lock(ws.Mutex());
-        bool input = false;
-        if (!Retrieve(msg, hwnd, filter_min, filter_max, removing, lock, &input)) return FALSE;
-        lock.unlock();
-        if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
-        break;
-    }
-    if (removing) AfterRemove(*msg);
-    RunGetMessageHooks(msg, removing);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!msg) return FALSE;
+        auto& ws = Ws();
+        ws.GetBackend().PollInput();
+        bool removing = (remove & PM_REMOVE) != 0;
+        for (;;) {
+            Lock lock(ws.Mutex());
+            bool input = false;
+            if (!Retrieve(msg, hwnd, filter_min, filter_max, removing, lock, &input)) return FALSE;
+            lock.unlock();
+            if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
+            break;
+        }
+        if (removing) AfterRemove(*msg);
+        RunGetMessageHooks(msg, removing);
+        return TRUE;
+    });
 }
 
 BOOL WaitMessage() {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    MSG m;
-    bool input = false;
-    if (Retrieve(&m, nullptr, 0, 0, false, lock, &input)) return TRUE;
-    Wait(lock);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        MSG m;
+        bool input = false;
+        if (Retrieve(&m, nullptr, 0, 0, false, lock, &input)) return TRUE;
+        Wait(lock);
+        return TRUE;
+    });
 }
 
 DWORD GetQueueStatus(UINT) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    ThreadQueue& q = MyQueue();
-    return static_cast<DWORD>(q.posted.size() + q.input.size());
+    return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        ThreadQueue& q = MyQueue();
+        return static_cast<DWORD>(q.posted.size() + q.input.size());
+    });
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    int vk = static_cast<int>(msg->wParam);
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    bool control = GetKeyState(VK_CONTROL) < 0;
-    UINT ch = 0;
-    if (vk >= 'A' && vk <= 'Z') {
-        ch = control ? static_cast<UINT>(vk - 'A' + 1) : static_cast<UINT>(shift ? vk : vk - 'A' + 'a');
-    } else if (vk >= '0' && vk <= '9') {
-        static const char shifted[] = ")!@#$%^&*(";
-        ch = shift ? static_cast<UINT>(shifted[vk - '0']) : static_cast<UINT>(vk);
-    } else if (vk == VK_SPACE) {
-        ch = ' ';
-    } else if (vk == VK_RETURN) {
-        ch = '\r';
-    } else if (vk == VK_BACK) {
-        ch = 8;
-    } else if (vk == VK_TAB) {
-        ch = '\t';
-    } else if (vk == VK_ESCAPE) {
-        ch = 27;
-    } else if (vk >= 0x60 && vk <= 0x69) {  // number pad
-        ch = static_cast<UINT>('0' + vk - 0x60);
-    } else if (vk == 0xBD) {
-        ch = shift ? '_' : '-';
-    } else if (vk == 0xBE) {
-        ch = shift ? '>' : '.';
-    } else if (vk == 0x6E) {
-        ch = '.';
-    } else if (vk == 0x6D) {
-        ch = '-';
-    }
-    if (!ch) return FALSE;
-    UINT char_msg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    auto& ws = Ws();
-    // Printable characters typed on a screen come as text of their own.
-    if (char_msg == WM_CHAR && ch >= ' ' && ws.GetBackend().DeliversText()) return FALSE;
-    Lock lock(ws.Mutex());
-    Window* w = ws.Find(msg->hwnd);
-    if (!w) return FALSE;
-    ThreadQueue& q = ws.Queue(w->thread);
-    // Ahead of other posted messages, so the character follows its key at once.
-    q.posted.push_front(MSG{msg->hwnd, char_msg, ch, msg->lParam, msg->time, msg->pt});
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+        int vk = static_cast<int>(msg->wParam);
+        bool shift = GetKeyState(VK_SHIFT) < 0;
+        bool control = GetKeyState(VK_CONTROL) < 0;
+        UINT ch = 0;
+        if (vk >= 'A' && vk <= 'Z') {
+            ch = control ? static_cast<UINT>(vk - 'A' + 1) : static_cast<UINT>(shift ? vk : vk - 'A' + 'a');
+        } else if (vk >= '0' && vk <= '9') {
+            static const char shifted[] = ")!@#$%^&*(";
+            ch = shift ? static_cast<UINT>(shifted[vk - '0']) : static_cast<UINT>(vk);
+        } else if (vk == VK_SPACE) {
+            ch = ' ';
+        } else if (vk == VK_RETURN) {
+            ch = '\r';
+        } else if (vk == VK_BACK) {
+            ch = 8;
+        } else if (vk == VK_TAB) {
+            ch = '\t';
+        } else if (vk == VK_ESCAPE) {
+            ch = 27;
+        } else if (vk >= 0x60 && vk <= 0x69) {  // number pad
+            ch = static_cast<UINT>('0' + vk - 0x60);
+        } else if (vk == 0xBD) {
+            ch = shift ? '_' : '-';
+        } else if (vk == 0xBE) {
+            ch = shift ? '>' : '.';
+        } else if (vk == 0x6E) {
+            ch = '.';
+        } else if (vk == 0x6D) {
+            ch = '-';
+        }
+        if (!ch) return FALSE;
+        UINT char_msg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        auto& ws = Ws();
+        // Printable characters typed on a screen come as text of their own.
+        if (char_msg == WM_CHAR && ch >= ' ' && ws.GetBackend().DeliversText()) return FALSE;
+        Lock lock(ws.Mutex());
+        Window* w = ws.Find(msg->hwnd);
+        if (!w) return FALSE;
+        ThreadQueue& q = ws.Queue(w->thread);
+        // Ahead of other posted messages, so the character follows its key at once.
+        q.posted.push_front(MSG{msg->hwnd, char_msg, ch, msg->lParam, msg->time, msg->pt});
+        return TRUE;
+    });
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
@@ -470,28 +491,34 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 DWORD GetMessageTime() {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    return MyQueue().last.time;
+    return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        return MyQueue().last.time;
+    });
 }
 
 DWORD GetMessagePos() {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    POINT p = MyQueue().last.pt;
-    return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        POINT p = MyQueue().last.pt;
+        return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    });
 }
 
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
-    // Only message hooks are part of this window system.
-    if (id != WH_GETMESSAGE || !proc) return nullptr;
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    auto h = std::make_shared<Hook>();
-    h->kind = id;
-    h->proc = proc;
-    h->thread = thread_id;
-    return ws.AddHook(std::move(h));
+    return zn::kernel::GuardApi<HHOOK>(nullptr, [&]() -> HHOOK {
+        // Only message hooks are part of this window system.
+        if (id != WH_GETMESSAGE || !proc) return nullptr;
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        auto h = std::make_shared<Hook>();
+        h->kind = id;
+        h->proc = proc;
+        h->thread = thread_id;
+        return ws.AddHook(std::move(h));
+    });
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
@@ -522,38 +549,42 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    DWORD thread = CurrentThread();
-    if (hwnd) {
-        Window* w = ws.Find(hwnd);
-        if (!w || w->thread != thread) return 0;
-    }
-    UINT period = std::max<UINT>(elapse_ms, 10);
-    ThreadQueue& q = MyQueue();
-    if (!hwnd && id == 0) id = q.next_thread_timer++;
-    for (auto& t : q.timers) {
-        if (t.hwnd == hwnd && t.id == id) {
-            t.period = period;
-            t.due = ws.Now() + period;
-            t.proc = proc;
-            return hwnd ? (id ? id : 1) : id;
+    return zn::kernel::GuardApi<UINT_PTR>(0, [&]() -> UINT_PTR {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        DWORD thread = CurrentThread();
+        if (hwnd) {
+            Window* w = ws.Find(hwnd);
+            if (!w || w->thread != thread) return 0;
         }
-    }
-    q.timers.push_back(Timer{hwnd, id, period, ws.Now() + period, proc});
-    q.wake.notify_all();
-    return hwnd ? (id ? id : 1) : id;
+        UINT period = std::max<UINT>(elapse_ms, 10);
+        ThreadQueue& q = MyQueue();
+        if (!hwnd && id == 0) id = q.next_thread_timer++;
+        for (auto& t : q.timers) {
+            if (t.hwnd == hwnd && t.id == id) {
+                t.period = period;
+                t.due = ws.Now() + period;
+                t.proc = proc;
+                return hwnd ? (id ? id : 1) : id;
+            }
+        }
+        q.timers.push_back(Timer{hwnd, id, period, ws.Now() + period, proc});
+        q.wake.notify_all();
+        return hwnd ? (id ? id : 1) : id;
+    });
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    ThreadQueue& q = MyQueue();
-    auto& t = q.timers;
-    auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
-    if (it == t.end()) return FALSE;
-    t.erase(it);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        ThreadQueue& q = MyQueue();
+        auto& t = q.timers;
+        auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+        if (it == t.end()) return FALSE;
+        t.erase(it);
+        return TRUE;
+    });
 }
 
 }  // extern "C"

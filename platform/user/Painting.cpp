@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/ControlPaint.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
@@ -339,53 +340,57 @@ HBRUSH GetSysColorBrush(int index) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
-    auto& ws = Ws();
-    zn::gdi::WindowSurface s;
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w || !Describe(w, SurfaceArea::WholeWindow, s)) return nullptr;
-    }
-    return zn::gdi::CreateWindowDc(hwnd, s);
+    return zn::kernel::GuardApi<HDC>(nullptr, [&]() -> HDC {
+        auto& ws = Ws();
+        zn::gdi::WindowSurface s;
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w || !Describe(w, SurfaceArea::WholeWindow, s)) return nullptr;
+        }
+        return zn::gdi::CreateWindowDc(hwnd, s);
+    });
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-    if (!ps) return nullptr;
-    auto& ws = Ws();
-    bool frame;
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w) return nullptr;
-        frame = w->needs_frame;
-        w->needs_frame = false;
-    }
-    if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
-    RECT update;
-    bool erase;
-    zn::gdi::WindowSurface s;
-    bool have_surface;
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w) return nullptr;
-        update = w->update;
-        erase = w->needs_erase;
-        if (Empty(update) && w->internal_paint) update = {};
-        w->update = {};
-        w->needs_paint = false;
-        w->needs_erase = false;
-        w->internal_paint = false;
-        have_surface = Describe(w, SurfaceArea::Client, s);
-        if (have_surface) s.visible = Intersect(s.visible, Offset(update, s.origin.x, s.origin.y));
-    }
-    *ps = PAINTSTRUCT{};
-    ps->rcPaint = update;
-    if (!have_surface) return nullptr;
-    HDC dc = zn::gdi::CreateWindowDc(hwnd, s);
-    ps->hdc = dc;
-    if (dc && erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-    return dc;
+    return zn::kernel::GuardApi<HDC>(nullptr, [&]() -> HDC {
+        if (!ps) return nullptr;
+        auto& ws = Ws();
+        bool frame;
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w) return nullptr;
+            frame = w->needs_frame;
+            w->needs_frame = false;
+        }
+        if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        RECT update;
+        bool erase;
+        zn::gdi::WindowSurface s;
+        bool have_surface;
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w) return nullptr;
+            update = w->update;
+            erase = w->needs_erase;
+            if (Empty(update) && w->internal_paint) update = {};
+            w->update = {};
+            w->needs_paint = false;
+            w->needs_erase = false;
+            w->internal_paint = false;
+            have_surface = Describe(w, SurfaceArea::Client, s);
+            if (have_surface) s.visible = Intersect(s.visible, Offset(update, s.origin.x, s.origin.y));
+        }
+        *ps = PAINTSTRUCT{};
+        ps->rcPaint = update;
+        if (!have_surface) return nullptr;
+        HDC dc = zn::gdi::CreateWindowDc(hwnd, s);
+        ps->hdc = dc;
+        if (dc && erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        return dc;
+    });
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
@@ -432,37 +437,41 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) return FALSE;
-    PaintNow(hwnd);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsWindow(hwnd)) return FALSE;
+        PaintNow(hwnd);
+        return TRUE;
+    });
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
-    auto& ws = Ws();
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w) return FALSE;
-        const ChildReach reach = (flags & RDW_NOCHILDREN)    ? ChildReach::None
-                                 : (flags & RDW_ALLCHILDREN) ? ChildReach::All
-                                                             : ChildReach::Covered;
-        if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, reach);
-        if (flags & RDW_FRAME) w->needs_frame = true;
-        if (flags & (RDW_INVALIDATE | RDW_FRAME)) {
-            const RECT none{};
-            const RECT* area = (flags & RDW_INVALIDATE) ? rect : &none;
-            InvalidateSiblingsAbove(w, PaintedInParent(w, area, (flags & RDW_FRAME) != 0), (flags & RDW_ERASE) != 0);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w) return FALSE;
+            const ChildReach reach = (flags & RDW_NOCHILDREN)    ? ChildReach::None
+                                     : (flags & RDW_ALLCHILDREN) ? ChildReach::All
+                                                                 : ChildReach::Covered;
+            if (flags & RDW_INVALIDATE) Invalidate(w, rect, (flags & RDW_ERASE) != 0, reach);
+            if (flags & RDW_FRAME) w->needs_frame = true;
+            if (flags & (RDW_INVALIDATE | RDW_FRAME)) {
+                const RECT none{};
+                const RECT* area = (flags & RDW_INVALIDATE) ? rect : &none;
+                InvalidateSiblingsAbove(w, PaintedInParent(w, area, (flags & RDW_FRAME) != 0), (flags & RDW_ERASE) != 0);
+            }
+            if (flags & RDW_INTERNALPAINT) w->internal_paint = true;
+            if (flags & RDW_VALIDATE) {
+                w->update = {};
+                w->needs_paint = w->needs_erase = false;
+                if (flags & RDW_NOINTERNALPAINT) w->internal_paint = false;
+            }
+            if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
         }
-        if (flags & RDW_INTERNALPAINT) w->internal_paint = true;
-        if (flags & RDW_VALIDATE) {
-            w->update = {};
-            w->needs_paint = w->needs_erase = false;
-            if (flags & RDW_NOINTERNALPAINT) w->internal_paint = false;
-        }
-        if (ThreadQueue* q = ws.FindQueue(w->thread)) q->wake.notify_all();
-    }
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(hwnd);
-    return TRUE;
+        if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(hwnd);
+        return TRUE;
+    });
 }
 
 }  // extern "C"

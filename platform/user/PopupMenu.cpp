@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/ControlPaint.h"
 #include "platform/user/Menus.h"
 #include "platform/user/ScriptedRun.h"
@@ -294,39 +295,51 @@ void RegisterMenuClasses() {
 extern "C" {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    if (!IsMenu(menu) || !IsWindow(owner)) return FALSE;
-    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    auto items = MenuEntries(menu);
-    if (!items || items->empty()) return FALSE;
-    HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_POPUPMENU, "", WS_POPUP | WS_BORDER, 0, 0, 1, 1,
-                                owner, nullptr, nullptr, nullptr);
-    if (!popup) return FALSE;
-    auto* s = ControlOf<PopupState>(popup);
-    s->menu = menu;
-    s->items = std::move(*items);
-    SIZE inner = Layout(s);
-    RECT frame{0, 0, inner.cx, inner.cy};
-    AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
-    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
-    POINT at = Place(size, x, y, flags);
-    SetWindowPos(popup, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
-    ShowWindow(popup, SW_SHOWNOACTIVATE);
-    UpdateWindow(popup);
-    Open().push_back({menu, popup});
-    SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
-    SetCapture(popup);
-    UINT_PTR chosen = RunPopup(popup, s, owner);
-    std::erase_if(Open(), [&](const OpenPopup& o) { return o.window == popup; });
-    if (GetCapture() == popup) ReleaseCapture();
-    DestroyWindow(popup);
-    if (IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
-    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-    if (chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
-    return chosen != 0;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsMenu(menu) || !IsWindow(owner)) return FALSE;
+        SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        auto items = MenuEntries(menu);
+        if (!items || items->empty()) return FALSE;
+        HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_POPUPMENU, "", WS_POPUP | WS_BORDER, 0, 0, 1, 1,
+                                    owner, nullptr, nullptr, nullptr);
+        if (!popup) return FALSE;
+        auto* s = ControlOf<PopupState>(popup);
+        s->menu = menu;
+        s->items = std::move(*items);
+        SIZE inner = Layout(s);
+        RECT frame{0, 0, inner.cx, inner.cy};
+        AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+        SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+        POINT at = Place(size, x, y, flags);
+        SetWindowPos(popup, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
+        ShowWindow(popup, SW_SHOWNOACTIVATE);
+        UpdateWindow(popup);
+        Open().push_back({menu, popup});
+        // The popup, its capture and its place among the open ones go however the loop ends.
+        auto close_popup = [&] {
+            std::erase_if(Open(), [&](const OpenPopup& o) { return o.window == popup; });
+            if (GetCapture() == popup) ReleaseCapture();
+            DestroyWindow(popup);
+        };
+        UINT_PTR chosen = 0;
+        {
+            const zn::OnUnwind on_unwind(close_popup);
+            SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+            SetCapture(popup);
+            chosen = RunPopup(popup, s, owner);
+        }
+        close_popup();
+        if (IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+        if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+        if (chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+        return chosen != 0;
+    });
 }
 
 BOOL GetMenuItemRect(HWND, HMENU menu, UINT item, RECT* rect) {
-    return rect && OpenPopupItemRect(menu, item, rect);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        return rect && OpenPopupItemRect(menu, item, rect);
+    });
 }
 
 }  // extern "C"

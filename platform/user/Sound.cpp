@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
 
@@ -123,36 +124,38 @@ size_t WaveSizeInMemory(const uint8_t* data) {
 extern "C" {
 
 BOOL PlaySound(LPCSTR sound, HMODULE module, DWORD flags) {
-    Player& player = Player::Get();
-    if (!sound || (flags & SND_PURGE)) {
-        player.Stop();
-        return TRUE;
-    }
-    bool wait = !(flags & SND_ASYNC);
-    if ((flags & SND_RESOURCE) == SND_RESOURCE) {
-        HRSRC found = FindResource(module, sound, "WAVE");
-        const void* data = found ? LockResource(LoadResource(module, found)) : nullptr;
-        if (!data) {
-            Trace("no such wave resource");
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        Player& player = Player::Get();
+        if (!sound || (flags & SND_PURGE)) {
+            player.Stop();
+            return TRUE;
+        }
+        bool wait = !(flags & SND_ASYNC);
+        if ((flags & SND_RESOURCE) == SND_RESOURCE) {
+            HRSRC found = FindResource(module, sound, "WAVE");
+            const void* data = found ? LockResource(LoadResource(module, found)) : nullptr;
+            if (!data) {
+                Trace("no such wave resource");
+                return FALSE;
+            }
+            return player.Play(static_cast<const uint8_t*>(data), SizeofResource(module, found), wait) ? TRUE : FALSE;
+        }
+        if (flags & SND_MEMORY) {
+            auto* data = reinterpret_cast<const uint8_t*>(sound);
+            size_t size = WaveSizeInMemory(data);
+            if (!size) {
+                Trace("the wave is malformed");
+                return FALSE;
+            }
+            return player.Play(data, size, wait) ? TRUE : FALSE;
+        }
+        std::vector<uint8_t> bytes = ReadWaveFile(sound);
+        if (bytes.empty()) {
+            Trace("cannot read the wave file");
             return FALSE;
         }
-        return player.Play(static_cast<const uint8_t*>(data), SizeofResource(module, found), wait) ? TRUE : FALSE;
-    }
-    if (flags & SND_MEMORY) {
-        auto* data = reinterpret_cast<const uint8_t*>(sound);
-        size_t size = WaveSizeInMemory(data);
-        if (!size) {
-            Trace("the wave is malformed");
-            return FALSE;
-        }
-        return player.Play(data, size, wait) ? TRUE : FALSE;
-    }
-    std::vector<uint8_t> bytes = ReadWaveFile(sound);
-    if (bytes.empty()) {
-        Trace("cannot read the wave file");
-        return FALSE;
-    }
-    return player.Play(bytes.data(), bytes.size(), wait) ? TRUE : FALSE;
+        return player.Play(bytes.data(), bytes.size(), wait) ? TRUE : FALSE;
+    });
 }
 
 }  // extern "C"

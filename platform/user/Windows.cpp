@@ -9,6 +9,7 @@
 #include <thread>
 #include <cstring>
 
+#include "platform/kernel/ApiGuard.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/ScriptedRun.h"
@@ -180,154 +181,158 @@ extern "C" {
 
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPVOID param) {
-    auto& ws = Ws();
-    HWND hwnd;
-    {
-        Lock lock(ws.Mutex());
-        std::string key;
-        if (!class_name) return nullptr;
-        if ((reinterpret_cast<ULONG_PTR>(class_name) >> 16) == 0) {
-            key = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(class_name));
-        } else {
-            key = class_name;
-        }
-        auto cls = ws.FindClass(key, instance);
-        if (!cls) return nullptr;
-        if (parent == HWND_MESSAGE) parent = nullptr;
-        Window* pw = parent ? ws.Find(parent) : nullptr;
-        if (parent && !pw) return nullptr;
-        if ((style & WS_CHILD) && !pw) return nullptr;
-
-        auto w = std::make_unique<Window>();
-        w->hwnd = ws.NewHandle();
-        w->cls = cls;
-        w->proc = cls->proc;
-        w->style = style & ~WS_VISIBLE;
-        if (!(style & (WS_CHILD | WS_POPUP))) w->style |= WS_CAPTION | WS_CLIPSIBLINGS;
-        w->exstyle = ex_style;
-        if ((w->style & WS_CAPTION) == WS_CAPTION || (ex_style & WS_EX_DLGMODALFRAME)) w->exstyle |= WS_EX_WINDOWEDGE;
-        w->instance = instance;
-        w->extra.assign(static_cast<size_t>(cls->wnd_extra), 0);
-        w->thread = CurrentThread();
-        if (style & WS_CHILD) {
-            w->parent = parent;
-            w->id = reinterpret_cast<LONG_PTR>(menu_or_id);
-            if (x == CW_USEDEFAULT) x = y = 0;
-            if (width == CW_USEDEFAULT) width = height = 0;
-        } else {
-            Window* o = pw ? TopLevelOf(pw) : nullptr;
-            w->owner = o ? o->hwnd : nullptr;
-            if (x == CW_USEDEFAULT) {
-                x = 100;
-                y = 100;
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        auto& ws = Ws();
+        HWND hwnd;
+        {
+            Lock lock(ws.Mutex());
+            std::string key;
+            if (!class_name) return nullptr;
+            if ((reinterpret_cast<ULONG_PTR>(class_name) >> 16) == 0) {
+                key = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(class_name));
+            } else {
+                key = class_name;
             }
-            if (width == CW_USEDEFAULT) {
-                width = 640;
-                height = 480;
-            }
-        }
-        w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-        RECT in = FrameInsets(w->style, w->exstyle);
-        w->client = {in.left, in.top, std::max(in.left, w->rect.right - w->rect.left - in.right),
-                     std::max(in.top, w->rect.bottom - w->rect.top - in.bottom)};
-        hwnd = w->hwnd;
-        if (w->parent) pw->children.push_back(hwnd);
-        ws.Insert(std::move(w));
-        ws.Queue(CurrentThread());
-    }
+            auto cls = ws.FindClass(key, instance);
+            if (!cls) return nullptr;
+            if (parent == HWND_MESSAGE) parent = nullptr;
+            Window* pw = parent ? ws.Find(parent) : nullptr;
+            if (parent && !pw) return nullptr;
+            if ((style & WS_CHILD) && !pw) return nullptr;
 
-    CREATESTRUCT cs{param,  instance,   menu_or_id, parent,     height,  width,
-                    y,      x,          static_cast<LONG>(style), window_name, class_name, ex_style};
-    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (IsWindow(hwnd)) {
-            SendMessage(hwnd, WM_NCDESTROY, 0, 0);
-            FreeWindow(hwnd);
+            auto w = std::make_unique<Window>();
+            w->hwnd = ws.NewHandle();
+            w->cls = cls;
+            w->proc = cls->proc;
+            w->style = style & ~WS_VISIBLE;
+            if (!(style & (WS_CHILD | WS_POPUP))) w->style |= WS_CAPTION | WS_CLIPSIBLINGS;
+            w->exstyle = ex_style;
+            if ((w->style & WS_CAPTION) == WS_CAPTION || (ex_style & WS_EX_DLGMODALFRAME)) w->exstyle |= WS_EX_WINDOWEDGE;
+            w->instance = instance;
+            w->extra.assign(static_cast<size_t>(cls->wnd_extra), 0);
+            w->thread = CurrentThread();
+            if (style & WS_CHILD) {
+                w->parent = parent;
+                w->id = reinterpret_cast<LONG_PTR>(menu_or_id);
+                if (x == CW_USEDEFAULT) x = y = 0;
+                if (width == CW_USEDEFAULT) width = height = 0;
+            } else {
+                Window* o = pw ? TopLevelOf(pw) : nullptr;
+                w->owner = o ? o->hwnd : nullptr;
+                if (x == CW_USEDEFAULT) {
+                    x = 100;
+                    y = 100;
+                }
+                if (width == CW_USEDEFAULT) {
+                    width = 640;
+                    height = 480;
+                }
+            }
+            w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+            RECT in = FrameInsets(w->style, w->exstyle);
+            w->client = {in.left, in.top, std::max(in.left, w->rect.right - w->rect.left - in.right),
+                         std::max(in.top, w->rect.bottom - w->rect.top - in.bottom)};
+            hwnd = w->hwnd;
+            if (w->parent) pw->children.push_back(hwnd);
+            ws.Insert(std::move(w));
+            ws.Queue(CurrentThread());
         }
-        return nullptr;
-    }
-    {
-        Lock lock(ws.Mutex());
-        if (Window* w = ws.Find(hwnd)) w->created = true;
-    }
-    CalcClient(hwnd);
-    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!IsWindow(hwnd)) return nullptr;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
-    {
-        POINT origin{0, 0};
-        Lock lock(ws.Mutex());
-        if (Window* w = ws.Find(hwnd)) origin = {w->rect.left + w->client.left, w->rect.top + w->client.top};
-        lock.unlock();
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
-    }
-    SendParentNotify(hwnd, WM_CREATE);
-    if (!IsWindow(hwnd)) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
-    return IsWindow(hwnd) ? hwnd : nullptr;
+
+        CREATESTRUCT cs{param,  instance,   menu_or_id, parent,     height,  width,
+                        y,      x,          static_cast<LONG>(style), window_name, class_name, ex_style};
+        if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+            if (IsWindow(hwnd)) {
+                SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+                FreeWindow(hwnd);
+            }
+            return nullptr;
+        }
+        {
+            Lock lock(ws.Mutex());
+            if (Window* w = ws.Find(hwnd)) w->created = true;
+        }
+        CalcClient(hwnd);
+        if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+            DestroyWindow(hwnd);
+            return nullptr;
+        }
+        if (!IsWindow(hwnd)) return nullptr;
+        RECT client;
+        GetClientRect(hwnd, &client);
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        {
+            POINT origin{0, 0};
+            Lock lock(ws.Mutex());
+            if (Window* w = ws.Find(hwnd)) origin = {w->rect.left + w->client.left, w->rect.top + w->client.top};
+            lock.unlock();
+            SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+        }
+        SendParentNotify(hwnd, WM_CREATE);
+        if (!IsWindow(hwnd)) return nullptr;
+        if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+        return IsWindow(hwnd) ? hwnd : nullptr;
+    });
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-    auto& ws = Ws();
-    std::vector<HWND> owned;
-    bool child;
-    bool visible;
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w || w->destroying || w->thread != CurrentThread()) return FALSE;
-        w->destroying = true;
-        child = (w->style & WS_CHILD) != 0;
-        visible = (w->style & WS_VISIBLE) != 0;
-        ws.ForEachWindow([&](const Window& other) {
-            if (other.owner == hwnd && !other.destroying) owned.push_back(other.hwnd);
-        });
-    }
-    for (HWND h : owned) DestroyWindow(h);
-    if (child) SendParentNotify(hwnd, WM_DESTROY);
-
-    if (visible) {
-        // Uncover what the window hid.
-        Lock lock(ws.Mutex());
-        if (Window* w = ws.Find(hwnd)) {
-            w->style &= ~WS_VISIBLE;
-            RECT r = w->rect;
-            HWND parent = w->parent;
-            lock.unlock();
-            if (child && parent) InvalidateRect(parent, &r, TRUE);
-            ws.GetBackend().TopLevelChanged(hwnd, false, r);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        std::vector<HWND> owned;
+        bool child;
+        bool visible;
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w || w->destroying || w->thread != CurrentThread()) return FALSE;
+            w->destroying = true;
+            child = (w->style & WS_CHILD) != 0;
+            visible = (w->style & WS_VISIBLE) != 0;
+            ws.ForEachWindow([&](const Window& other) {
+                if (other.owner == hwnd && !other.destroying) owned.push_back(other.hwnd);
+            });
         }
-    }
+        for (HWND h : owned) DestroyWindow(h);
+        if (child) SendParentNotify(hwnd, WM_DESTROY);
 
-    HWND focus, capture, active;
-    {
-        Lock lock(ws.Mutex());
-        focus = ws.FocusHwnd();
-        capture = ws.CaptureHwnd();
-        active = ws.ActiveHwnd();
-    }
-    if (capture && IsSelfOrDescendant(hwnd, capture)) ReleaseCapture();
-    if (!child && active == hwnd) {
-        HWND next = NextTopLevelToActivate(hwnd);
-        if (next) {
-            SetActiveWindow(next);
-        } else {
-            SetActiveWindow(nullptr);
+        if (visible) {
+            // Uncover what the window hid.
+            Lock lock(ws.Mutex());
+            if (Window* w = ws.Find(hwnd)) {
+                w->style &= ~WS_VISIBLE;
+                RECT r = w->rect;
+                HWND parent = w->parent;
+                lock.unlock();
+                if (child && parent) InvalidateRect(parent, &r, TRUE);
+                ws.GetBackend().TopLevelChanged(hwnd, false, r);
+            }
         }
-    }
-    {
-        Lock lock(ws.Mutex());
-        focus = ws.FocusHwnd();
-    }
-    if (focus && IsSelfOrDescendant(hwnd, focus)) SetFocus(nullptr);
 
-    SendDestroy(hwnd);
-    SendNcDestroy(hwnd);
-    return TRUE;
+        HWND focus, capture, active;
+        {
+            Lock lock(ws.Mutex());
+            focus = ws.FocusHwnd();
+            capture = ws.CaptureHwnd();
+            active = ws.ActiveHwnd();
+        }
+        if (capture && IsSelfOrDescendant(hwnd, capture)) ReleaseCapture();
+        if (!child && active == hwnd) {
+            HWND next = NextTopLevelToActivate(hwnd);
+            if (next) {
+                SetActiveWindow(next);
+            } else {
+                SetActiveWindow(nullptr);
+            }
+        }
+        {
+            Lock lock(ws.Mutex());
+            focus = ws.FocusHwnd();
+        }
+        if (focus && IsSelfOrDescendant(hwnd, focus)) SetFocus(nullptr);
+
+        SendDestroy(hwnd);
+        SendNcDestroy(hwnd);
+        return TRUE;
+    });
 }
 
 BOOL IsWindow(HWND hwnd) {
@@ -358,26 +363,28 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND hwnd, HWND new_parent) {
-    auto& ws = Ws();
-    Lock lock(ws.Mutex());
-    Window* w = ws.Find(hwnd);
-    if (!w) return nullptr;
-    Window* np = new_parent ? ws.Find(new_parent) : nullptr;
-    if (new_parent && !np) return nullptr;
-    if (new_parent && (new_parent == hwnd || IsSelfOrDescendant(hwnd, new_parent))) return nullptr;
-    HWND old = (w->style & WS_CHILD) ? w->parent : nullptr;
-    Unlink(w);
-    if (np) {
-        w->style |= WS_CHILD;
-        w->style &= ~WS_POPUP;
-        w->parent = new_parent;
-        np->children.insert(np->children.begin(), hwnd);
-    } else {
-        w->style &= ~WS_CHILD;
-        w->parent = nullptr;
-        ws.BringToTop(hwnd);
-    }
-    return old;
+    return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
+        auto& ws = Ws();
+        Lock lock(ws.Mutex());
+        Window* w = ws.Find(hwnd);
+        if (!w) return nullptr;
+        Window* np = new_parent ? ws.Find(new_parent) : nullptr;
+        if (new_parent && !np) return nullptr;
+        if (new_parent && (new_parent == hwnd || IsSelfOrDescendant(hwnd, new_parent))) return nullptr;
+        HWND old = (w->style & WS_CHILD) ? w->parent : nullptr;
+        Unlink(w);
+        if (np) {
+            w->style |= WS_CHILD;
+            w->style &= ~WS_POPUP;
+            w->parent = new_parent;
+            np->children.insert(np->children.begin(), hwnd);
+        } else {
+            w->style &= ~WS_CHILD;
+            w->parent = nullptr;
+            ws.BringToTop(hwnd);
+        }
+        return old;
+    });
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
@@ -443,58 +450,64 @@ HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
-    if (!proc) return FALSE;
-    std::vector<HWND> all;
-    {
-        auto& ws = Ws();
-        Lock lock(ws.Mutex());
-        std::function<void(HWND)> walk = [&](HWND h) {
-            Window* w = ws.Find(h);
-            if (!w) return;
-            for (HWND c : w->children) {
-                all.push_back(c);
-                walk(c);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!proc) return FALSE;
+        std::vector<HWND> all;
+        {
+            auto& ws = Ws();
+            Lock lock(ws.Mutex());
+            std::function<void(HWND)> walk = [&](HWND h) {
+                Window* w = ws.Find(h);
+                if (!w) return;
+                for (HWND c : w->children) {
+                    all.push_back(c);
+                    walk(c);
+                }
+            };
+            if (!parent) {
+                for (HWND h : ws.TopLevels()) all.push_back(h);
+            } else {
+                walk(parent);
             }
-        };
-        if (!parent) {
-            for (HWND h : ws.TopLevels()) all.push_back(h);
-        } else {
-            walk(parent);
         }
-    }
-    for (HWND h : all) {
-        if (!IsWindow(h)) continue;
-        if (!CallUserCode([&] { return proc(h, lparam); })) break;
-    }
-    return TRUE;
+        for (HWND h : all) {
+            if (!IsWindow(h)) continue;
+            if (!CallUserCode([&] { return proc(h, lparam); })) break;
+        }
+        return TRUE;
+    });
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
-    if (!proc) return FALSE;
-    std::vector<HWND> all;
-    {
-        Lock lock(Ws().Mutex());
-        all = Ws().TopLevels();
-    }
-    for (HWND h : all) {
-        if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
-    }
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!proc) return FALSE;
+        std::vector<HWND> all;
+        {
+            Lock lock(Ws().Mutex());
+            all = Ws().TopLevels();
+        }
+        for (HWND h : all) {
+            if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
+        }
+        return TRUE;
+    });
 }
 
 BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
-    if (!proc) return FALSE;
-    std::vector<HWND> all;
-    {
-        Lock lock(Ws().Mutex());
-        for (HWND h : Ws().TopLevels()) {
-            if (Ws().Find(h)->thread == thread_id) all.push_back(h);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!proc) return FALSE;
+        std::vector<HWND> all;
+        {
+            Lock lock(Ws().Mutex());
+            for (HWND h : Ws().TopLevels()) {
+                if (Ws().Find(h)->thread == thread_id) all.push_back(h);
+            }
         }
-    }
-    for (HWND h : all) {
-        if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
-    }
-    return TRUE;
+        for (HWND h : all) {
+            if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
+        }
+        return TRUE;
+    });
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
@@ -685,23 +698,25 @@ void SlideOpen(HWND hwnd, const RECT& full, DWORD time_ms, DWORD flags) {
 }  // namespace
 
 BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags) {
-    if (!IsWindow(hwnd)) return FALSE;
-    if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
-    // Headless runs and the test clock see the final state without waiting.
-    RECT full{};
-    const bool slide = (flags & AW_SLIDE) && time_ms && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) &&
-                       !IsWindowVisible(hwnd) && HasDisplay() && !ScriptedRun::Get().ClockIsManual() &&
-                       GetWindowRect(hwnd, &full);
-    if (slide) {
-        // The display never shows the whole window before the slide starts.
-        auto& ws = WindowSystem::Get();
-        Lock lock(ws.Mutex());
-        if (Window* w = ws.Find(hwnd)) w->shown_part = SlidPart(full, flags, 0.0);
-    }
-    ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
-    UpdateWindow(hwnd);
-    if (slide) SlideOpen(hwnd, full, std::min<DWORD>(time_ms, 2000), flags);
-    return TRUE;
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsWindow(hwnd)) return FALSE;
+        if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
+        // Headless runs and the test clock see the final state without waiting.
+        RECT full{};
+        const bool slide = (flags & AW_SLIDE) && time_ms && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) &&
+                           !IsWindowVisible(hwnd) && HasDisplay() && !ScriptedRun::Get().ClockIsManual() &&
+                           GetWindowRect(hwnd, &full);
+        if (slide) {
+            // The display never shows the whole window before the slide starts.
+            auto& ws = WindowSystem::Get();
+            Lock lock(ws.Mutex());
+            if (Window* w = ws.Find(hwnd)) w->shown_part = SlidPart(full, flags, 0.0);
+        }
+        ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+        UpdateWindow(hwnd);
+        if (slide) SlideOpen(hwnd, full, std::min<DWORD>(time_ms, 2000), flags);
+        return TRUE;
+    });
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
@@ -800,80 +815,82 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-    auto& ws = Ws();
-    WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w) return FALSE;
-        if (flags & SWP_NOMOVE) {
-            pos.x = w->rect.left;
-            pos.y = w->rect.top;
-        }
-        if (flags & SWP_NOSIZE) {
-            pos.cx = w->rect.right - w->rect.left;
-            pos.cy = w->rect.bottom - w->rect.top;
-        }
-    }
-    if (!(flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-    RECT old_rect;
-    HWND parent;
-    bool child, visible_before, visible_after;
-    {
-        Lock lock(ws.Mutex());
-        Window* w = ws.Find(hwnd);
-        if (!w) return FALSE;
-        old_rect = w->rect;
-        child = (w->style & WS_CHILD) != 0;
-        parent = child ? w->parent : nullptr;
-        visible_before = (w->style & WS_VISIBLE) != 0;
-        w->rect = {pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
-        if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
-        if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
-        visible_after = (w->style & WS_VISIBLE) != 0;
-        if (!(pos.flags & SWP_NOZORDER)) {
-            if (std::vector<HWND>* list = ws.SiblingsOf(*w)) {
-                list->erase(std::remove(list->begin(), list->end(), hwnd), list->end());
-                HWND after = pos.hwndInsertAfter;
-                if (after == HWND_BOTTOM) {
-                    list->push_back(hwnd);
-                } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-                    if (!child && after == HWND_TOPMOST) w->exstyle |= WS_EX_TOPMOST;
-                    if (!child && after == HWND_NOTOPMOST) w->exstyle &= ~WS_EX_TOPMOST;
-                    if (child) {
-                        list->insert(list->begin(), hwnd);
-                    } else {
-                        ws.BringToTop(hwnd);
-                    }
-                } else {
-                    auto it = std::find(list->begin(), list->end(), after);
-                    list->insert(it == list->end() ? list->begin() : it + 1, hwnd);
-                }
-            }
-        }
-    }
-    bool moved_or_sized = old_rect.left != pos.x || old_rect.top != pos.y ||
-                          (old_rect.right - old_rect.left) != pos.cx || (old_rect.bottom - old_rect.top) != pos.cy;
-    if (moved_or_sized || (pos.flags & SWP_FRAMECHANGED)) CalcClient(hwnd);
-    if (!moved_or_sized) pos.flags |= SWP_NOMOVE | SWP_NOSIZE;
-    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-
-    if (!(flags & SWP_NOREDRAW) && (moved_or_sized || visible_before != visible_after || (flags & SWP_FRAMECHANGED))) {
-        if (child && parent && visible_before) InvalidateRect(parent, &old_rect, TRUE);
-        if (visible_after) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
-    if (!child) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
+    return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
+        auto& ws = Ws();
+        WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
         {
             Lock lock(ws.Mutex());
             Window* w = ws.Find(hwnd);
-            if (w && !IsEmptyRect(w->shown_part)) r = w->shown_part;
+            if (!w) return FALSE;
+            if (flags & SWP_NOMOVE) {
+                pos.x = w->rect.left;
+                pos.y = w->rect.top;
+            }
+            if (flags & SWP_NOSIZE) {
+                pos.cx = w->rect.right - w->rect.left;
+                pos.cy = w->rect.bottom - w->rect.top;
+            }
         }
-        ws.GetBackend().TopLevelChanged(hwnd, visible_after, r);
-        if (visible_after && !(flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
-    }
-    return TRUE;
+        if (!(flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        RECT old_rect;
+        HWND parent;
+        bool child, visible_before, visible_after;
+        {
+            Lock lock(ws.Mutex());
+            Window* w = ws.Find(hwnd);
+            if (!w) return FALSE;
+            old_rect = w->rect;
+            child = (w->style & WS_CHILD) != 0;
+            parent = child ? w->parent : nullptr;
+            visible_before = (w->style & WS_VISIBLE) != 0;
+            w->rect = {pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+            if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+            if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+            visible_after = (w->style & WS_VISIBLE) != 0;
+            if (!(pos.flags & SWP_NOZORDER)) {
+                if (std::vector<HWND>* list = ws.SiblingsOf(*w)) {
+                    list->erase(std::remove(list->begin(), list->end(), hwnd), list->end());
+                    HWND after = pos.hwndInsertAfter;
+                    if (after == HWND_BOTTOM) {
+                        list->push_back(hwnd);
+                    } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+                        if (!child && after == HWND_TOPMOST) w->exstyle |= WS_EX_TOPMOST;
+                        if (!child && after == HWND_NOTOPMOST) w->exstyle &= ~WS_EX_TOPMOST;
+                        if (child) {
+                            list->insert(list->begin(), hwnd);
+                        } else {
+                            ws.BringToTop(hwnd);
+                        }
+                    } else {
+                        auto it = std::find(list->begin(), list->end(), after);
+                        list->insert(it == list->end() ? list->begin() : it + 1, hwnd);
+                    }
+                }
+            }
+        }
+        bool moved_or_sized = old_rect.left != pos.x || old_rect.top != pos.y ||
+                              (old_rect.right - old_rect.left) != pos.cx || (old_rect.bottom - old_rect.top) != pos.cy;
+        if (moved_or_sized || (pos.flags & SWP_FRAMECHANGED)) CalcClient(hwnd);
+        if (!moved_or_sized) pos.flags |= SWP_NOMOVE | SWP_NOSIZE;
+        SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+
+        if (!(flags & SWP_NOREDRAW) && (moved_or_sized || visible_before != visible_after || (flags & SWP_FRAMECHANGED))) {
+            if (child && parent && visible_before) InvalidateRect(parent, &old_rect, TRUE);
+            if (visible_after) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
+        if (!child) {
+            RECT r;
+            GetWindowRect(hwnd, &r);
+            {
+                Lock lock(ws.Mutex());
+                Window* w = ws.Find(hwnd);
+                if (w && !IsEmptyRect(w->shown_part)) r = w->shown_part;
+            }
+            ws.GetBackend().TopLevelChanged(hwnd, visible_after, r);
+            if (visible_after && !(flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
+        }
+        return TRUE;
+    });
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
