@@ -11,6 +11,7 @@
 #include "effects/Blocks/FxBlocksIds.h"
 #include "effects/Blocks/FxBlocksPlan.h"
 #include "effects/Blocks/FxBlocksRows.h"
+#include "effects/shared/CFxBoxFaces.h"
 #include "effects/shared/CFxLightPage.h"
 #include "effects/shared/CFxProjection.h"
 #include "effects/shared/FxBuildLights.h"
@@ -49,12 +50,13 @@ constexpr float kShowAbove = 1.05f;  // cells above the top a shown box's centre
 constexpr float kLeastShown = 0.2f;  // share of a cut box below which it gets no walls
 constexpr float kWallPower = 120.0f;
 
-// The shared parts every piece is made of.
+// The shared parts every piece is made of. Every face of every piece is one of `faces`,
+// drawn together: the faces of B (material b) and the walls (material walls, -1: none).
 struct BlocksParts {
-    CFxMaterialColors* colours;
-    CFxTexture* source_b;
-    bool slabs;          // pieces with a thickness, pushed into the picture when they land
-    CFxMaterial* walls;  // of the slabs
+    CFxBoxFaces* faces;
+    int b;
+    bool slabs;  // pieces with a thickness, pushed into the picture when they land
+    int walls;   // of the slabs
     FxBlocksCells cells;
     float depth;  // slab thickness
     float k0;     // push-down time (FxBlocksPushDown)
@@ -162,8 +164,7 @@ CFxGridSurface* Plane(float width, float height, FxVec3 at, FxVec3 turn, CFxMate
 // faces away from the eye (on the axis through the frame's centre) at both ends of the
 // piece's flight never shows: the face in front hides it. `ends` are the piece's start and
 // resting place.
-void AddWalls(CFxGroupNode* group, float a, float h, float x, float y, const FxVec2 (&ends)[2],
-              const BlocksParts& parts) {
+void AddWalls(int box, float a, float h, float x, float y, const FxVec2 (&ends)[2], const BlocksParts& parts) {
     const float d = parts.depth, z = d / 2.0f + kWallGap;
     const auto seen = [&](float at, bool x_axis, float outward) {
         for (const FxVec2& end : ends)
@@ -171,19 +172,21 @@ void AddWalls(CFxGroupNode* group, float a, float h, float x, float y, const FxV
                 return true;
         return false;
     };
+    const FxVec3 left{0.0f, kPi / 2.0f, 0.0f}, right{0.0f, -kPi / 2.0f, 0.0f};
+    const FxVec3 top{kPi / 2.0f, 0.0f, 0.0f}, bottom{-kPi / 2.0f, 0.0f, 0.0f};
     if (seen(x - a / 2.0f, true, -1.0f))
-        group->AddChild(Plane(d, h, {x - a / 2.0f, y, z}, {0.0f, kPi / 2.0f, 0.0f}, parts.walls));
+        parts.faces->AddFace(box, {x - a / 2.0f, y, z}, &left, {d, h}, parts.walls);
     if (seen(x + a / 2.0f, true, 1.0f))
-        group->AddChild(Plane(d, h, {x + a / 2.0f, y, z}, {0.0f, -kPi / 2.0f, 0.0f}, parts.walls));
+        parts.faces->AddFace(box, {x + a / 2.0f, y, z}, &right, {d, h}, parts.walls);
     if (seen(y + h / 2.0f, false, 1.0f))
-        group->AddChild(Plane(a, d, {x, y + h / 2.0f, z}, {kPi / 2.0f, 0.0f, 0.0f}, parts.walls));
+        parts.faces->AddFace(box, {x, y + h / 2.0f, z}, &top, {a, d}, parts.walls);
     if (seen(y - h / 2.0f, false, -1.0f))
-        group->AddChild(Plane(a, d, {x, y - h / 2.0f, z}, {-kPi / 2.0f, 0.0f, 0.0f}, parts.walls));
+        parts.faces->AddFace(box, {x, y - h / 2.0f, z}, &bottom, {a, d}, parts.walls);
 }
 
 // Box A or B of a piece: its face showing its cells of B, and its walls. A box reaching
 // over the top of the grid shows only its part inside; one that lies above shows nothing.
-void AddBox(CFxGroupNode* group, const FxBlockPiece& piece, const FxBlockBox& box, const FxVec2 (&ends)[2],
+void AddBox(int node, const FxBlockPiece& piece, const FxBlockBox& box, const FxVec2 (&ends)[2],
             const BlocksParts& parts) {
     const FxBlocksCells& c = parts.cells;
     const float bw = box.width * c.cell_w, bh = box.height * c.cell_h;
@@ -203,47 +206,44 @@ void AddBox(CFxGroupNode* group, const FxBlockPiece& piece, const FxBlockBox& bo
     auto* window = new (std::nothrow)
         FxQuadUvWindow(new (std::nothrow) CFxConstVec2(u, v),
                        new (std::nothrow) CFxConstVec2(box.width * c.tex_cell.x, box.height * c.tex_cell.y * shown));
-    auto* material = new (std::nothrow) CFxMaterial(parts.colours, parts.source_b);
-    if (material)
-        material->SetTexTransform(window);
     const float h = shown * bh, cy = y - bh / 2.0f + h / 2.0f;
-    group->AddChild(Plane(bw, h, {x, cy, 0.0f}, {0.0f, 0.0f, 0.0f}, material));
-    if (parts.slabs && parts.walls && shown > kLeastShown)
-        AddWalls(group, bw, h, x, cy, ends, parts);
+    parts.faces->AddFace(node, {x, cy, 0.0f}, nullptr, {bw, h}, parts.b, window);
+    if (parts.slabs && parts.walls >= 0 && shown > kLeastShown)
+        AddWalls(node, bw, h, x, cy, ends, parts);
 }
 
-// The piece's group: its boxes, its flight and, for pieces that appear, its visibility.
-CFxGroupNode* BuildPiece(const FxBlockPiece& piece, const P& p, const BlocksParts& parts) {
+// The piece: its boxes, its flight and, for pieces that appear, its visibility.
+void AddPiece(const FxBlockPiece& piece, const P& p, const BlocksParts& parts) {
     const FxBlockShape& shape = CFxBlockPieces::Shape(piece.type, piece.rotation);
-    const int boxes = shape.b.width != 0.0f ? 2 : 1;
-    auto* group = new (std::nothrow) CFxGroupNode;
-    if (!group || !group->Reserve(boxes * (parts.slabs ? 5 : 1)))
-        return group;
     const FxVec2 c = parts.cells.centre;
     const FxVec3 s{piece.start.x + c.x, piece.start.y + c.y, piece.start.z};
     const FxVec3 f{piece.final.x + c.x, piece.final.y + c.y, 0.0f};
     const FxVec2 ends[2] = {{s.x, s.y}, {f.x, f.y}};
-    AddBox(group, piece, shape.a, ends, parts);
-    if (boxes == 2)
-        AddBox(group, piece, shape.b, ends, parts);
     float arrival = piece.arrival;
+    CFxVec3Value* flight = nullptr;
     if (parts.slabs) {
         const float k0 = parts.k0, k = k0 / (1.0f + k0);
         arrival = (arrival + k0) / (1.0f + k0);
-        group->SetPosition(new (std::nothrow) CFxVec3LinearTrack({{s.x, s.y, s.z, 0.0f},
-                                                                  {f.x, f.y, -parts.depth, arrival - k},
-                                                                  {f.x, f.y, f.z, arrival},
-                                                                  {f.x, f.y, f.z, 1.0f}}));
+        flight = new (std::nothrow) CFxVec3LinearTrack({{s.x, s.y, s.z, 0.0f},
+                                                        {f.x, f.y, -parts.depth, arrival - k},
+                                                        {f.x, f.y, f.z, arrival},
+                                                        {f.x, f.y, f.z, 1.0f}});
     } else {
-        group->SetPosition(new (std::nothrow) CFxVec3LinearTrack(
-            {{s.x, s.y, s.z, 0.0f}, {f.x, f.y, f.z, arrival}, {f.x, f.y, f.z, 1.0f}}));
+        flight = new (std::nothrow)
+            CFxVec3LinearTrack({{s.x, s.y, s.z, 0.0f}, {f.x, f.y, f.z, arrival}, {f.x, f.y, f.z, 1.0f}});
     }
+    CFxFloatValue* scale = nullptr;
     if (p.source == FX_BLOCKS_APPEAR) {
         // The first piece of flat pieces would arrive at 0: it still waits for the first frame.
         const float shown = std::max(arrival, 1e-3f);
-        group->SetScale(new (std::nothrow) CFxFloatStepTrack({{0.0f, 0.0f}, {1.0f, shown}}));
+        scale = new (std::nothrow) CFxFloatStepTrack({{0.0f, 0.0f}, {1.0f, shown}});
     }
-    return group;
+    const int node = parts.faces->AddBox(flight, nullptr, scale);
+    if (node < 0)
+        return;
+    AddBox(node, piece, shape.a, ends, parts);
+    if (shape.b.width != 0.0f)
+        AddBox(node, piece, shape.b, ends, parts);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ int CFxBlocks::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
     SetProjection(new (std::nothrow) CFxProjection(view.x, view.y, kEye, kNear, kFar));
     auto* scene = new (std::nothrow) CFxGroupNode;
     SetScene(scene);
-    if (!scene || !scene->Reserve(static_cast<int>(pieces.size()) + 3))
+    if (!scene || !scene->Reserve(4))
         return 1;
     scene->SetPosition(new (std::nothrow) CFxConstVec3(0.0f, 0.0f, 0.0f));
     scene->SetRotation(new (std::nothrow) CFxConstVec3(0.0f, 0.0f, 0.0f));
@@ -312,15 +312,21 @@ int CFxBlocks::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
     scene->AddChildren({ring, backdrop});
 
     const bool slabs = p.edge_height > 0.0f;
-    const BlocksParts parts{colours,
-                            source_b,
+    // Every face of every piece in one node: a draw for the faces and one for the walls.
+    auto* faces = new (std::nothrow) CFxBoxFaces;
+    if (!faces)
+        return 1;
+    scene->AddChild(faces);
+    CFxMaterial* walls = slabs ? NewWallMaterial(p) : nullptr;
+    const BlocksParts parts{faces,
+                            faces->AddMaterial(new (std::nothrow) CFxMaterial(colours, source_b)),
                             slabs,
-                            slabs ? NewWallMaterial(p) : nullptr,
+                            walls ? faces->AddMaterial(walls) : -1,
                             cells,
                             p.edge_height * kFxBlocksDepthPerEdge,
                             FxBlocksPushDown(p.push_down_speed)};
     for (const FxBlockPiece& piece : pieces)
-        scene->AddChild(BuildPiece(piece, p, parts));
+        AddPiece(piece, p, parts);
     FxBuildLights(this, &p.light, scene, kPi / 2.0f, kPi / 2.0f);
     return 1;
 }

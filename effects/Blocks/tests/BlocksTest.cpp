@@ -23,6 +23,7 @@
 #include "effects/Blocks/FxBlocksPlan.h"
 #include "effects/Blocks/FxBlocksRows.h"
 #include "effects/shared/FxSettingsGuard.h"
+#include "effects/shared/testing/FxBoxFacesCheck.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectHost.h"
 #include "effects/testing/FxEffectSweep.h"
@@ -504,22 +505,42 @@ struct Rect {
     float Area() const { return (x1 - x0) * (y1 - y0); }
 };
 
+// The pieces' faces and walls come as quads, four vertices and two triangles each,
+// several to a draw: each quad is a part on its own; any other draw is one part.
+struct DrawnPart {
+    const FxRecordedDraw* draw;
+    std::size_t first, count;
+};
+
+std::vector<DrawnPart> Parts(const CFxRecordingStage& stage) {
+    std::vector<DrawnPart> parts;
+    for (const FxRecordedDraw& d : stage.Draws()) {
+        if (!d.HasVertices() || d.vertex_count == 0)
+            continue;
+        if (!FxDrawsBoxFaces(d)) {
+            parts.push_back({&d, 0, d.vertex_count});
+            continue;
+        }
+        for (std::size_t q = 0; q < d.vertex_count; q += 4)
+            parts.push_back({&d, q, 4});
+    }
+    return parts;
+}
+
 struct Drawn {
     std::vector<Rect> faces;
     std::vector<std::array<float, 2>> wall_depths;  // z range of each wall
 };
 
-// The faces (flat draws in the picture plane smaller than the frame) and the walls (draws
+// The faces (flat parts in the picture plane smaller than the frame) and the walls (parts
 // across depth) of the last frame, in world units.
 Drawn Classify(const CFxRecordingStage& stage, float frame_area) {
     Drawn drawn;
-    for (const FxRecordedDraw& draw : stage.Draws()) {
-        if (!draw.HasVertices() || draw.vertex_count == 0)
-            continue;
+    for (const DrawnPart& part : Parts(stage)) {
         Rect r{1e9f, 1e9f, -1e9f, -1e9f};
         float z0 = 1e9f, z1 = -1e9f;
-        for (std::size_t i = 0; i < draw.vertex_count; ++i) {
-            const auto w = draw.WorldPosition(i);
+        for (std::size_t i = part.first; i < part.first + part.count; ++i) {
+            const auto w = part.draw->WorldPosition(i);
             r.x0 = std::min(r.x0, w[0]);
             r.x1 = std::max(r.x1, w[0]);
             r.y0 = std::min(r.y0, w[1]);
@@ -582,16 +603,14 @@ TEST(BlocksStage, AtTheStartNoFaceIsInView) {
             host.P<P>().edge_height = 0.0f;
         ASSERT_EQ(host.Prepare(), 0u);
         ASSERT_EQ(host.Render(0.0f), 0u);
-        // Each piece's draw as the eye at z = -1500 sees it through the frame 640 x 480 at
-        // z = 0; the backdrop (at 750) and the ring (as large as the frame) left out.
+        // Each piece's face or wall as the eye at z = -1500 sees it through the frame 640 x 480
+        // at z = 0; the backdrop (at 750) and the ring (as large as the frame) left out.
         int in_view = 0;
-        for (const FxRecordedDraw& draw : host.Stage().Draws()) {
-            if (!draw.HasVertices() || draw.vertex_count == 0)
-                continue;
+        for (const DrawnPart& part : Parts(host.Stage())) {
             Rect r{1e9f, 1e9f, -1e9f, -1e9f}, world{1e9f, 1e9f, -1e9f, -1e9f};
             bool backdrop = true;
-            for (std::size_t i = 0; i < draw.vertex_count; ++i) {
-                const auto w = draw.WorldPosition(i);
+            for (std::size_t i = part.first; i < part.first + part.count; ++i) {
+                const auto w = part.draw->WorldPosition(i);
                 backdrop = backdrop && std::fabs(w[2] - 750.0f) < 0.01f;
                 const float s = 1500.0f / (w[2] + 1500.0f);
                 r = {std::min(r.x0, w[0] * s), std::min(r.y0, w[1] * s), std::max(r.x1, w[0] * s),
@@ -618,17 +637,15 @@ TEST(BlocksStage, AnEdgeBitmapThatFailsGivesColourWallsAndTheSettingStays) {
     ASSERT_EQ(host.Prepare(), 0u);
     ASSERT_EQ(host.Render(0.5f), 0u);
     int walls = 0;
-    for (const FxRecordedDraw& draw : host.Stage().Draws()) {
-        if (!draw.HasVertices() || draw.vertex_count == 0)
-            continue;
+    for (const DrawnPart& part : Parts(host.Stage())) {
         float z0 = 1e9f, z1 = -1e9f;
-        for (std::size_t i = 0; i < draw.vertex_count; ++i) {
-            z0 = std::min(z0, draw.WorldPosition(i)[2]);
-            z1 = std::max(z1, draw.WorldPosition(i)[2]);
+        for (std::size_t i = part.first; i < part.first + part.count; ++i) {
+            z0 = std::min(z0, part.draw->WorldPosition(i)[2]);
+            z1 = std::max(z1, part.draw->WorldPosition(i)[2]);
         }
         if (z1 - z0 > 0.01f) {
             ++walls;
-            EXPECT_EQ(draw.texture_count, 0u);
+            EXPECT_EQ(part.draw->texture_count, 0u);
         }
     }
     EXPECT_GT(walls, 0);

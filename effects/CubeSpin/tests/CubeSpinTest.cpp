@@ -19,6 +19,7 @@
 #include "effects/CubeSpin/FxCubeSpinRows.h"
 #include "effects/CubeSpin/FxCubeSpinShuffle.h"
 #include "effects/cubes/FxRandomTable.h"
+#include "effects/shared/testing/FxBoxFacesCheck.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxHostileBlocks.h"
@@ -206,20 +207,10 @@ struct FrontFace {
     float width, height;
 };
 
-bool DrawsQuads(const FxRecordedDraw& d) {
-    if (d.vertex_count % 4 != 0 || d.indices.size() != d.vertex_count / 4 * 6)
-        return false;
-    static constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
-    for (std::size_t i = 0; i < d.indices.size(); ++i)
-        if (d.indices[i] != i / 6 * 4 + kQuad[i % 6])
-            return false;
-    return true;
-}
-
 std::vector<FrontFace> FrontFaces(const CFxRecordingStage& stage) {
     std::vector<FrontFace> faces;
     for (const FxRecordedDraw& d : stage.Draws()) {
-        if (d.pass != FX_PASS_OPAQUE || !d.HasVertices() || !DrawsQuads(d))
+        if (d.pass != FX_PASS_OPAQUE || !FxDrawsBoxFaces(d))
             continue;
         for (std::uint32_t q = 0; q < d.vertex_count; q += 4) {
             std::array<std::array<float, 3>, 4> at;

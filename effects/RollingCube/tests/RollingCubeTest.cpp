@@ -22,6 +22,7 @@
 #include "effects/RollingCube/FxRollingCubeParams.h"
 #include "effects/RollingCube/FxRollingCubeRows.h"
 #include "effects/cubes/FxRandomTable.h"
+#include "effects/shared/testing/FxBoxFacesCheck.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxHostileBlocks.h"
@@ -233,29 +234,18 @@ TEST(Trans18Tables, StartTimesOfTheThreeDirections) {
     EXPECT_NEAR(one[0][0], 0.5f * 0.45f + 5.0f, 1e-6f);
 }
 
-// The boxes' faces come as quads, four vertices and two triangles each, several to a
-// draw; a box's faces in the order it adds them, its front first.
-bool DrawsQuads(const FxRecordedDraw& d) {
-    if (d.vertex_count % 4 != 0 || d.indices.size() != d.vertex_count / 4 * 6 || !d.HasVertices())
-        return false;
-    static constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
-    for (std::size_t i = 0; i < d.indices.size(); ++i)
-        if (d.indices[i] != i / 6 * 4 + kQuad[i % 6])
-            return false;
-    return true;
-}
-
 // A face in world coordinates: its centre and its z axis (into the box).
 struct FaceFrame {
     std::array<float, 3> centre, z;
     bool operator==(const FaceFrame&) const = default;
 };
 
-// The faces of the first draw of quads in the opaque pass (the cells of A), in order.
+// The faces of the first draw of faces in the opaque pass (the cells of A), in order: a
+// box's faces in the order it adds them, its front first.
 std::vector<FaceFrame> FirstQuads(const CFxRecordingStage& stage) {
     std::vector<FaceFrame> faces;
     for (const FxRecordedDraw& d : stage.Draws()) {
-        if (d.pass != FX_PASS_OPAQUE || !DrawsQuads(d))
+        if (d.pass != FX_PASS_OPAQUE || !FxDrawsBoxFaces(d))
             continue;
         for (std::uint32_t q = 0; q < d.vertex_count; q += 4) {
             std::array<std::array<float, 3>, 4> at;
@@ -395,7 +385,7 @@ TEST(Trans18Scene, TwoBuildsDrawTheSame) {
         ASSERT_EQ(host.Render(0.5f), 0u);
         for (const FxRecordedDraw& d : host.Stage().Draws()) {
             vertices[build].insert(vertices[build].end(), d.vertices.begin(), d.vertices.end());
-            if (build == 0 && DrawsQuads(d))
+            if (build == 0 && FxDrawsBoxFaces(d))
                 quads += d.vertex_count / 4;
         }
         logs[build] = Renumbered(host.Stage().TakeLog());

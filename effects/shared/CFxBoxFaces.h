@@ -21,6 +21,10 @@
 #include "scene/CFxTransformNode.h"
 #include "scene/FxMath.h"
 
+// The indices of face q of a draw: 4q plus these (its corners top left, top right, bottom
+// left, bottom right; the diagonal from top right to bottom left).
+inline constexpr std::uint16_t kFxBoxFaceIndices[6] = {1, 2, 0, 2, 1, 3};
+
 class CFxBoxFaces : public CFxTransformNode {
 public:
     CFxBoxFaces();

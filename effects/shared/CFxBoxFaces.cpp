@@ -1,4 +1,4 @@
-#include "effects/cubes/CFxBoxFaces.h"
+#include "effects/shared/CFxBoxFaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,8 @@
 
 namespace {
 
-// The two triangles of a face, its corners numbered top left, top right, bottom left,
-// bottom right (the diagonal from top right to bottom left), and its outline.
-constexpr std::uint16_t kQuad[6] = {1, 2, 0, 2, 1, 3};
+constexpr const std::uint16_t (&kQuad)[6] = kFxBoxFaceIndices;
+// A face's outline, around its corners.
 constexpr std::uint16_t kOutline[5] = {0, 1, 3, 2, 0};
 constexpr std::uint16_t kOutlineEnds[1] = {4};
 // The most faces one draw takes: their vertices stay within 16-bit indices.
