@@ -297,22 +297,27 @@ HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
     return DD_OK;
 }
 
-void Surface::ReadBack() {
+void Surface::ReadBack() { ReadBack({0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)}); }
+
+void Surface::ReadBack(const RECT& area) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_read_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(m_pitch / 4));
-    const GLsizei width = static_cast<GLsizei>(m_width);
-    const GLsizei height = static_cast<GLsizei>(m_height);
+    const GLsizei width = static_cast<GLsizei>(area.right - area.left);
+    const GLsizei height = static_cast<GLsizei>(area.bottom - area.top);
+    std::uint8_t* first = m_pixels.data() + static_cast<std::size_t>(area.top) * m_pitch + 4 * static_cast<std::size_t>(area.left);
     if (m_kind == Kind::Depth) {
-        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, m_pixels.data());
+        glReadPixels(area.left, area.top, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, first);
         // GL widens 24 bits to 32 by repeating the top bits; the surface holds them in
         // the top 24 bits of each word and zero below.
-        auto* words = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-        for (size_t i = 0, n = m_pixels.size() / 4; i < n; ++i)
-            words[i] &= kDepthMask;
+        for (GLsizei y = 0; y < height; ++y) {
+            auto* words = reinterpret_cast<std::uint32_t*>(first + static_cast<std::size_t>(y) * m_pitch);
+            for (GLsizei x = 0; x < width; ++x)
+                words[x] &= kDepthMask;
+        }
     } else {
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glReadPixels(area.left, area.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, first);
     }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -384,8 +389,10 @@ HRESULT Surface::Written() {
 HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
     if (!desc)
         return DDERR_INVALIDPARAMS;
-    if (rect)
-        return DDERR_UNSUPPORTED;
+    const RECT area = rect ? *rect : RECT{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
+    if (area.left < 0 || area.top < 0 || area.left >= area.right || area.top >= area.bottom ||
+        area.right > static_cast<LONG>(m_width) || area.bottom > static_cast<LONG>(m_height))
+        return DDERR_INVALIDPARAMS;
     if (m_locked || m_dc)
         return DDERR_SURFACEBUSY;
     if (m_kind == Kind::Depth && !(flags & DDLOCK_READONLY))
@@ -395,13 +402,13 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
         GlContext::Scope scope(*m_context);
         if (!scope.Ok())
             return DDERR_GENERIC;
-        ReadBack();
+        ReadBack(area);
         if (glGetError() != GL_NO_ERROR)
             return DDERR_GENERIC;
     }
     GetSurfaceDesc(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
-    desc->lpSurface = m_pixels.data();
+    desc->lpSurface = m_pixels.data() + static_cast<std::size_t>(area.top) * m_pitch + 4 * static_cast<std::size_t>(area.left);
     m_locked = true;
     m_lock_flags = flags;
     return DD_OK;

@@ -65,8 +65,9 @@ private:
     Surface(std::shared_ptr<GlContext> context, Kind kind, const DDSURFACEDESC2& desc, bool alpha);
     ~Surface();
     bool CreateGlObjects();
-    // Both run with the context current.
+    // These run with the context current. ReadBack without an area reads the whole surface.
     void ReadBack();
+    void ReadBack(const RECT& area);
     void Upload(const TexelRect& texels);
     // After the memory changed: a render target sends it at once (the device draws into
     // the GL copy), a texture what draws sampled lately, and the rest when sampled.

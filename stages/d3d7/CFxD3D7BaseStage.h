@@ -181,7 +181,11 @@ private:
     // also makes the combined view-projection stale).
     enum class MatrixChange { World, ViewOrProjection };
     void InvalidateMatrices(MatrixChange change);
-    // Locks the render target for reading; false leaves desc undefined.
+    // Clears the render target and or its depth buffer (D3DCLEAR_ flags) with depth 1.0.
+    void ClearSurfaces(DWORD flags, D3DCOLOR colour);
+    // The part of the render target a download reads, from its top left corner.
+    FxFrameSize ReadArea() const;
+    // Locks the render target's read area for reading; false leaves desc undefined.
     bool LockTarget(DDSURFACEDESC2& desc);
     void UnlockTarget();
     // Copies the locked supersampled target into the supersample buffer and resolves it

@@ -115,8 +115,7 @@ int CFxD3D7BaseStage::CaptureOutline(std::uint32_t textureCount, std::uint32_t, 
 int CFxD3D7BaseStage::Clear(float r, float g, float b, float a) {
     if (!m_device)
         return kFxFailed;
-    const DWORD flags = D3DCLEAR_TARGET | (m_depth ? D3DCLEAR_ZBUFFER : 0);
-    m_device->Clear(0, nullptr, flags, FxPackArgb(r, g, b, a), 1.0f, 0);
+    ClearSurfaces(D3DCLEAR_TARGET | (m_depth ? D3DCLEAR_ZBUFFER : 0), FxPackArgb(r, g, b, a));
     return 0;
 }
 
@@ -124,8 +123,28 @@ int CFxD3D7BaseStage::ClearDepth() {
     if (!m_device)
         return kFxFailed;
     if (m_depth)
-        m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        ClearSurfaces(D3DCLEAR_ZBUFFER, 0);
     return 0;
+}
+
+void CFxD3D7BaseStage::ClearSurfaces(DWORD flags, D3DCOLOR colour) {
+    // The whole surface is cleared, not only the viewport: nothing outside the viewport is
+    // drawn or read back, and the renderer clears a whole surface at once where it draws
+    // a clear of a part of it pixel by pixel, like a quad.
+    D3DVIEWPORT7 viewport{};
+    DDSURFACEDESC2 target{};
+    target.dwSize = sizeof(target);
+    const bool widen = m_target && SUCCEEDED(m_device->GetViewport(&viewport)) &&
+                       SUCCEEDED(m_target->GetSurfaceDesc(&target)) &&
+                       (viewport.dwX != 0 || viewport.dwY != 0 || viewport.dwWidth != target.dwWidth ||
+                        viewport.dwHeight != target.dwHeight);
+    D3DVIEWPORT7 whole{0, 0, target.dwWidth, target.dwHeight, viewport.dvMinZ, viewport.dvMaxZ};
+    if (!widen || FAILED(m_device->SetViewport(&whole))) {
+        m_device->Clear(0, nullptr, flags, colour, 1.0f, 0);
+        return;
+    }
+    m_device->Clear(0, nullptr, flags, colour, 1.0f, 0);
+    m_device->SetViewport(&viewport);
 }
 
 void CFxD3D7BaseStage::InvalidateMatrices(MatrixChange change) {

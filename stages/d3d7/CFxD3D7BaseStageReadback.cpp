@@ -2,6 +2,8 @@
 // supersampled target, the pixel doubling of the half-size modes, and the edge pass over
 // the captured outlines.
 
+#include <algorithm>
+
 #include "fxcore/FxTrace.h"
 #include "platform/base/EdgeGuard.h"
 #include "runtime/FxTexConverterSet.h"
@@ -21,17 +23,28 @@ bool CFxD3D7BaseStage::SupersampleActive() const {
            m_aa_on;
 }
 
+FxFrameSize CFxD3D7BaseStage::ReadArea() const {
+    if (SupersampleActive())
+        return m_target_size;
+    return HalfSized(m_mode) ? m_half : m_frame;
+}
+
 bool CFxD3D7BaseStage::LockTarget(DDSURFACEDESC2& desc) {
     if (!m_target)
         return false;
     RestoreSurfaces();
     desc = {};
     desc.dwSize = sizeof(desc);
-    return SUCCEEDED(m_target->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) && desc.lpSurface;
+    // Only the part a download reads comes back from the renderer.
+    const FxFrameSize area = ReadArea();
+    RECT rect{0, 0, area.width, area.height};
+    return SUCCEEDED(m_target->Lock(&rect, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) && desc.lpSurface;
 }
 
 void CFxD3D7BaseStage::UnlockTarget() {
-    m_target->Unlock(nullptr);
+    const FxFrameSize area = ReadArea();
+    RECT rect{0, 0, area.width, area.height};
+    m_target->Unlock(&rect);
     RestoreSurfaces();
 }
 
@@ -127,8 +140,16 @@ int CFxD3D7BaseStage::DownloadYUV422(FxFrameDesc* out) {
 void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
+    // The edge pass reads depth inside the frame only.
+    RECT area{0, 0, frame.width, frame.height};
+    if (m_depth && SUCCEEDED(m_depth->GetSurfaceDesc(&desc))) {
+        area.right = std::min<LONG>(area.right, static_cast<LONG>(desc.dwWidth));
+        area.bottom = std::min<LONG>(area.bottom, static_cast<LONG>(desc.dwHeight));
+    }
+    desc = {};
+    desc.dwSize = sizeof(desc);
     // Without a readable depth buffer no edge can be shown visible: the pass is left out.
-    if (!m_depth || FAILED(m_depth->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) ||
+    if (!m_depth || FAILED(m_depth->Lock(&area, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) ||
         !desc.lpSurface) {
         FxTrace("Antialiasing skipped: depth buffer not readable\n");
         m_outline.Clear();
@@ -138,9 +159,9 @@ void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
     depth.bits = static_cast<const std::uint8_t*>(desc.lpSurface);
     depth.pitch = desc.lPitch;
     depth.bits_per_pixel = desc.ddpfPixelFormat.dwZBufferBitDepth == 16 ? 16 : 32;
-    depth.width = static_cast<std::int32_t>(desc.dwWidth);
-    depth.height = static_cast<std::int32_t>(desc.dwHeight);
+    depth.width = area.right;
+    depth.height = area.bottom;
     FxAntialiasEdges(m_outline, frame, depth);
     m_outline.Clear();
-    m_depth->Unlock(nullptr);
+    m_depth->Unlock(&area);
 }

@@ -64,6 +64,32 @@ TEST_F(D3D7Render, ReadBackStartsAtTheTopAndClearStaysInsideTheViewport) {
         EXPECT_EQ(Pixel(pixels, 7, y), y < 4 ? kWhite : 0u) << y;
 }
 
+// A lock of a rectangle reads back that part: its first pixel is the rectangle's top left
+// one, rows keep the surface's pitch. Rectangles outside the surface or empty are refused.
+TEST_F(D3D7Render, LockOfARectangleReadsThatPart) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    m_device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+    Draw(Quad(2.5f, 3.5f, 6.5f, 5.5f, 0.25f));  // pixels 3..6 of rows 4 and 5
+    RECT part{3, 4, 7, 6};
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(m_target->Lock(&part, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    const auto* first = static_cast<const std::uint8_t*>(desc.lpSurface);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(first + y * desc.lPitch)[x] & 0xFFFFFF, kWhite)
+                << x << "," << y;
+    ASSERT_EQ(m_target->Unlock(&part), DD_OK);
+    ASSERT_EQ(m_depth->Lock(&part, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    const auto* depth = static_cast<const std::uint8_t*>(desc.lpSurface);
+    EXPECT_NEAR(static_cast<double>(reinterpret_cast<const std::uint32_t*>(depth + desc.lPitch)[3]),
+                0.25 * 4294967040.0, 512.0);
+    ASSERT_EQ(m_depth->Unlock(&part), DD_OK);
+    for (RECT bad : {RECT{-1, 0, 4, 4}, RECT{0, 0, 17, 4}, RECT{0, 0, 4, 17}, RECT{4, 4, 4, 8}, RECT{5, 4, 4, 8}})
+        EXPECT_EQ(m_target->Lock(&bad, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DDERR_INVALIDPARAMS)
+            << bad.left << "," << bad.top << "," << bad.right << "," << bad.bottom;
+}
+
 // Front faces are clockwise on screen; CULL_CCW (the default) removes counter-clockwise ones.
 TEST_F(D3D7Render, CullModesKeepDirect3DsSense) {
     struct Case {
