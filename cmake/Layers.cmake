@@ -25,6 +25,8 @@ set(zn_layers
   "organizer: platform runtime fxcore ui"
   "tools: platform runtime fxcore"
   "tools/editorsim: platform runtime fxcore organizer"
+  # Reads help sources, their ids headers through the resource compiler's preprocessor.
+  "tools/helpc: platform runtime fxcore tools"
   # Reads the settings rows of the alpha matte effects and of Rotating Shapes (constant
   # tables, nothing to link).
   "tools/mattelib: platform runtime fxcore tools effects/shared effects/alpha effects/RotatingShapes"
@@ -35,12 +37,12 @@ set(zn_layers
 set(zn_test_layers
   "platform: platform/testing"
   "fxcore: tools/tagwriter"
-  "common: tools/tagwriter"
+  "common: tools/tagwriter tools/helpc"
   "scene: tools/tagwriter"
   "stages: scene tools/tagwriter"
   "ui: scene"
   "organizer: scene"
-  "effects: tools/tagwriter")
+  "effects: tools/tagwriter tools/helpc")
 
 # Splits "module: a b c" into its module and list.
 macro(zn_split_layer entry module_var list_var)

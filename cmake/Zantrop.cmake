@@ -181,17 +181,31 @@ endfunction()
 
 # zn_help_file(<name> <topic source> <output variable>)
 # Help/<name>.KWH compiled by tools/helpc; the caller builds it from a target of its own
-# folder. Every help file is listed, a "<name>=<topic source>" line each, in
+# folder. The ids headers a source includes are found beside it or from the top of the
+# source tree. Every help file is listed, a "<name>=<topic source>" line each, in
 # ${ZN_HELP_LIST_FILE}, which the help test reads to find the installed help files.
 set(ZN_HELP_LIST_FILE ${CMAKE_BINARY_DIR}/HelpFiles.txt)
 function(zn_help_file name source out_var)
   get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  # The ids headers the source names (beside it, else from the source tree's top).
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} includes REGEX "^#include \"[^\"]+\"")
+  get_filename_component(source_dir ${source} DIRECTORY)
+  set(headers)
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    if(EXISTS ${source_dir}/${header})
+      list(APPEND headers ${source_dir}/${header})
+    else()
+      list(APPEND headers ${CMAKE_SOURCE_DIR}/${header})
+    endif()
+  endforeach()
   set(output ${ZN_DIST_DIR}/Help/${name}.KWH)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZN_DIST_DIR}/Help
-    COMMAND helpc ${output} ${source}
-    DEPENDS helpc ${source}
+    COMMAND helpc -I ${CMAKE_SOURCE_DIR} ${output} ${source}
+    DEPENDS helpc ${source} ${headers}
     COMMENT "Compiling Help/${name}.KWH"
     VERBATIM)
   get_property(listed GLOBAL PROPERTY ZN_HELP_LIST)

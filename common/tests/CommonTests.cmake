@@ -30,6 +30,6 @@ target_link_libraries(zn_help_fixture PRIVATE zn_test_env zplatform)
 zn_test(HelpTest MODULE help
   SOURCES tests/HelpTest.cpp tests/HelpScreenTest.cpp tests/CommonTestSupport.cpp help/CFxHelpBubble.cpp
     help/CFxRegistryKey.cpp help/FxHelpText.cpp
-  LINK zn_tagwriter zn_fxcore zn_runtime zn_screen_harness
+  LINK zn_tagwriter zn_helpc_source zn_fxcore zn_runtime zn_screen_harness
   DEPENDS zn_orvanta zn_help_fixture zn_installed_help)
 target_compile_definitions(HelpTest PRIVATE ${common_test_defs} ZN_HELP_FIXTURE="$<TARGET_FILE:zn_help_fixture>")

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "platform/testing/UserTest.h"
+#include "tools/helpc/HelpSource.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
 namespace zn::common::testing {
@@ -374,17 +376,18 @@ TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
             continue;
         const std::string name = line.substr(0, equals);
         listed.insert(name);
-        std::vector<int> topics;
-        std::ifstream source(line.substr(equals + 1));
+        std::ifstream source(line.substr(equals + 1), std::ios::binary);
         ASSERT_TRUE(source) << line;
-        for (std::string text; std::getline(source, text);)
-            if (!text.empty() && text.front() == '@')
-                topics.push_back(std::atoi(text.c_str() + 1));
-        EXPECT_FALSE(topics.empty()) << name;
+        const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        zn::helpc::HelpTopics topics;
+        std::string error;
+        ASSERT_TRUE(zn::helpc::ParseHelpSource(text, line.substr(equals + 1), topics, error, {zn::testing::SourceDir()}))
+            << error;
+        EXPECT_FALSE(topics.bodies.empty()) << name;
 
         const std::intptr_t server = Open(nullptr, name.c_str(), 1);
         ASSERT_NE(server, 0) << name;
-        for (int topic : topics)
+        for (const auto& [topic, body] : topics.bodies)
             EXPECT_EQ(m_help(3, server, topic), 1) << name << " " << topic;
         m_help(1, server, 0);
     }

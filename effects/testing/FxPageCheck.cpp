@@ -107,11 +107,17 @@ public:
         EXPECT_TRUE(zn::user::SaveWindowPng(m_dialog, path)) << path;
     }
 
+    void Shown(HWND page) {
+        Save(FxPageTemplate(page));
+        if (m_visit.each_page)
+            m_visit.each_page(page);
+    }
+
     // The page shown: its picture, the tabs of its tab controls, its side pages.
     void Page(HWND page) {
         if (!page)
             return;
-        Save(FxPageTemplate(page));
+        Shown(page);
         std::vector<HWND> tabs;
         Descendants(page, WC_TABCONTROL, tabs);
         for (HWND inner : tabs) {
@@ -119,7 +125,7 @@ public:
             for (int i = 0; i < count; ++i) {
                 ClickTabOf(inner, i);
                 if (HWND shown = FxShownPage(GetParent(inner)); shown && shown != page)
-                    Save(FxPageTemplate(shown));
+                    Shown(shown);
             }
             if (count > 0)
                 ClickTabOf(inner, 0);
@@ -142,7 +148,7 @@ public:
             Descendants(m_dialog, WC_DIALOG, after);
             for (HWND side : after)
                 if (std::find(before.begin(), before.end(), side) == before.end() && IsWindowVisible(side))
-                    Save(FxPageTemplate(side));
+                    Shown(side);
             zn::user::InjectClick(zn::user::ScreenPoint(button));
             zn::user::PumpMessages();
         }

@@ -23,6 +23,8 @@ struct FxPageVisit {
     // More visits after the built-in ones, with the main dialog (pages the plug-in opens its
     // own way); save(page id) saves the dialog as that page's picture.
     std::function<void(HWND dialog, const std::function<void(UINT)>& save)> script;
+    // Called with every page window the visit shows (tabs, inner tabs, side pages).
+    std::function<void(HWND page)> each_page;
 };
 
 struct FxPageReport {

@@ -225,7 +225,8 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONUP: NotifyParentNm(hwnd, NM_CLICK); return 0;
     case WM_KEYDOWN:
         if (wparam == VK_LEFT || wparam == VK_UP) Select(hwnd, s, s->sel - 1, true);
-        if (wparam == VK_RIGHT || wparam == VK_DOWN) Select(hwnd, s, s->sel + 1, true);
+        else if (wparam == VK_RIGHT || wparam == VK_DOWN) Select(hwnd, s, s->sel + 1, true);
+        else return DefWindowProc(hwnd, msg, wparam, lparam);  // F1 asks for help
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

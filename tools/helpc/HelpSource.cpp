@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "fxcore/FxHelpFormat.h"
 #include "platform/base/Utf8.h"
 #include "platform/richedit/RtfDocument.h"
+#include "tools/rescomp/Lexer.h"
 
 namespace zn::helpc {
 
@@ -57,24 +60,101 @@ void AppendUnicode(std::string& out, std::uint32_t code) {
     }
 }
 
-// "@<n>" or "@<n> rtf": the topic number (0 when the line has another form) and the kind.
-int TopicHeader(std::string_view line, bool* rtf) {
-    std::size_t i = 1;
-    int n = 0;
-    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) && n <= kFxHelpTopicMax) {
-        n = n * 10 + (line[i] - '0');
-        ++i;
+// The names of the ids headers a source includes.
+class IdNames {
+public:
+    // Reads the header of an '#include "<path>"' line; false with the reason.
+    bool Include(std::string_view line, const std::filesystem::path& source, const std::vector<std::filesystem::path>& dirs,
+                 std::string& reason) {
+        const std::size_t open = line.find('"');
+        const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+        if (close == std::string_view::npos || close == open + 1) {
+            reason = "an include line is '#include \"<path>\"'";
+            return false;
+        }
+        const std::filesystem::path name(std::string(line.substr(open + 1, close - open - 1)));
+        std::filesystem::path found = source.parent_path() / name;
+        for (std::size_t i = 0; i < dirs.size() && !std::filesystem::is_regular_file(found); ++i)
+            found = dirs[i] / name;
+        if (!std::filesystem::is_regular_file(found)) {
+            reason = "cannot find include file '" + name.string() + "'";
+            return false;
+        }
+        try {
+            auto lexer = std::make_unique<zn::rescomp::Lexer>(found, dirs);
+            while (lexer->Next().kind != zn::rescomp::TokenKind::kEnd) {
+            }
+            m_headers.push_back(std::move(lexer));
+        } catch (const std::exception& fault) {
+            reason = fault.what();
+            return false;
+        }
+        return true;
     }
-    if (i == 1)
+
+    std::optional<long long> Value(const std::string& name) const {
+        for (const auto& header : m_headers) {
+            try {
+                if (auto value = header->Value(name))
+                    return value;
+            } catch (const std::exception&) {
+                return std::nullopt;  // defined in terms of itself
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::unique_ptr<zn::rescomp::Lexer>> m_headers;
+};
+
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// "@<id>" or "@<id> rtf": the topic number (-1 when the line has another form, 0 for a
+// name its headers lack) and the kind.
+long long TopicHeader(std::string_view line, const IdNames& names, bool* rtf) {
+    std::string_view rest = line.substr(1);
+    auto skip_space = [&] {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+    };
+    auto number = [&](long long* n) {
+        std::size_t i = 0;
+        *n = 0;
+        while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && *n <= kFxHelpTopicMax)
+            *n = *n * 10 + (rest[i++] - '0');
+        rest.remove_prefix(i);
+        return i > 0;
+    };
+    long long n = 0;
+    if (!rest.empty() && IsNameStart(rest.front())) {
+        std::size_t i = 0;
+        while (i < rest.size() && (IsNameStart(rest[i]) || std::isdigit(static_cast<unsigned char>(rest[i]))))
+            ++i;
+        const std::optional<long long> value = names.Value(std::string(rest.substr(0, i)));
+        rest.remove_prefix(i);
+        skip_space();
+        long long offset = 0;
+        if (!rest.empty() && rest.front() == '+') {
+            rest.remove_prefix(1);
+            skip_space();
+            if (!number(&offset))
+                return -1;
+        }
+        n = value ? *value + offset : 0;
+    } else if (!number(&n)) {
         return -1;
-    std::string_view rest = line.substr(i);
+    }
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
         rest.remove_suffix(1);
+    skip_space();
     if (rest.empty()) {
         *rtf = false;
         return n;
     }
-    if (rest == " rtf") {
+    if (rest == "rtf") {
         *rtf = true;
         return n;
     }
@@ -126,8 +206,10 @@ std::string PlainToRtf(std::string_view text) {
     return out;
 }
 
-bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics, std::string& error) {
+bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics, std::string& error,
+                     const std::vector<std::filesystem::path>& include_dirs) {
     const std::vector<Line> lines = SplitLines(text);
+    IdNames names;
     int topic = 0, topic_line = 0;
     bool rtf = false;
     std::string body;
@@ -155,15 +237,23 @@ bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics&
             if (!finish())
                 return false;
             bool kind = false;
-            const int n = TopicHeader(line.text, &kind);
+            const long long n = TopicHeader(line.text, names, &kind);
+            if (n == 0 && line.text.size() > 1 && IsNameStart(line.text[1]))
+                return fail(line.number, "no header defines the id of \"" + std::string(line.text) + "\" as a number");
             if (n < 1 || n > kFxHelpTopicMax)
-                return fail(line.number, "a topic line is \"@<1..65535>\" or \"@<1..65535> rtf\"");
+                return fail(line.number, "a topic line is \"@<id>\" or \"@<id> rtf\", the id in 1..65535");
             if (topics.bodies.count(n))
                 return fail(line.number, "topic " + std::to_string(n) + " is given twice");
-            topic = n;
+            topic = static_cast<int>(n);
             topic_line = line.number;
             rtf = kind;
             body.clear();
+            continue;
+        }
+        if (topic == 0 && line.text.rfind("#include", 0) == 0) {
+            std::string reason;
+            if (!names.Include(line.text, file, include_dirs, reason))
+                return fail(line.number, reason);
             continue;
         }
         if (topic == 0) {

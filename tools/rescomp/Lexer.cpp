@@ -123,6 +123,19 @@ void Lexer::Expand(const Token& use, const std::string& name, std::vector<Token>
     active.erase(name);
 }
 
+std::optional<long long> Lexer::Value(const std::string& name) const {
+    if (m_defines.count(name) == 0) {
+        return std::nullopt;
+    }
+    std::vector<Token> out;
+    std::set<std::string> active;
+    Expand(Token{}, name, out, active);
+    if (out.size() != 1 || out[0].kind != TokenKind::kNumber) {
+        return std::nullopt;
+    }
+    return out[0].number;
+}
+
 bool Lexer::Active(const Source& src) const {
     return std::all_of(src.conditions.begin(), src.conditions.end(),
                        [](const auto& level) { return level.first != level.second; });

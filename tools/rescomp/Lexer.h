@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     const Token& Peek();
     Token Next();
     bool IsDefined(const std::string& name) const { return m_defines.count(name) != 0; }
+    // The value of a defined name whose expansion is one number; nullopt otherwise.
+    std::optional<long long> Value(const std::string& name) const;
     // Every file read so far, the script first.
     const std::vector<std::filesystem::path>& Files() const { return m_files; }
 
