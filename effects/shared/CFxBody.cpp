@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "fxcore/FxCommonClient.h"
@@ -110,30 +111,41 @@ int CFxBody::BuildOutline(FxMeshBuffers* buffers, const FxDrawContext& context, 
         FxReportError(FX_ERR_NO_MEMORY);
         return 0;
     }
-    // Which cells face away from the camera.
+    // Which cells face away from the camera, from two opposite corners of each cell: every
+    // vertex is carried into world space once, a row at a time.
     const std::uint32_t floats = buffers->stride / 4;
-    const auto transformed = [&](std::uint32_t index, FxVec3* position, FxVec3* normal) {
+    const auto transformed = [&](std::uint32_t index, WorldVertex* out) {
         const float* v = buffers->vertices + static_cast<std::size_t>(index) * floats;
         const FxMatrix& m = world;
         const float w = v[0] * m(0, 3) + v[1] * m(1, 3) + v[2] * m(2, 3) + m(3, 3);
-        *position = {(v[0] * m(0, 0) + v[1] * m(1, 0) + v[2] * m(2, 0) + m(3, 0)) / w,
-                     (v[0] * m(0, 1) + v[1] * m(1, 1) + v[2] * m(2, 1) + m(3, 1)) / w,
-                     (v[0] * m(0, 2) + v[1] * m(1, 2) + v[2] * m(2, 2) + m(3, 2)) / w};
-        *normal = {v[3] * m(0, 0) + v[4] * m(1, 0) + v[5] * m(2, 0), v[3] * m(0, 1) + v[4] * m(1, 1) + v[5] * m(2, 1),
-                   v[3] * m(0, 2) + v[4] * m(1, 2) + v[5] * m(2, 2)};
+        out->position = {(v[0] * m(0, 0) + v[1] * m(1, 0) + v[2] * m(2, 0) + m(3, 0)) / w,
+                         (v[0] * m(0, 1) + v[1] * m(1, 1) + v[2] * m(2, 1) + m(3, 1)) / w,
+                         (v[0] * m(0, 2) + v[1] * m(1, 2) + v[2] * m(2, 2) + m(3, 2)) / w};
+        out->normal = {v[3] * m(0, 0) + v[4] * m(1, 0) + v[5] * m(2, 0),
+                       v[3] * m(0, 1) + v[4] * m(1, 1) + v[5] * m(2, 1),
+                       v[3] * m(0, 2) + v[4] * m(1, 2) + v[5] * m(2, 2)};
     };
     const std::uint32_t table_cols = cols + 2;
-    std::vector<std::uint8_t> marks(static_cast<std::size_t>(rows + 2) * table_cols, kBorderMark);
+    m_outline_marks.assign(static_cast<std::size_t>(rows + 2) * table_cols, kBorderMark);
+    std::vector<std::uint8_t>& marks = m_outline_marks;
+    m_outline_rows.resize(2 * (static_cast<std::size_t>(cols) + 1));
+    WorldVertex* upper = m_outline_rows.data();
+    WorldVertex* lower = upper + cols + 1;
+    if (rows > 0)
+        for (std::uint32_t i = 0; i <= cols; ++i)
+            transformed(i, &upper[i]);
     for (std::uint32_t j = 0; j < rows; ++j) {
+        for (std::uint32_t i = 0; i <= cols; ++i)
+            transformed((j + 1) * (cols + 1) + i, &lower[i]);
         for (std::uint32_t i = 0; i < cols; ++i) {
-            FxVec3 p0, n0, p1, n1;
-            transformed(j * (cols + 1) + i, &p0, &n0);
-            transformed((j + 1) * (cols + 1) + i + 1, &p1, &n1);
+            const FxVec3 &p0 = upper[i].position, &n0 = upper[i].normal;
+            const FxVec3 &p1 = lower[i + 1].position, &n1 = lower[i + 1].normal;
             const FxVec3 mid{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, (p0.z + p1.z) / 2};
             const FxVec3 n{n0.x + n1.x, n0.y + n1.y, n0.z + n1.z};
             const float facing = mid.x * n.x + mid.y * n.y + (mid.z + context.eye_distance) * n.z;
             marks[(j + 1) * table_cols + i + 1] = facing >= 0.0f ? 1 : 0;
         }
+        std::swap(upper, lower);
     }
     std::uint16_t* list = buffers->outline_indices;
     std::uint32_t count = 0;

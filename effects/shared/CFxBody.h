@@ -10,6 +10,7 @@
 // body faces the camera with normal (0, 0, -1).
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/CFxGridSurface.h"
 
@@ -36,4 +37,13 @@ public:
 
 protected:
     std::uint32_t m_compute_normals = 1;
+
+private:
+    // A vertex carried into world space by the outline pass.
+    struct WorldVertex {
+        FxVec3 position, normal;
+    };
+    // Kept from frame to frame so that the outline pass allocates only when the grid grows.
+    std::vector<WorldVertex> m_outline_rows;
+    std::vector<std::uint8_t> m_outline_marks;
 };
