@@ -18,6 +18,7 @@ void CFxRippleSurface::SetWave(CFxFloatValue* front, CFxFloatValue* amplitude, f
     m_limit = limit;
     m_wave_number = wave_number;
     m_shape_size = {-1.0f, -1.0f};
+    m_reach.clear();
 }
 
 void CFxRippleSurface::InitShape() {
@@ -29,6 +30,7 @@ void CFxRippleSurface::InitShape() {
     m_normal_depth = 0.0f;
     m_wave_number = 6.2831855f;
     m_compute_normals = 0;
+    m_reach.clear();
 }
 
 int CFxRippleSurface::Notify(std::uint32_t event, void* argument) {
@@ -47,6 +49,7 @@ void CFxRippleSurface::ResetSize(const FxVec2& size) {
     const float ly = std::max(m_centre_y, 1.0f - m_centre_y);
     m_radius_scale = std::sqrt(m_aspect * lx * (m_aspect * lx) + ly * ly);
     m_normal_depth = m_wave_number != 0.0f ? m_radius_scale * std::max(size.y, 0.0f) / m_wave_number : 0.0f;
+    m_reach.clear();
 }
 
 int CFxRippleSurface::ShapeReset(float t) {
@@ -66,9 +69,13 @@ int CFxRippleSurface::ShapeReset(float t) {
     return changed;
 }
 
-void CFxRippleSurface::GetPoint(float u, float v, float* vertex) {
+CFxRippleSurface::Reach CFxRippleSurface::ReachOf(float u, float v) const {
     const float dx = (u - m_centre_x) * m_aspect, dy = v - m_centre_y;
-    const float r = std::sqrt(dx * dx + dy * dy);
+    return {dx, dy, std::sqrt(dx * dx + dy * dy)};
+}
+
+void CFxRippleSurface::WritePoint(float u, float v, const Reach& reach, float* vertex) const {
+    const float dx = reach.dx, dy = reach.dy, r = reach.r;
     const float p = m_cached_front - r / m_radius_scale;
     float z = 0.0f;
     float normal[3] = {0.0f, 0.0f, -1.0f};
@@ -97,6 +104,33 @@ void CFxRippleSurface::GetPoint(float u, float v, float* vertex) {
     vertex[3] = normal[0];
     vertex[4] = normal[1];
     vertex[5] = normal[2];
+}
+
+void CFxRippleSurface::GetPoint(float u, float v, float* vertex) { WritePoint(u, v, ReachOf(u, v), vertex); }
+
+// The same points as GetPoint at the grid's (u, v), rows from v = 1 down.
+void CFxRippleSurface::FillVertices(float width, float height, float* vertices) {
+    const std::uint32_t floats = m_buffers.stride / 4;
+    const std::size_t count = (static_cast<std::size_t>(m_cols) + 1) * (static_cast<std::size_t>(m_rows) + 1);
+    const bool known = m_reach.size() == count && m_reach_cols == m_cols;
+    if (!known) {
+        m_reach.resize(count);
+        m_reach_cols = m_cols;
+    }
+    float* vertex = vertices;
+    std::size_t k = 0;
+    for (int n = m_rows; n >= 0; --n) {
+        const float v = static_cast<float>(n) / m_rows;
+        for (std::uint32_t i = 0; i <= m_cols; ++i, ++k) {
+            const float u = static_cast<float>(i) / m_cols;
+            if (!known)
+                m_reach[k] = ReachOf(u, v);
+            WritePoint(u, v, m_reach[k], vertex);
+            vertex += floats;
+        }
+    }
+    if (m_compute_normals)
+        ComputeNormals(width, height, vertices);
 }
 
 // Cell (row i from the top, column j): f = 0 splits it from top right to bottom left,

@@ -6,6 +6,9 @@
 // with 0 <= p < Y (the band) leave the plane, to z = -sin²(p k) A, A the amplitude at t.
 // The surface writes its own normals: the true normals of that shape.
 
+#include <cstdint>
+#include <vector>
+
 #include "effects/shared/CFxBody.h"
 #include "fxcore/FxElementRef.h"
 
@@ -27,13 +30,22 @@ public:
     // Reads size, amplitude and front at t; non-zero when any changed.
     int ShapeReset(float t) override;
     void GetPoint(float u, float v, float* vertex) override;
+    // GetPoint over the grid; each point's offset from the centre is kept until the size or
+    // the centre changes.
+    void FillVertices(float width, float height, float* vertices) override;
 
     float GetRadiusScale() const { return m_radius_scale; }
     float GetNormalDepth() const { return m_normal_depth; }
     float GetAspect() const { return m_aspect; }
 
 private:
+    // A point's offset from the centre (x in heights) and its distance r.
+    struct Reach {
+        float dx, dy, r;
+    };
     void ResetSize(const FxVec2& size);
+    Reach ReachOf(float u, float v) const;
+    void WritePoint(float u, float v, const Reach& reach, float* vertex) const;
 
     FxElementRef<CFxFloatValue> m_front;
     FxElementRef<CFxFloatValue> m_amplitude;
@@ -46,4 +58,6 @@ private:
     float m_aspect = 1.0f;           // W / H
     float m_normal_depth = 0.0f;     // q: the z part of the unnormalised normal, D H / k
     float m_wave_number = 6.2831855f;  // k
+    std::vector<Reach> m_reach;        // per grid point, rows from v = 1 down; empty: to be made
+    std::uint32_t m_reach_cols = 0;    // the grid's columns when it was made
 };
