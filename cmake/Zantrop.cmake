@@ -346,8 +346,10 @@ function(zn_check_layers)
       LABELS build
       PASS_REGULAR_EXPRESSION "libzn_link_check_lower[.]a [(]fxcore[)] needs [^ ]*ZnLinkCheckHigher[^ ]* from libzn_link_check_higher[.]a [(]ui[)]"
       FAIL_REGULAR_EXPRESSION "libzn_link_check_higher[.]a [(]ui[)] needs")
-    add_test(NAME LinkOrderTest COMMAND ${CMAKE_COMMAND} -DZN_ARCHIVES=${archives} -DNM=${CMAKE_NM}
-      -DZN_WORK=${CMAKE_BINARY_DIR}/zn_link_order_test -P ${ZN_CMAKE_DIR}/CheckLinks.cmake)
+    # The real archives are checked by the build (zn_check_links); the test asks that this
+    # check has passed on them as they are.
+    add_test(NAME LinkOrderTest COMMAND ${CMAKE_COMMAND} -DZN_ARCHIVES=${archives}
+      -DZN_STAMP=${CMAKE_BINARY_DIR}/zn_check_links.stamp -P ${ZN_CMAKE_DIR}/LinksChecked.cmake)
     set_tests_properties(LinkOrderTest PROPERTIES LABELS build)
   endif()
 endfunction()
