@@ -50,7 +50,7 @@ int Bubble(CFxHelpServer* server, const FxHelpBubbleRecord* record, bool above) 
     if (!body)
         return 0;
     SIZE size{};
-    HBITMAP picture = zn::common::RenderHelpText(*body, zn::common::kHelpBubbleRatio, &size);
+    HBITMAP picture = zn::common::RenderHelpText(zn::common::WithoutMnemonics(*body), zn::common::kHelpBubbleRatio, &size);
     if (!picture)
         return 0;
     return CFxHelpBubble::Show(record->owner, {record->x, record->y}, above, picture, size) ? 1 : 0;

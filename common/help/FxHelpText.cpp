@@ -55,6 +55,17 @@ struct Canvas {
 COLORREF HelpTextColor() { return KELGetSysColor(kInfoText, kToolkitStyle); }
 COLORREF HelpBackgroundColor() { return KELGetSysColor(kInfoBackground, kToolkitStyle); }
 
+std::string WithoutMnemonics(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;  // "&x" shows "x", "&&" shows "&"
+        out += text[i];
+    }
+    return out;
+}
+
 HBITMAP RenderHelpText(std::string_view body, int ratio, SIZE* size) {
     auto document = zn::richedit::ReadRtf(std::string(kFxHelpRtfPrefix) + std::string(body) + "}");
     if (!document || ratio <= 0)

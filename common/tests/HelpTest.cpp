@@ -13,6 +13,7 @@
 
 #include "common/help/CFxHelpBubble.h"
 #include "common/help/CFxRegistryKey.h"
+#include "common/help/FxHelpText.h"
 #include "common/tests/CommonTestSupport.h"
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxHelpFormat.h"
@@ -181,6 +182,19 @@ TEST(HelpPlacementTest, BubbleStaysOnTheScreen) {
         EXPECT_EQ(at.x, c.expected.x) << c.anchor.x << "," << c.anchor.y;
         EXPECT_EQ(at.y, c.expected.y) << c.anchor.x << "," << c.anchor.y;
     }
+}
+
+TEST(HelpBubbleTextTest, CaptionsShowWithoutTheMnemonicMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"效果预览(&V)：选中时预览", "效果预览(V)：选中时预览"},
+        {"&Save", "Save"},
+        {"A && B", "A & B"},
+        {"&&&x", "&x"},
+        {"end &", "end &"},
+        {"no mark", "no mark"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(WithoutMnemonics(text), shown) << text;
 }
 
 TEST_F(HelpTest, AboveBubbleClosesOnTimeoutMoveAndButton) {
