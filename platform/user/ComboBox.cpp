@@ -291,10 +291,12 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
         s->drop_height = cs ? cs->cy : 0;
+        // Scroll bar styles belong to the dropped list: the box itself shows none.
+        SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(Style(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         RECT r;
         GetWindowRect(hwnd, &r);
         SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(hwnd, s),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_FRAMECHANGED);
         return 0;
     }
     case WM_WINDOWPOSCHANGING: {

@@ -98,10 +98,16 @@ void Paint(HWND hwnd, HDC dc) {
     HBRUSH bg = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
     if (bg) FillRect(dc, &r, bg);
     RECT c = Channel(hwnd);
-    DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
+    // Disabled: a flat grey channel and thumb and grey ticks, like the other disabled controls.
+    const bool enabled = IsWindowEnabled(hwnd);
+    HBRUSH grey = enabled ? nullptr : GetSysColorBrush(COLOR_GRAYTEXT);
+    if (enabled)
+        DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
+    else
+        FrameRect(dc, &c, grey);
     DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     if (!(style & TBS_NOTICKS)) {
-        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         HGDIOBJ old = SelectObject(dc, pen);
         auto tick = [&](int pos) {
             int at = Coordinate(hwnd, s, pos);
@@ -124,7 +130,10 @@ void Paint(HWND hwnd, HDC dc) {
     }
     RECT t = Thumb(hwnd, s);
     Fill(dc, t, COLOR_BTNFACE);
-    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
+    if (enabled)
+        DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
+    else
+        FrameRect(dc, &t, grey);
     if (s->focused) {
         RECT f{1, 1, r.right - 1, r.bottom - 1};
         DrawFocusRect(dc, &f);
@@ -219,6 +228,15 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONUP: {
         if (!s->dragging && !s->paging) return 0;
         bool dragged = s->dragging;
+        if (dragged) {
+            // The release point counts: a move just before it may not have come as a message.
+            POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+            int pos = PositionAt(hwnd, s, (Vertical(hwnd) ? p.y : p.x) - s->drag_offset);
+            if (pos != s->pos) {
+                SetPos(hwnd, s, pos);
+                Notify(hwnd, TB_THUMBTRACK, s->pos);
+            }
+        }
         s->dragging = s->paging = false;
         ReleaseCapture();
         if (dragged) Notify(hwnd, TB_THUMBPOSITION, s->pos);

@@ -317,6 +317,85 @@ TEST_F(ControlsTest, TrackbarScrollsByKeysAndThumb) {
     EXPECT_EQ(Codes(kTrack, WM_HSCROLL), (std::vector<int>{TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK}));
 }
 
+// A drop-down list's scroll bar style is its list's: the box has no scroll bar beside it.
+TEST(ComboBoxStyleTest, ScrollStyleDrawsNoBarBesideTheBox) {
+    TemplateBuilder b("组合框", 160, 80);
+    b.Add("COMBOBOX", "", 301, WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 5, 5, 100, 60)
+        .Add("COMBOBOX", "", 302, WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL | WS_HSCROLL, 5, 25, 100, 60);
+    auto tmpl = b.Get();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, RecordingDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    PumpMessages();
+    for (int id : {301, 302}) {
+        HWND combo = GetDlgItem(dlg, id);
+        RECT window, client;
+        GetWindowRect(combo, &window);
+        GetClientRect(combo, &client);
+        EXPECT_EQ(client.right, window.right - window.left) << id;
+        EXPECT_EQ(client.bottom, window.bottom - window.top) << id;
+        EXPECT_EQ(GetWindowLongPtr(combo, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0) << id;
+    }
+    DestroyWindow(dlg);
+    PumpMessages();
+}
+
+// A drag whose last move came with the release: the thumb ends where the button came up,
+// the far end (or beyond) giving the range's maximum.
+TEST_F(ControlsTest, TrackbarDragEndsAtTheReleasePoint) {
+    HWND track = Item(kTrack);
+    SendMessage(track, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessage(track, TBM_SETRANGEMAX, FALSE, 100);
+    struct Case {
+        int release_dx;  // from the channel's right end
+        int expected;
+    };
+    for (const Case c : {Case{0, 100}, Case{25, 100}}) {
+        SendMessage(track, TBM_SETPOS, TRUE, 50);
+        PumpMessages();
+        RECT thumb, channel;
+        SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+        SendMessage(track, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+        POINT grab{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+        zn::user::InjectMouseDown(VK_LBUTTON, ScreenPoint(track, grab));
+        PumpMessages();
+        SendMessage(track, WM_LBUTTONUP, 0, MAKELPARAM(channel.right + c.release_dx, grab.y));
+        PumpMessages();
+        EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), c.expected) << c.release_dx;
+    }
+}
+
+// Disabled, the trackbar shows it: no raised thumb, grey where the enabled one is black or white.
+TEST_F(ControlsTest, DisabledTrackbarIsDrawnGrey) {
+    HWND track = Item(kTrack);
+    SendMessage(track, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    SendMessage(track, TBM_SETPOS, TRUE, 5);
+    RECT thumb;
+    SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    auto thumb_colours = [&] {
+        PumpMessages();
+        std::set<COLORREF> seen;
+        HBITMAP picture = zn::user::CaptureWindow(track);
+        DIBSECTION ds{};
+        if (!picture || GetObject(picture, sizeof(ds), &ds) != sizeof(ds)) return seen;
+        for (int y = thumb.top; y < thumb.bottom; ++y) {
+            for (int x = thumb.left; x < thumb.right; ++x) {
+                const BYTE* p = static_cast<BYTE*>(ds.dsBm.bmBits) + y * ds.dsBm.bmWidthBytes + x * 4;
+                seen.insert(RGB(p[2], p[1], p[0]));
+            }
+        }
+        DeleteObject(picture);
+        return seen;
+    };
+    const std::set<COLORREF> enabled = thumb_colours();
+    EXPECT_TRUE(enabled.count(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EnableWindow(track, FALSE);
+    const std::set<COLORREF> disabled = thumb_colours();
+    EXPECT_FALSE(disabled.count(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_FALSE(disabled.count(GetSysColor(COLOR_3DDKSHADOW)));
+    EXPECT_TRUE(disabled.count(GetSysColor(COLOR_GRAYTEXT)));
+}
+
 TEST_F(ControlsTest, ProgressBarClampsAndSteps) {
     HWND bar = Item(kProgress);
     EXPECT_EQ(SendMessage(bar, PBM_SETPOS, 130, 0), 0);
