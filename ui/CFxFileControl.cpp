@@ -70,6 +70,8 @@ void CFxFileControl::Refresh(FxSettingsView* view, HWND dialog) {
     if (!field || !path)
         return;
     std::string text(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), m_max_length));
+    // Shown as the settings store a chosen file: with "/", whichever separator a preset brought.
+    std::replace(text.begin(), text.end(), '\\', '/');
     RECT client{};
     GetClientRect(path, &client);
     HDC dc = GetDC(path);

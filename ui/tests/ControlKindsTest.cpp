@@ -312,6 +312,21 @@ TEST_F(ControlKindsTest, FileControlBrowsesDropsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(m_owner.m_changes, 3);
 }
 
+// A path shows with "/" whichever separator the stored value has; the value stays as it was.
+TEST_F(ControlKindsTest, FileControlShowsPathsWithOneSeparator) {
+    for (const char* stored : {".\\Artwork\\Backgrounds\\default.bmp", "./Artwork/Backgrounds/default.bmp"}) {
+        std::strcpy(P().file, stored);
+        HWND page = Open();
+        EXPECT_EQ(Text(GetDlgItem(page, kUiKindsPath)), "./Artwork/Backgrounds/default.bmp") << stored;
+        EXPECT_STREQ(P().file, stored);
+        m_page->Destroy();
+        m_page->DeleteThis();
+        m_page = nullptr;
+        DestroyWindow(m_owner.m_host);
+        m_owner.m_host = nullptr;
+    }
+}
+
 TEST_F(ControlKindsTest, FileControlStartsInTheRememberedFolderWhileItExists) {
     P().file[0] = 0;
     fs::create_directories(Dest() / "kept");
