@@ -29,8 +29,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 void WriteTags(const fs::path& path, const zn::tagwriter::TagFileWriter& writer) {
-    std::string error;
-    if (!writer.Write(path, error)) throw std::runtime_error(path.string() + ": " + error);
+    const zn::Result<void> written = writer.Write(path);
+    if (!written) throw std::runtime_error(path.string() + ": " + written.Err().text);
 }
 
 template <typename T>

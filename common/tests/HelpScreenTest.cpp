@@ -36,8 +36,7 @@ struct FixtureInstall {
         zn::tagwriter::TagFileWriter writer;
         for (const auto& [topic, body] : topics)
             writer.AddTag(FxHelpTopicTag(topic), body);
-        std::string error;
-        ok = writer.Write(dir.Path() / "Help" / "FxHelp.KWH", error);
+        ok = writer.Write(dir.Path() / "Help" / "FxHelp.KWH").Ok();
         SetDestDir(dir.Path());
     }
     ~FixtureInstall() { SetDestDir({}); }

@@ -38,8 +38,8 @@ void WriteHelp(const fs::path& file, const std::vector<std::pair<int, std::strin
     zn::tagwriter::TagFileWriter writer;
     for (const auto& [topic, body] : topics)
         writer.AddTag(FxHelpTopicTag(topic), body);
-    std::string error;
-    ASSERT_TRUE(writer.Write(file, error)) << error;
+    const zn::Result<void> written = writer.Write(file);
+    ASSERT_TRUE(written) << written.Err().text;
 }
 
 class HelpTest : public ::testing::Test {
@@ -394,9 +394,9 @@ TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
         ASSERT_TRUE(source) << line;
         const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
         zn::helpc::HelpTopics topics;
-        std::string error;
-        ASSERT_TRUE(zn::helpc::ParseHelpSource(text, line.substr(equals + 1), topics, error, {zn::testing::SourceDir()}))
-            << error;
+        const zn::Result<void> parsed =
+            zn::helpc::ParseHelpSource(text, line.substr(equals + 1), topics, {zn::testing::SourceDir()});
+        ASSERT_TRUE(parsed) << parsed.Err().text;
         EXPECT_FALSE(topics.bodies.empty()) << name;
 
         const std::intptr_t server = Open(nullptr, name.c_str(), 1);

@@ -69,8 +69,8 @@ protected:
 
     std::filesystem::path WriteFixture(const TagFileWriter& writer, const char* name = "Library.KWO") {
         std::filesystem::path path = PathOf(name);
-        std::string error;
-        EXPECT_TRUE(writer.Write(path, error)) << error;
+        const zn::Result<void> written = writer.Write(path);
+        EXPECT_TRUE(written) << written.Err().text;
         return path;
     }
 
@@ -311,8 +311,9 @@ TEST_F(TagFileTest, ARepeatedIdKeepsEachChildWhereItWasWhenSaved) {
     writer.AddTag(kAlpha, "payload!");
     writer.AddContainer(kObject, {kAlpha});
     writer.AddContainer(kGroup, {kObject});
-    std::string image, error;
-    ASSERT_TRUE(writer.Build(image, error)) << error;
+    zn::Result<std::string> built = writer.Build();
+    ASSERT_TRUE(built) << built.Err().text;
+    std::string image = std::move(*built);
     ASSERT_EQ(EntryOf(image, 0).id, kGroup);
     ASSERT_EQ(EntryOf(image, 1).id, kObject);
     // The object takes the group's id; the group's child record names it by that id.
@@ -346,9 +347,9 @@ TEST_F(TagFileTest, HostileFilesAreRefusedWithAClearCode) {
     writer.AddContainer(kObject, {kAlpha});
     writer.AddContainer(kGroup, {kObject});
     writer.AddString(kAlpha, 1033, "name");
-    std::string valid;
-    std::string error;
-    ASSERT_TRUE(writer.Build(valid, error)) << error;
+    zn::Result<std::string> built = writer.Build();
+    ASSERT_TRUE(built) << built.Err().text;
+    const std::string valid = std::move(*built);
     const FxTagHeader header = HeaderOf(valid);
     ASSERT_EQ(EntryOf(valid, 0).id, kGroup);
     ASSERT_EQ(EntryOf(valid, 1).id, kObject);

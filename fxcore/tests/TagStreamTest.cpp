@@ -66,8 +66,8 @@ TEST(TagStreamTest, NewTagsInANewContainerAndInPlaceRewritesOfNewData) {
     std::filesystem::path path = dir.Path() / "Help.KWH";
     zn::tagwriter::TagFileWriter writer;
     writer.AddTag(0x00010001, "topic one");
-    std::string error;
-    ASSERT_TRUE(writer.Write(path, error)) << error;
+    const zn::Result<void> written = writer.Write(path);
+    ASSERT_TRUE(written) << written.Err().text;
 
     CFxTagFile file;
     ASSERT_EQ(file.Open(path.c_str(), TRUE), 1);

@@ -42,8 +42,8 @@ protected:
 
     std::string Write(const zn::tagwriter::TagFileWriter& writer, const char* name = "Objects.KWO") {
         const auto path = m_dir.Path() / name;
-        std::string error;
-        EXPECT_TRUE(writer.Write(path, error)) << error;
+        const zn::Result<void> written = writer.Write(path);
+        EXPECT_TRUE(written) << written.Err().text;
         return path.string();
     }
 
@@ -192,8 +192,8 @@ TEST_F(ObjectLoaderTest, GroupNestingIsBounded) {
     {
         zn::tagwriter::TagFileWriter w;
         w.AddContainer(kTop, {kTop});
-        std::string image, error;
-        ASSERT_TRUE(w.Build(image, error)) << error;
+        const zn::Result<std::string> image = w.Build();
+        ASSERT_TRUE(image) << image.Err().text;
         {
             m_client.ClearError();
             EXPECT_EQ(Load(Write(w, "Self.KWO")), nullptr);
@@ -223,8 +223,8 @@ TEST_F(ObjectLoaderTest, GroupNestingIsBounded) {
             w.AddContainer(Id(FX_TAG_GROUP, i), i < 21 ? std::vector<std::uint32_t>{next, next}
                                                       : std::vector<std::uint32_t>{});
         }
-        std::string image, error;
-        ASSERT_TRUE(w.Build(image, error)) << error;
+        const zn::Result<std::string> image = w.Build();
+        ASSERT_TRUE(image) << image.Err().text;
         {
             m_client.ClearError();
             const std::string path = Write(w, "Wide.KWO");

@@ -323,8 +323,8 @@ TEST_F(TextureTest, MemoryImageReadsItsTag) {
     writer.AddTag(good, pixels, {3, 2, 8, 0});
     writer.AddTag(short_data, pixels, {3, 3, 0, 0});
     writer.AddTag(huge, pixels, {5000, 1, 0, 0});
-    std::string error;
-    ASSERT_TRUE(writer.Write(dir.Path() / "images.KWO", error)) << error;
+    const zn::Result<void> written = writer.Write(dir.Path() / "images.KWO");
+    ASSERT_TRUE(written) << written.Err().text;
     CFxTagFile file;
     ASSERT_EQ(file.Open((dir.Path() / "images.KWO").c_str(), FALSE), 1);
 

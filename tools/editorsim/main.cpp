@@ -85,41 +85,31 @@ struct Arguments {
     }
 };
 
-std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
+zn::Result<Arguments> Parse(int argc, char** argv) {
     static const std::map<std::string, std::vector<std::string>> kOptions = {
         {"info", {"dest"}},
         {"defaults", {"dest", "save"}},
         {"render", {"dest", "a", "b", "frames", "out", "size", "field", "record", "module", "preset"}},
         {"configure", {"dest", "record", "a", "b", "frames"}},
     };
-    if (argc < 2) {
-        error = "no command";
-        return std::nullopt;
-    }
+    if (argc < 2)
+        return zn::Error{0, "no command"};
     Arguments args;
     args.command = argv[1];
     auto known = kOptions.find(args.command);
-    if (known == kOptions.end()) {
-        error = "unknown command \"" + args.command + "\"";
-        return std::nullopt;
-    }
+    if (known == kOptions.end())
+        return zn::Error{0, "unknown command \"" + args.command + "\""};
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
-        if (option.rfind("--", 0) != 0 || i + 1 >= argc) {
-            error = "\"" + option + "\" is not an option with a value";
-            return std::nullopt;
-        }
+        if (option.rfind("--", 0) != 0 || i + 1 >= argc)
+            return zn::Error{0, "\"" + option + "\" is not an option with a value"};
         option = option.substr(2);
-        if (std::find(known->second.begin(), known->second.end(), option) == known->second.end()) {
-            error = "\"--" + option + "\" is not an option of " + args.command;
-            return std::nullopt;
-        }
+        if (std::find(known->second.begin(), known->second.end(), option) == known->second.end())
+            return zn::Error{0, "\"--" + option + "\" is not an option of " + args.command};
         args.values[option] = argv[++i];
     }
-    if (!args.Has("dest")) {
-        error = "--dest DIR is needed";
-        return std::nullopt;
-    }
+    if (!args.Has("dest"))
+        return zn::Error{0, "--dest DIR is needed"};
     return args;
 }
 
@@ -270,10 +260,9 @@ static int Main(int argc, char** argv) {
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-    std::string error;
-    const std::optional<Arguments> args = Parse(argc, argv, error);
+    zn::Result<Arguments> args = Parse(argc, argv);
     if (!args)
-        return Usage(error);
+        return Usage(args.Err().text);
     auto session = EditorSession::Open(args->Get("dest"));
     if (!session)
         return Fail(session.Err().text);

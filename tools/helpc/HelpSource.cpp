@@ -63,33 +63,28 @@ void AppendUnicode(std::string& out, std::uint32_t code) {
 // The names of the ids headers a source includes.
 class IdNames {
 public:
-    // Reads the header of an '#include "<path>"' line; false with the reason.
-    bool Include(std::string_view line, const std::filesystem::path& source, const std::vector<std::filesystem::path>& dirs,
-                 std::string& reason) {
+    // Reads the header of an '#include "<path>"' line; an error with the reason.
+    Result<void> Include(std::string_view line, const std::filesystem::path& source,
+                         const std::vector<std::filesystem::path>& dirs) {
         const std::size_t open = line.find('"');
         const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
-        if (close == std::string_view::npos || close == open + 1) {
-            reason = "an include line is '#include \"<path>\"'";
-            return false;
-        }
+        if (close == std::string_view::npos || close == open + 1)
+            return Error{0, "an include line is '#include \"<path>\"'"};
         const std::filesystem::path name(std::string(line.substr(open + 1, close - open - 1)));
         std::filesystem::path found = source.parent_path() / name;
         for (std::size_t i = 0; i < dirs.size() && !std::filesystem::is_regular_file(found); ++i)
             found = dirs[i] / name;
-        if (!std::filesystem::is_regular_file(found)) {
-            reason = "cannot find include file '" + name.string() + "'";
-            return false;
-        }
+        if (!std::filesystem::is_regular_file(found))
+            return Error{0, "cannot find include file '" + name.string() + "'"};
         try {
             auto lexer = std::make_unique<zn::rescomp::Lexer>(found, dirs);
             while (lexer->Next().kind != zn::rescomp::TokenKind::kEnd) {
             }
             m_headers.push_back(std::move(lexer));
         } catch (const std::exception& fault) {
-            reason = fault.what();
-            return false;
+            return Error{0, fault.what()};
         }
-        return true;
+        return {};
     }
 
     std::optional<long long> Value(const std::string& name) const {
@@ -206,20 +201,19 @@ std::string PlainToRtf(std::string_view text) {
     return out;
 }
 
-bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics, std::string& error,
-                     const std::vector<std::filesystem::path>& include_dirs) {
+Result<void> ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics,
+                             const std::vector<std::filesystem::path>& include_dirs) {
     const std::vector<Line> lines = SplitLines(text);
     IdNames names;
     int topic = 0, topic_line = 0;
     bool rtf = false;
     std::string body;
     auto fail = [&](int line, const std::string& reason) {
-        error = file + ":" + std::to_string(line) + ": " + reason;
-        return false;
+        return Error{0, file + ":" + std::to_string(line) + ": " + reason};
     };
-    auto finish = [&]() -> bool {
+    auto finish = [&]() -> Result<void> {
         if (topic == 0)
-            return true;
+            return {};
         std::string rtf_body = rtf ? EscapeNonAscii(body) : PlainToRtf(body);
         while (!rtf_body.empty() && std::isspace(static_cast<unsigned char>(rtf_body.back())))
             rtf_body.pop_back();
@@ -230,12 +224,12 @@ bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics&
         if (!read)
             return fail(topic_line, "topic " + std::to_string(topic) + " is no readable RTF: " + read.Err().text);
         topics.bodies[topic] = rtf_body;
-        return true;
+        return {};
     };
     for (const Line& line : lines) {
         if (!line.text.empty() && line.text.front() == '@') {
-            if (!finish())
-                return false;
+            if (Result<void> finished = finish(); !finished)
+                return finished;
             bool kind = false;
             const long long n = TopicHeader(line.text, names, &kind);
             if (n == 0 && line.text.size() > 1 && IsNameStart(line.text[1]))
@@ -251,9 +245,8 @@ bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics&
             continue;
         }
         if (topic == 0 && line.text.rfind("#include", 0) == 0) {
-            std::string reason;
-            if (!names.Include(line.text, file, include_dirs, reason))
-                return fail(line.number, reason);
+            if (Result<void> included = names.Include(line.text, file, include_dirs); !included)
+                return fail(line.number, included.Err().text);
             continue;
         }
         if (topic == 0) {

@@ -14,19 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace zn::helpc {
 
 struct HelpTopics {
     std::map<int, std::string> bodies;  // topic -> RTF body
 };
 
-// Adds the topics of one source to topics; false with "file:line: reason" in error for
+// Adds the topics of one source to topics; an error of "file:line: reason" for
 // text before the first topic, a header that cannot be read, an id that is no name of its
 // headers, out of range or given twice, an empty body, a body the RTF reader refuses.
 // Headers are looked up beside the source, then in include_dirs (which their own
 // #include lines search too).
-bool ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics, std::string& error,
-                     const std::vector<std::filesystem::path>& include_dirs = {});
+Result<void> ParseHelpSource(std::string_view text, const std::string& file, HelpTopics& topics,
+                             const std::vector<std::filesystem::path>& include_dirs = {});
 
 // Plain text as an RTF body (paragraphs as \par, non-ASCII as \uN?).
 std::string PlainToRtf(std::string_view text);

@@ -26,17 +26,17 @@ int main(int argc, char** argv) {
     zn::helpc::HelpTopics topics;
     const int parsed = zn::tagwriter::ParseSources(
         argc, argv, "helpc [-I <folder>]... <output.KWH> <source>...",
-        [&](const std::string& text, const char* file, std::string& error) {
-            return zn::helpc::ParseHelpSource(text, file, topics, error, include_dirs);
+        [&](const std::string& text, const char* file) {
+            return zn::helpc::ParseHelpSource(text, file, topics, include_dirs);
         });
     if (parsed != 0)
         return parsed;
     zn::tagwriter::TagFileWriter writer;
     for (const auto& [topic, body] : topics.bodies)
         writer.AddTag(FxHelpTopicTag(topic), body, {0, 0, 0, 0});
-    std::string error;
-    if (!writer.Write(argv[1], error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    const zn::Result<void> written = writer.Write(argv[1]);
+    if (!written) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], written.Err().text.c_str());
         return 1;
     }
     return 0;

@@ -56,10 +56,7 @@ Result<std::string> BuildLibrary(const MatteSource& source) {
         if (!item.english.empty())
             writer.AddString(id, kEnglishLanguage, item.english);
     }
-    std::string image, error;
-    if (!writer.Build(image, error))
-        return Error{0, error};
-    return image;
+    return writer.Build();
 }
 
 std::string BuildPresets(const MatteSource& source) {

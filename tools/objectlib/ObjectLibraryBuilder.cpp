@@ -72,21 +72,21 @@ class Builder {
 public:
     Builder(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer) : m_source(source), m_writer(writer) {}
 
-    bool Run(std::string& error) {
+    Result<void> Run() {
         std::set<std::uint32_t> groups;
         for (const GroupSpec& group : m_source.groups) {
             m_file = group.file;
             if (FxTagType(group.id) != FX_TAG_GROUP || FxTagIndex(group.id) == 0 || FxTagIndex(group.id) >= 0x100 ||
                 !groups.insert(group.id).second)
-                return Fail(error, group.root.line, "group ids run from 0x80020001 to 0x800200FF, each once");
+                return Fail(group.root.line, "group ids run from 0x80020001 to 0x800200FF, each once");
             const NodeSpec& root = group.root;
             if (root.position.present || root.rotation.present || root.scale.present || root.opacity.present)
-                return Fail(error, root.line, "the effect places the top-level group: move its tracks into a node");
+                return Fail(root.line, "the effect places the top-level group: move its tracks into a node");
             std::vector<std::uint32_t> children;
             m_min = {1e30f, 1e30f, 1e30f};
             m_max = {-1e30f, -1e30f, -1e30f};
-            if (!Children(root, FxIdentityMatrix(), children, error))
-                return false;
+            if (Result<void> built = Children(root, FxIdentityMatrix(), children); !built)
+                return built;
             // The maximum corner first, then the minimum.
             std::string box;
             for (float v : {m_max.x, m_max.y, m_max.z, m_min.x, m_min.y, m_min.z})
@@ -96,13 +96,12 @@ public:
             children.insert(children.begin(), info);
             m_writer.AddContainer(group.id, children);
         }
-        return true;
+        return {};
     }
 
 private:
-    bool Fail(std::string& error, int line, const std::string& reason) {
-        error = m_file + ":" + std::to_string(line) + ": " + reason;
-        return false;
+    Error Fail(int line, const std::string& reason) const {
+        return Error{0, m_file + ":" + std::to_string(line) + ": " + reason};
     }
 
     std::uint32_t Next(WORD type) {
@@ -197,7 +196,7 @@ private:
             children.push_back(Track(FX_TAG_OPACITY, node.opacity, false));
     }
 
-    bool Children(const NodeSpec& node, const FxMatrix& world, std::vector<std::uint32_t>& ids, std::string& error) {
+    Result<void> Children(const NodeSpec& node, const FxMatrix& world, std::vector<std::uint32_t>& ids) {
         for (const NodeSpec& child : node.children) {
             std::uint32_t id = 0;
             if (child.type == NodeSpec::Type::Light) {
@@ -205,16 +204,19 @@ private:
             } else if (child.type == NodeSpec::Type::Group) {
                 std::vector<std::uint32_t> inner;
                 Tracks(child, inner);
-                if (!Children(child, FxMatrixMultiply(MatrixAtStart(child), world), inner, error))
-                    return false;
+                if (Result<void> built = Children(child, FxMatrixMultiply(MatrixAtStart(child), world), inner); !built)
+                    return built;
                 id = Next(FX_TAG_GROUP);
                 m_writer.AddContainer(id, inner);
-            } else if (!Object(child, FxMatrixMultiply(MatrixAtStart(child), world), &id, error)) {
-                return false;
+            } else {
+                Result<std::uint32_t> object = Object(child, FxMatrixMultiply(MatrixAtStart(child), world));
+                if (!object)
+                    return object.Err();
+                id = *object;
             }
             ids.push_back(id);
         }
-        return true;
+        return {};
     }
 
     std::uint32_t Light(const LightSpec& light) {
@@ -228,44 +230,41 @@ private:
         return id;
     }
 
-    bool Object(const NodeSpec& node, const FxMatrix& world, std::uint32_t* id, std::string& error) {
-        MeshData mesh;
-        std::string reason;
-        if (!BuildMesh(node.mesh, mesh, reason))
-            return Fail(error, node.line, reason);
+    // The object's container id.
+    Result<std::uint32_t> Object(const NodeSpec& node, const FxMatrix& world) {
+        Result<MeshData> built = BuildMesh(node.mesh);
+        if (!built)
+            return Fail(node.line, built.Err().text);
+        const MeshData& mesh = *built;
         for (std::uint32_t v = 0; v < mesh.VertexCount(); ++v) {
             FxVec3 p;
             FxTransformPoint(&p, {mesh.vertices[8 * v], mesh.vertices[8 * v + 1], mesh.vertices[8 * v + 2]}, world);
             m_min = {std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z)};
             m_max = {std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z)};
         }
-        std::uint32_t material = 0;
-        if (std::string reason_of_material; !Material(node.material, &material, reason_of_material))
-            return Fail(error, node.line, reason_of_material);
+        Result<std::uint32_t> material = Material(node.material);
+        if (!material)
+            return Fail(node.line, material.Err().text);
         std::string data(reinterpret_cast<const char*>(mesh.vertices.data()), mesh.vertices.size() * sizeof(float));
         data.append(reinterpret_cast<const char*>(mesh.indices.data()), mesh.indices.size() * 2);
         const std::uint32_t mesh_id = Next(FX_TAG_MESH);
         m_writer.AddTag(mesh_id, data, {mesh.VertexCount(), static_cast<std::uint32_t>(mesh.indices.size()), 1, 0});
         std::vector<std::uint32_t> children{mesh_id};
         Tracks(node, children);
-        children.push_back(material);
-        *id = Next(FX_TAG_OBJECT);
-        m_writer.AddContainer(*id, children);
-        return true;
+        children.push_back(*material);
+        const std::uint32_t id = Next(FX_TAG_OBJECT);
+        m_writer.AddContainer(id, children);
+        return id;
     }
 
-    // The material's container, written when first used.
-    bool Material(const std::string& name, std::uint32_t* id, std::string& error) {
-        if (auto found = m_materials.find(name); found != m_materials.end()) {
-            *id = found->second;
-            return true;
-        }
+    // The material's container id; the container is written when first used.
+    Result<std::uint32_t> Material(const std::string& name) {
+        if (auto found = m_materials.find(name); found != m_materials.end())
+            return found->second;
         const auto spec = std::find_if(m_source.materials.begin(), m_source.materials.end(),
                                        [&](const MaterialSpec& m) { return m.name == name; });
-        if (spec == m_source.materials.end()) {
-            error = "no material \"" + name + "\"";
-            return false;
-        }
+        if (spec == m_source.materials.end())
+            return Error{0, "no material \"" + name + "\""};
         FxMaterialColorTag colours{};
         std::copy(spec->ambient.begin(), spec->ambient.end(), colours.ambient);
         std::copy(spec->diffuse.begin(), spec->diffuse.end(), colours.diffuse);
@@ -277,17 +276,19 @@ private:
         Append(bytes, colours);
         m_writer.AddTag(colour_id, bytes);
         std::vector<std::uint32_t> children{colour_id};
-        if (!spec->image.empty() && !Image(spec->image, children, error))
-            return false;
-        *id = Next(FX_TAG_MATERIAL);
-        m_writer.AddContainer(*id, children);
-        m_materials[name] = *id;
-        return true;
+        if (!spec->image.empty()) {
+            if (Result<void> image = Image(spec->image, children); !image)
+                return image.Err();
+        }
+        const std::uint32_t id = Next(FX_TAG_MATERIAL);
+        m_writer.AddContainer(id, children);
+        m_materials[name] = id;
+        return id;
     }
 
     // The picture (and, for a replaceable one, the slot for the effect's crop of a
     // replacing video) added to a material's children.
-    bool Image(const std::string& name, std::vector<std::uint32_t>& children, std::string& error) {
+    Result<void> Image(const std::string& name, std::vector<std::uint32_t>& children) {
         ImageSpec placeholder;
         const ImageSpec* spec = nullptr;
         if (name == "video_a" || name == "video_b") {
@@ -297,10 +298,8 @@ private:
         } else {
             const auto found = std::find_if(m_source.images.begin(), m_source.images.end(),
                                             [&](const ImageSpec& i) { return i.name == name; });
-            if (found == m_source.images.end()) {
-                error = "no image \"" + name + "\"";
-                return false;
-            }
+            if (found == m_source.images.end())
+                return Error{0, "no image \"" + name + "\""};
             spec = &*found;
         }
         children.push_back(spec->id);
@@ -308,11 +307,9 @@ private:
         if (spec->replaceable)
             children.push_back(transform);
         if (!m_images.insert(spec->id).second)
-            return true;
-        if (FxTagType(spec->id) != FX_TAG_IMAGE || FxTagIndex(spec->id) == 0) {
-            error = "image \"" + name + "\" needs an id of type 4";
-            return false;
-        }
+            return {};
+        if (FxTagType(spec->id) != FX_TAG_IMAGE || FxTagIndex(spec->id) == 0)
+            return Error{0, "image \"" + name + "\" needs an id of type 4"};
         m_writer.AddTag(spec->id, Pixels(*spec),
                         {static_cast<std::uint32_t>(spec->width), static_cast<std::uint32_t>(spec->height), 0,
                          spec->replaceable ? 1u : 0u});
@@ -322,7 +319,7 @@ private:
             // Kind 2: no transform of its own; a video that replaces the picture brings its crop.
             m_writer.AddContainer(transform, {}, {0, 2, 0, 0});
         }
-        return true;
+        return {};
     }
 
     static std::string Pixels(const ImageSpec& image) {
@@ -361,8 +358,8 @@ private:
 
 }  // namespace
 
-bool BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer, std::string& error) {
-    return Builder(source, writer).Run(error);
+Result<void> BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer) {
+    return Builder(source, writer).Run();
 }
 
 }  // namespace zn::objectlib

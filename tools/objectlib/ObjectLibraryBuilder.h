@@ -17,8 +17,8 @@ namespace zn::objectlib {
 inline constexpr std::uint32_t kVideoAImageId = 0x00040001;
 inline constexpr std::uint32_t kVideoBImageId = 0x00040002;
 
-// false with a reason in error (an unknown material or picture, a top-level group with
-// tracks of its own, a repeated name or id, a mesh that cannot be built).
-bool BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer, std::string& error);
+// An error with the reason (an unknown material or picture, a top-level group with tracks
+// of its own, a repeated name or id, a mesh that cannot be built).
+Result<void> BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer);
 
 }  // namespace zn::objectlib

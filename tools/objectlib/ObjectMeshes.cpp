@@ -110,17 +110,15 @@ bool FaceFrame(const std::string& face, V3* right, V3* up) {
 
 }  // namespace
 
-bool BuildMesh(const MeshSpec& spec, MeshData& mesh, std::string& error) {
-    mesh = MeshData{};
+Result<MeshData> BuildMesh(const MeshSpec& spec) {
+    MeshData mesh;
     Builder b(mesh, {spec.at[0], spec.at[1], spec.at[2]});
     const std::vector<float>& a = spec.args;
     const std::array<float, 4> full{0.0f, 0.0f, 1.0f, 1.0f};
     if (spec.shape == "panel") {
         V3 right, up;
-        if (!FaceFrame(spec.face, &right, &up)) {
-            error = "unknown face \"" + spec.face + "\"";
-            return false;
-        }
+        if (!FaceFrame(spec.face, &right, &up))
+            return Error{0, "unknown face \"" + spec.face + "\""};
         b.Rect({0, 0, 0}, right, up, a[0], a[1], spec.uv);
     } else if (spec.shape == "box") {
         const float w = a[0], h = a[1], d = a[2];
@@ -170,11 +168,9 @@ bool BuildMesh(const MeshSpec& spec, MeshData& mesh, std::string& error) {
         }
         b.Rect({0.0f, -h / 2, 0.0f}, {1, 0, 0}, {0, 0, -1}, w, d, full);
     }
-    if (mesh.VertexCount() == 0 || mesh.VertexCount() > 65535) {
-        error = "the mesh has " + std::to_string(mesh.VertexCount()) + " vertices (1 to 65535)";
-        return false;
-    }
-    return true;
+    if (mesh.VertexCount() == 0 || mesh.VertexCount() > 65535)
+        return Error{0, "the mesh has " + std::to_string(mesh.VertexCount()) + " vertices (1 to 65535)"};
+    return mesh;
 }
 
 }  // namespace zn::objectlib

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "tools/objectlib/ObjectSource.h"
 
 namespace zn::objectlib {
@@ -19,7 +20,7 @@ struct MeshData {
     std::uint32_t VertexCount() const { return static_cast<std::uint32_t>(vertices.size() / 8); }
 };
 
-// false with a reason in error for an unknown face or a mesh beyond 65535 vertices.
-bool BuildMesh(const MeshSpec& spec, MeshData& mesh, std::string& error);
+// An error for an unknown face or a mesh beyond 65535 vertices.
+Result<MeshData> BuildMesh(const MeshSpec& spec);
 
 }  // namespace zn::objectlib

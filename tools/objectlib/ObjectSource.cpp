@@ -19,7 +19,9 @@ struct Line {
 };
 
 // Splits the text into statements of words; quoted texts keep their spaces.
-bool Tokenize(const std::string& text, std::vector<Line>& lines, std::string& error) {
+// A fault names its line number.
+Result<std::vector<Line>> Tokenize(const std::string& text) {
+    std::vector<Line> lines;
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -37,10 +39,8 @@ bool Tokenize(const std::string& text, std::vector<Line>& lines, std::string& er
                 break;
             } else if (c == '"') {
                 const std::size_t close = raw.find('"', i + 1);
-                if (close == std::string::npos) {
-                    error = std::to_string(number) + ": the text has no closing quote";
-                    return false;
-                }
+                if (close == std::string::npos)
+                    return Error{0, std::to_string(number) + ": the text has no closing quote"};
                 line.words.push_back(raw.substr(i + 1, close - i - 1));
                 line.quoted.push_back(true);
                 i = close + 1;
@@ -56,7 +56,7 @@ bool Tokenize(const std::string& text, std::vector<Line>& lines, std::string& er
         if (!line.words.empty())
             lines.push_back(std::move(line));
     }
-    return true;
+    return lines;
 }
 
 bool IsNumber(const std::string& word, float* value) {
@@ -76,7 +76,7 @@ public:
     Parser(std::vector<Line> lines, std::string file, LibrarySource& library)
         : m_lines(std::move(lines)), m_file(std::move(file)), m_library(library) {}
 
-    bool Run(std::string& error) {
+    Result<void> Run() {
         while (m_at < m_lines.size()) {
             const Line& line = m_lines[m_at];
             const std::string& head = line.words[0];
@@ -89,12 +89,10 @@ public:
                 ok = Group(line);
             else
                 Fail(line, "unknown statement \"" + head + "\"");
-            if (!ok) {
-                error = m_error;
-                return false;
-            }
+            if (!ok)
+                return Error{0, m_error};
         }
-        return true;
+        return {};
     }
 
 private:
@@ -348,13 +346,11 @@ private:
 
 }  // namespace
 
-bool ParseObjectSource(const std::string& text, const std::string& file, LibrarySource& library, std::string& error) {
-    std::vector<Line> lines;
-    if (!Tokenize(text, lines, error)) {
-        error = file + ":" + error;
-        return false;
-    }
-    return Parser(std::move(lines), file, library).Run(error);
+Result<void> ParseObjectSource(const std::string& text, const std::string& file, LibrarySource& library) {
+    Result<std::vector<Line>> lines = Tokenize(text);
+    if (!lines)
+        return Error{0, file + ":" + lines.Err().text};
+    return Parser(std::move(*lines), file, library).Run();
 }
 
 }  // namespace zn::objectlib

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace zn::objectlib {
 
 enum class TrackKind { Constant, Linear, Spline, Quaternion };
@@ -97,7 +99,7 @@ struct LibrarySource {
     std::vector<GroupSpec> groups;
 };
 
-// Adds what text declares; false with "file:line: reason" in error.
-bool ParseObjectSource(const std::string& text, const std::string& file, LibrarySource& library, std::string& error);
+// Adds what text declares; an error of "file:line: reason".
+Result<void> ParseObjectSource(const std::string& text, const std::string& file, LibrarySource& library);
 
 }  // namespace zn::objectlib

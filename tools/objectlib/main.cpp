@@ -17,19 +17,18 @@ int main(int argc, char** argv) {
     zn::objectlib::LibrarySource source;
     const int parsed = zn::tagwriter::ParseSources(
         argc, argv, "objectlib <output.KWO> <source>...",
-        [&](const std::string& text, const char* file, std::string& error) {
-            return zn::objectlib::ParseObjectSource(text, file, source, error);
-        });
+        [&](const std::string& text, const char* file) { return zn::objectlib::ParseObjectSource(text, file, source); });
     if (parsed != 0)
         return parsed;
     zn::tagwriter::TagFileWriter writer;
-    std::string error;
-    if (!zn::objectlib::BuildObjectLibrary(source, writer, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const zn::Result<void> built = zn::objectlib::BuildObjectLibrary(source, writer);
+    if (!built) {
+        std::fprintf(stderr, "%s\n", built.Err().text.c_str());
         return 1;
     }
-    if (!writer.Write(argv[1], error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    const zn::Result<void> written = writer.Write(argv[1]);
+    if (!written) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], written.Err().text.c_str());
         return 1;
     }
     return 0;

@@ -19,9 +19,9 @@ int ParseSources(int argc, char** argv, const char* usage, const SourceParser& p
         }
         std::stringstream text;
         text << in.rdbuf();
-        std::string error;
-        if (!parse(text.str(), argv[i], error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        const Result<void> parsed = parse(text.str(), argv[i]);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.Err().text.c_str());
             return 1;
         }
     }

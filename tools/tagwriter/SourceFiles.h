@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/Result.h"
+
 namespace zn::tagwriter {
 
-// text: the source's bytes; file: its name for messages; error: the parser's reason.
-using SourceParser = std::function<bool(const std::string& text, const char* file, std::string& error)>;
+// text: the source's bytes; file: its name for messages; the error is the parser's reason.
+using SourceParser = std::function<Result<void>(const std::string& text, const char* file)>;
 
 // 0 when every source was read and parsed; otherwise the usage (2) or the first fault
 // (1), printed to stderr.

@@ -36,7 +36,7 @@ void TagFileWriter::AddString(std::uint32_t id, std::uint16_t language, std::str
     m_strings.push_back(Text{id, language, std::move(text)});
 }
 
-bool TagFileWriter::Build(std::string& image, std::string& error) const {
+Result<std::string> TagFileWriter::Build() const {
     std::vector<const Tag*> order;
     for (const Tag& tag : m_tags)
         order.push_back(&tag);
@@ -52,16 +52,13 @@ bool TagFileWriter::Build(std::string& image, std::string& error) const {
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Tag& tag = *order[i];
         if (index_of(tag.id) != static_cast<long>(i)) {
-            error = "tag " + Hex(tag.id) + " is given twice";
-            return false;
+            return Error{0, "tag " + Hex(tag.id) + " is given twice"};
         }
         if (tag.id == 0 || FxTagType(tag.id) == kFxTagDeletedType) {
-            error = "tag id " + Hex(tag.id) + " is reserved";
-            return false;
+            return Error{0, "tag id " + Hex(tag.id) + " is reserved"};
         }
         if (tag.container != FxIsContainerTag(tag.id)) {
-            error = "tag " + Hex(tag.id) + (tag.container ? " is not of a container type" : " is of a container type");
-            return false;
+            return Error{0, "tag " + Hex(tag.id) + (tag.container ? " is not of a container type" : " is of a container type")};
         }
     }
 
@@ -72,12 +69,10 @@ bool TagFileWriter::Build(std::string& image, std::string& error) const {
     std::stable_sort(texts.begin(), texts.end(), [](const Text* a, const Text* b) { return a->id < b->id; });
     for (const Text* text : texts) {
         if (index_of(text->id) < 0) {
-            error = "a text names the missing tag " + Hex(text->id);
-            return false;
+            return Error{0, "a text names the missing tag " + Hex(text->id)};
         }
         if (text->text.size() > 0xFFFF - kFxTagStringOverhead || text->text.find('\0') != std::string::npos) {
-            error = "the text of tag " + Hex(text->id) + " is too long or holds a NUL";
-            return false;
+            return Error{0, "the text of tag " + Hex(text->id) + " is too long or holds a NUL"};
         }
         FxTagStringHeader head{text->id, static_cast<WORD>(text->text.size() + kFxTagStringOverhead), text->language};
         Put(strings, head);
@@ -97,8 +92,7 @@ bool TagFileWriter::Build(std::string& image, std::string& error) const {
             for (std::uint32_t child : tag->children) {
                 long index = index_of(child);
                 if (index < 0) {
-                    error = "container " + Hex(tag->id) + " lists the missing tag " + Hex(child);
-                    return false;
+                    return Error{0, "container " + Hex(tag->id) + " lists the missing tag " + Hex(child)};
                 }
                 Put(block, FxTagChild{child, static_cast<DWORD>(index)});
             }
@@ -119,29 +113,23 @@ bool TagFileWriter::Build(std::string& image, std::string& error) const {
     header.entry_count = static_cast<DWORD>(entries.size());
     header.data_offset = static_cast<DWORD>(sizeof(FxTagHeader) + entries.size() * sizeof(FxTagEntry));
     if (header.data_offset + running > 0xFFFFFFFFu) {
-        error = "the file would exceed 4 GiB";
-        return false;
+        return Error{0, "the file would exceed 4 GiB"};
     }
-    image.clear();
+    std::string image;
     Put(image, header);
     for (const FxTagEntry& entry : entries)
         Put(image, entry);
     image += strings;
     for (const std::string& block : blocks)
         image += block;
-    return true;
+    return image;
 }
 
-bool TagFileWriter::Write(const std::filesystem::path& path, std::string& error) const {
-    std::string image;
-    if (!Build(image, error))
-        return false;
-    auto written = zn::kernel::ReplaceFileAtomically(path, image);
-    if (!written) {
-        error = written.Err().text;
-        return false;
-    }
-    return true;
+Result<void> TagFileWriter::Write(const std::filesystem::path& path) const {
+    auto image = Build();
+    if (!image)
+        return image.Err();
+    return zn::kernel::ReplaceFileAtomically(path, *image);
 }
 
 }  // namespace zn::tagwriter

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace zn::tagwriter {
 
 class TagFileWriter {
@@ -24,11 +26,11 @@ public:
                       std::array<std::uint32_t, 4> attributes = {});
     void AddString(std::uint32_t id, std::uint16_t language, std::string text);
 
-    // The file's bytes; false with a message in error when a tag id repeats, a child or a
-    // string names no tag, a container is given data or a text is too long.
-    bool Build(std::string& image, std::string& error) const;
+    // The file's bytes; an error when a tag id repeats, a child or a string names no tag,
+    // a container is given data or a text is too long.
+    Result<std::string> Build() const;
     // Builds and writes the file through a new file renamed over path.
-    bool Write(const std::filesystem::path& path, std::string& error) const;
+    Result<void> Write(const std::filesystem::path& path) const;
 
 private:
     struct Tag {

@@ -64,8 +64,8 @@ protected:
     void SetUp() override {
         const fs::path library = m_host.DestDir() / "Artwork" / "Objects" / "3dObjectTransitions.KWO";
         fs::create_directories(library.parent_path());
-        std::string error;
-        ASSERT_TRUE(TexturesLibrary().Write(library, error)) << error;
+        const zn::Result<void> written = TexturesLibrary().Write(library);
+        ASSERT_TRUE(written) << written.Err().text;
         fs::create_directories(m_host.DestDir() / "Presets");
         // The preview's stage.
         fs::create_directory_symlink(zn::testing::DistDir() / "Stages", m_host.DestDir() / "Stages");

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 using namespace zn::scene::testing;
 
 std::string Image(const zn::tagwriter::TagFileWriter& writer) {
-    std::string image, error;
-    EXPECT_TRUE(writer.Build(image, error)) << error;
-    return image;
+    const zn::Result<std::string> image = writer.Build();
+    EXPECT_TRUE(image) << image.Err().text;
+    return image ? image.Value() : std::string();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -130,9 +130,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::string Image(const zn::tagwriter::TagFileWriter& w) {
-    std::string image, error;
-    EXPECT_TRUE(w.Build(image, error)) << error;
-    return image;
+    const zn::Result<std::string> image = w.Build();
+    EXPECT_TRUE(image) << image.Err().text;
+    return image ? image.Value() : std::string();
 }
 
 enum { kHolder, kPlaneA, kPlaneB, kFrames, kBackground };

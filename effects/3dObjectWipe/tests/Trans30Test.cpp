@@ -346,13 +346,14 @@ TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
     zn::tagwriter::TagFileWriter good;
     good.AddTag(0x000E0001, std::string(24, '\0'), {});
     good.AddContainer(0x80020001, {0x000E0001});
-    std::string image, error;
-    ASSERT_TRUE(good.Build(image, error)) << error;
+    zn::Result<std::string> built = good.Build();
+    ASSERT_TRUE(built) << built.Err().text;
+    const std::string image = std::move(*built);
     zn::tagwriter::TagFileWriter three;
     three.AddTag(0x000E0001, "abc", {});
     three.AddContainer(0x80020001, {0x000E0001});
-    std::string three_bytes;
-    ASSERT_TRUE(three.Build(three_bytes, error)) << error;
+    zn::Result<std::string> three_bytes = three.Build();
+    ASSERT_TRUE(three_bytes) << three_bytes.Err().text;
     // The directory's place (header bytes 8 to 11) pointed past the end of the file.
     std::string past = image;
     past[8] = past[9] = past[10] = static_cast<char>(0x7F);
@@ -360,8 +361,8 @@ TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
     zn::tagwriter::TagFileWriter self;
     self.AddTag(0x000E0001, std::string(24, '\0'), {});
     self.AddContainer(0x80020001, {0x000E0001, 0x80020001});
-    std::string looped;
-    ASSERT_TRUE(self.Build(looped, error)) << error;
+    zn::Result<std::string> looped = self.Build();
+    ASSERT_TRUE(looped) << looped.Err().text;
     struct Case {
         const char* name;
         std::string bytes;
@@ -369,8 +370,8 @@ TEST_F(Trans30RenderTest, HostileCustomFilesFailOrFallBack) {
     const Case cases[] = {
         {"cut short", image.substr(0, image.size() / 2)},
         {"a directory past the end", past},
-        {"a group containing itself", looped},
-        {"a 3-byte information tag", three_bytes},
+        {"a group containing itself", *looped},
+        {"a 3-byte information tag", *three_bytes},
         {"no group at all", std::string("KWOF") + std::string(60, '\0')},
     };
     for (const Case& c : cases) {

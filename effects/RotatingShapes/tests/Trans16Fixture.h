@@ -65,9 +65,9 @@ inline zn::tagwriter::TagFileWriter SplitLibrary(int width = 64, int height = 48
 }
 
 inline std::string Image(const zn::tagwriter::TagFileWriter& w) {
-    std::string image, error;
-    EXPECT_TRUE(w.Build(image, error)) << error;
-    return image;
+    const zn::Result<std::string> image = w.Build();
+    EXPECT_TRUE(image) << image.Err().text;
+    return image ? image.Value() : std::string();
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -332,8 +332,8 @@ class MatteItemTest : public AlphaLayerTest {
 protected:
     std::filesystem::path Write(const zn::tagwriter::TagFileWriter& writer) {
         const auto path = m_dir.Path() / "Mattes.KWO";
-        std::string error;
-        EXPECT_TRUE(writer.Write(path, error)) << error;
+        const zn::Result<void> written = writer.Write(path);
+        EXPECT_TRUE(written) << written.Err().text;
         return path;
     }
     // LoadFromTag of the first tag of the file; the recorded error in *error.

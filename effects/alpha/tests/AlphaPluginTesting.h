@@ -163,8 +163,8 @@ inline void WriteLibrary(const fs::path& path, const std::vector<MatteItem>& ite
         writer.AddString(id, 2052, "item " + std::to_string(i));
     }
     fs::create_directories(path.parent_path());
-    std::string error;
-    ASSERT_TRUE(writer.Write(path, error)) << error;
+    const zn::Result<void> written = writer.Write(path);
+    ASSERT_TRUE(written) << written.Err().text;
 }
 
 // A 24-bit bottom-up BMP with the classic 40-byte header, colour(x, y) as 0xRRGGBB.

@@ -164,9 +164,9 @@ TEST(AlphaPlugins, TwoItemsGiveTwoMidFrames) {
 std::string ValidLibraryImage() {
     zn::tagwriter::TagFileWriter writer;
     writer.AddTag(FxMakeTagId(15, 0), MatteRows(64, 48, [](int x, int) { return x * 4; }), {64, 48, 0, 0});
-    std::string image, error;
-    EXPECT_TRUE(writer.Build(image, error)) << error;
-    return image;
+    const zn::Result<std::string> image = writer.Build();
+    EXPECT_TRUE(image) << image.Err().text;
+    return image ? image.Value() : std::string();
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {

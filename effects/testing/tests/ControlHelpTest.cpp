@@ -90,11 +90,10 @@ public:
                 continue;
             std::ifstream in(line.substr(equals + 1), std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::string error;
             zn::helpc::HelpTopics& topics = m_files[line.substr(0, equals)];
-            EXPECT_TRUE(zn::helpc::ParseHelpSource(text, line.substr(equals + 1), topics, error,
-                                                   {zn::testing::SourceDir()}))
-                << error;
+            const zn::Result<void> parsed =
+                zn::helpc::ParseHelpSource(text, line.substr(equals + 1), topics, {zn::testing::SourceDir()});
+            EXPECT_TRUE(parsed) << parsed.Err().text;
         }
     }
 

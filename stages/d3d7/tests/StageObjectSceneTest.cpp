@@ -147,8 +147,8 @@ protected:
 TEST_F(StageObjectSceneTest, FlatLibraryMatchesItsModel) {
     zn::testing::ScopedTempDir dir;
     const auto path = dir.Path() / "Flat.KWO";
-    std::string error;
-    ASSERT_TRUE(fixture::FlatLibrary().Write(path, error)) << error;
+    const zn::Result<void> written = fixture::FlatLibrary().Write(path);
+    ASSERT_TRUE(written) << written.Err().text;
     m_group.Assign(FxLoadObjectGroup(path.string().c_str(), fixture::kTop, nullptr, nullptr));
     ASSERT_TRUE(m_group);
 

@@ -31,19 +31,19 @@ TEST(HelpSourceTest, BadSourcesAreRefusedWithTheirLine) {
     };
     for (const Case& c : cases) {
         HelpTopics topics;
-        std::string error;
-        EXPECT_FALSE(ParseHelpSource(c.text, "t.txt", topics, error)) << c.name;
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+        const zn::Result<void> parsed = ParseHelpSource(c.text, "t.txt", topics);
+        EXPECT_FALSE(parsed) << c.name;
+        EXPECT_EQ(parsed.Err().text.rfind(c.error, 0), 0u) << c.name << ": " << parsed.Err().text;
     }
 }
 
 TEST(HelpSourceTest, PlainTextAndRtfBodies) {
     HelpTopics topics;
-    std::string error;
-    ASSERT_TRUE(ParseHelpSource("@1\nfirst {line} \\ here\nsame paragraph\n\nnext 确定\n@65535 rtf\n{\\b bold}\n"
-                                "@2 rtf\n{\\b 确定}\\par\n",
-                                "t.txt", topics, error))
-        << error;
+    const zn::Result<void> parsed =
+        ParseHelpSource("@1\nfirst {line} \\ here\nsame paragraph\n\nnext 确定\n@65535 rtf\n{\\b bold}\n"
+                        "@2 rtf\n{\\b 确定}\\par\n",
+                        "t.txt", topics);
+    ASSERT_TRUE(parsed) << parsed.Err().text;
     EXPECT_EQ(topics.bodies.at(1), "first \\{line\\} \\\\ here same paragraph\\par next \\u30830?\\u23450?");
     EXPECT_EQ(topics.bodies.at(65535), "{\\b bold}");
     // RTF bodies keep their control words; their characters beyond ASCII are escaped too.
@@ -67,10 +67,10 @@ TEST(HelpSourceTest, TopicsNamedByTheirIdsHeader) {
     const std::vector<std::filesystem::path> dirs = {dir.Path() / "top", dir.Path() / "src"};
 
     HelpTopics topics;
-    std::string error;
-    ASSERT_TRUE(ParseHelpSource("#include \"../Ids.h\"\n\n@IDC_ONE\none\n@IDC_RUN + 1\ny\n@IDC_ALIAS rtf\n{\\b a}\n@7\nn\n",
-                                file, topics, error, dirs))
-        << error;
+    const zn::Result<void> parsed =
+        ParseHelpSource("#include \"../Ids.h\"\n\n@IDC_ONE\none\n@IDC_RUN + 1\ny\n@IDC_ALIAS rtf\n{\\b a}\n@7\nn\n",
+                        file, topics, dirs);
+    ASSERT_TRUE(parsed) << parsed.Err().text;
     EXPECT_EQ(topics.bodies.size(), 4u);
     for (int id : {1005, 1087, 32, 7})
         EXPECT_EQ(topics.bodies.count(id), 1u) << id;
@@ -88,9 +88,9 @@ TEST(HelpSourceTest, TopicsNamedByTheirIdsHeader) {
     };
     for (const auto& c : bad) {
         HelpTopics t;
-        std::string e;
-        EXPECT_FALSE(ParseHelpSource(c.text, file, t, e, dirs)) << c.text;
-        EXPECT_NE(e.find(c.error), std::string::npos) << c.text << ": " << e;
+        const zn::Result<void> parsed = ParseHelpSource(c.text, file, t, dirs);
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_NE(parsed.Err().text.find(c.error), std::string::npos) << c.text << ": " << parsed.Err().text;
     }
 }
 
@@ -109,8 +109,8 @@ TEST(HelpSourceTest, InstalledTopicsAreSevenBit) {
         ASSERT_TRUE(in) << line;
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         HelpTopics topics;
-        std::string error;
-        ASSERT_TRUE(ParseHelpSource(text, line, topics, error, {zn::testing::SourceDir()})) << error;
+        const zn::Result<void> parsed = ParseHelpSource(text, line, topics, {zn::testing::SourceDir()});
+        ASSERT_TRUE(parsed) << parsed.Err().text;
         for (const auto& [topic, body] : topics.bodies) {
             const auto high = std::find_if(body.begin(), body.end(), [](char c) { return (c & 0x80) != 0; });
             EXPECT_EQ(high, body.end()) << line << " topic " << topic << " at byte " << (high - body.begin());

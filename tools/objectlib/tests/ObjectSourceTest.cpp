@@ -22,9 +22,9 @@ constexpr const char* kMaterials =
     "image pic 0x00040010 4 4 checker 1 0 0 0 0 1 2 replaceable \"图.bmp\" \"Pic.bmp\"\n"
     "material lit diffuse 1 1 1 image pic\n";
 
-bool Parse(const std::string& text, std::string& error) {
+zn::Result<void> Parse(const std::string& text) {
     LibrarySource source;
-    return ParseObjectSource(text, "cube.txt", source, error);
+    return ParseObjectSource(text, "cube.txt", source);
 }
 
 TEST(ObjectSourceTest, FaultsNameTheFileAndLine) {
@@ -50,9 +50,9 @@ TEST(ObjectSourceTest, FaultsNameTheFileAndLine) {
         {"image x 0x00040009 4 4 solid 1 1 1 replaceable \"only one\n", "cube.txt:1: the text has no closing quote"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Parse(c.text, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        const zn::Result<void> parsed = Parse(c.text);
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.Err().text, c.error) << c.text;
     }
 }
 
@@ -70,11 +70,12 @@ TEST(ObjectSourceTest, BuilderRefusesWhatTheEffectCannotUse) {
     };
     for (const Case& c : cases) {
         LibrarySource source;
-        std::string error;
-        ASSERT_TRUE(ParseObjectSource(std::string(kMaterials) + c.text, "x.txt", source, error)) << error;
+        const zn::Result<void> parsed = ParseObjectSource(std::string(kMaterials) + c.text, "x.txt", source);
+        ASSERT_TRUE(parsed) << parsed.Err().text;
         zn::tagwriter::TagFileWriter writer;
-        EXPECT_FALSE(BuildObjectLibrary(source, writer, error)) << c.text;
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const zn::Result<void> built = BuildObjectLibrary(source, writer);
+        EXPECT_FALSE(built) << c.text;
+        EXPECT_NE(built.Err().text.find(c.error), std::string::npos) << built.Err().text;
     }
 }
 
@@ -98,13 +99,15 @@ TEST(ObjectSourceTest, SoundSourceBecomesTheLoadersTags) {
                              "  }\n"
                              "}\n";
     LibrarySource source;
-    std::string error;
-    ASSERT_TRUE(ParseObjectSource(text, "x.txt", source, error)) << error;
+    const zn::Result<void> parsed = ParseObjectSource(text, "x.txt", source);
+    ASSERT_TRUE(parsed) << parsed.Err().text;
     zn::tagwriter::TagFileWriter writer;
-    ASSERT_TRUE(BuildObjectLibrary(source, writer, error)) << error;
+    const zn::Result<void> built = BuildObjectLibrary(source, writer);
+    ASSERT_TRUE(built) << built.Err().text;
     zn::testing::ScopedTempDir dir;
     const std::string path = (dir.Path() / "lib.KWO").string();
-    ASSERT_TRUE(writer.Write(path, error)) << error;
+    const zn::Result<void> written = writer.Write(path);
+    ASSERT_TRUE(written) << written.Err().text;
 
     CFxTagFile file;
     ASSERT_TRUE(file.Open(path.c_str(), FALSE));
