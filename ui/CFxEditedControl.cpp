@@ -17,6 +17,9 @@ LRESULT CFxEditedControl::OnDialogMessage(FxSettingsView* view, HWND dialog, UIN
         }
         if (LOWORD(wparam) == FX_CMD_DEFAULT && m_edit && reinterpret_cast<HWND>(lparam) == m_edit)
             return OnEnterKey(view, dialog);
+        // Enter on the control itself (a slider) is not taken: the dialog's default button acts.
+        if (LOWORD(wparam) == FX_CMD_DEFAULT && m_control_window && reinterpret_cast<HWND>(lparam) == m_control_window)
+            return 0;
         break;
     case WM_DESTROY:
         StopCommitTimer(dialog);

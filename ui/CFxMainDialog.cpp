@@ -311,5 +311,11 @@ LRESULT CFxMainDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPAR
         if (!answer && m_side_page)
             answer = m_side_page->DialogProc(m_side_page->GetWindow(), message, wparam, lparam);
     }
+    // Enter that no control took presses OK, the dialog's default button.
+    if (!answer && message == WM_COMMAND && LOWORD(wparam) == FX_CMD_DEFAULT && dialog) {
+        HWND ok = GetDlgItem(dialog, FX_ID_PAGE_OK);
+        if (ok && IsWindowVisible(ok) && IsWindowEnabled(ok))
+            return SendMessage(dialog, WM_COMMAND, MAKEWPARAM(FX_ID_PAGE_OK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    }
     return answer;
 }

@@ -127,4 +127,5 @@ LRESULT CFxParamControl::NotifyOwner(FxSettingsView*, HWND, LPARAM lparam) {
     return m_decl.owner->DialogProc(m_decl.owner->GetWindow(), m_decl.notify_message, m_decl.notify_code, lparam);
 }
 
-int CFxParamControl::OnEnterKey(FxSettingsView*, HWND) { return 1; }
+// Nothing to take by default: the dialog's default button acts.
+int CFxParamControl::OnEnterKey(FxSettingsView*, HWND) { return 0; }

@@ -111,6 +111,24 @@ TEST_F(MainDialogTest, WithoutPreviewTheControllerHearsChangesOkCancelAndTheEnd)
     }
 }
 
+// Enter where no control takes it presses OK, the dialog's default button.
+TEST_F(MainDialogTest, EnterPressesOk) {
+    m_controller.m_no_preview = true;
+    FxDialogContext context = Context(0);
+    CFxMainDialog* dialog = m_controller.BuildConfigDialog(&context);
+    zn::user::SetDialogScript([](HWND window) {
+        HWND tabs = GetWindow(window, GW_CHILD);
+        for (char name[32] = {}; tabs && (GetClassName(tabs, name, sizeof name), std::strcmp(name, "SysTabControl32"));)
+            tabs = GetWindow(tabs, GW_HWNDNEXT);
+        ASSERT_NE(tabs, nullptr);
+        SetFocus(tabs);
+        zn::user::InjectKey(VK_RETURN);
+        zn::user::InjectKey(VK_ESCAPE);  // cancels if Enter did nothing
+    });
+    EXPECT_EQ(dialog->RunModal(nullptr), 1);
+    dialog->DeleteThis();
+}
+
 TEST_F(MainDialogTest, ATabContainerWithASettingsOffsetKeepsItsIndexInTheSettings) {
     constexpr std::uint32_t kOffset = 8;
     FxSettingsView view;
