@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/base/EdgeGuard.h"
 #include "platform/gdi/Gdi.h"
@@ -11,7 +12,10 @@
 namespace zn::gdi {
 
 ObjectTable& ObjectTable::Instance() {
-    static ObjectTable* table = new ObjectTable;  // outlives every static destructor that may free handles
+    // Outlives every static destructor that may free handles; kept in static storage (its
+    // constructor allocates nothing), so the first call cannot throw.
+    alignas(ObjectTable) static unsigned char storage[sizeof(ObjectTable)];
+    static ObjectTable* table = new (storage) ObjectTable;
     return *table;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/kernel/HandleTable.h"
 
+#include <new>
+
 #include "platform/kernel/WinError.h"
 
 namespace zn::kernel {
@@ -11,8 +13,10 @@ DWORD KernelObject::Wait(DWORD) {
 
 HandleTable& HandleTable::Instance() {
     // Never destroyed: threads and static destructors of other libraries may still close
-    // handles while the process exits.
-    static HandleTable* table = new HandleTable;
+    // handles while the process exits. Kept in static storage (its constructor allocates
+    // nothing), so the first call cannot throw.
+    alignas(HandleTable) static unsigned char storage[sizeof(HandleTable)];
+    static HandleTable* table = new (storage) HandleTable;
     return *table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace zn::registry {
@@ -16,7 +17,10 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable* table = new HandleTable;  // never destroyed: handles may be closed at exit
+    // Never destroyed: handles may be closed at exit. Kept in static storage (its constructor
+    // allocates nothing), so the first call cannot throw.
+    alignas(HandleTable) static unsigned char storage[sizeof(HandleTable)];
+    static HandleTable* table = new (storage) HandleTable;
     return *table;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string_view>
 
 #include "platform/base/AsciiCase.h"
@@ -76,8 +77,10 @@ ResourceKey MakeKey(LPCSTR name_or_id) {
 
 ResourceRegistry& ResourceRegistry::Instance() {
     // Never destroyed: modules unregister from their own destructors at exit, in an order
-    // that is not ours to choose.
-    static ResourceRegistry* registry = new ResourceRegistry;
+    // that is not ours to choose. Kept in static storage (its constructor allocates nothing),
+    // so the first call cannot throw.
+    alignas(ResourceRegistry) static unsigned char storage[sizeof(ResourceRegistry)];
+    static ResourceRegistry* registry = new (storage) ResourceRegistry;
     return *registry;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/user/WindowSystem.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/base/Utf8.h"
 #include "platform/kernel/Thread.h"
@@ -10,8 +11,10 @@
 namespace zn::user {
 
 WindowSystem& WindowSystem::Get() {
-    // Never destroyed: windows of libraries unloaded at exit may still be torn down.
-    static WindowSystem* instance = new WindowSystem();
+    // Never destroyed: windows of libraries unloaded at exit may still be torn down. Kept in
+    // static storage (its constructor allocates nothing), so the first call cannot throw.
+    alignas(WindowSystem) static unsigned char storage[sizeof(WindowSystem)];
+    static WindowSystem* instance = new (storage) WindowSystem();
     return *instance;
 }
 
