@@ -162,4 +162,13 @@ void FxReseal(std::vector<std::uint8_t>& block) {
     CFxCommonClient::StoreChecksum(block.data(), static_cast<DWORD>(block.size()), &header->checksum);
 }
 
+std::vector<std::string> FxInstalledModules() {
+    std::vector<std::string> modules;
+    for (const fs::directory_entry& entry : fs::directory_iterator(zn::testing::DistDir() / "Modules"))
+        if (entry.path().extension() == ".so")
+            modules.push_back(entry.path().stem().string());
+    std::sort(modules.begin(), modules.end());
+    return modules;
+}
+
 }  // namespace zn::effects::testing

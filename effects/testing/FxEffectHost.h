@@ -88,6 +88,9 @@ private:
 // The header's checksum renewed after an edit of the block, as anyone can.
 void FxReseal(std::vector<std::uint8_t>& block);
 
+// The names of the plug-ins installed in build/dist/Modules ("trans01", ...), sorted.
+std::vector<std::string> FxInstalledModules();
+
 template <typename Params>
 Params& FxParamsOf(std::vector<std::uint8_t>& block) {
     return *reinterpret_cast<Params*>(block.data() + kFxSettingsHeaderSize);

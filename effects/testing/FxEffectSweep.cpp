@@ -280,7 +280,7 @@ void FxSweepPages(const FxSweepPlugin& plugin) {
         plugin.page_block(block);
         FxReseal(block);
     }
-    const FxPageReport report = FxVisitPages(host, block, {Screens(plugin), plugin.page_script});
+    const FxPageReport report = FxVisitPages(host, block, {Screens(plugin), plugin.page_script, {}});
     ASSERT_TRUE(report.ran);
     EXPECT_TRUE(report.help_open) << "no help file for " << host.Info().internal_name;
     EXPECT_FALSE(report.pages.empty());

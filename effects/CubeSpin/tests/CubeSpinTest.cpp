@@ -128,8 +128,9 @@ TEST(Trans20Tables, ShufflesMoveEveryBoxAwayFromItsCellAndItsNeighbours) {
                     for (int n = 0; n < length; ++n) {
                         seen.insert(at(k, n));
                         EXPECT_NE(at(k, n), n) << "line " << k;
-                        if (k > 0)
+                        if (k > 0) {
                             EXPECT_NE(at(k, n), at(k - 1, n)) << "line " << k;
+                        }
                     }
                     EXPECT_EQ(seen.size(), static_cast<std::size_t>(length));
                     EXPECT_EQ(*seen.begin(), 0);
@@ -149,8 +150,9 @@ TEST(Trans20Tables, ThreeAcrossGivesTheTwoCyclicShifts) {
     for (int i = 0; i < 5; ++i) {
         const std::array<int, 3> row{s.landing[0][i], s.landing[1][i], s.landing[2][i]};
         EXPECT_TRUE(row == one || row == two) << "row " << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(row[0], s.landing[0][i - 1]) << "row " << i;
+        }
     }
 }
 

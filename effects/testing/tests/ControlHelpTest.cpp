@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,7 +30,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zn::effects::testing;
 
 using Roles = std::map<int, std::string>;  // control id -> role
@@ -228,12 +226,8 @@ private:
 
 TEST(ControlHelpTest, EveryControlOfEveryInstalledDialogHasATopicThatNamesIt) {
     const InstalledTopics topics;
-    int modules = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(zn::testing::DistDir() / "Modules")) {
-        if (entry.path().extension() != ".so")
-            continue;
-        ++modules;
-        const std::string module = entry.path().stem().string();
+    const std::vector<std::string> modules = FxInstalledModules();
+    for (const std::string& module : modules) {
         FxEffectHost host(module);
         FxSweepPlugin plugin;
         plugin.module = module;
@@ -257,7 +251,7 @@ TEST(ControlHelpTest, EveryControlOfEveryInstalledDialogHasATopicThatNamesIt) {
         EXPECT_TRUE(tab_help) << module << ": F1 on the tab control shows no help";
         EXPECT_GE(walk.Checked(), 10) << module;
     }
-    EXPECT_GE(modules, 30);
+    EXPECT_GE(modules.size(), 30u);
 }
 
 }  // namespace

@@ -37,12 +37,8 @@ TEST(FxPageCheck, ReportsAControlItsTemplateLacksAndAControlWithoutHelp) {
 
 // The shared check over every installed plug-in, its dialog opened on its defaults.
 TEST(FxPageCheck, EveryInstalledPluginHasItsControlsAndTheirHelp) {
-    int modules = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(zn::testing::DistDir() / "Modules")) {
-        if (entry.path().extension() != ".so")
-            continue;
-        ++modules;
-        const std::string module = entry.path().stem().string();
+    const std::vector<std::string> modules = FxInstalledModules();
+    for (const std::string& module : modules) {
         SCOPED_TRACE(module);
         FxEffectHost host(module);
         FxSweepPlugin plugin;
@@ -55,7 +51,7 @@ TEST(FxPageCheck, EveryInstalledPluginHasItsControlsAndTheirHelp) {
         EXPECT_EQ(report.missing_controls, std::vector<unsigned>{});
         EXPECT_EQ(report.missing_topics, std::vector<unsigned>{});
     }
-    EXPECT_GE(modules, 7);
+    EXPECT_GE(modules.size(), 7u);
 }
 
 // A block of a 40-byte record: its head, floats at 4..15, an enum at 16, a text at 20..35.
