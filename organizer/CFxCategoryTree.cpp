@@ -63,7 +63,9 @@ int CFxCategoryTree::Init(HWND dialog) {
         return 0;
     SendMessage(control, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
     Build(TVI_ROOT, "");
+    m_restoring = true;
     Select(Next(nullptr, TVGN_ROOT));
+    m_restoring = false;
     return 1;
 }
 
@@ -185,8 +187,11 @@ void CFxCategoryTree::OnSelectionChanged(HTREEITEM item) {
     m_selected = item;
     m_path = item ? PathOf(item) : std::string();
     m_user_category = GetKind(item) == FX_CATEGORY_USER;
-    if (item)
+    if (item) {
         m_panes->GetList().Fill(m_path);
+        if (!m_restoring)
+            m_panes->GetList().TakeCategoryEffect();
+    }
     m_panes->UpdateButtons();
     m_panes->UpdateTexts();
 }
@@ -342,10 +347,12 @@ void CFxCategoryTree::RestoreSelection() {
     const std::string stored(record->category, strnlen(record->category, sizeof(record->category)));
     m_path = stored;
     if (HTREEITEM item = FindPath(stored)) {
+        m_restoring = true;
         if (item == m_selected)
             OnSelectionChanged(item);  // the list is filled again all the same
         else
             Select(item);
+        m_restoring = false;
     }
 }
 
@@ -390,9 +397,8 @@ int CFxCategoryTree::CopyCategory(HTREEITEM item, HTREEITEM target) { return ite
 void CFxCategoryTree::StartDrag(HTREEITEM item, bool right_button) {
     if (!item || m_editing)
         return;
+    // Factory categories are only copied: with the left button nothing takes them.
     const bool factory = GetKind(item) == FX_CATEGORY_FACTORY;
-    if (factory && !right_button)
-        return;  // factory categories are only copied
     UINT flags = right_button ? FX_DRAG_RIGHT_BUTTON : 0;
     if (factory)
         flags |= FX_DRAG_NO_MOVE;
@@ -499,7 +505,7 @@ void CFxCategoryTree::OnDrag(WPARAM event, CFxDragTracker& tracker) {
         target = ItemAt(tracker.GetPoint(), &flags);
         if (!(flags & (TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT)))
             target = nullptr;
-        accepted = target && target != m_selected;
+        accepted = target && target != m_selected && tracker.CanDrop();
     }
     if (event == FX_DRAG_HOVER) {
         highlight(accepted ? target : nullptr);

@@ -135,5 +135,7 @@ private:
     bool m_editing = false;
     bool m_user_category = false;
     bool m_first_selection = true;
+    // The tree's own selections (its first item, the stored category) keep the record.
+    bool m_restoring = false;
     LRESULT m_previous_default = 0;
 };

@@ -53,6 +53,8 @@ public:
     const void* GetData() const { return m_data; }
     UINT GetFlags() const { return m_flags; }
     bool IsRightButton() const { return (m_flags & FX_DRAG_RIGHT_BUTTON) != 0; }
+    // A left drop moves: a drag that may not move drops only with the right button.
+    bool CanDrop() const { return IsRightButton() || !(m_flags & FX_DRAG_NO_MOVE); }
     // The last cursor position (screen).
     POINT GetPoint() const { return m_point; }
     HWND GetSource() const { return m_source; }

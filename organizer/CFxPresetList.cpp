@@ -10,6 +10,7 @@
 #include "platform/res/Resources.h"
 #include "organizer/CFxCategoryTree.h"
 #include "organizer/FxOrganizerIds.h"
+#include "platform/base/AsciiCase.h"
 #include "ui/CFxPreview.h"
 
 namespace {
@@ -269,6 +270,31 @@ void CFxPresetList::Fill(const std::string& category) {
     // The unsaved item at the end is selected, but the list shows the category's first presets.
     SelectItem(m_unsaved_index, false);
     SendMessage(m_hwnd, LVM_ENSUREVISIBLE, 0, FALSE);
+}
+
+void CFxPresetList::TakeCategoryEffect() {
+    FxPresetRecord* record = m_panes->GetRecord();
+    if (!record || record->capacity < kFxPresetHeaderSize)
+        return;
+    const std::string current(FxPresetModuleName(*record));
+    CFxPresetLibrary& library = m_panes->GetLibrary();
+    std::vector<std::uint8_t> scratch(record->capacity), taken;
+    auto* read = reinterpret_cast<FxPresetRecord*>(scratch.data());
+    read->capacity = record->capacity;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (GetItemKind(i) == FX_ITEM_UNSAVED ||
+            !library.ReadPresetFile(m_category.c_str(), GetItemText(i).c_str(), read, 1))
+            continue;
+        if (zn::EqualsNoCase(FxPresetModuleName(*read), current))
+            return;  // the category holds the current effect: its settings stay
+        if (taken.empty())
+            taken = scratch;
+    }
+    if (taken.empty())
+        return;
+    Preview(FX_PREVIEW_CLOSE);
+    std::memcpy(record, taken.data(), taken.size());
+    ReloadPreview();
 }
 
 void CFxPresetList::ShowUnsaved(bool show) {
@@ -585,15 +611,19 @@ void CFxPresetList::ShowContextMenu() {
 }
 
 void CFxPresetList::StartDrag(int index, bool right_button) {
-    if (index < 0 || index != GetSelectedIndex() || m_editing)
+    if (index < 0 || m_editing)
         return;
+    // The press selects the item it drags; a preset that cannot be loaded is not dragged.
+    if (index != GetSelectedIndex()) {
+        SelectItem(index, false);
+        if (index != GetSelectedIndex())
+            return;
+    }
     const int kind = GetItemKind(index);
     UINT flags = right_button ? FX_DRAG_RIGHT_BUTTON : 0;
-    if (kind == FX_ITEM_FACTORY) {
-        if (!right_button)
-            return;  // factory presets are only copied
+    // Factory presets are only copied: with the left button nothing takes them.
+    if (kind == FX_ITEM_FACTORY)
         flags |= FX_DRAG_NO_MOVE;
-    }
     if (right_button && IsUnsavedShown())
         flags |= FX_DRAG_NO_MOVE;
     m_drag_name = GetItemText(index);
@@ -606,7 +636,8 @@ void CFxPresetList::OnDrag(WPARAM event, CFxDragTracker& tracker) {
     CFxCategoryTree& tree = m_panes->GetTree();
     bool accepted = false;
     if (tracker.GetKind() == FX_DRAG_PRESET) {
-        accepted = true;
+        // Only a right drop does something here (the copy of the drop menu).
+        accepted = tracker.IsRightButton();
     } else if (tracker.GetKind() == FX_DRAG_CATEGORY) {
         // Into the selected category, by the tree's own rules.
         HTREEITEM dragged = static_cast<HTREEITEM>(const_cast<void*>(tracker.GetData()));

@@ -59,6 +59,10 @@ public:
 
     // The presets of category ('\' between names), the unsaved item selected.
     void Fill(const std::string& category);
+    // A category the user chose: when none of its presets is of the record's effect, the
+    // record takes the settings of its first preset of another effect (still unsaved), so
+    // the preview and the effect's name show what the category holds.
+    void TakeCategoryEffect();
     // The selected preset into the record (kinds 4, 5) or the unsaved item noted (7).
     int LoadPreset(int kind);
     void Save();

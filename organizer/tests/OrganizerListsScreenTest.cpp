@@ -1,7 +1,9 @@
-// The preset list's drag onto the category tree with real X input: the panes on an Xvfb
-// of this test's own, a right-button drag made with xdotool, read back with import.
+// The category tree and the preset list with real X input: the panes on an Xvfb of this
+// test's own, clicks and drags made with xdotool, read back with import, the files and the
+// lines the panes print after each change.
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -15,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zn::user::testing::Child;
+using zn::user::testing::CurrentCursor;
 using zn::user::testing::EnvironmentWith;
+using zn::user::testing::ServerCursor;
 using zn::user::testing::XServer;
 
 std::vector<long> Numbers(const std::string& line) {
@@ -90,6 +94,136 @@ TEST_F(OrganizerListsScreenTest, RightDragOfAPresetOntoACategoryCopiesItUnderRea
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(library.GetRoot() / "常用-1" / "mine.FBP"));
     EXPECT_EQ(ReadBytes(copy), ReadBytes(library.GetRoot() / "常用-1" / "mine.FBP"));
+
+    xdo({"key", "Escape"});
+    EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
+}
+
+std::string Shape(const std::optional<ServerCursor>& c) {
+    return c ? std::to_string(c->width) + "x" + std::to_string(c->height) + " hot " + std::to_string(c->hot_x) + "," +
+                   std::to_string(c->hot_y)
+             : "none";
+}
+
+int PresetFiles(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        n += entry.path().extension() == ".FBP" ? 1 : 0;
+    return n;
+}
+
+// Browsing two effects' presets as a user does: a category click shows the category's first
+// presets and gives the record the category's effect; a press and drag on a preset that is
+// not selected moves it; a left drag of a factory preset shows the "no" cursor wherever it
+// goes and drops nothing.
+TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAnyPreset) {
+    std::string why;
+    auto server = XServer::Start(1024, 768, &why);
+    if (!server)
+        GTEST_SKIP() << why;
+    Install("Alpha");
+    Install("Gamma");
+    CFxPresetLibrary library;
+    library.Init(this);
+    ASSERT_EQ(library.Generate(nullptr), 1);
+    ASSERT_TRUE(m_host.Load("Alpha"));
+    FxPresetRecord* record = NewRecord(40960);
+    ASSERT_EQ(m_host.GetDefaults(record), 1);
+    record->kind = FX_PRESET_USER;
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(library.SavePreset(record, "常用-1", ("p" + std::to_string(100 + i)).c_str(), 1), 1);
+    m_host.Unload();
+    const fs::path root = library.GetRoot();
+
+    Child fixture({ZN_ORGANIZER_SCREEN_FIXTURE, "常用-1", "p100", "常用-2", "Tests\\Gamma", "常用-1"},
+                  EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
+    ASSERT_TRUE(fixture.Started());
+    const auto box = Numbers(fixture.WaitFor("box ", 20s));
+    const auto target = Numbers(fixture.WaitFor("target "));
+    const auto gamma = Numbers(fixture.WaitFor("item "));
+    const auto common = Numbers(fixture.WaitFor("item "));
+    const auto cells = Numbers(fixture.WaitFor("cells "));
+    ASSERT_FALSE(fixture.WaitFor("window ", 20s).empty()) << fixture.Errors();
+    ASSERT_EQ(box.size(), 4u);
+    ASSERT_EQ(target.size(), 2u);
+    ASSERT_EQ(gamma.size(), 2u);
+    ASSERT_EQ(common.size(), 2u);
+    ASSERT_EQ(cells.size(), 4u);
+
+    const fs::path screens = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(screens);
+    const std::string crop = std::to_string(box[2] - box[0]) + "x" + std::to_string(box[3] - box[1]) + "+" +
+                             std::to_string(box[0]) + "+" + std::to_string(box[1]);
+    auto shot = [&](const std::string& name) {
+        return server->Run({"import", "-window", "root", "-crop", crop, (screens / name).string()});
+    };
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return server->Run(args);
+    };
+    auto at = [](long v) { return std::to_string(v); };
+    auto click = [&](const std::vector<long>& p) {
+        fixture.Pending();
+        return xdo({"mousemove", at(p[0]), at(p[1]), "sleep", "0.2", "click", "1", "sleep", "0.3"});
+    };
+    // A left press at from, moved in steps to to; cursor_on_the_way is read half-way.
+    std::optional<ServerCursor> on_the_way, at_target;
+    auto drag = [&](long fx, long fy, long tx, long ty) {
+        ASSERT_EQ(xdo({"mousemove", at(fx), at(fy), "sleep", "0.3", "mousedown", "1"}), 0);
+        for (int step = 1; step <= 8; ++step) {
+            ASSERT_EQ(xdo({"mousemove", at(fx + (tx - fx) * step / 8), at(fy + (ty - fy) * step / 8), "sleep", "0.05"}),
+                      0);
+            if (step == 1) {
+                std::this_thread::sleep_for(300ms);
+                on_the_way = CurrentCursor(server->Display());
+            }
+        }
+        ASSERT_EQ(xdo({"mousemove", at(tx), at(ty), "sleep", "0.4"}), 0);
+        at_target = CurrentCursor(server->Display());
+        ASSERT_EQ(xdo({"mouseup", "1", "sleep", "0.5"}), 0);
+    };
+
+    // The pointer at rest over the list.
+    ASSERT_EQ(xdo({"mousemove", at(cells[0] + 40), at(cells[1] + 40), "sleep", "0.4"}), 0);
+    const auto arrow = CurrentCursor(server->Display());
+    ASSERT_TRUE(arrow);
+
+    // A category of the other effect: its effect, the list at its top.
+    ASSERT_EQ(click(gamma), 0);
+    EXPECT_FALSE(fixture.WaitFor("texts Gamma top 0 ", 10s).empty()) << "the record keeps the previous effect";
+    EXPECT_EQ(shot("category-of-another-effect.png"), 0);
+    // Back to the 40 presets of the first effect: their first ones shown, the unsaved item
+    // at the end selected.
+    ASSERT_EQ(click(common), 0);
+    EXPECT_FALSE(fixture.WaitFor("texts Alpha top 0 selected 40", 10s).empty());
+
+    // A press and drag on the second preset, not selected: it moves into the target.
+    drag(cells[2], cells[3], target[0], target[1]);
+    const auto accepted = at_target;
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         !fs::exists(root / "常用-2" / "p101.FBP") && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(fs::exists(root / "常用-2" / "p101.FBP"));
+    EXPECT_FALSE(fs::exists(root / "常用-1" / "p101.FBP"));
+    EXPECT_EQ(PresetFiles(root / "常用-1"), 39);
+    // Over its own list a left drag has nowhere to drop.
+    const auto no_over_list = on_the_way;
+
+    // A factory preset dragged with the left button onto a user category: the "no" cursor
+    // all the way, and nothing dropped.
+    ASSERT_EQ(click(gamma), 0);
+    ASSERT_FALSE(fixture.WaitFor("texts Gamma top 0 ", 10s).empty());
+    drag(cells[0], cells[1], target[0], target[1]);
+    const auto refused = at_target;
+    EXPECT_EQ(shot("list-after-a-refused-drag.png"), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(PresetFiles(root / "常用-2"), 1);
+    EXPECT_EQ(PresetFiles(root / "Tests" / "Gamma"), 2);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(Shape(refused), Shape(arrow)) << "a refused drag shows the arrow";
+    EXPECT_NE(Shape(refused), Shape(accepted)) << "a refused drag shows the drag cursor";
+    EXPECT_EQ(Shape(refused), Shape(no_over_list));
+    EXPECT_EQ(Shape(on_the_way), Shape(refused));
 
     xdo({"key", "Escape"});
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();

@@ -6,6 +6,7 @@
 #include "organizer/tests/OrganizerPanesFixture.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/UserTest.h"
+#include "ui/CFxPreview.h"
 
 namespace zn::organizer::testing {
 namespace {
@@ -238,6 +239,104 @@ TEST_F(OrganizerListsTest, ACategoryShowsItsFirstPresetsWithTheUnsavedItemSelect
         // The user scrolls to the end before choosing the next category.
         SendMessage(List(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
     }
+}
+
+// A press and drag on any preset drags it, the press selecting (loading) it first. Factory
+// presets are only copied: a left drag of one drops nowhere and nothing moves or is lost.
+TEST_F(OrganizerListsTest, APressAndDragOnAPresetNotSelectedDragsIt) {
+    SavePreset("常用-1", "a");
+    SavePreset("常用-1", "b");
+    SelectCategory("常用-1");
+    ASSERT_EQ(m_list->GetSelectedKind(), FX_ITEM_UNSAVED);
+    Drag(VK_LBUTTON, ListItemPoint(IndexOf("b")), TreeItemPoint(Find("常用-2")));
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_TRUE(fs::exists(Root() / "常用-2" / "b.FBP"));
+    EXPECT_FALSE(fs::exists(Root() / "常用-1" / "b.FBP"));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"a", "新设置"}));
+
+    SelectCategory("Tests\\Alpha");
+    // The press loads Red: the unsaved item goes.
+    const std::vector<std::string> factory{"A/B: 1", "Red"};
+    for (const char* onto : {"常用-2", "Tests"}) {
+        SCOPED_TRACE(onto);
+        Drag(VK_LBUTTON, ListItemPoint(IndexOf("Red")), TreeItemPoint(Find(onto)));
+        EXPECT_TRUE(Pump().empty());
+        EXPECT_EQ(m_list->GetSelectedName(), "Red");
+        EXPECT_EQ(Items(), factory);
+        EXPECT_TRUE(fs::exists(Root() / "Tests" / "Alpha" / "Red.FBP"));
+        EXPECT_EQ(SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0), 0);
+    }
+    EXPECT_FALSE(fs::exists(Root() / "常用-2" / "Red.FBP"));
+    // The same preset with the right button: the drop menu's Copy.
+    SetDialogScript([&](HWND) {
+        InjectKey(VK_DOWN);
+        InjectKey(VK_RETURN);
+    });
+    Drag(VK_RBUTTON, ListItemPoint(IndexOf("Red")), TreeItemPoint(Find("常用-2")));
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_EQ(FileKind(Root() / "常用-2" / "Red.FBP"), FX_PRESET_USER);
+}
+
+// Presets of two effects (Alpha's, and Gamma's in Tests\Gamma): a category the user chooses
+// whose presets are all of another effect gives the record that effect, the settings of its
+// first preset, still unsaved; one holding the record's effect, an empty one and the
+// selection the tree restores keep the record as it is.
+class OrganizerTwoEffectsTest : public OrganizerPanesFixture {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(ZN_FAKE_MODULES) / "Gamma.so", m_dest / "Modules" / "Gamma.so");
+        Open();
+    }
+    std::string Effect() const { return std::string(FxPresetModuleName(*m_record)); }
+    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(m_record), m_record->record_size); }
+};
+
+TEST_F(OrganizerTwoEffectsTest, ACategoryOfAnotherEffectGivesTheRecordThatEffect) {
+    SavePreset("常用-1", "alpha");
+    FxPresetRecord* buffer = NewRecord(40960);
+    ASSERT_EQ(m_library.CopyPreset("Tests\\Gamma", "常用-1", "Green", buffer, 1), 1);
+    ASSERT_EQ(Effect(), "Alpha");
+    struct Step {
+        const char* category;
+        const char* effect;
+        bool changed;
+    };
+    const Step steps[] = {
+        {"Tests\\Gamma", "Gamma", true},
+        {"常用-1", "Gamma", false},  // holds a preset of Gamma
+        {"常用-2", "Gamma", false},  // empty
+        {"Tests\\Alpha", "Alpha", true},
+        {"常用-1", "Alpha", false},
+        {"Tests\\Gamma", "Gamma", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.category);
+        const std::string before = Bytes();
+        m_preview.clear();
+        const int texts = m_text_updates;
+        SelectCategory(step.category);
+        Pump();
+        EXPECT_EQ(Effect(), step.effect);
+        EXPECT_EQ(Bytes() != before, step.changed);
+        EXPECT_EQ(m_list->GetSelectedKind(), FX_ITEM_UNSAVED);
+        EXPECT_EQ(SendMessage(List(), LVM_GETTOPINDEX, 0, 0), 0);
+        EXPECT_GT(m_text_updates, texts);
+        if (step.changed)
+            EXPECT_EQ(m_preview, (std::vector<WORD>{FX_PREVIEW_CLOSE, FX_PREVIEW_OPEN, FX_PREVIEW_PLAY}));
+        else
+            EXPECT_TRUE(m_preview.empty());
+    }
+    // What the window restores at its start stays: the stored category of another effect
+    // shows its presets beside the record's unsaved settings.
+    SelectCategory("Tests\\Alpha");
+    std::strcpy(m_record->category, "Tests\\Gamma");
+    m_record->unsaved = 1;
+    const std::string stored = Bytes();
+    m_tree->RestoreSelection();
+    m_list->RestoreSelection();
+    Pump();
+    EXPECT_EQ(m_tree->GetPath(), "Tests\\Gamma");
+    EXPECT_EQ(Bytes(), stored);
 }
 
 TEST_F(OrganizerListsTest, BadgesMarkFactoryIconsOnly) {

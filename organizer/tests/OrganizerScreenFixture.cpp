@@ -5,8 +5,12 @@
 //   box <left> <top> <right> <bottom>   the window
 //   preset <x> <y>                      the middle of the preset's icon
 //   target <x> <y>                      the middle of the target category's label
+//   item <x> <y>                        the same for each further category, in order
+//   cells <x0> <y0> <x1> <y1>           the middle of the list's first two icon places
 //   window <X window id>
-// Usage: OrganizerScreenFixture <category> <preset> <target category>
+// and after every change of the selection:
+//   texts <effect of the record> top <list's top index> selected <selected index>
+// Usage: OrganizerScreenFixture <category> <preset> <target category> [<category>...]
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "fxcore/FxCommonClient.h"
+#include "organizer/FxPresetRecord.h"
 #include "organizer/tests/OrganizerPanesWindow.h"
 #include "platform/base/LeakCheck.h"
 #include "platform/testing/UserTest.h"
@@ -38,11 +43,24 @@ public:
     CFxModuleHost m_host;
 };
 
+// The panes window that says what the organizer window would show after each change.
+class ReportingPanes : public OrganizerPanesWindow {
+public:
+    void UpdateTexts() override {
+        OrganizerPanesWindow::UpdateTexts();
+        const std::string effect(m_record ? FxPresetModuleName(*m_record) : std::string_view());
+        std::printf("texts %s top %d selected %d\n", effect.empty() ? "-" : effect.c_str(),
+                    static_cast<int>(SendMessage(List(), LVM_GETTOPINDEX, 0, 0)),
+                    static_cast<int>(SendMessage(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+        std::fflush(stdout);
+    }
+};
+
 }  // namespace
 
 static int Main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: OrganizerScreenFixture <category> <preset> <target category>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: OrganizerScreenFixture <category> <preset> <target category> [<category>...]\n");
         return 2;
     }
     Client client;
@@ -58,7 +76,7 @@ static int Main(int argc, char** argv) {
     }
     int result = 0;
     {
-        OrganizerPanesWindow panes;
+        ReportingPanes panes;
         panes.SetQuitOnCancel();
         if (!panes.OpenPanes(&library, record)) {
             std::fprintf(stderr, "the window did not open\n");
@@ -71,6 +89,15 @@ static int Main(int argc, char** argv) {
             std::fprintf(stderr, "no such category or preset\n");
             return 1;
         }
+        // Further categories are shown (their parents expanded) before anything is measured.
+        for (int i = 4; i < argc; ++i) {
+            HTREEITEM item = panes.Find(argv[i]);
+            if (!item) {
+                std::fprintf(stderr, "no such category\n");
+                return 1;
+            }
+            SendMessage(panes.Tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        }
         RECT box{};
         GetWindowRect(window, &box);
         const POINT preset = panes.ListItemPoint(panes.IndexOf(argv[2]));
@@ -79,6 +106,13 @@ static int Main(int argc, char** argv) {
                     static_cast<long>(box.top), static_cast<long>(box.right), static_cast<long>(box.bottom),
                     static_cast<long>(preset.x), static_cast<long>(preset.y), static_cast<long>(target.x),
                     static_cast<long>(target.y));
+        for (int i = 4; i < argc; ++i) {
+            const POINT item = panes.TreeItemPoint(panes.Find(argv[i]));
+            std::printf("item %ld %ld\n", static_cast<long>(item.x), static_cast<long>(item.y));
+        }
+        const POINT first = panes.ListItemPoint(0), second = panes.ListItemPoint(1);
+        std::printf("cells %ld %ld %ld %ld\n", static_cast<long>(first.x), static_cast<long>(first.y),
+                    static_cast<long>(second.x), static_cast<long>(second.y));
         std::fflush(stdout);
         // Polled until the first frame is on the screen.
         SetTimer(window, 1, 50, nullptr);

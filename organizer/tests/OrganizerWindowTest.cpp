@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "organizer/CFxCategoryTree.h"
 #include "organizer/CFxOptionsDialog.h"
 #include "organizer/CFxOrganizerHost.h"
 #include "organizer/CFxOrganizerPanes.h"
@@ -118,6 +119,41 @@ TEST_F(OrganizerWindowTest, ProgramShowsCloseAndEditorShowsOkAndCancel) {
         EXPECT_TRUE(zn::user::SaveWindowPng(dialog, OrganizerScreens() / "organizer-window-editor.png"));
     });
     EXPECT_TRUE(ran);
+}
+
+// The effect's name and the preview follow the category the user chooses: a category of
+// another effect shows that effect, the unsaved item still selected.
+TEST_F(OrganizerWindowTest, TheEffectNameFollowsACategoryOfAnotherEffect) {
+    // Alpha's and Gamma's presets, generated when the window opens.
+    fs::remove(DestDir() / "Modules" / "Beta.so");
+    Install("Gamma");
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+    CFxOrganizerHost program;
+    std::vector<std::string> shown;
+    RunWindow(program, program.GetRecord(), [&](HWND dialog, CFxOrganizerWindow&) {
+        HWND tree = GetDlgItem(dialog, FX_ID_CATEGORY_TREE);
+        const FxTreeViewShape shape(tree);
+        auto texts = [&] {
+            char effect[100] = {}, preset[100] = {};
+            GetDlgItemText(dialog, FX_ID_EFFECT_NAME, effect, sizeof(effect));
+            GetDlgItemText(dialog, FX_ID_PRESET_NAME, preset, sizeof(preset));
+            return std::string(effect) + " " + preset;
+        };
+        shown.push_back(texts());
+        for (const char* path : {"Tests\\Gamma", "Tests\\Alpha", "Tests\\Gamma"}) {
+            const FxTreeNode node = FxTreeFind(shape, path);
+            ASSERT_EQ(FxTreePath(shape, node), path);
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FxTreeViewShape::Item(node)));
+            zn::user::PumpMessages(dialog);
+            shown.push_back(texts());
+        }
+        const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+        fs::create_directories(usable);
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, usable / "organizer-category-of-another-effect.png"));
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alpha 新的设置(unsaved)", "Gamma 新的设置(unsaved)",
+                                               "Alpha 新的设置(unsaved)", "Gamma 新的设置(unsaved)"}));
+    EXPECT_EQ(std::string(FxPresetModuleName(*program.GetRecord())), "Gamma");
 }
 
 TEST_F(OrganizerWindowTest, ButtonStatesFollowTheSelection) {
