@@ -32,26 +32,61 @@ std::vector<long> Numbers(const std::string& line) {
     return out;
 }
 
-class OrganizerListsScreenTest : public OrganizerFixture {};
+class OrganizerListsScreenTest : public OrganizerFixture {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_server = XServer::Start(1024, 768, &why);
+        if (!m_server)
+            GTEST_SKIP() << why;
+    }
+
+    // The library of the stand-in plug-ins fakes, with Alpha's user presets named names in 常用-1.
+    void MakeLibrary(const std::vector<std::string>& fakes, const std::vector<std::string>& names) {
+        for (const std::string& fake : fakes)
+            Install(fake);
+        m_library.Init(this);
+        ASSERT_EQ(m_library.Generate(nullptr), 1);
+        ASSERT_TRUE(m_host.Load("Alpha"));
+        FxPresetRecord* record = NewRecord(40960);
+        ASSERT_EQ(m_host.GetDefaults(record), 1);
+        record->kind = FX_PRESET_USER;
+        for (const std::string& name : names)
+            ASSERT_EQ(m_library.SavePreset(record, "常用-1", name.c_str(), 1), 1);
+        m_host.Unload();
+    }
+
+    // The panes program on the server with its arguments; box: where its window is.
+    std::unique_ptr<Child> Launch(std::vector<std::string> args) const {
+        args.insert(args.begin(), ZN_ORGANIZER_SCREEN_FIXTURE);
+        return std::make_unique<Child>(
+            args, EnvironmentWith({"DISPLAY=" + m_server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
+    }
+
+    int Xdo(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        return m_server->Run(args);
+    }
+
+    // The screen inside box (left, top, right, bottom) as screens/<folder>/<name>.
+    int Shot(const std::vector<long>& box, const std::string& folder, const std::string& name) const {
+        const fs::path screens = zn::testing::BinaryDir() / "screens" / folder;
+        fs::create_directories(screens);
+        const std::string crop = std::to_string(box[2] - box[0]) + "x" + std::to_string(box[3] - box[1]) + "+" +
+                                 std::to_string(box[0]) + "+" + std::to_string(box[1]);
+        return m_server->Run({"import", "-window", "root", "-crop", crop, (screens / name).string()});
+    }
+
+    std::unique_ptr<XServer> m_server;
+    CFxPresetLibrary m_library;
+};
+
+std::string At(long v) { return std::to_string(v); }
 
 TEST_F(OrganizerListsScreenTest, RightDragOfAPresetOntoACategoryCopiesItUnderRealInput) {
-    std::string why;
-    auto server = XServer::Start(1024, 768, &why);
-    if (!server)
-        GTEST_SKIP() << why;
-    Install("Alpha");
-    CFxPresetLibrary library;
-    library.Init(this);
-    ASSERT_EQ(library.Generate(nullptr), 1);
-    ASSERT_TRUE(m_host.Load("Alpha"));
-    FxPresetRecord* record = NewRecord(40960);
-    ASSERT_EQ(m_host.GetDefaults(record), 1);
-    record->kind = FX_PRESET_USER;
-    ASSERT_EQ(library.SavePreset(record, "常用-1", "mine", 1), 1);
-    m_host.Unload();
-
-    Child fixture({ZN_ORGANIZER_SCREEN_FIXTURE, "常用-1", "mine", "常用-2"},
-                  EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
+    MakeLibrary({"Alpha"}, {"mine"});
+    const auto fixture_process = Launch({"常用-1", "mine", "常用-2"});
+    Child& fixture = *fixture_process;
     ASSERT_TRUE(fixture.Started());
     const auto box = Numbers(fixture.WaitFor("box ", 20s));
     const auto preset = Numbers(fixture.WaitFor("preset "));
@@ -60,19 +95,9 @@ TEST_F(OrganizerListsScreenTest, RightDragOfAPresetOntoACategoryCopiesItUnderRea
     ASSERT_EQ(box.size(), 4u);
     ASSERT_EQ(preset.size(), 2u);
     ASSERT_EQ(target.size(), 2u);
-
-    const fs::path screens = zn::testing::BinaryDir() / "screens" / "organizer";
-    fs::create_directories(screens);
-    const std::string crop = std::to_string(box[2] - box[0]) + "x" + std::to_string(box[3] - box[1]) + "+" +
-                             std::to_string(box[0]) + "+" + std::to_string(box[1]);
-    auto shot = [&](const std::string& name) {
-        return server->Run({"import", "-window", "root", "-crop", crop, (screens / name).string()});
-    };
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return server->Run(args);
-    };
-    auto at = [](long v) { return std::to_string(v); };
+    auto shot = [&](const std::string& name) { return Shot(box, "organizer", name); };
+    auto xdo = [&](std::vector<std::string> args) { return Xdo(std::move(args)); };
+    auto at = At;
 
     // Pressed on the icon, dragged in steps onto the category, held there for the picture.
     ASSERT_EQ(xdo({"mousemove", at(preset[0]), at(preset[1]), "sleep", "0.2", "mousedown", "3"}), 0);
@@ -88,12 +113,12 @@ TEST_F(OrganizerListsScreenTest, RightDragOfAPresetOntoACategoryCopiesItUnderRea
     // The drop menu at the cursor: its first item is 复制 (Copy).
     ASSERT_EQ(xdo({"key", "Down", "sleep", "0.1", "key", "Return"}), 0);
 
-    const fs::path copy = library.GetRoot() / "常用-2" / "mine.FBP";
+    const fs::path copy = m_library.GetRoot() / "常用-2" / "mine.FBP";
     for (auto until = std::chrono::steady_clock::now() + 30s; !fs::exists(copy) && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(fs::exists(copy));
-    EXPECT_TRUE(fs::exists(library.GetRoot() / "常用-1" / "mine.FBP"));
-    EXPECT_EQ(ReadBytes(copy), ReadBytes(library.GetRoot() / "常用-1" / "mine.FBP"));
+    EXPECT_TRUE(fs::exists(m_library.GetRoot() / "常用-1" / "mine.FBP"));
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(m_library.GetRoot() / "常用-1" / "mine.FBP"));
 
     xdo({"key", "Escape"});
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
@@ -117,26 +142,14 @@ int PresetFiles(const fs::path& folder) {
 // not selected moves it; a left drag of a factory preset shows the "no" cursor wherever it
 // goes and drops nothing.
 TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAnyPreset) {
-    std::string why;
-    auto server = XServer::Start(1024, 768, &why);
-    if (!server)
-        GTEST_SKIP() << why;
-    Install("Alpha");
-    Install("Gamma");
-    CFxPresetLibrary library;
-    library.Init(this);
-    ASSERT_EQ(library.Generate(nullptr), 1);
-    ASSERT_TRUE(m_host.Load("Alpha"));
-    FxPresetRecord* record = NewRecord(40960);
-    ASSERT_EQ(m_host.GetDefaults(record), 1);
-    record->kind = FX_PRESET_USER;
+    std::vector<std::string> names;
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(library.SavePreset(record, "常用-1", ("p" + std::to_string(100 + i)).c_str(), 1), 1);
-    m_host.Unload();
-    const fs::path root = library.GetRoot();
+        names.push_back("p" + std::to_string(100 + i));
+    MakeLibrary({"Alpha", "Gamma"}, names);
+    const fs::path root = m_library.GetRoot();
 
-    Child fixture({ZN_ORGANIZER_SCREEN_FIXTURE, "常用-1", "p100", "常用-2", "Tests\\Gamma", "常用-1"},
-                  EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
+    const auto fixture_process = Launch({"常用-1", "p100", "常用-2", "Tests\\Gamma", "常用-1"});
+    Child& fixture = *fixture_process;
     ASSERT_TRUE(fixture.Started());
     const auto box = Numbers(fixture.WaitFor("box ", 20s));
     const auto target = Numbers(fixture.WaitFor("target "));
@@ -149,19 +162,9 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
     ASSERT_EQ(gamma.size(), 2u);
     ASSERT_EQ(common.size(), 2u);
     ASSERT_EQ(cells.size(), 4u);
-
-    const fs::path screens = zn::testing::BinaryDir() / "screens" / "usable";
-    fs::create_directories(screens);
-    const std::string crop = std::to_string(box[2] - box[0]) + "x" + std::to_string(box[3] - box[1]) + "+" +
-                             std::to_string(box[0]) + "+" + std::to_string(box[1]);
-    auto shot = [&](const std::string& name) {
-        return server->Run({"import", "-window", "root", "-crop", crop, (screens / name).string()});
-    };
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return server->Run(args);
-    };
-    auto at = [](long v) { return std::to_string(v); };
+    auto shot = [&](const std::string& name) { return Shot(box, "usable", name); };
+    auto xdo = [&](std::vector<std::string> args) { return Xdo(std::move(args)); };
+    auto at = At;
     auto click = [&](const std::vector<long>& p) {
         fixture.Pending();
         return xdo({"mousemove", at(p[0]), at(p[1]), "sleep", "0.2", "click", "1", "sleep", "0.3"});
@@ -175,17 +178,17 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
                       0);
             if (step == 1) {
                 std::this_thread::sleep_for(300ms);
-                on_the_way = CurrentCursor(server->Display());
+                on_the_way = CurrentCursor(m_server->Display());
             }
         }
         ASSERT_EQ(xdo({"mousemove", at(tx), at(ty), "sleep", "0.4"}), 0);
-        at_target = CurrentCursor(server->Display());
+        at_target = CurrentCursor(m_server->Display());
         ASSERT_EQ(xdo({"mouseup", "1", "sleep", "0.5"}), 0);
     };
 
     // The pointer at rest over the list.
     ASSERT_EQ(xdo({"mousemove", at(cells[0] + 40), at(cells[1] + 40), "sleep", "0.4"}), 0);
-    const auto arrow = CurrentCursor(server->Display());
+    const auto arrow = CurrentCursor(m_server->Display());
     ASSERT_TRUE(arrow);
 
     // A category of the other effect: its effect, the list at its top.
