@@ -3,6 +3,7 @@
 // lines the panes print after each change.
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -75,6 +76,31 @@ protected:
         const std::string crop = std::to_string(box[2] - box[0]) + "x" + std::to_string(box[3] - box[1]) + "+" +
                                  std::to_string(box[0]) + "+" + std::to_string(box[1]);
         return m_server->Run({"import", "-window", "root", "-crop", crop, (screens / name).string()});
+    }
+
+    // As Shot, with the server's cursor drawn where the pointer was.
+    int ShotWithCursor(const std::vector<long>& box, const std::string& folder, const std::string& name,
+                       const ServerCursor& cursor) const {
+        if (const int status = Shot(box, folder, name))
+            return status;
+        const fs::path picture = zn::testing::BinaryDir() / "screens" / folder / name;
+        const fs::path raw = picture.string() + ".rgba";
+        {
+            std::ofstream out(raw, std::ios::binary);
+            for (const std::uint32_t p : cursor.pixels) {
+                const char rgba[4] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p),
+                                      static_cast<char>(p >> 24)};
+                out.write(rgba, 4);
+            }
+        }
+        const std::string size = std::to_string(cursor.width) + "x" + std::to_string(cursor.height);
+        const std::string place = "+" + std::to_string(cursor.x - cursor.hot_x - box[0]) + "+" +
+                                  std::to_string(cursor.y - cursor.hot_y - box[1]);
+        const int status = m_server->Run({"convert", picture.string(), "(", "-size", size, "-depth", "8",
+                                          "rgba:" + raw.string(), ")", "-geometry", place, "-composite",
+                                          picture.string()});
+        fs::remove(raw);
+        return status;
     }
 
     std::unique_ptr<XServer> m_server;
@@ -171,7 +197,7 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
     };
     // A left press at from, moved in steps to to; cursor_on_the_way is read half-way.
     std::optional<ServerCursor> on_the_way, at_target;
-    auto drag = [&](long fx, long fy, long tx, long ty) {
+    auto drag = [&](long fx, long fy, long tx, long ty, const std::string& picture) {
         ASSERT_EQ(xdo({"mousemove", at(fx), at(fy), "sleep", "0.3", "mousedown", "1"}), 0);
         for (int step = 1; step <= 8; ++step) {
             ASSERT_EQ(xdo({"mousemove", at(fx + (tx - fx) * step / 8), at(fy + (ty - fy) * step / 8), "sleep", "0.05"}),
@@ -183,6 +209,8 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
         }
         ASSERT_EQ(xdo({"mousemove", at(tx), at(ty), "sleep", "0.4"}), 0);
         at_target = CurrentCursor(m_server->Display());
+        ASSERT_TRUE(at_target);
+        EXPECT_EQ(ShotWithCursor(box, "usable", picture, *at_target), 0);
         ASSERT_EQ(xdo({"mouseup", "1", "sleep", "0.5"}), 0);
     };
 
@@ -201,7 +229,7 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
     EXPECT_FALSE(fixture.WaitFor("texts Alpha top 0 selected 40", 10s).empty());
 
     // A press and drag on the second preset, not selected: it moves into the target.
-    drag(cells[2], cells[3], target[0], target[1]);
+    drag(cells[2], cells[3], target[0], target[1], "drag-of-a-preset-not-selected.png");
     const auto accepted = at_target;
     for (auto until = std::chrono::steady_clock::now() + 20s;
          !fs::exists(root / "常用-2" / "p101.FBP") && std::chrono::steady_clock::now() < until;)
@@ -216,9 +244,8 @@ TEST_F(OrganizerListsScreenTest, CategoryClicksFollowTheEffectAndDragsStartOnAny
     // all the way, and nothing dropped.
     ASSERT_EQ(click(gamma), 0);
     ASSERT_FALSE(fixture.WaitFor("texts Gamma top 0 ", 10s).empty());
-    drag(cells[0], cells[1], target[0], target[1]);
+    drag(cells[0], cells[1], target[0], target[1], "refused-drag-of-a-factory-preset.png");
     const auto refused = at_target;
-    EXPECT_EQ(shot("list-after-a-refused-drag.png"), 0);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(PresetFiles(root / "常用-2"), 1);
     EXPECT_EQ(PresetFiles(root / "Tests" / "Gamma"), 2);

@@ -467,7 +467,10 @@ std::optional<ServerCursor> CurrentCursor(const std::string& display) {
     if (!dpy) return std::nullopt;
     std::optional<ServerCursor> shape;
     if (XFixesCursorImage* image = XFixesGetCursorImage(dpy)) {
-        shape = ServerCursor{image->width, image->height, image->xhot, image->yhot};
+        shape = ServerCursor{image->width, image->height, image->xhot, image->yhot, image->x, image->y, {}};
+        const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+        for (std::size_t i = 0; i < count; ++i)
+            shape->pixels.push_back(static_cast<std::uint32_t>(image->pixels[i] & 0xFFFFFFFFul));
         XFree(image);
     }
     XCloseDisplay(dpy);

@@ -94,12 +94,16 @@ struct ScreenPixels {
 };
 std::optional<ScreenPixels> GrabScreen(const std::string& display, int left, int top, int width, int height);
 
-// The X server's current cursor: its size and hot spot.
+// The X server's current cursor: its size, hot spot, where the pointer is (root) and its
+// picture (0xAARRGGBB words, alpha premultiplied, rows top first).
 struct ServerCursor {
     int width = 0;
     int height = 0;
     int hot_x = 0;
     int hot_y = 0;
+    int x = 0;
+    int y = 0;
+    std::vector<std::uint32_t> pixels;
 };
 std::optional<ServerCursor> CurrentCursor(const std::string& display);
 
