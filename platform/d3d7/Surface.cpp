@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +29,22 @@ bool IsColourFormat(const DDPIXELFORMAT& format, bool* alpha) {
 
 bool IsDepthFormat(const DDPIXELFORMAT& format) {
     return format.dwFlags == DDPF_ZBUFFER && format.dwZBufferBitDepth == 32 && format.dwZBitMask == kDepthMask;
+}
+
+// Clears the bits below the depth in `count` words, four at a time.
+void KeepDepthBits(std::uint8_t* words, std::size_t count) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kDepthMask));
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        auto* four = reinterpret_cast<__m128i*>(words + 4 * x);
+        _mm_storeu_si128(four, _mm_and_si128(_mm_loadu_si128(four), mask));
+    }
+    for (; x < count; ++x) {
+        std::uint32_t word;
+        std::memcpy(&word, words + 4 * x, sizeof(word));
+        word &= kDepthMask;
+        std::memcpy(words + 4 * x, &word, sizeof(word));
+    }
 }
 
 // Whether the bound texture's level 0 has 8 bits in each of R, G, B and A.
@@ -310,11 +328,9 @@ void Surface::ReadBack(const RECT& area) {
         glReadPixels(area.left, area.top, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, first);
         // GL widens 24 bits to 32 by repeating the top bits; the surface holds them in
         // the top 24 bits of each word and zero below.
-        for (GLsizei y = 0; y < height; ++y) {
-            auto* words = reinterpret_cast<std::uint32_t*>(first + static_cast<std::size_t>(y) * m_pitch);
-            for (GLsizei x = 0; x < width; ++x)
-                words[x] &= kDepthMask;
-        }
+        const std::size_t pitch = m_pitch;
+        for (GLsizei y = 0; y < height; ++y)
+            KeepDepthBits(first + static_cast<std::size_t>(y) * pitch, static_cast<std::size_t>(width));
     } else {
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(area.left, area.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, first);

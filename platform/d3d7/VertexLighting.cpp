@@ -23,6 +23,13 @@ D3DVECTOR Normalized(const D3DVECTOR& v) {
     return {v.x / length, v.y / length, v.z / length};
 }
 
+// Three floats of a vertex; a copy of fixed size, which the compiler makes three loads.
+D3DVECTOR LoadVector(const std::uint8_t* bytes) {
+    D3DVECTOR v;
+    std::memcpy(&v, bytes, sizeof(v));
+    return v;
+}
+
 Rgb Unpack(D3DCOLOR c) {
     return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
             static_cast<float>(c & 0xFF) / 255.0f};
@@ -46,6 +53,7 @@ struct CameraLight {
     D3DVECTOR direction;  // unit vector the light travels along
     float cos_half_theta;
     float cos_half_phi;
+    Rgb ambient;  // the light's ambient colour times the material's
 };
 
 }  // namespace
@@ -61,6 +69,7 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
 
     CameraLight lights[8];
     int light_count = 0;
+    bool positional = false;  // some light has a position
     for (const D3DLIGHT7* light : setup.lights) {
         if (!light)
             continue;
@@ -70,12 +79,17 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         c.direction = Normalized(TransformDirection(light->dvDirection, setup.view));
         c.cos_half_theta = std::cos(light->dvTheta * 0.5f);
         c.cos_half_phi = std::cos(light->dvPhi * 0.5f);
+        c.ambient = {light->dcvAmbient.r * m.ambient.r, light->dcvAmbient.g * m.ambient.g,
+                     light->dcvAmbient.b * m.ambient.b};
+        positional = positional || light->dltType != D3DLIGHT_DIRECTIONAL;
     }
+    // Emissive and ambient light: the start of every vertex's colour.
+    const Rgb base{m.emissive.r + global_ambient.r * m.ambient.r, m.emissive.g + global_ambient.g * m.ambient.g,
+                   m.emissive.b + global_ambient.b * m.ambient.b};
+    const std::uint8_t alpha = ToByte(m.diffuse.a);
     if (light_count == 0) {
-        // Emissive and ambient light alone: one colour for every vertex, no specular part.
-        const Rgb d{m.emissive.r + global_ambient.r * m.ambient.r, m.emissive.g + global_ambient.g * m.ambient.g,
-                    m.emissive.b + global_ambient.b * m.ambient.b};
-        const std::uint8_t bytes[4] = {ToByte(d.r), ToByte(d.g), ToByte(d.b), ToByte(m.diffuse.a)};
+        // One colour for every vertex, no specular part.
+        const std::uint8_t bytes[4] = {ToByte(base.r), ToByte(base.g), ToByte(base.b), alpha};
         for (std::size_t v = 0; v < count; ++v)
             std::memcpy(diffuse + v * 4, bytes, 4);
         std::memset(specular, 0, count * 4);
@@ -83,18 +97,19 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
     }
 
     for (std::size_t v = 0; v < count; ++v) {
-        float data[6] = {};
-        std::memcpy(data, vertices + v * stride, (setup.has_normals ? 6 : 3) * sizeof(float));
-        const D3DVECTOR p = TransformPoint({data[0], data[1], data[2]}, setup.world_view);
-        D3DVECTOR n = TransformDirection({data[3], data[4], data[5]}, normal_matrix);
+        const std::uint8_t* vertex = vertices + v * stride;
+        // Directional lights without a local viewer's specular part need no position.
+        const D3DVECTOR p = positional || (shiny && setup.local_viewer)
+                                ? TransformPoint(LoadVector(vertex), setup.world_view)
+                                : D3DVECTOR{};
+        D3DVECTOR n = TransformDirection(setup.has_normals ? LoadVector(vertex + 12) : D3DVECTOR{}, normal_matrix);
         if (setup.normalize)
             n = Normalized(n);
         const D3DVECTOR to_eye = !shiny                ? D3DVECTOR{}
                                  : setup.local_viewer ? Normalized({-p.x, -p.y, -p.z})
                                                       : D3DVECTOR{0.0f, 0.0f, -1.0f};
 
-        Rgb d{m.emissive.r + global_ambient.r * m.ambient.r, m.emissive.g + global_ambient.g * m.ambient.g,
-              m.emissive.b + global_ambient.b * m.ambient.b};
+        Rgb d = base;
         Rgb s;
         for (int i = 0; i < light_count; ++i) {
             const CameraLight& c = lights[i];
@@ -128,9 +143,9 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
             const float scale = attenuation * spot;
             const float n_dot_l = Dot(n, to_light);
             const float lambert = std::max(n_dot_l, 0.0f);
-            d.r += scale * (light.dcvAmbient.r * m.ambient.r + lambert * light.dcvDiffuse.r * m.diffuse.r);
-            d.g += scale * (light.dcvAmbient.g * m.ambient.g + lambert * light.dcvDiffuse.g * m.diffuse.g);
-            d.b += scale * (light.dcvAmbient.b * m.ambient.b + lambert * light.dcvDiffuse.b * m.diffuse.b);
+            d.r += scale * (c.ambient.r + lambert * light.dcvDiffuse.r * m.diffuse.r);
+            d.g += scale * (c.ambient.g + lambert * light.dcvDiffuse.g * m.diffuse.g);
+            d.b += scale * (c.ambient.b + lambert * light.dcvDiffuse.b * m.diffuse.b);
             if (shiny && n_dot_l > 0.0f) {
                 const D3DVECTOR half =
                     Normalized({to_light.x + to_eye.x, to_light.y + to_eye.y, to_light.z + to_eye.z});
@@ -147,7 +162,7 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
         out_d[0] = ToByte(d.r);
         out_d[1] = ToByte(d.g);
         out_d[2] = ToByte(d.b);
-        out_d[3] = ToByte(m.diffuse.a);
+        out_d[3] = alpha;
         std::uint8_t* out_s = specular + v * 4;
         out_s[0] = ToByte(s.r);
         out_s[1] = ToByte(s.g);
