@@ -28,6 +28,8 @@
 
 #include "platform/d3d7/D3D7.h"
 #include "platform/d3d7/GlContext.h"
+#include "platform/d3d7/Matrix.h"
+#include "platform/d3d7/VertexLighting.h"
 
 namespace {
 
@@ -405,6 +407,43 @@ void BM_D3D7LayerCost(benchmark::State& state) {
     state.counters["layer_cost_vs_straight_pct"] = 100.0 * (layer_median / Median(seconds[2]) - 1.0);
 }
 
+// The device's per-vertex lighting alone (CPU, no GL): the stage's usual case of one
+// directional light on normalised normals, without a specular part (items: vertices).
+void BM_VertexLighting(benchmark::State& state) {
+    using namespace zn::d3d7;
+    constexpr int kVertices = 20000;
+    constexpr std::size_t kStride = sizeof(GridVertex);
+    std::vector<GridVertex> vertices(kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        const float a = static_cast<float>(i) * 0.001f;
+        vertices[static_cast<std::size_t>(i)] = {a, 1.0f - a, 0.5f * a, a - 0.5f, 0.3f, 1.0f, 0, 0, 0, 0};
+    }
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_DIRECTIONAL;
+    light.dcvDiffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.dvDirection = {0.2f, -0.3f, 1.0f};
+    LightingSetup setup{};
+    setup.world_view = IdentityMatrix();
+    setup.world_view.m[0][1] = 0.3f;
+    setup.view = IdentityMatrix();
+    setup.material.diffuse = {0.9f, 0.8f, 0.7f, 1.0f};
+    setup.material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    setup.lights[0] = &light;
+    setup.ambient = 0x00404040;
+    setup.specular = true;
+    setup.local_viewer = true;
+    setup.normalize = true;
+    setup.has_normals = true;
+    std::vector<std::uint8_t> diffuse(kVertices * 4), specular(kVertices * 4);
+    for (auto _ : state) {
+        LightVertices(setup, reinterpret_cast<const std::uint8_t*>(vertices.data()), kStride, kVertices,
+                      diffuse.data(), specular.data());
+        benchmark::DoNotOptimize(diffuse.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+
+BENCHMARK(BM_VertexLighting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectGLFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_D3D7Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Five runs of fresh devices and contexts; read the median: llvmpipe now and then gives
