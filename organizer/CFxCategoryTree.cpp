@@ -11,6 +11,19 @@
 
 namespace {
 
+// While it lives, the tree's selections keep the record's settings.
+class KeepingRecord {
+public:
+    explicit KeepingRecord(bool& flag) : m_flag(flag), m_was(flag) { flag = true; }
+    ~KeepingRecord() { m_flag = m_was; }
+    KeepingRecord(const KeepingRecord&) = delete;
+    KeepingRecord& operator=(const KeepingRecord&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 constexpr UINT kCategoryImages = 362;
 constexpr COLORREF kImageMask = RGB(0xFF, 0x00, 0xFF);
 constexpr UINT kCategoryCursor = 106;
@@ -63,9 +76,8 @@ int CFxCategoryTree::Init(HWND dialog) {
         return 0;
     SendMessage(control, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
     Build(TVI_ROOT, "");
-    m_restoring = true;
+    const KeepingRecord keep(m_keep_record);
     Select(Next(nullptr, TVGN_ROOT));
-    m_restoring = false;
     return 1;
 }
 
@@ -189,7 +201,7 @@ void CFxCategoryTree::OnSelectionChanged(HTREEITEM item) {
     m_user_category = GetKind(item) == FX_CATEGORY_USER;
     if (item) {
         m_panes->GetList().Fill(m_path);
-        if (!m_restoring)
+        if (!m_keep_record)
             m_panes->GetList().TakeCategoryEffect();
     }
     m_panes->UpdateButtons();
@@ -287,6 +299,8 @@ void CFxCategoryTree::DeleteItem(HTREEITEM item) {
         return;
     const std::string path = PathOf(item);
     const bool was_selected = m_selected && FxTreeIsWithin(m_shape, Node(m_selected), Node(item));
+    // A neighbour selected in place of a deleted category keeps the settings.
+    const KeepingRecord keep(m_keep_record);
     if (m_panes->GetLibrary().DeleteCategory(path.c_str())) {
         if (was_selected) {
             m_selected = nullptr;
@@ -347,12 +361,11 @@ void CFxCategoryTree::RestoreSelection() {
     const std::string stored(record->category, strnlen(record->category, sizeof(record->category)));
     m_path = stored;
     if (HTREEITEM item = FindPath(stored)) {
-        m_restoring = true;
+        const KeepingRecord keep(m_keep_record);
         if (item == m_selected)
             OnSelectionChanged(item);  // the list is filled again all the same
         else
             Select(item);
-        m_restoring = false;
     }
 }
 
@@ -379,6 +392,8 @@ int CFxCategoryTree::Relocate(HTREEITEM item, HTREEITEM target, bool copy) {
         return 1;
     Build(added, Join(target_path, name));
     if (!copy) {
+        // The selected category moved with it: the same presets, the same settings.
+        const KeepingRecord keep(m_keep_record);
         if (had_selection) {
             m_selected = nullptr;
             m_path = Join(target_path, name) + below;

@@ -135,7 +135,9 @@ private:
     bool m_editing = false;
     bool m_user_category = false;
     bool m_first_selection = true;
-    // The tree's own selections (its first item, the stored category) keep the record.
-    bool m_restoring = false;
+    // Selections the tree makes itself (its first item, the stored category, a moved or
+    // deleted category's new selection) keep the record; only the user's choices take the
+    // category's effect.
+    bool m_keep_record = false;
     LRESULT m_previous_default = 0;
 };

@@ -339,6 +339,28 @@ TEST_F(OrganizerTwoEffectsTest, ACategoryOfAnotherEffectGivesTheRecordThatEffect
     EXPECT_EQ(Bytes(), stored);
 }
 
+// A selection the tree makes by itself keeps the record too: the selected category moved
+// with its parent is selected again where it went.
+TEST_F(OrganizerTwoEffectsTest, ASelectedCategoryMovedKeepsTheRecord) {
+    ASSERT_EQ(m_library.CreateCategory("常用-3", "G"), 1);
+    FxPresetRecord* buffer = NewRecord(40960);
+    ASSERT_EQ(m_library.CopyPreset("Tests\\Gamma", "常用-3\\G", "Green", buffer, 1), 1);
+    SendMessage(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    m_tree = std::make_unique<CFxCategoryTree>(this);
+    ASSERT_EQ(m_tree->Init(m_window), 1);
+    std::strcpy(m_record->category, "常用-3\\G");
+    m_record->unsaved = 1;
+    const std::string stored = Bytes();
+    m_tree->RestoreSelection();
+    Pump();
+    ASSERT_EQ(m_tree->GetPath(), "常用-3\\G");
+
+    ASSERT_EQ(m_tree->MoveCategory(Find("常用-3"), Find("常用-2")), 1);
+    Pump();
+    EXPECT_EQ(m_tree->GetPath(), "常用-2\\常用-3\\G");
+    EXPECT_EQ(Bytes(), stored);
+}
+
 TEST_F(OrganizerListsTest, BadgesMarkFactoryIconsOnly) {
     SavePreset("Tests\\Alpha", "mine");
     SelectCategory("Tests\\Alpha");
