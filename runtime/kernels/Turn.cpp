@@ -10,6 +10,20 @@
 
 namespace zn::runtime {
 
+namespace {
+
+// The row from its sample j on.
+TurnRow8 From(const TurnRow8& r, int j) {
+    TurnRow8 rest = r;
+    rest.out += j;
+    rest.col += j * r.step_col;
+    rest.row += j * r.step_row;
+    rest.count -= j;
+    return rest;
+}
+
+}  // namespace
+
 void TurnRow8Plain(const TurnRow8& r) {
     std::int32_t col = r.col, row = r.row;
     for (int j = 0; j < r.count; ++j, col += r.step_col, row += r.step_row)
@@ -40,14 +54,33 @@ ZN_AVX2 void TurnRow8Avx2(const TurnRow8& r) {
         col = _mm256_add_epi32(col, col8);
         row = _mm256_add_epi32(row, row8);
     }
-    TurnRow8 rest = r;
-    rest.out += j;
-    rest.col += j * r.step_col;
-    rest.row += j * r.step_row;
-    rest.count -= j;
-    TurnRow8Plain(rest);
+    TurnRow8Plain(From(r, j));
 }
 
-TurnRow8Func BestTurnRow8() { return CpuHasAvx2() ? TurnRow8Avx2 : TurnRow8Plain; }
+// Sixteen samples per step: the same offsets, one gather, each word's first byte by the
+// narrowing store.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void TurnRow8Avx512(const TurnRow8& r) {
+    constexpr __mmask16 kAll = 0xFFFF;  // the masked forms: see ConvertAvx512.cpp
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i col = _mm512_add_epi32(_mm512_set1_epi32(r.col), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(r.step_col)));
+    __m512i row = _mm512_add_epi32(_mm512_set1_epi32(r.row), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(r.step_row)));
+    const __m512i col16 = _mm512_set1_epi32(r.step_col * 16), row16 = _mm512_set1_epi32(r.step_row * 16);
+    const __m512i stride = _mm512_set1_epi32(r.picture_stride);
+    int j = 0;
+    for (; j + 16 <= r.count; j += 16) {
+        const __m512i offset = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srai_epi32(kAll, row, 16), stride),
+                                                _mm512_maskz_srai_epi32(kAll, col, 16));
+        const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, offset, r.picture, 1);
+        _mm512_mask_cvtepi32_storeu_epi8(r.out + j, kAll, words);
+        col = _mm512_add_epi32(col, col16);
+        row = _mm512_add_epi32(row, row16);
+    }
+    TurnRow8Avx2(From(r, j));
+}
+
+TurnRow8Func BestTurnRow8() {
+    if (LiveIsa() == Isa::kAvx512) return TurnRow8Avx512;
+    return CpuHasAvx2() ? TurnRow8Avx2 : TurnRow8Plain;
+}
 
 }  // namespace zn::runtime

@@ -21,8 +21,9 @@ struct TurnRow8 {
 using TurnRow8Func = void (*)(const TurnRow8& row);
 
 void TurnRow8Plain(const TurnRow8& row);
-void TurnRow8Avx2(const TurnRow8& row);  // only when CpuHasAvx2()
-// AVX2 when the processor has it, else the plain row.
+void TurnRow8Avx2(const TurnRow8& row);    // only when CpuHasAvx2()
+void TurnRow8Avx512(const TurnRow8& row);  // only when CpuHasAvx512()
+// AVX-512 when the live set is AVX-512, else AVX2 when the processor has it, else the plain row.
 TurnRow8Func BestTurnRow8();
 
 }  // namespace zn::runtime
