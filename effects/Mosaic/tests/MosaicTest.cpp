@@ -241,6 +241,33 @@ std::uint8_t Channel(const FxPackedFrame& f, int x, int y, int c) {
     return f.bytes[(static_cast<std::size_t>(y) * f.width + x) * f.channels + c];
 }
 
+// An active area in the top-left corner of 720 x 576 (600 x 480): at t = 0.1 the ring still
+// covers the outer half of the margins, so the bottom rows of the frame show A, while the
+// tiles over the active area have begun to move away from it.
+TEST(Trans01Frames, AnOffCentreAreaKeepsItsMarginsOnTheRing) {
+    FxEffectHost host("trans01");
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans01, host));
+    std::vector<std::uint8_t> block = host.Defaults();
+    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
+    FxReseal(block);
+    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    FxVideoFormat format = host.Format();
+    format.active_x = 0;
+    format.active_y = 0;
+    format.active_width = 600;
+    format.active_height = 480;
+    host.SetFormat(format);
+    ASSERT_EQ(host.Prepare(block), 0u);
+    ASSERT_EQ(host.Render(block, 0.1f), 0u);
+    const FxPackedFrame a = FxPack(host.A()), out = FxPack(host.Out());
+    EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans01" /
+                                                          "corner-area-t10.png"));
+    const auto bottom_rows = [](int, int y) { return y >= 536; };
+    const auto top_rows = [](int, int y) { return y < 40; };
+    EXPECT_TRUE(FxShowsSame(FxCompare(out, a, bottom_rows))) << "the margin below the area";
+    EXPECT_TRUE(FxShowsOther(FxCompare(out, a, top_rows))) << "the top of the area";
+}
+
 // Perspective 0 (the camera far away), a half turn: half way every tile is edge-on and the colour background
 // fills the frame.
 TEST(Trans01Frames, TilesEdgeOnShowTheBackground) {
