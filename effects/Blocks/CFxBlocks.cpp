@@ -301,10 +301,8 @@ int CFxBlocks::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
     CFxMaterialColors* colours = NewPieceColours();
     CFxTexture* source_a = FxNewVideoSource(this, *format, 0, FxSourceFilter::kLinear);
     CFxTexture* source_b = FxNewVideoSource(this, *format, 1, FxSourceFilter::kLinear);
-    // B closes in over the margins in the second half; its window opens on the cells (y up).
-    const FxVec2 s = cells.active, c = cells.centre;
-    CFxQuadGridSurface* ring = FxBuildRing(view, {{view.x, view.y, 0.5f}, {s.x, s.y, 1.0f}},
-                                           {{0.0f, 0.0f, 0.5f}, {c.x, c.y, 1.0f}},
+    // B closes in over the margins in the second half.
+    CFxQuadGridSurface* ring = FxBuildRing(units, {{0.5f, FxRingWindow::kClosed}, {1.0f, FxRingWindow::kOpen}},
                                            new (std::nothrow) CFxMaterial(colours, source_b));
     // A, half as far again behind the picture plane and as much larger: it fills the frame.
     CFxGridSurface* backdrop = Plane(1.5f * view.x, 1.5f * view.y, {0.0f, 0.0f, kBackdropDepth}, {0.0f, 0.0f, 0.0f},

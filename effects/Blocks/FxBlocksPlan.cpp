@@ -168,7 +168,7 @@ FxBlocksCells FxBlocksCellsOf(const FxViewUnits& units, const FxBlocksGrid& grid
     FxBlocksCells cells{};
     cells.view = units.view;
     cells.active = units.active;
-    cells.centre = {units.centre.x, -units.centre.y};
+    cells.centre = units.centre;
     cells.cell_w = units.active.x / static_cast<float>(grid.width);
     cells.cell_h = units.active.y / static_cast<float>(grid.rows);
     const FxVec2 half{units.view.x / 2.0f, units.view.y / 2.0f}, inner{units.active.x / 2.0f, units.active.y / 2.0f};
@@ -176,7 +176,7 @@ FxBlocksCells FxBlocksCellsOf(const FxViewUnits& units, const FxBlocksGrid& grid
     cells.margin[1] = half.y + (cells.centre.y - inner.y);
     cells.margin[2] = half.x + (cells.centre.x - inner.x);
     cells.margin[3] = half.x - (cells.centre.x + inner.x);
-    cells.tex_origin = {units.tex_origin.x, 1.0f - units.tex_origin.y - units.tex_size.y};
+    cells.tex_origin = units.tex_origin;
     cells.tex_cell = {units.tex_size.x / static_cast<float>(grid.width),
                       units.tex_size.y / static_cast<float>(grid.rows)};
     return cells;

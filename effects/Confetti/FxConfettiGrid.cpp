@@ -20,17 +20,15 @@ FxConfettiGrid FxConfettiGridOf(const FxVideoFormat& format, const FxConfettiPar
     if (std::fmod(a, 2.0f) != 0.0f)
         a += 1.0f;
     const float c = 2.0f * a;
-    const float w = format.width > 0 ? format.width : 1.0f, h = format.height > 0 ? format.height : 1.0f;
-    const bool whole = format.active_width == 0 || format.active_height == 0;
-    const float ax = whole ? 0.0f : format.active_x, ay = whole ? 0.0f : format.active_y;
-    const float aw = whole ? w : format.active_width, ah = whole ? h : format.active_height;
+    // The active area is the grid, C x R units; the frame surrounds it.
+    const FxViewUnits units = FxActiveViewUnits(format, {c, r});
     FxConfettiGrid grid{};
     grid.rows_height = r;
     grid.cols_width = c;
-    grid.frame_w = w * c / aw;
-    grid.frame_h = h * r / ah;
-    grid.cx = ax * c / aw + (c - grid.frame_w) / 2.0f;
-    grid.cy = ay * r / ah + (r - grid.frame_h) / 2.0f;
+    grid.frame_w = units.view.x;
+    grid.frame_h = units.view.y;
+    grid.cx = units.centre.x;
+    grid.cy = units.centre.y;
     return grid;
 }
 

@@ -15,7 +15,7 @@ struct FxConfettiGrid {
     float rows_height;  // R: the active area's height in units (R / 2 rows of tiles)
     float cols_width;   // C: its width (C / 2 columns)
     float frame_w, frame_h;  // Fw, Fh: the whole frame
-    float cx, cy;            // the active area's centre from the frame's centre
+    float cx, cy;            // the active area's centre from the frame's centre, y up
 };
 
 // A display aspect that is not finite and positive is the frame's own; one above 4 counts as

@@ -24,8 +24,6 @@ struct FxRingKey {
 CFxQuadGridSurface* FxBuildRing(const FxVec2& outer, std::initializer_list<FxVec2Key> window_size,
                                 std::initializer_list<FxVec2Key> window_centre, CFxMaterial* material);
 
-// Outer size V of `units`, the window open or closed at each key's time. The open window
-// lies at C as `units` gives it (y down), where the scenes of this builder lay their grids and
-// take their crops; a scene that places its grid with y up gives its keys to the overload above.
+// Outer size V of `units`, the window open or closed at each key's time.
 CFxQuadGridSurface* FxBuildRing(const FxViewUnits& units, std::initializer_list<FxRingKey> keys,
                                 CFxMaterial* material);

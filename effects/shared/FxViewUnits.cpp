@@ -1,9 +1,13 @@
 #include "effects/shared/FxViewUnits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
+// The host gives the active area's top edge, but the scene measures y upwards and its crops
+// and texture windows take their vertical fractions from the picture's bottom row: ay here
+// is the area's bottom edge above the frame's bottom row.
 struct PixelFrame {
     float w, h;                       // never 0
     float ax, ay, aw, ah;             // the active area, the whole frame when it has no size
@@ -19,11 +23,14 @@ PixelFrame Pixels(const FxVideoFormat& format) {
         f.ah = f.h;
         f.pixels = {0, 0, format.width, format.height};
     } else {
+        const int from_bottom = format.height - format.active_y - format.active_height;
         f.ax = format.active_x;
-        f.ay = format.active_y;
+        f.ay = static_cast<float>(from_bottom);
         f.aw = format.active_width;
         f.ah = format.active_height;
-        f.pixels = {format.active_x, format.active_y, format.active_width, format.active_height};
+        // An area reaching past the bottom edge has no row of its own below row 0.
+        f.pixels = {format.active_x, static_cast<std::uint16_t>(std::max(0, from_bottom)), format.active_width,
+                    format.active_height};
     }
     return f;
 }

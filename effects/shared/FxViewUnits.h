@@ -12,14 +12,15 @@
 #include "scene/CFxTexTransforms.h"
 #include "scene/FxMath.h"
 
+// Everything is y up, as the scene is laid out: an area at the top of the frame has C.y > 0.
 struct FxViewUnits {
     FxVec2 view;        // V: the whole frame
     FxVec2 active;      // S: the active area's size
-    FxVec2 offset;      // O: the active area's top-left corner from the frame's top-left corner
-    FxVec2 centre;      // C: the active area's centre from the frame's centre, y down as in the frame
-    FxVec2 tex_origin;  // the active area as a window on the frame's texture, fractions 0..1
+    FxVec2 offset;      // O: the active area's bottom-left corner from the frame's bottom-left corner
+    FxVec2 centre;      // C: the active area's centre from the frame's centre
+    FxVec2 tex_origin;  // the active area as a window on the frame's texture, fractions 0..1 from its bottom left
     FxVec2 tex_size;
-    FxPixelRect pixels;  // the active area in pixels
+    FxPixelRect pixels;  // the active area in pixels, y from the bottom row, as CFxTexTransformCrop takes it
 };
 
 // Width : height of the picture as displayed.

@@ -53,6 +53,42 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
     return {sum / (static_cast<double>(n) * count), static_cast<double>(close) / count};
 }
 
+FxDifference FxCompareLit(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int, int)) {
+    if (x.width != y.width || x.height != y.height || x.channels != y.channels)
+        return {255.0, 0.0};
+    const int n = x.channels;
+    const auto each = [&](auto visit) {
+        for (int row = 0; row < x.height; ++row)
+            for (int col = 0; col < x.width; ++col)
+                if (inside(col, row))
+                    visit((static_cast<std::size_t>(row) * x.width + col) * n);
+    };
+    FxPackedFrame fitted = y;
+    for (int k = 0; k < n; ++k) {
+        double count = 0.0, sx = 0.0, sy = 0.0, sxy = 0.0, syy = 0.0;
+        each([&](std::size_t at) {
+            const double a = x.bytes[at + k], b = y.bytes[at + k];
+            count += 1.0;
+            sx += a;
+            sy += b;
+            sxy += a * b;
+            syy += b * b;
+        });
+        if (count == 0.0)
+            return {};
+        const double mx = sx / count, my = sy / count, var = syy / count - my * my;
+        // Below a spread of 4 levels the channel is flat there: a shift alone fits it.
+        const double gain = var > 16.0 ? (sxy / count - mx * my) / var : 1.0;
+        if (gain < 0.5)
+            return {255.0, 0.0};
+        each([&](std::size_t at) {
+            const double v = gain * (y.bytes[at + k] - my) + mx;
+            fitted.bytes[at + k] = static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+        });
+    }
+    return FxCompare(x, fitted, inside);
+}
+
 bool FxShowsSame(const FxDifference& d) { return d.mean <= 2.0 && d.within >= 0.99; }
 
 bool FxShowsOther(const FxDifference& d, double least) {

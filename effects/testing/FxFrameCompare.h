@@ -27,6 +27,11 @@ struct FxDifference {
 // everywhere.
 FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int x, int y) = nullptr);
 
+// x against y as a light of its own would show y: each channel of y scaled and shifted to
+// fit x best over the pixels where inside(x, y) holds; a channel that y's picture varies in
+// and whose fit dims it below half counts as another picture (255, 0).
+FxDifference FxCompareLit(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int x, int y));
+
 // The same picture: a mean difference of at most 2 per channel, 99 % of the pixels within 10.
 bool FxShowsSame(const FxDifference& d);
 // Visibly another picture: over 5 % of the pixels beyond 10 in some channel; with a least

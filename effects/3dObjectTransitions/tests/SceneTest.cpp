@@ -55,10 +55,10 @@ TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
         {"720x576 4:3", FxFrameFormat(720, 576, 4.0f / 3), 640, 480, 640, 480, 0, 0, 640, 480},
         {"1024x576 16:9", FxFrameFormat(1024, 576, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
         {"1920x1080 16:9", FxFrameFormat(1920, 1080, 16.0f / 9), 853.333f, 480, 853.333f, 480, 0, 0, 640, 480},
-        // An underscan area of 90 %, centred, and one moved right and down.
+        // An underscan area of 90 %, centred, and one moved right and down (y up: below the centre).
         {"underscan", FxFrameFormat(720, 576, 4.0f / 3, 36, 29, 648, 518), 640, 480, 711.111f, 533.745f, 0, 0, 711.111f,
          533.745f},
-        {"off centre", FxFrameFormat(720, 576, 4.0f / 3, 72, 58, 648, 518), 640, 480, 711.111f, 533.745f, 35.556f, 26.873f,
+        {"off centre", FxFrameFormat(720, 576, 4.0f / 3, 72, 58, 648, 518), 640, 480, 711.111f, 533.745f, 35.556f, -26.873f,
          711.111f, 533.745f},
         // A damaged format entry: no active area is the whole frame, no aspect the frame's.
         {"zero area", FxFrameFormat(720, 576, 4.0f / 3, 10, 10, 0, 0), 640, 480, 640, 480, 0, 0, 640, 480},

@@ -150,7 +150,8 @@ TEST(Trans17View, EnlargedForTheActiveArea) {
     const Case cases[] = {
         {FxFrame43(0, 0, 720, 576), {640, 480}, {0, 0}, 900},
         {FxFrame43(36, 29, 648, 518), {711.111f, 533.745f}, {0, 0}, 1000.772f},
-        {FxFrame43(72, 0, 576, 480), {800, 576}, {0, -48}, 1080},
+        // At the top of the frame: its centre above the frame's (y up).
+        {FxFrame43(72, 0, 576, 480), {800, 576}, {0, 48}, 1080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.active_width);

@@ -264,7 +264,8 @@ TEST(Trans01Frames, AnOffCentreAreaKeepsItsMarginsOnTheRing) {
                                                           "corner-area-t10.png"));
     const auto bottom_rows = [](int, int y) { return y >= 536; };
     const auto top_rows = [](int, int y) { return y < 40; };
-    EXPECT_TRUE(FxShowsSame(FxCompare(out, a, bottom_rows))) << "the margin below the area";
+    // The ring's picture is A as the scene's lights show it.
+    EXPECT_TRUE(FxShowsSame(FxCompareLit(out, a, bottom_rows))) << "the margin below the area";
     EXPECT_TRUE(FxShowsOther(FxCompare(out, a, top_rows))) << "the top of the area";
 }
 

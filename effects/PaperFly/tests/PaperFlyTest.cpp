@@ -260,8 +260,8 @@ TEST(Trans04Recorded, SheetHoldsAtTheCentreThenReachesTheExitPoint) {
     std::vector<std::uint8_t> block = zn::testing::FxHostHarness::DefaultSettings(effect);
     reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
     FxReseal(block);
-    // 640 x 400 units at (16, 20): the active area 576 x 480 at (90, 72) of 720 x 576.
-    FxVideoFormat format = FxFrame43(90, 72, 576, 480);
+    // 640 x 400 units at (16, 20), y up: the active area 576 x 480 at (90, 24) of 720 x 576.
+    FxVideoFormat format = FxFrame43(90, 24, 576, 480);
     zn::testing::OwnedFrame a(720, 576, FX_PIXFMT_RGB32), b(720, 576, FX_PIXFMT_RGB32),
         out(720, 576, FX_PIXFMT_RGB32);
     ASSERT_EQ(effect->Prepare(&format, reinterpret_cast<FxSettingsBlock*>(block.data())), 0u);

@@ -48,7 +48,8 @@ TEST(PageFrame, ViewUnitsCameraProjectionAndRing) {
     const FrameCase cases[] = {
         {"720x576 4:3", Format(720, 576, 4.0f / 3, 0, 0, 720, 576), {640, 480}, {640, 480}, {0, 0}},
         {"1024x576 16:9", Format(1024, 576, 16.0f / 9, 0, 0, 1024, 576), {853.333f, 480}, {853.333f, 480}, {0, 0}},
-        {"underscan", Format(720, 576, 4.0f / 3, 90, 72, 576, 480), {640, 480}, {512, 400}, {16, 20}},
+        // 72 px from the top, 24 from the bottom: the centre below the frame's (y up).
+        {"underscan", Format(720, 576, 4.0f / 3, 90, 72, 576, 480), {640, 480}, {512, 400}, {16, -20}},
         {"zero active area", Format(720, 576, 4.0f / 3, 90, 72, 0, 480), {640, 480}, {640, 480}, {0, 0}},
     };
     SharedTestClient client;

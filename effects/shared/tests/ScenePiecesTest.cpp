@@ -68,9 +68,13 @@ void ExpectUnits(const FxViewUnits& u, const UnitsCase& c) {
 TEST(ViewUnitsTest, FrameFixedAt480Units) {
     const UnitsCase cases[] = {
         {"4:3 full", Format(720, 576, k43, 0, 0, 720, 576), {640, 480}, {640, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
-        // Off centre: 90 px from the left, 72 from the top, 576 x 480.
-        {"4:3 underscan", Format(720, 576, k43, 90, 72, 576, 480), {640, 480}, {512, 400}, {80, 60}, {16, 20},
-         {0.125f, 0.125f}, {0.8f, 480.0f / 576}},
+        // Off centre: 90 px from the left, 72 from the top (24 from the bottom), 576 x 480. The
+        // scene is y up: O and the texture origin from the bottom left, C below the centre.
+        {"4:3 underscan", Format(720, 576, k43, 90, 72, 576, 480), {640, 480}, {512, 400}, {80, 20}, {16, -20},
+         {0.125f, 24.0f / 576}, {0.8f, 480.0f / 576}},
+        // In the top-left corner: C above and left of the centre.
+        {"4:3 top left", Format(720, 576, k43, 0, 0, 600, 480), {640, 480}, {1600.0f / 3, 400}, {0, 80},
+         {-160.0f / 3, 40}, {0, 96.0f / 576}, {600.0f / 720, 480.0f / 576}},
         {"4:3 zero area", Format(720, 576, k43, 10, 10, 0, 0), {640, 480}, {640, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
         {"16:9 full", Format(1920, 1080, k169, 0, 0, 1920, 1080), {kW169, 480}, {kW169, 480}, {0, 0}, {0, 0},
          {0, 0}, {1, 1}},
@@ -121,7 +125,7 @@ TEST(ViewUnitsTest, ActiveAreaFixed) {
     };
     const Case cases[] = {
         // The enlarged view: the active area is W x 480, the frame V2 around it, C2 its centre.
-        {{"enlarged underscan", underscan, {800, 576}, {640, 480}, {100, 72}, {20, 24}, {0.125f, 0.125f},
+        {{"enlarged underscan", underscan, {800, 576}, {640, 480}, {100, 24}, {20, -24}, {0.125f, 24.0f / 576},
           {0.8f, 480.0f / 576}},
          {640, 480}},
         {{"enlarged full", full, {640, 480}, {640, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}}, {640, 480}},
@@ -129,7 +133,7 @@ TEST(ViewUnitsTest, ActiveAreaFixed) {
           {0.05f, 0.05f}, {0.9f, 0.9f}},
          {kW169, 480}},
         // Eight by six tiles over the active area: V' and C'.
-        {{"tiles", underscan, {10, 7.2f}, {8, 6}, {1.25f, 0.9f}, {0.25f, 0.3f}, {0.125f, 0.125f},
+        {{"tiles", underscan, {10, 7.2f}, {8, 6}, {1.25f, 0.3f}, {0.25f, -0.3f}, {0.125f, 24.0f / 576},
           {0.8f, 480.0f / 576}},
          {8, 6}},
         // One column of five strips, whole frame.
@@ -210,8 +214,8 @@ bool VertexInside(const FxRecordedDraw& d, const Rect& r) {
 }
 
 TEST_F(RingTest, WindowOpensOnTheActiveAreaAndClosesOverIt) {
-    // V = (640, 480), S = (512, 400), C = (16, 20).
-    const FxViewUnits u = FxFrameViewUnits(Format(720, 576, k43, 90, 72, 576, 480));
+    // V = (640, 480), S = (512, 400), C = (16, 20): the area 24 px from the top, 72 from the bottom.
+    const FxViewUnits u = FxFrameViewUnits(Format(720, 576, k43, 90, 24, 576, 480));
     using enum FxRingWindow;
     CFxQuadGridSurface* body = Keep(FxBuildRing(u, {{0, kOpen}, {0.2f, kClosed}, {0.8f, kClosed}, {1, kOpen}}, White()));
     CFxQuadGridSurface* keyed = Keep(FxBuildRing(u.view, {{512, 400, 0}, {640, 480, 0.2f}, {640, 480, 0.8f}, {512, 400, 1}},
