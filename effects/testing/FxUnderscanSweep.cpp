@@ -7,11 +7,11 @@
 
 namespace zn::effects::testing {
 
-void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame) {
-    FxEffectHost host(plugin.module);
+void FxPrepareUnderscan(const FxSweepPlugin& plugin, FxEffectHost& host, const FxUnderscanFrame& frame,
+                        std::vector<std::uint8_t>& block) {
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     // The host asks the effect to keep to the active area (else it takes the whole frame).
-    std::vector<std::uint8_t> block = host.Defaults();
+    block = host.Defaults();
     reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
     FxReseal(block);
     host.Pictures(FX_PIXFMT_RGB24, frame.width, frame.height, frame.display_aspect);
@@ -22,6 +22,12 @@ void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame
     format.active_height = frame.active_height;
     host.SetFormat(format);
     ASSERT_EQ(host.Prepare(block), 0u);
+}
+
+void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame) {
+    FxEffectHost host(plugin.module);
+    std::vector<std::uint8_t> block;
+    ASSERT_NO_FATAL_FAILURE(FxPrepareUnderscan(plugin, host, frame, block));
     const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
     for (float t : {0.0f, 1.0f}) {
         SCOPED_TRACE(t);

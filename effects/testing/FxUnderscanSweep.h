@@ -8,6 +8,7 @@
 // build/screens/<module>/underscan-tNN.png.
 
 #include <cstdint>
+#include <vector>
 
 #include "effects/testing/FxEffectSweep.h"
 
@@ -23,5 +24,10 @@ struct FxUnderscanFrame {
 inline constexpr FxUnderscanFrame kFxWideUnderscan{1024, 576, 16.0f / 9.0f, 16, 16, 992, 544};
 
 void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame = {});
+
+// Loads the plug-in into the host and prepares its defaults (left in block) over the frame,
+// the host asking it to keep to the active area.
+void FxPrepareUnderscan(const FxSweepPlugin& plugin, FxEffectHost& host, const FxUnderscanFrame& frame,
+                        std::vector<std::uint8_t>& block);
 
 }  // namespace zn::effects::testing

@@ -246,18 +246,8 @@ std::uint8_t Channel(const FxPackedFrame& f, int x, int y, int c) {
 // tiles over the active area have begun to move away from it.
 TEST(Trans01Frames, AnOffCentreAreaKeepsItsMarginsOnTheRing) {
     FxEffectHost host("trans01");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans01, host));
-    std::vector<std::uint8_t> block = host.Defaults();
-    reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
-    FxReseal(block);
-    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
-    FxVideoFormat format = host.Format();
-    format.active_x = 0;
-    format.active_y = 0;
-    format.active_width = 600;
-    format.active_height = 480;
-    host.SetFormat(format);
-    ASSERT_EQ(host.Prepare(block), 0u);
+    std::vector<std::uint8_t> block;
+    ASSERT_NO_FATAL_FAILURE(FxPrepareUnderscan(kTrans01, host, {720, 576, 4.0f / 3.0f, 0, 0, 600, 480}, block));
     ASSERT_EQ(host.Render(block, 0.1f), 0u);
     const FxPackedFrame a = FxPack(host.A()), out = FxPack(host.Out());
     EXPECT_TRUE(zn::testing::SaveFramePng(host.Out(), zn::testing::BinaryDir() / "screens" / "trans01" /

@@ -10,7 +10,7 @@
 #include "effects/testing/FxEffectHost.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
-#include "fxcore/FxSettingsBlock.h"
+#include "effects/testing/FxUnderscanSweep.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
@@ -20,6 +20,7 @@ using namespace zn::effects::testing;
 // 600 x 480 at (0, 0) of 720 x 576: margins of 120 pixels on the right and 96 at the bottom.
 // Half way between open and closed the ring's window reaches 60 and 48 pixels into them.
 constexpr int kWidth = 720, kHeight = 576, kAreaWidth = 600, kAreaHeight = 480;
+constexpr FxUnderscanFrame kCorner{kWidth, kHeight, 4.0f / 3.0f, 0, 0, kAreaWidth, kAreaHeight};
 
 // The outer part of the margins, which the ring still covers half way.
 bool OuterMargins(int x, int y) { return x >= kWidth - 40 || y >= kHeight - 40; }
@@ -50,18 +51,8 @@ TEST(CornerArea, TheRingCoversTheMarginsBesideTheArea) {
         FxSweepPlugin plugin;
         plugin.module = c.module;
         FxEffectHost host(c.module);
-        ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
-        std::vector<std::uint8_t> block = host.Defaults();
-        reinterpret_cast<FxSettingsHeader*>(block.data())->flags |= FX_SETTINGS_OVERSCAN;
-        FxReseal(block);
-        host.Pictures(FX_PIXFMT_RGB24, kWidth, kHeight, 4.0f / 3.0f);
-        FxVideoFormat format = host.Format();
-        format.active_x = 0;
-        format.active_y = 0;
-        format.active_width = kAreaWidth;
-        format.active_height = kAreaHeight;
-        host.SetFormat(format);
-        ASSERT_EQ(host.Prepare(block), 0u);
+        std::vector<std::uint8_t> block;
+        ASSERT_NO_FATAL_FAILURE(FxPrepareUnderscan(plugin, host, kCorner, block));
         ASSERT_EQ(host.Render(block, c.t), 0u);
         const FxPackedFrame ring = FxPack(c.ring_b ? host.B() : host.A()), out = FxPack(host.Out());
         const std::string name = "corner-area-t" + std::to_string(static_cast<int>(c.t * 100.0f + 0.5f)) + ".png";
