@@ -1,5 +1,6 @@
 #include "organizer/CFxModuleHost.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,26 @@ void CopyName(char out[256], const char* file_name) {
         name.resize(dot);
     std::strncpy(out, name.c_str(), 255);
     out[255] = '\0';
+}
+
+// Whether the pixel p of picture x is plainly picture y's (no channel more than 16 apart).
+bool Plainly(const std::uint8_t* x, const std::uint8_t* y, int p) {
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(x[4 * p + k] - y[4 * p + k]) > 16)
+            return false;
+    return true;
+}
+
+// Whether a frame shows nothing of B yet: plainly A over a quarter of it at least, plainly B
+// over less than a sixteenth. Such an icon tells nothing of the effect (a soft matte at a third of its time).
+bool ShowsLittleOfB(const std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, int size) {
+    const int pixels = size * size;
+    int plain_a = 0, plain_b = 0;
+    for (int p = 0; p < pixels; ++p) {
+        plain_a += Plainly(out, a, p);
+        plain_b += Plainly(out, b, p);
+    }
+    return plain_a * 4 > pixels && plain_b * 16 < pixels;
 }
 
 }  // namespace
@@ -307,6 +328,8 @@ int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int 
     if (Open(&format, record)) {
         FxFrameSet frames{a, b, out};
         rendered = Render(kFxIconTime, FX_RENDER_PREVIEW, record, &frames);
+        if (rendered && ShowsLittleOfB(pixels, a_pixels.data(), b_pixels.data(), size))
+            rendered = Render(kFxIconShapeTime, FX_RENDER_PREVIEW, record, &frames);
         Close();
     } else {
         Record(FX_ERR_FAILED);

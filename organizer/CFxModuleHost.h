@@ -18,6 +18,9 @@ using FxUniversalProc = std::intptr_t (*)(int op, std::intptr_t arg);
 
 inline constexpr int kFxIconSize = 64;
 inline constexpr float kFxIconTime = 0.33f;
+// The icon's time when the frame at kFxIconTime shows nothing of picture B yet: the middle,
+// where a soft matte shows its whole shape between A and B.
+inline constexpr float kFxIconShapeTime = 0.5f;
 
 class CFxModuleHost {
 public:
@@ -49,8 +52,9 @@ public:
     int Update(const FxVideoFormat* format, FxPresetRecord* record);
     int Render(float t, std::uint32_t flags, FxPresetRecord* record, FxFrameSet* frames);
     int Close();
-    // size x size RGB32 pixels, top row first; the "fx" picture when the effect did not
-    // render. 1 when it rendered.
+    // size x size RGB32 pixels, top row first: the frame at kFxIconTime, or at
+    // kFxIconShapeTime when that one shows nothing of B; the "fx" picture when the effect did
+    // not render. 1 when it rendered.
     int RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int size);
     // The format an icon is rendered in, and an icon's RGB32 frame over pixels.
     static FxVideoFormat IconFormat(int size);

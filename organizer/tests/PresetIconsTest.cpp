@@ -1,8 +1,10 @@
 // The factory library generated from the installed plug-ins, end to end: a copy of the
 // built installation folder with the real common library, stage and plug-ins. Every
 // preset file is listed, read back and opened at 64 x 64; its icon is the plug-in's own
-// frame at t = 0.33 over the placeholder pictures. All icons go onto a contact sheet in
-// build/screens/organizer/icons.png for a person to look at.
+// frame over the placeholder pictures at t = 0.33, or at the middle when that frame still
+// shows mostly A. The icons of a matte plug-in's category differ from one another. All
+// icons go onto a contact sheet in build/screens/organizer/icons.png, those of the matte
+// plug-ins onto build/screens/usable/alpha-icons.png, for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,8 @@ constexpr std::uint32_t kCapacity = 1u << 20;
 
 // The plug-ins the build installs; each gets its folder in the library.
 const char* const kInstalled[] = {"trans31", "trans50", "trans51", "trans52", "trans53", "trans54", "trans55"};
+// The matte plug-ins: their presets differ in the matte's shape, which the icon shows.
+const char* const kMattes[] = {"trans50", "trans51", "trans52", "trans53", "trans54", "trans55"};
 
 class Owner : public CFxPresetLibraryOwner {
 public:
@@ -47,15 +51,17 @@ struct Preset {
     std::string name;    // as listed, with the extension
     int kind;            // of the file
     std::vector<std::uint8_t> icon;
+    std::string module;
 };
 
 FxFrameDesc Rgb32(std::uint8_t* pixels) { return CFxModuleHost::IconFrame(pixels, kFxIconSize); }
 
-// Largest difference of blue, green and red over the picture, and the number of pixels
-// that differ by more than 2.
+// Largest difference of blue, green and red over the picture, the number of pixels that
+// differ by more than 2 and of those that differ plainly (by more than 48).
 struct Difference {
     int largest = 0;
     int pixels = 0;
+    int plain = 0;
 };
 Difference Compare(const std::uint8_t* a, const std::uint8_t* b) {
     Difference d;
@@ -65,8 +71,27 @@ Difference Compare(const std::uint8_t* a, const std::uint8_t* b) {
             pixel = std::max(pixel, std::abs(a[i + k] - b[i + k]));
         d.largest = std::max(d.largest, pixel);
         d.pixels += pixel > 2;
+        d.plain += pixel > 48;
     }
     return d;
+}
+
+// Presets named after a shape, which shows only with a sharp edge between A and B.
+const char* const kSharpShapes[] = {"八角星", "旋转方块", "三瓣漩涡", "五瓣漩涡", "八瓣漩涡",
+                                    "六角星", "四角星",   "摇动星形", "对称扫描"};
+
+// The pixels of an icon that are plainly neither picture a nor picture b: a soft edge.
+int Mixed(const std::uint8_t* icon, const std::uint8_t* a, const std::uint8_t* b) {
+    int mixed = 0;
+    for (std::uint32_t i = 0; i < kFxPresetIconBytes; i += 4) {
+        int to_a = 0, to_b = 0;
+        for (int k = 0; k < 3; ++k) {
+            to_a = std::max(to_a, std::abs(icon[i + k] - a[i + k]));
+            to_b = std::max(to_b, std::abs(icon[i + k] - b[i + k]));
+        }
+        mixed += to_a > 48 && to_b > 48;
+    }
+    return mixed;
 }
 
 // Icons at twice their size, twelve to a row, each plug-in's folder on a row of its own,
@@ -142,8 +167,8 @@ protected:
             List(sub, out);
     }
 
-    // The effect's own frame of the record at the icon's time, over the placeholders.
-    std::vector<std::uint8_t> Frame(FxPresetRecord* record) {
+    // The effect's own frame of the record at t, over the placeholders.
+    std::vector<std::uint8_t> Frame(FxPresetRecord* record, float t) {
         std::vector<std::uint8_t> a(kFxPresetIconBytes), b(a.size()), out(a.size());
         CFxModuleHost& host = m_owner.host;
         if (!host.Load(record->module))
@@ -155,7 +180,7 @@ protected:
         CFxEffect* effect = host.GetEffect();
         if (effect->Prepare(&format, record->Settings()) != 0)
             return {};
-        FxRenderRequest request{kFxIconTime, FX_RENDER_PREVIEW, record->Settings()};
+        FxRenderRequest request{t, FX_RENDER_PREVIEW, record->Settings()};
         const std::uint32_t error = effect->RenderFrame(&request, &frames);
         effect->Unprepare();
         return error ? std::vector<std::uint8_t>() : out;
@@ -196,11 +221,15 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
         preset.kind = static_cast<int>(header->kind);
         preset.icon.assign(header->icon, header->icon + kFxPresetIconBytes);
         modules.emplace_back(record->module);
+        preset.module = record->module;
 
-        const std::vector<std::uint8_t> frame = Frame(record);
-        ASSERT_EQ(frame.size(), kFxPresetIconBytes) << "the plug-in does not render its record at 64 x 64";
-        const Difference from_frame = Compare(header->icon, frame.data());
-        EXPECT_LE(from_frame.largest, 2);
+        int nearest = 255;
+        for (const float t : {kFxIconTime, kFxIconShapeTime}) {
+            const std::vector<std::uint8_t> frame = Frame(record, t);
+            ASSERT_EQ(frame.size(), kFxPresetIconBytes) << "the plug-in does not render its record at 64 x 64";
+            nearest = std::min(nearest, Compare(header->icon, frame.data()).largest);
+        }
+        EXPECT_LE(nearest, 2) << "the icon is none of the plug-in's frames";
         const Difference from_fx = Compare(header->icon, fx.data());
         EXPECT_GT(from_fx.pixels, kFxIconSize * kFxIconSize / 4) << "the \"fx\" picture";
         bool opaque = true;
@@ -212,6 +241,31 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
     for (const char* installed : kInstalled)
         EXPECT_NE(std::find(modules.begin(), modules.end(), installed), modules.end()) << installed;
     SaveContactSheet(presets, OrganizerScreens() / "icons.png");
+
+    // A matte preset's icon shows its shape: no two of one category alike, and those named
+    // after a shape with a sharp edge (a soft one is barely more than a tint).
+    std::vector<std::uint8_t> a(kFxPresetIconBytes), b(a.size());
+    FxFrameDesc a_frame = Rgb32(a.data()), b_frame = Rgb32(b.data());
+    m_client.LoadPlaceholder(&a_frame, TRUE);
+    m_client.LoadPlaceholder(&b_frame, FALSE);
+    std::vector<Preset> mattes;
+    for (const Preset& preset : presets)
+        if (std::find_if(std::begin(kMattes), std::end(kMattes),
+                         [&](const char* m) { return preset.module == m; }) != std::end(kMattes))
+            mattes.push_back(preset);
+    ASSERT_GT(mattes.size(), 100u);
+    for (std::size_t i = 0; i < mattes.size(); ++i) {
+        const std::string name = fs::path(mattes[i].name).stem().string();
+        if (std::find(std::begin(kSharpShapes), std::end(kSharpShapes), name) != std::end(kSharpShapes))
+            EXPECT_LT(Mixed(mattes[i].icon.data(), a.data(), b.data()) * 32, kFxIconSize * kFxIconSize)
+                << name << ": no sharp edge shows its shape";
+        for (std::size_t j = i + 1; j < mattes.size() && mattes[j].folder == mattes[i].folder; ++j)
+            EXPECT_GT(Compare(mattes[i].icon.data(), mattes[j].icon.data()).plain, 16)
+                << mattes[i].folder << ": " << mattes[i].name << " and " << mattes[j].name << " look alike";
+    }
+    const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(usable);
+    SaveContactSheet(mattes, usable / "alpha-icons.png");
 }
 
 }  // namespace
