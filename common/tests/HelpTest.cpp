@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -409,6 +411,107 @@ TEST_F(HelpTest, InstalledHelpFilesHaveTheirTopics) {
         EXPECT_EQ(listed.count(name), 1u) << name;
     for (const auto& entry : fs::directory_iterator(zn::testing::DistDir() / "Help"))
         EXPECT_EQ(listed.count(entry.path().stem().string()), 1u) << entry.path() << " is not registered";
+}
+
+// The installed start-up messages as the organizer shows them: the box takes the size of its
+// text, so the text's control lies inside the box with a margin, shows the text on the
+// tooltip background with nothing cut at its right or bottom edge, and the box fits the
+// screen. The welcome's first sentence is bold: its line is drawn with heavier strokes.
+TEST_F(HelpTest, InstalledMessagesFitTheirText) {
+    SetDestDir(zn::testing::DistDir());
+    const std::intptr_t server = Open("FxLauncher", nullptr);
+    ASSERT_NE(server, 0);
+    const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(usable);
+    const struct {
+        int topic;
+        const char* picture;
+    } kMessages[] = {{50000, "welcome.png"}, {50004, "hint-message.png"}};
+    for (const auto& message : kMessages) {
+        SCOPED_TRACE(message.picture);
+        char value[16];
+        std::snprintf(value, sizeof(value), "%04x", static_cast<unsigned>(message.topic));
+        zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", value, 0);
+        std::vector<bool> ink;  // the text's dark pixels, rows top first
+        int ink_width = 0;
+        RECT text{}, client{}, box{};
+        zn::user::SetDialogScript([&](HWND dialog) {
+            zn::user::SaveWindowPng(dialog, usable / message.picture);
+            HWND control = GetDlgItem(dialog, 3702);
+            GetWindowRect(control, &text);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&text), 2);
+            GetClientRect(dialog, &client);
+            GetWindowRect(dialog, &box);
+            if (HBITMAP picture = zn::user::CaptureWindow(control)) {
+                DIBSECTION section{};
+                GetObject(picture, sizeof(section), &section);
+                const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+                ink_width = section.dsBm.bmWidth;
+                const int count = ink_width * std::abs(section.dsBm.bmHeight);
+                for (int i = 0; i < count; ++i)
+                    ink.push_back(pixels[4 * i + 1] < 128);
+                DeleteObject(picture);
+            }
+            zn::user::ClickDlgItem(dialog, IDOK);
+        });
+        FxHelpMessageRecord record{nullptr, static_cast<std::uint16_t>(message.topic)};
+        ASSERT_EQ(m_help(5, server, reinterpret_cast<std::intptr_t>(&record)), 1);
+        ASSERT_GT(ink_width, 0);
+        const int height = static_cast<int>(ink.size()) / ink_width;
+        // Lines: runs of rows with ink; per line its ink and its vertical runs of ink.
+        struct Line {
+            int ink = 0, runs = 0;
+        };
+        std::vector<Line> lines;
+        bool in_line = false;
+        for (int y = 0; y < height; ++y) {
+            int row = 0;
+            for (int x = 0; x < ink_width; ++x)
+                row += ink[static_cast<std::size_t>(y) * ink_width + x];
+            if (row > 0 && !in_line)
+                lines.emplace_back();
+            in_line = row > 0;
+            if (row > 0)
+                lines.back().ink += row;
+            EXPECT_FALSE(ink[static_cast<std::size_t>(y) * ink_width + ink_width - 1]) << "cut at the right, row " << y;
+            if (y == height - 1) {
+                EXPECT_EQ(row, 0) << "the text is cut at the bottom";
+            }
+        }
+        ASSERT_GE(lines.size(), 2u) << "the text does not wrap into lines";
+        EXPECT_GE(text.left, 8);
+        EXPECT_GE(text.top, 8);
+        EXPECT_LE(text.right, client.right - 8);
+        EXPECT_LT(text.bottom, client.bottom - 20);  // the check box and OK below
+        EXPECT_GE(box.left, 0);
+        EXPECT_GE(box.top, 0);
+        EXPECT_LE(box.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_LE(box.bottom, GetSystemMetrics(SM_CYSCREEN));
+        if (message.topic == 50000) {
+            // The mean vertical run of ink (a stroke's thickness across) of the first line, which
+            // is bold, against the second's.
+            int line = -1;
+            in_line = false;
+            for (int y = 0; y < height && line < 2; ++y) {
+                bool any = false;
+                for (int x = 0; x < ink_width; ++x)
+                    any = any || ink[static_cast<std::size_t>(y) * ink_width + x];
+                if (any && !in_line)
+                    ++line;
+                in_line = any;
+                if (!any || line > 1)
+                    continue;
+                for (int x = 0; x < ink_width; ++x)
+                    if (ink[static_cast<std::size_t>(y) * ink_width + x] &&
+                        (y == 0 || !ink[static_cast<std::size_t>(y - 1) * ink_width + x]))
+                        ++lines[line].runs;
+            }
+            ASSERT_GT(lines[1].runs, 0);
+            EXPECT_GT(lines[0].ink * 100 / lines[0].runs, lines[1].ink * 110 / lines[1].runs)
+                << "the first line is not bold";
+        }
+    }
+    m_help(1, server, 0);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Match {
     int index = 0;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
+    bool embolden = false;  // a regular face matched for bold: its weight is the one asked for
 };
 
 bool FindFont(const std::string& family, bool bold, bool italic, Match& out) {
@@ -56,6 +57,8 @@ bool FindFont(const std::string& family, bool bold, bool italic, Match& out) {
         FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight);
         FcPatternGetInteger(match, FC_SLANT, 0, &out.slant);
+        FcBool embolden = FcFalse;
+        out.embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
     }
     FcPatternDestroy(match);
     return ok;
@@ -130,9 +133,15 @@ std::string SubstituteFace(const char* face) {
     return face ? face : "";
 }
 
-RealizedFont::RealizedFont(const LOGFONT& log, void* face, void* fallback, int em, bool embolden, bool oblique,
-                           bool mono)
-    : m_log(log), m_face(face), m_fallback(fallback), m_em(em), m_embolden(embolden), m_oblique(oblique), m_mono(mono) {
+RealizedFont::RealizedFont(const LOGFONT& log, void* face, void* fallback, int em, SynthesizedStyle face_style,
+                           SynthesizedStyle fallback_style, bool mono)
+    : m_log(log),
+      m_face(face),
+      m_fallback(fallback),
+      m_em(em),
+      m_face_style(face_style),
+      m_fallback_style(fallback_style),
+      m_mono(mono) {
     auto* f = static_cast<FT_Face>(face);
     int asc_units, desc_units;
     VerticalUnits(f, asc_units, desc_units);
@@ -171,8 +180,9 @@ const GlyphImage& RealizedFont::Glyph(char32_t cp) {
     const FT_Int32 load = FT_LOAD_DEFAULT | (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face, index, load) != 0) return g;
     FT_GlyphSlot slot = face->glyph;
-    if (m_embolden) FT_GlyphSlot_Embolden(slot);
-    if (m_oblique) FT_GlyphSlot_Oblique(slot);
+    const SynthesizedStyle& style = face == m_face ? m_face_style : m_fallback_style;
+    if (style.bold) FT_GlyphSlot_Embolden(slot);
+    if (style.italic) FT_GlyphSlot_Oblique(slot);
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     if (FT_Render_Glyph(slot, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& bm = slot->bitmap;
@@ -249,10 +259,13 @@ RealizedFont* Realize(const LOGFONT& log) {
     em = std::clamp(em, 1, 2048);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
     if (fallback) FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(em));
-    // Faces without a bold or italic style get them synthesized.
-    const bool embolden = bold && match.weight < FC_WEIGHT_DEMIBOLD;
-    const bool oblique = italic && match.slant == FC_SLANT_ROMAN;
-    auto font = std::make_unique<RealizedFont>(log, face, fallback, em, embolden, oblique, mono);
+    // Faces without a bold or italic style get them synthesized, each face for itself.
+    auto synthesized = [&](const Match& m) {
+        return SynthesizedStyle{bold && (m.embolden || m.weight < FC_WEIGHT_DEMIBOLD),
+                                italic && m.slant == FC_SLANT_ROMAN};
+    };
+    auto font = std::make_unique<RealizedFont>(log, face, fallback, em, synthesized(match),
+                                               fallback ? synthesized(cjk) : SynthesizedStyle{}, mono);
     RealizedFont* result = font.get();
     cache.emplace(key, std::move(font));
     return result;

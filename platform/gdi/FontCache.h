@@ -25,9 +25,18 @@ struct GlyphImage {
     std::vector<BYTE> coverage;  // width x height, 0..255
 };
 
+// The styles a face lacks, drawn by thickening or slanting its glyphs.
+struct SynthesizedStyle {
+    bool bold = false;
+    bool italic = false;
+};
+
 class RealizedFont {
 public:
-    RealizedFont(const LOGFONT& log, void* face, void* fallback, int em, bool embolden, bool oblique, bool mono);
+    // Each face (the chosen one and the fallback that catches what it lacks) with its own
+    // synthesized styles.
+    RealizedFont(const LOGFONT& log, void* face, void* fallback, int em, SynthesizedStyle face_style,
+                 SynthesizedStyle fallback_style, bool mono);
     ~RealizedFont();
     RealizedFont(const RealizedFont&) = delete;
     RealizedFont& operator=(const RealizedFont&) = delete;
@@ -48,8 +57,8 @@ private:
     void* m_face;      // FT_Face
     void* m_fallback;  // FT_Face or null
     int m_em;
-    bool m_embolden;
-    bool m_oblique;
+    SynthesizedStyle m_face_style;
+    SynthesizedStyle m_fallback_style;
     bool m_mono;
     int m_ascent = 0;
     int m_descent = 0;
