@@ -110,6 +110,19 @@ protected:
         return false;
     }
 
+    // The one-time message of a topic not seen yet: it shows when its time comes.
+    static void Unseen(unsigned topic) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%04x", topic);
+        zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", name, 0);
+    }
+
+    // The organizer's window, after the first generation of the preset library (slow under
+    // the sanitizers).
+    std::string OrganizerWindow(pid_t pid) const {
+        return WaitForWindow(pid, [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
+    }
+
     bool Shot(const std::string& id, const std::string& file) const {
         return m_server->Run({"import", "-window", id, (OrganizerScreens() / file).string()}) == 0;
     }
@@ -249,15 +262,10 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
 // keeps its last frame under the settings dialog and under the hint shown after it.
 TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     // The hint after the first accepted configuration is not seen yet.
-    char configured[16];
-    std::snprintf(configured, sizeof(configured), "%04x", static_cast<unsigned>(FX_TOPIC_CONFIGURED));
-    zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\GUI\\Messages", configured, 0);
-
+    Unseen(FX_TOPIC_CONFIGURED);
     Child program({(m_dest / "customizer").string()}, Env());
     ASSERT_TRUE(program.Started());
-    // After the first generation of the preset library (slow under the sanitizers).
-    const std::string window = WaitForWindow(
-        program.Pid(), [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
+    const std::string window = OrganizerWindow(program.Pid());
     ASSERT_FALSE(window.empty()) << program.Errors();
     const Geometry g = GeometryOf(window);
     const RECT place = ControlInWindow(FX_ID_PREVIEW);
@@ -390,6 +398,64 @@ TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
     }
     ASSERT_FALSE(window.empty()) << program.Errors();
     EXPECT_GE(answered, 2);
+    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
+}
+
+// Enter in the settings dialog opened with the configure button presses OK while the
+// control with the focus takes no Enter of its own: the dialog closes with its settings
+// taken, which the hint of the first accepted configuration shows (Cancel brings none).
+// The hint's text lies on the tooltip background, inside its box.
+TEST_F(OrganizerScreenTest, EnterInTheSettingsDialogPressesOk) {
+    Unseen(FX_TOPIC_CONFIGURED);
+    Child program({(m_dest / "customizer").string()}, Env());
+    ASSERT_TRUE(program.Started());
+    const std::string window = OrganizerWindow(program.Pid());
+    ASSERT_FALSE(window.empty()) << program.Errors();
+    const Geometry g = GeometryOf(window);
+    const POINT configure = ConfigureButtonOffset();
+    ASSERT_GE(configure.x, 0);
+    Run({"xdotool", "mousemove", std::to_string(g.x + configure.x), std::to_string(g.y + configure.y), "click", "1"});
+    const std::string dialog = WaitForWindow(program.Pid(), [&](const std::string& id, const Geometry& d) {
+        return id != window && d.width > 300;
+    });
+    ASSERT_FALSE(dialog.empty()) << program.Errors();
+    std::this_thread::sleep_for(1s);
+    Run({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
+    ASSERT_TRUE(WaitGone(program.Pid(), dialog, 10s)) << "Enter left the settings dialog open";
+
+    const std::string hint = WaitForWindow(
+        program.Pid(), [&](const std::string& id, const Geometry& d) { return id != window && d.height > 60; }, 10s);
+    ASSERT_FALSE(hint.empty()) << "no hint: Enter did not take the settings";
+    std::this_thread::sleep_for(500ms);
+    const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(usable);
+    Run({"import", "-window", hint, (usable / "hint-configured.png").string()});
+    const Geometry h = GeometryOf(hint);
+    const auto box = zn::user::testing::GrabScreen(m_server->Display(), h.x, h.y, h.width, h.height);
+    ASSERT_TRUE(box);
+    // The tooltip background (light yellow) takes a good part of the box, and the text lies
+    // on it: dark pixels inside the yellow area.
+    const COLORREF info = GetSysColor(COLOR_INFOBK);
+    const std::uint32_t yellow = static_cast<std::uint32_t>(GetRValue(info)) << 16 | GetGValue(info) << 8 | GetBValue(info);
+    RECT area{h.width, h.height, 0, 0};
+    int background = 0;
+    for (int y = 0; y < h.height; ++y)
+        for (int x = 0; x < h.width; ++x)
+            if ((box->pixels[static_cast<std::size_t>(y) * h.width + x] & 0xFFFFFF) == yellow) {
+                ++background;
+                area = {std::min<LONG>(area.left, x), std::min<LONG>(area.top, y), std::max<LONG>(area.right, x),
+                        std::max<LONG>(area.bottom, y)};
+            }
+    EXPECT_GT(background, h.width * h.height / 12) << "the hint's text is not on the tooltip background";
+    int text = 0;
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x)
+            text += (box->pixels[static_cast<std::size_t>(y) * h.width + x] & 0xC0C0C0) == 0;
+    EXPECT_GT(text, 100) << "no text on the hint's background";
+    Run({"xdotool", "windowfocus", "--sync", hint, "key", "Return"});
+    EXPECT_TRUE(WaitGone(program.Pid(), hint));
+
     Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
