@@ -7,7 +7,6 @@
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "scene/FxMeshFacing.h"
 
 CFxTwoSidedMeshNode::CFxTwoSidedMeshNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale,
                                          CFxFloatValue* opacity, CFxMaterial* material)
@@ -124,22 +123,39 @@ int CFxTwoSidedMeshNode::Render(const FxDrawContext& context, float opacity) {
             result = p->Project(context, first, second);
         return result;
     }
-    // Of a mesh seen from one side, the stage would cull every triangle of the other:
-    // that side is prepared (its states and coordinates) but not sent.
-    bool draw_front = true, draw_back = m_back_mode != 0;
-    if (back) {
-        float world_view_projection[16];
-        context.stage->GetMatrix(0, world_view_projection);
-        draw_front = !FxMeshWhollyCulled(m_buffers, world_view_projection);
-        draw_back = !draw_front || !FxMeshWhollyCulled(m_back, world_view_projection);
+    if (!back) {
+        int result = 0;
+        if (!m_back_first)
+            result = RenderMesh(context, opacity, true);
+        if (m_back_mode)
+            RenderBack(context, opacity, true);
+        if (m_back_first)
+            result = RenderMesh(context, opacity, true);
+        return result;
     }
+    // Each side is prepared (its states and coordinates) and then sent without the
+    // triangles the stage would cull; a side seen wholly from behind is not sent at all.
+    float world_view_projection[16];
+    context.stage->GetMatrix(0, world_view_projection);
+    const auto send = [&](const FxMeshBuffers& side) {
+        const FxMeshBuffers& part = m_kept.Keep(side, world_view_projection);
+        return part.index_count == 0 ? 0
+                                     : context.stage->DrawIndexedTriangles(part.layer_count, part.vertex_count,
+                                                                           part.vertices, part.index_count,
+                                                                           part.indices);
+    };
+    const auto render_front = [&] {
+        RenderMesh(context, opacity, false);
+        return m_material && m_layers_ready ? send(m_buffers) : 0;
+    };
     int result = 0;
     if (!m_back_first)
-        result = RenderMesh(context, opacity, draw_front);
-    if (m_back_mode)
-        RenderBack(context, opacity, draw_back);
+        result = render_front();
+    RenderBack(context, opacity, false);
+    if (m_back_ready)
+        send(m_back);
     if (m_back_first)
-        result = RenderMesh(context, opacity, draw_front);
+        result = render_front();
     return result;
 }
 

@@ -4,6 +4,7 @@
 // winding, drawn with its own material (or with the front material's coordinates).
 
 #include "scene/CFxMeshNode.h"
+#include "scene/FxKeptTriangles.h"
 
 class CFxTwoSidedMeshNode : public CFxMeshNode {
 public:
@@ -47,4 +48,8 @@ protected:
     int m_back_layer_count = 0;
     int m_back_edge_layer = -1;
     float m_applied_back_u = -1.0f, m_applied_back_v = -1.0f;
+
+private:
+    // The triangles of a side the stage would draw, remade at every draw.
+    FxKeptTriangles m_kept;
 };

@@ -26,8 +26,12 @@ void CFxSoftShadowProjector::ApplyLayers(const FxDrawContext& context, float opa
 }
 
 void CFxSoftShadowProjector::Draw(const FxDrawContext& context, const FxMeshBuffers& buffers) {
-    context.stage->DrawIndexedTriangles(buffers.layer_count, buffers.vertex_count, buffers.vertices,
-                                        buffers.index_count, buffers.indices);
+    float world_view_projection[16];
+    context.stage->GetMatrix(0, world_view_projection);
+    const FxMeshBuffers& part = m_kept.Keep(buffers, world_view_projection);
+    if (part.index_count != 0)
+        context.stage->DrawIndexedTriangles(part.layer_count, part.vertex_count, part.vertices, part.index_count,
+                                            part.indices);
 }
 
 int CFxSoftShadowProjector::Project(const FxDrawContext& context, const FxMeshBuffers* a, const FxMeshBuffers* b) {

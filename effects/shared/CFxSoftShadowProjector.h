@@ -5,6 +5,7 @@
 // shadow.
 
 #include "scene/CFxTextureProjector.h"
+#include "scene/FxKeptTriangles.h"
 
 class CFxSoftShadowProjector : public CFxTextureProjector {
 public:
@@ -26,9 +27,11 @@ public:
 
 private:
     void ApplyLayers(const FxDrawContext& context, float opacity);
-    static void Draw(const FxDrawContext& context, const FxMeshBuffers& buffers);
+    // The triangles of buffers the stage would not cull under the world matrix just set.
+    void Draw(const FxDrawContext& context, const FxMeshBuffers& buffers);
 
     int m_ring_count = 0;
     float m_ring_spacing = 0.0f;
     int m_layer_count = 1;
+    FxKeptTriangles m_kept;
 };

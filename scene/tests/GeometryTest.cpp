@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -15,6 +16,7 @@
 #include "scene/CFxTexTransforms.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxLightNode.h"
+#include "scene/FxKeptTriangles.h"
 #include "scene/FxMeshFacing.h"
 #include "scene/tests/SceneTestKit.h"
 
@@ -648,4 +650,78 @@ TEST(MeshFacingTest, CullsOnlyASideSurelyTurnedAway) {
         mesh.index_count = 3;
         EXPECT_FALSE(FxMeshWhollyCulled(mesh, perspective)) << c.what;
     }
+}
+
+// Three quads side by side under the same perspective, each facing the eye or seen from
+// behind, with one texture layer: the kept part holds exactly the triangles of the quads
+// facing the eye, in their order, over copies of the vertices they use (coordinates too).
+TEST(MeshFacingTest, KeptTrianglesAreTheDrawnOnesOverTheirOwnVertices) {
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    constexpr int kFloats = 8;  // position, normal, one (u, v) pair
+    struct Case {
+        const char* what;
+        bool facing[3];
+        bool whole;  // the mesh itself comes back
+    };
+    const Case cases[] = {
+        {"all facing", {true, true, true}, true},
+        {"the middle one turned away", {true, false, true}, false},
+        {"only the last facing", {false, false, true}, false},
+        {"all turned away", {false, false, false}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> vertices(12 * kFloats, 0.0f);
+        std::vector<std::uint16_t> indices;
+        for (int q = 0; q < 3; ++q) {
+            const float o = 3.0f * q, turn = c.facing[q] ? 1.0f : -1.0f;
+            const float corners[4][2] = {{-turn, 1}, {turn, 1}, {-turn, -1}, {turn, -1}};
+            for (int v = 0; v < 4; ++v) {
+                float* p = &vertices[(4 * q + v) * kFloats];
+                p[0] = corners[v][0] + o;
+                p[1] = corners[v][1];
+                p[2] = 5.0f;
+                p[6] = static_cast<float>(4 * q + v);  // u names the vertex
+                p[7] = 0.5f;
+            }
+            for (int k : {1, 2, 0, 2, 1, 3})
+                indices.push_back(static_cast<std::uint16_t>(4 * q + k));
+        }
+        FxMeshBuffers mesh{};
+        mesh.layer_count = 1;
+        mesh.vertex_count = 12;
+        mesh.index_count = 18;
+        mesh.stride = FxVertexStride(1);
+        mesh.vertices = vertices.data();
+        mesh.indices = indices.data();
+        FxKeptTriangles kept;
+        const FxMeshBuffers& part = kept.Keep(mesh, perspective);
+        EXPECT_EQ(&part == &mesh, c.whole) << c.what;
+        // The triangles drawn, as the vertex each corner names.
+        std::vector<float> want, got;
+        for (int q = 0; q < 3; ++q)
+            for (int k = 0; c.facing[q] && k < 6; ++k)
+                want.push_back(static_cast<float>(indices[6 * q + k]));
+        ASSERT_EQ(part.stride, mesh.stride) << c.what;
+        for (std::uint32_t i = 0; i < part.index_count; ++i) {
+            ASSERT_LT(part.indices[i], part.vertex_count) << c.what;
+            const float* p = part.vertices + part.indices[i] * kFloats;
+            const float* original = &vertices[static_cast<std::size_t>(p[6]) * kFloats];
+            EXPECT_TRUE(std::equal(p, p + kFloats, original)) << c.what;
+            got.push_back(p[6]);
+        }
+        EXPECT_EQ(got, want) << c.what;
+        EXPECT_EQ(part.vertex_count, c.whole ? 12u : static_cast<std::uint32_t>(want.size() / 6 * 4)) << c.what;
+        EXPECT_EQ(part.index_count == 0, FxMeshWhollyCulled(mesh, perspective)) << c.what;
+    }
+    // An index beyond the vertices: the mesh as it is, for the stage to judge.
+    float vertices[3][6] = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
+    const std::uint16_t bad[3] = {0, 1, 3};
+    FxMeshBuffers mesh{};
+    mesh.vertex_count = 3;
+    mesh.index_count = 3;
+    mesh.stride = FxVertexStride(0);
+    mesh.vertices = &vertices[0][0];
+    mesh.indices = const_cast<std::uint16_t*>(bad);
+    FxKeptTriangles kept;
+    EXPECT_EQ(&kept.Keep(mesh, perspective), &mesh);
 }

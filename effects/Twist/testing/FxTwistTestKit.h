@@ -20,20 +20,23 @@ namespace zn::effects::testing {
 template <typename Params>
 class FxTwistRecorded : public ::testing::Test {
 protected:
-    // A strip's grid of 60 x 60 cells.
+    // A strip's grid of 60 x 60 cells; a draw sends at most these, fewer where the stage
+    // would cull part of the side. The ring and the background have a handful.
     static constexpr std::uint32_t kStripVertices = 61 * 61;
+    static constexpr std::uint32_t kFewVertices = 64;
 
     explicit FxTwistRecorded(const char* module) : m_host(module, 64, 48, 4.0f / 3.0f) {}
     void SetUp() override { ASSERT_TRUE(m_host.Load()); }
     Params& P() { return m_host.P<Params>(); }
 
-    // The strips' opaque draws of the frame at t.
+    // The strips' opaque draws of the frame at t (of each side, the part not culled).
     std::vector<FxRecordedDraw> StripDraws(float t) {
         EXPECT_EQ(m_host.Prepare(), 0u);
         EXPECT_EQ(m_host.Render(t), 0u);
         std::vector<FxRecordedDraw> strips;
         for (const FxRecordedDraw& draw : m_host.Stage().Draws())
-            if (draw.vertex_count == kStripVertices && draw.pass == FX_PASS_OPAQUE)
+            if (draw.vertex_count > kFewVertices && draw.vertex_count <= kStripVertices &&
+                draw.pass == FX_PASS_OPAQUE)
                 strips.push_back(draw);
         return strips;
     }

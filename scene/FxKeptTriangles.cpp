@@ -1,0 +1,43 @@
+#include "scene/FxKeptTriangles.h"
+
+#include <cstring>
+
+const FxMeshBuffers& FxKeptTriangles::Keep(const FxMeshBuffers& mesh, const float m[16]) {
+    if (!mesh.vertices || !mesh.indices || mesh.index_count < 3)
+        return mesh;
+    const std::uint32_t floats = mesh.stride / sizeof(float);
+    const std::uint32_t count = mesh.index_count - mesh.index_count % 3;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (mesh.indices[i] >= mesh.vertex_count)
+            return mesh;
+    m_points.resize(mesh.vertex_count);
+    for (std::uint32_t i = 0; i < mesh.vertex_count; ++i)
+        m_points[i] = FxClipPointOf(mesh.vertices + static_cast<std::size_t>(i) * floats, m);
+    m_slots.assign(mesh.vertex_count, kUnused);
+    m_indices.clear();
+    m_indices.reserve(count);
+    m_vertices.resize(static_cast<std::size_t>(mesh.vertex_count) * floats);
+    std::uint32_t used = 0;
+    for (std::uint32_t i = 0; i < count; i += 3) {
+        const std::uint16_t* t = mesh.indices + i;
+        if (FxTriangleSurelyCulled(m_points[t[0]], m_points[t[1]], m_points[t[2]]))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t& slot = m_slots[t[k]];
+            if (slot == kUnused) {
+                std::memcpy(m_vertices.data() + static_cast<std::size_t>(used) * floats,
+                            mesh.vertices + static_cast<std::size_t>(t[k]) * floats, floats * sizeof(float));
+                slot = used++;
+            }
+            m_indices.push_back(static_cast<std::uint16_t>(slot));
+        }
+    }
+    if (m_indices.size() == count && used == mesh.vertex_count)
+        return mesh;
+    m_part = mesh;
+    m_part.vertex_count = used;
+    m_part.index_count = static_cast<std::uint32_t>(m_indices.size());
+    m_part.vertices = m_vertices.data();
+    m_part.indices = m_indices.data();
+    return m_part;
+}
