@@ -51,9 +51,9 @@ extern "C" {
 namespace {
 
 constexpr int kPairs = 8;
-constexpr int kSteps = 50;
+constexpr int kStepsAlphaBench = 50;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double SecondsAlphaBench(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
@@ -115,7 +115,7 @@ public:
             m_avx2 ? MoveOnceAvx2(a.pixels, b.pixels, m_matte.data(), out.pixels, m_row_bytes, m_matte_bytes, m_rows)
                    : MoveOnceSse2(a.pixels, b.pixels, m_matte.data(), out.pixels, m_row_bytes, m_matte_bytes, m_rows);
         benchmark::DoNotOptimize(seen);
-        return Seconds(start);
+        return SecondsAlphaBench(start);
     }
     // From the nearest cache: moved once before, best of 20.
     double FloorMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
@@ -180,7 +180,7 @@ public:
         }
         ++m_pts;
         if (av_buffersink_get_frame(m_sink, m_out) >= 0) av_frame_unref(m_out);
-        return Seconds(start);
+        return SecondsAlphaBench(start);
     }
 
 private:
@@ -202,13 +202,13 @@ AVFrame* NewFrame(AVPixelFormat format, int width, int height) {
 }
 
 // Our packed frame and its planar copies for the references.
-struct Picture {
+struct PictureAlphaBench {
     std::vector<std::uint8_t> bytes;
     FxFrameDesc desc{};
     AVFrame* planar = nullptr;  // gbrap or yuv422p: maskedmerge
     AVFrame* full = nullptr;    // gbrap or yuv444p: wipeleft
 
-    Picture(int format, int width, int height, std::uint32_t seed) {
+    PictureAlphaBench(int format, int width, int height, std::uint32_t seed) {
         const int bpp = format == FX_PIXFMT_RGB32 ? 4 : 2;
         bytes.resize(static_cast<std::size_t>(width) * height * bpp);
         std::mt19937 random(seed);
@@ -248,12 +248,12 @@ struct Picture {
                 }
         }
     }
-    ~Picture() {
+    ~PictureAlphaBench() {
         if (full != planar) av_frame_free(&full);
         av_frame_free(&planar);
     }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
+    PictureAlphaBench(const PictureAlphaBench&) = delete;
+    PictureAlphaBench& operator=(const PictureAlphaBench&) = delete;
 };
 
 // Our matte as maskedmerge's mask in the planar format.
@@ -420,12 +420,12 @@ void BM_AlphaFrame(benchmark::State& state) {
         return;
     }
 
-    std::vector<std::unique_ptr<Picture>> a, b;
+    std::vector<std::unique_ptr<PictureAlphaBench>> a, b;
     for (int i = 0; i < kPairs; ++i) {
-        a.push_back(std::make_unique<Picture>(format, width, height, 2 * i + 1));
-        b.push_back(std::make_unique<Picture>(format, width, height, 2 * i + 2));
+        a.push_back(std::make_unique<PictureAlphaBench>(format, width, height, 2 * i + 1));
+        b.push_back(std::make_unique<PictureAlphaBench>(format, width, height, 2 * i + 2));
     }
-    Picture out(format, width, height, 99);
+    PictureAlphaBench out(format, width, height, 99);
     // The matte of the static default, drawn once: maskedmerge's mask.
     FxFrameSet first{a[0]->desc, b[0]->desc, out.desc};
     FxRenderRequest warm{0.5f, 0, block};
@@ -449,13 +449,13 @@ void BM_AlphaFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         const int pair = frame % kPairs;
-        const float t = static_cast<float>(frame % kSteps) / (kSteps - 1);
+        const float t = static_cast<float>(frame % kStepsAlphaBench) / (kStepsAlphaBench - 1);
         ++frame;
         FxFrameSet frames{a[pair]->desc, b[pair]->desc, out.desc};
         FxRenderRequest request{t, 0, block};
         const auto start = std::chrono::steady_clock::now();
         effect->RenderFrame(&request, &frames);
-        const double mine = Seconds(start);
+        const double mine = SecondsAlphaBench(start);
         state.SetIterationTime(mine);
         ours += mine;
         merge += masked.Run({a[pair]->planar, b[pair]->planar, mask});

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 720, kHeight = 576;
-constexpr int kSteps = 50;
+constexpr int kWidthEffectBench = 720, kHeightEffectBench = 576;
+constexpr int kStepsEffectBench = 50;
 
 // Built-in presets heavier than a module's defaults, each a second row of its module.
 struct HeavierPreset {
@@ -52,14 +52,14 @@ constexpr HeavierPreset kHeavierPresets[] = {
 struct Frame {
     std::vector<std::uint8_t> bytes;
     FxFrameDesc desc{};
-    explicit Frame(std::uint32_t seed) : bytes(static_cast<std::size_t>(kWidth) * kHeight * 3) {
+    explicit Frame(std::uint32_t seed) : bytes(static_cast<std::size_t>(kWidthEffectBench) * kHeightEffectBench * 3) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<std::uint8_t>((i / 3 % kWidth + seed * 40 + i % 3 * 60) & 0xFF);
+            bytes[i] = static_cast<std::uint8_t>((i / 3 % kWidthEffectBench + seed * 40 + i % 3 * 60) & 0xFF);
         desc.format = FX_PIXFMT_RGB24;
-        desc.width = kWidth;
-        desc.height = kHeight;
+        desc.width = kWidthEffectBench;
+        desc.height = kHeightEffectBench;
         desc.bpp = 24;
-        desc.stride = kWidth * 3;
+        desc.stride = kWidthEffectBench * 3;
         desc.pixels = bytes.data();
     }
 };
@@ -129,8 +129,8 @@ void EffectFrame(benchmark::State& state, const std::string& name, int preset) {
         return;
     }
     FxVideoFormat video{};
-    video.width = video.active_width = kWidth;
-    video.height = video.active_height = kHeight;
+    video.width = video.active_width = kWidthEffectBench;
+    video.height = video.active_height = kHeightEffectBench;
     video.display_aspect = 4.0f / 3.0f;
     video.pixel_aspect = 1.0f;
     video.pixel_format = FX_PIXFMT_RGB24;
@@ -148,7 +148,7 @@ void EffectFrame(benchmark::State& state, const std::string& name, int preset) {
     }
     int frame = 0;
     for (auto _ : state) {
-        FxRenderRequest request{static_cast<float>(frame % kSteps) / (kSteps - 1), FX_RENDER_ANTIALIAS, block};
+        FxRenderRequest request{static_cast<float>(frame % kStepsEffectBench) / (kStepsEffectBench - 1), FX_RENDER_ANTIALIAS, block};
         ++frame;
         if (effect->RenderFrame(&request, &frames) != 0) {
             state.SkipWithError("a frame failed");

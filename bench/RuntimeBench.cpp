@@ -47,7 +47,7 @@ struct Buffer {
 };
 
 template <class F>
-double Seconds(F&& f) {
+double SecondsRuntimeBench(F&& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -58,8 +58,8 @@ template <class Ours, class Reference>
 void Compare(benchmark::State& state, const char* ratio_name, Ours&& ours, Reference&& reference, bool ratio_ref_over_ours) {
     double ours_total = 0, ref_total = 0;
     for (auto _ : state) {
-        const double t_ours = Seconds(ours);
-        const double t_ref = Seconds(reference);
+        const double t_ours = SecondsRuntimeBench(ours);
+        const double t_ref = SecondsRuntimeBench(reference);
         state.SetIterationTime(t_ours);
         ours_total += t_ours;
         ref_total += t_ref;
@@ -85,9 +85,9 @@ template <class Ours, class Swscale, class Libyuv>
 void CompareWithBoth(benchmark::State& state, Ours&& ours, Swscale&& swscale, Libyuv&& libyuv) {
     std::vector<double> ours_s, sws_s, yuv_s;
     for (auto _ : state) {
-        const double t_ours = Seconds(ours);
-        sws_s.push_back(Seconds(swscale));
-        yuv_s.push_back(Seconds(libyuv));
+        const double t_ours = SecondsRuntimeBench(ours);
+        sws_s.push_back(SecondsRuntimeBench(swscale));
+        yuv_s.push_back(SecondsRuntimeBench(libyuv));
         state.SetIterationTime(t_ours);
         ours_s.push_back(t_ours);
     }
@@ -183,7 +183,7 @@ void BM_CopyFillRow(benchmark::State& state, CopyFill what) {
                    labels[static_cast<int>(what)]);
     double ours_total = 0, ref_total = 0;
     for (auto _ : state) {
-        const double t_ours = Seconds([&] {
+        const double t_ours = SecondsRuntimeBench([&] {
             switch (what) {
             case CopyFill::kCopy:
                 table.ZrlCopyRows(ours.desc.pixels, stride, src.desc.pixels, stride, w * 4, h);
@@ -199,7 +199,7 @@ void BM_CopyFillRow(benchmark::State& state, CopyFill what) {
                 break;
             }
         });
-        ref_total += Seconds([&] {
+        ref_total += SecondsRuntimeBench([&] {
             if (what == CopyFill::kCopy)
                 libyuv::ARGBCopy(src.desc.pixels, stride, ref.desc.pixels, stride, w, h);
             else
@@ -247,7 +247,7 @@ double ReadOnceMs(const FxFrameDesc& frame) {
     double best = 1e9;
     for (int k = 0; k < 20; ++k) {
         std::uint64_t sum = avx2 ? ReadAllAvx2(frame.pixels, bytes) : ReadAllSse2(frame.pixels, bytes);
-        best = std::min(best, Seconds([&] {
+        best = std::min(best, SecondsRuntimeBench([&] {
                    sum |= avx2 ? ReadAllAvx2(frame.pixels, bytes) : ReadAllSse2(frame.pixels, bytes);
                }));
         benchmark::DoNotOptimize(sum);

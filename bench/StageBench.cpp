@@ -21,26 +21,26 @@
 
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 576;
+constexpr int kWidthStageBench = 720;
+constexpr int kHeightStageBench = 576;
 constexpr float kEye = 1500.0f;
 
 int Register(FxRegisterStageRoutine, void*, int) { return 1; }
 int Release(void*) { return 1; }
 
-struct Picture {
+struct PictureStageBench {
     std::vector<std::uint8_t> bytes;
     FxFrameDesc desc;
-    Picture(int format, std::uint32_t seed) {
+    PictureStageBench(int format, std::uint32_t seed) {
         const int bpp = FxFrameDesc::BitsPerPixel(format) / 8;
-        bytes.resize(static_cast<std::size_t>(kWidth) * kHeight * bpp);
+        bytes.resize(static_cast<std::size_t>(kWidthStageBench) * kHeightStageBench * bpp);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::uint8_t>((i * 2654435761u + seed) >> 11);
         desc.format = format;
-        desc.width = kWidth;
-        desc.height = kHeight;
+        desc.width = kWidthStageBench;
+        desc.height = kHeightStageBench;
         desc.bpp = bpp * 8;
-        desc.stride = kWidth * bpp;
+        desc.stride = kWidthStageBench * bpp;
         desc.pixels = bytes.data();
     }
 };
@@ -53,38 +53,38 @@ void BM_StageFrame(benchmark::State& state) {
     record.registerStage = &Register;
     stage.SetInitRecord(record);
     FxVideoFormat format{};
-    format.width = kWidth;
-    format.height = kHeight;
+    format.width = kWidthStageBench;
+    format.height = kHeightStageBench;
     format.pixel_format = FX_PIXFMT_RGB24;
     if (stage.Init(&format) != 0) {
         state.SkipWithError("the stage does not initialise");
         return;
     }
-    std::uint16_t size[2] = {kWidth, kHeight};
+    std::uint16_t size[2] = {kWidthStageBench, kHeightStageBench};
     FxStageTexture* textures[2] = {};
     FxTexCoordRect rect{};
     stage.CreateTexture(size, 32, 0, nullptr, 0, &textures[0], &rect);
-    size[0] = kWidth;
-    size[1] = kHeight;
+    size[0] = kWidthStageBench;
+    size[1] = kHeightStageBench;
     stage.CreateTexture(size, 32, 0, nullptr, 0, &textures[1], nullptr);
     CFxD3D7Material* material = nullptr;
     stage.CreateMaterial(&material);
     material->SetAmbient(1, 1, 1, 1);
 
-    const float x = kWidth / 2.0f, y = kHeight / 2.0f;
+    const float x = kWidthStageBench / 2.0f, y = kHeightStageBench / 2.0f;
     const float u = rect.corner[3].u, v = rect.corner[3].v;
     const float quad[6][8] = {{-x, y, 0, 0, 0, -1, 0, 0}, {x, y, 0, 0, 0, -1, u, 0}, {-x, -y, 0, 0, 0, -1, 0, v},
                               {-x, -y, 0, 0, 0, -1, 0, v}, {x, y, 0, 0, 0, -1, u, 0}, {x, -y, 0, 0, 0, -1, u, v}};
     float projection[16] = {};
-    projection[0] = 2 * kEye / kWidth;
-    projection[5] = 2 * kEye / kHeight;
+    projection[0] = 2 * kEye / kWidthStageBench;
+    projection[5] = 2 * kEye / kHeightStageBench;
     projection[10] = 1.0f;
     projection[11] = 1.0f;
     projection[14] = -10.0f;
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, kEye, 1};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    Picture a(FX_PIXFMT_RGB24, 1), b(FX_PIXFMT_RGB24, 2), out(FX_PIXFMT_RGB24, 3), working(FX_PIXFMT_RGB32, 4);
+    PictureStageBench a(FX_PIXFMT_RGB24, 1), b(FX_PIXFMT_RGB24, 2), out(FX_PIXFMT_RGB24, 3), working(FX_PIXFMT_RGB32, 4);
     auto draw = [&](int source, float opacity) {
         stage.SetWorldMatrix(identity);
         stage.UploadTexture(textures[source], source == 0 ? &a.desc : &b.desc);

@@ -223,6 +223,33 @@ function(zn_write_help_list)
   file(CONFIGURE OUTPUT ${ZN_HELP_LIST_FILE} CONTENT "${text}\n")
 endfunction()
 
+# Test programs are compiled for a quick build rather than for speed: with less
+# optimisation and line tables only in the optimised builds, unoptimised under the
+# sanitizers (the libraries they test keep the build's own flags).
+if(ZN_SANITIZE)
+  set(ZN_TEST_COMPILE_OPTIONS -O0)
+elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+  set(ZN_TEST_COMPILE_OPTIONS -O1 -g1)
+else()
+  set(ZN_TEST_COMPILE_OPTIONS)
+endif()
+
+# Every test program takes the test framework and the standard headers from one
+# precompiled header, made by this otherwise empty program with the same flags.
+function(zn_test_precompiled_header)
+  set(stub ${CMAKE_BINARY_DIR}/zn_test_pch.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "int main() { return 0; }\n")
+  endif()
+  add_executable(zn_test_pch ${stub})
+  target_compile_options(zn_test_pch PRIVATE ${ZN_TEST_COMPILE_OPTIONS})
+  target_link_libraries(zn_test_pch PRIVATE GTest::gtest Threads::Threads)
+  set(headers <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem>
+    <functional> <map> <memory> <set> <string> <string_view> <vector>)
+  list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  target_precompile_headers(zn_test_pch PRIVATE ${headers})
+endfunction()
+
 # zn_test(<name> MODULE <label> SOURCES ... [LINK ...] [DEPENDS <targets>])
 # One test program, run by CTest with the module's label. The shared test main gives
 # every test program its own registry folder and the headless window system. Declares
@@ -232,7 +259,17 @@ function(zn_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "MODULE" "SOURCES;LINK;DEPENDS" ${ARGN})
+  if(NOT TARGET zn_test_pch)
+    zn_test_precompiled_header()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZN_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM zn_test_pch)
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} zn_testing zplatform GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZN_DIST_DIR}")
   if(ARG_DEPENDS)
@@ -356,3 +393,4 @@ endfunction()
 
 include(${ZN_CMAKE_DIR}/Resources.cmake)
 include(${ZN_CMAKE_DIR}/EffectArt.cmake)
+include(${ZN_CMAKE_DIR}/Unity.cmake)

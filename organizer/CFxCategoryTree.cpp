@@ -28,8 +28,8 @@ constexpr UINT kCategoryImages = 362;
 constexpr COLORREF kImageMask = RGB(0xFF, 0x00, 0xFF);
 constexpr UINT kCategoryCursor = 106;
 constexpr UINT kHelpFirstCategory = 50002;
-constexpr UINT kMsgNameUsed = 602;
-constexpr UINT kMsgCategoryExists = 603;
+constexpr UINT kMsgNameUsedCFxCategoryTree = 602;
+constexpr UINT kMsgCategoryExistsCFxCategoryTree = 603;
 constexpr UINT kMsgPresetExists = 604;
 constexpr UINT kAskDelete = 605;
 constexpr UINT kMsgBadCategoryName = 618;
@@ -234,7 +234,7 @@ LRESULT CFxCategoryTree::OnEndLabelEdit(const NMTVDISPINFO& info) {
     HTREEITEM parent = Next(info.item.hItem, TVGN_PARENT);
     const std::string parent_path = parent ? PathOf(parent) : std::string();
     if (EntryExists(parent_path, name)) {
-        PostMessageId(kMsgNameUsed);
+        PostMessageId(kMsgNameUsedCFxCategoryTree);
         return FALSE;
     }
     const std::string new_path = Join(parent_path, name);
@@ -548,7 +548,7 @@ void CFxCategoryTree::DropCategory(CFxDragTracker& tracker, HTREEITEM target) {
     if (command == FX_CMD_DROP_MOVE && (tracker.GetFlags() & FX_DRAG_NO_MOVE))
         return;
     if (Relocate(item, target, command == FX_CMD_DROP_COPY) < 0)
-        PostMessageId(kMsgCategoryExists);
+        PostMessageId(kMsgCategoryExistsCFxCategoryTree);
     m_panes->UpdateButtons();
     m_panes->UpdateTexts();
 }

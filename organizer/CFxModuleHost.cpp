@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kModulePattern = "*.so";
 constexpr std::uint32_t kInterfaceMajor = 3;
 
-void Record(DWORD code) {
+void RecordCFxModuleHost(DWORD code) {
     if (CFxCommonClient* client = CFxCommonClient::Global())
         client->ReportError(code);
 }
@@ -135,7 +135,7 @@ int CFxModuleHost::Load(const char* name) {
                           ? zn::kernel::FindFileNoCase(ModulesFolder(), std::string(name) + ".so")
                           : std::nullopt;
     if (!path) {
-        Record(FX_ERR_FAILED);
+        RecordCFxModuleHost(FX_ERR_FAILED);
         return 0;
     }
     m_module = LoadLibrary(path->c_str());
@@ -217,7 +217,7 @@ int CFxModuleHost::GetPreset(int index, char name[256], FxPresetRecord* record, 
 bool CFxModuleHost::LoadRecordModule(const FxPresetRecord* record) {
     const std::string_view module = record ? FxPresetModuleName(*record) : std::string_view();
     if (module.empty() || !Load(std::string(module).c_str()) || record->capacity < m_record_size) {
-        Record(FX_ERR_FAILED);
+        RecordCFxModuleHost(FX_ERR_FAILED);
         return false;
     }
     return true;
@@ -242,7 +242,7 @@ int CFxModuleHost::Open(const FxVideoFormat* format, FxPresetRecord* record) {
     const std::uint32_t error = m_effect->Prepare(format, record->Settings());
     if (error) {
         m_open_refused = true;
-        Record(error);
+        RecordCFxModuleHost(error);
         return 0;
     }
     m_frame_size = FxFrameSize{format->width, format->height}.Packed();
@@ -252,24 +252,24 @@ int CFxModuleHost::Open(const FxVideoFormat* format, FxPresetRecord* record) {
 
 int CFxModuleHost::Update(const FxVideoFormat* format, FxPresetRecord* record) {
     if (!m_open || !format || !record) {
-        Record(FX_ERR_FAILED);
+        RecordCFxModuleHost(FX_ERR_FAILED);
         return 0;
     }
     const std::uint32_t error = m_effect->Update(format, record->Settings());
     if (error)
-        Record(error);
+        RecordCFxModuleHost(error);
     return error ? 0 : 1;
 }
 
 int CFxModuleHost::Render(float t, std::uint32_t flags, FxPresetRecord* record, FxFrameSet* frames) {
     if (!m_open || !record || !frames) {
-        Record(FX_ERR_FAILED);
+        RecordCFxModuleHost(FX_ERR_FAILED);
         return 0;
     }
     FxRenderRequest request{t, flags, record->Settings()};
     const std::uint32_t error = m_effect->RenderFrame(&request, frames);
     if (error)
-        Record(error);
+        RecordCFxModuleHost(error);
     return error ? 0 : 1;
 }
 
@@ -317,7 +317,7 @@ int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int 
         a_pixels.resize(static_cast<std::size_t>(size) * size * 4);
         b_pixels.resize(a_pixels.size());
     } catch (const std::bad_alloc&) {
-        Record(FX_ERR_NO_MEMORY);
+        RecordCFxModuleHost(FX_ERR_NO_MEMORY);
         return 0;
     }
     FxFrameDesc a = IconFrame(a_pixels.data(), size), b = IconFrame(b_pixels.data(), size);
@@ -332,7 +332,7 @@ int CFxModuleHost::RenderIcon(FxPresetRecord* record, std::uint8_t* pixels, int 
             rendered = Render(kFxIconShapeTime, FX_RENDER_PREVIEW, record, &frames);
         Close();
     } else {
-        Record(FX_ERR_FAILED);
+        RecordCFxModuleHost(FX_ERR_FAILED);
     }
     if (!rendered && client)
         client->DrawPlaceholderText(&out, "fx", RGB(255, 255, 255), RGB(0, 68, 119));

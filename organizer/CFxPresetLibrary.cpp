@@ -28,7 +28,7 @@ constexpr UINT kCommonCategories[] = {607, 608, 609};
 constexpr UINT kNewPresetName = 612;
 constexpr UINT kCustomFolder = 615;
 
-void Record(DWORD code) {
+void RecordCFxPresetLibrary(DWORD code) {
     if (CFxCommonClient* client = CFxCommonClient::Global())
         client->ReportError(code);
 }
@@ -439,7 +439,7 @@ int CFxPresetLibrary::WriteList(CFxModuleHost& host, FxPresetRecord* record, FxP
             progress->Pump();
         // An icon that does not render gets the "fx" picture; the preset is still the user's.
         if (!host.RenderIcon(record, header->icon, kFxIconSize))
-            Record(FX_ERR_FAILED);
+            RecordCFxPresetLibrary(FX_ERR_FAILED);
         if (!WritePresetFile(folder, name, record, header, 1)) {
             NoteFailure(folder);
             all_written = 0;
@@ -470,7 +470,7 @@ int CFxPresetLibrary::Generate(HWND parent) {
     if (!IsFolder(m_root)) {
         if (!MakeFactoryFolder(m_root)) {
             NoteFailure(m_root.parent_path());
-            Record(FX_ERR_FAILED);
+            RecordCFxPresetLibrary(FX_ERR_FAILED);
             return 0;
         }
         n = 1;
@@ -501,14 +501,14 @@ int CFxPresetLibrary::Generate(HWND parent) {
         // Names from a plug-in become folders: anything that is not one safe component
         // skips that plug-in.
         if (!zn::kernel::IsSafePathComponent(info.category) || !zn::kernel::IsSafePathComponent(info.display_name)) {
-            Record(FX_ERR_FAILED);
+            RecordCFxPresetLibrary(FX_ERR_FAILED);
             result = 0;
             continue;
         }
         const fs::path category = m_root / info.category, effect = category / info.display_name;
         if (!MakeFactoryFolder(category) || !MakeFactoryFolder(effect)) {
             NoteFailure(IsFolder(category) ? category : m_root);
-            Record(FX_ERR_FAILED);
+            RecordCFxPresetLibrary(FX_ERR_FAILED);
             stopped = true;
             result = 0;
             break;
@@ -516,7 +516,7 @@ int CFxPresetLibrary::Generate(HWND parent) {
         const std::uint32_t size = host.GetRecordSize();
         std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[size]());
         if (!memory || size < kFxPresetHeaderSize) {
-            Record(FX_ERR_NO_MEMORY);
+            RecordCFxPresetLibrary(FX_ERR_NO_MEMORY);
             result = 0;
             continue;
         }
@@ -533,7 +533,7 @@ int CFxPresetLibrary::Generate(HWND parent) {
             const fs::path custom = effect / Text(kCustomFolder, "自定义");
             if (!IsFolder(custom) && !CreateDirectory(custom.c_str(), nullptr)) {
                 NoteFailure(effect);
-                Record(FX_ERR_FAILED);
+                RecordCFxPresetLibrary(FX_ERR_FAILED);
                 stopped = true;
                 result = 0;
                 break;

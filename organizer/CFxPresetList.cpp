@@ -20,12 +20,12 @@ constexpr UINT kBadgeIds[3] = {201, 200, 202};
 constexpr UINT kUnsavedIcon = 364;
 constexpr UINT kUnsavedName = 616;
 constexpr UINT kHelpFirstPreset = 50003;
-constexpr UINT kMsgNameUsed = 601;
-constexpr UINT kMsgCategoryExists = 603;
+constexpr UINT kMsgNameUsedCFxPresetList = 601;
+constexpr UINT kMsgCategoryExistsCFxPresetList = 603;
 constexpr UINT kMsgLoadFailed = 610;
 constexpr int kColourBack = 20;
 constexpr int kColourText = 7;
-constexpr const char* kExtension = ".FBP";
+constexpr const char* kExtensionPresetList = ".FBP";
 
 bool ReadBadge(HBITMAP bitmap, FxBadge* badge) {
     BITMAP info{};
@@ -62,7 +62,7 @@ HBITMAP IconBitmap(const std::uint8_t* pixels) {
 }
 
 bool EndsWithExtension(const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, kExtension) == 0;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, kExtensionPresetList) == 0;
 }
 
 }  // namespace
@@ -553,7 +553,7 @@ LRESULT CFxPresetList::OnEndLabelEdit(const NMLVDISPINFO& info) {
         return FALSE;
     CFxPresetLibrary& library = m_panes->GetLibrary();
     if (!library.IsNameFree(m_category.c_str(), name.c_str(), 1)) {
-        PostMessageId(kMsgNameUsed);
+        PostMessageId(kMsgNameUsedCFxPresetList);
         return FALSE;
     }
     if (!library.RenamePreset(m_category.c_str(), old_name.c_str(), name.c_str(), 1))
@@ -671,7 +671,7 @@ void CFxPresetList::OnDrag(WPARAM event, CFxDragTracker& tracker) {
     const int result = command == FX_CMD_DROP_COPY ? tree.CopyCategory(dragged, tree.GetSelected())
                                                    : tree.MoveCategory(dragged, tree.GetSelected());
     if (result < 0)
-        PostMessageId(kMsgCategoryExists);
+        PostMessageId(kMsgCategoryExistsCFxPresetList);
     Changed();
 }
 

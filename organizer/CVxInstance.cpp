@@ -14,7 +14,7 @@
 
 namespace {
 
-void Record(DWORD code) { FxReportError(code); }
+void RecordCVxInstance(DWORD code) { FxReportError(code); }
 
 int RowBytes24(int width) { return (3 * width + 3) & ~3; }
 
@@ -88,7 +88,7 @@ float VxProgress(float progress) {
 CVxInstance::CVxInstance() {
     m_default_buffer.reset(new (std::nothrow) std::uint8_t[VX_SETTINGS_SIZE]());
     if (!m_default_buffer) {
-        Record(FX_ERR_NO_MEMORY);
+        RecordCVxInstance(FX_ERR_NO_MEMORY);
         return;
     }
     m_default = reinterpret_cast<FxPresetRecord*>(m_default_buffer.get());
@@ -123,7 +123,7 @@ template <typename EditorRecord>
 FxPresetRecord* CVxInstance::SettingsOf(const EditorRecord& record) {
     FxPresetRecord* settings = record.settings ? record.settings : m_default;
     if (!settings || !VxSettingsRecordValid(*settings)) {
-        Record(FX_ERR_BAD_SETTINGS);
+        RecordCVxInstance(FX_ERR_BAD_SETTINGS);
         return nullptr;
     }
     return settings;
@@ -134,7 +134,7 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
     if (!lock.Locked())
         return 0;
     if (!record || !VxRenderRecordValid(*record)) {
-        Record(FX_ERR_FAILED);
+        RecordCVxInstance(FX_ERR_FAILED);
         return 0;
     }
     FxPresetRecord* settings = SettingsOf(*record);
@@ -147,7 +147,7 @@ int CVxInstance::Render(const VxRenderRecord* record, int field_type) {
     // A failed initialisation is tried again only when something it depended on changed;
     // until then every frame refused reports its error again.
     if (m_failed && key == m_failed_key) {
-        Record(m_failed_error);
+        RecordCVxInstance(m_failed_error);
         return 0;
     }
     if (!m_initialised || !(key == m_key)) {
@@ -223,7 +223,7 @@ FxVideoFormat VxRenderFormat(int width, int height, int field_type) {
 int CVxInstance::InitRender(const VxRenderRecord& record, FxPresetRecord* settings, int field_type) {
     m_format = VxRenderFormat(record.header->width, record.header->height, field_type);
     if (!m_host.Open(&m_format, settings)) {
-        Record(FX_ERR_FAILED);
+        RecordCVxInstance(FX_ERR_FAILED);
         return 0;
     }
     m_initialised = true;
@@ -285,7 +285,7 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
         return 0;
     ReleaseRender();
     if (!record) {
-        Record(FX_ERR_FAILED);
+        RecordCVxInstance(FX_ERR_FAILED);
         return 0;
     }
     FxPresetRecord* settings = SettingsOf(*record);
@@ -293,7 +293,7 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
         return 0;
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[VX_SETTINGS_SIZE]());
     if (!buffer) {
-        Record(FX_ERR_NO_MEMORY);
+        RecordCVxInstance(FX_ERR_NO_MEMORY);
         return 0;
     }
     auto* edited = reinterpret_cast<FxPresetRecord*>(buffer.get());
@@ -312,7 +312,7 @@ int CVxInstance::Configure(const VxConfigureRecord* record) {
             std::memcpy(record->settings, edited, edited->record_size);
             record->settings->capacity = capacity;
         } else {
-            Record(FX_ERR_FAILED);
+            RecordCVxInstance(FX_ERR_FAILED);
         }
     }
     return 1;

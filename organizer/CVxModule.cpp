@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char kAppName[] = "Zovov Eruziv";
+constexpr const char kAppNameCVxModule[] = "Zovov Eruziv";
 constexpr UINT kTitleString = 101;
 
 }  // namespace
@@ -21,8 +21,8 @@ CVxModule::CVxModule() {
 CVxModule::~CVxModule() = default;
 
 int CVxModule::GetAppName(char* buffer) {
-    std::memcpy(buffer, kAppName, sizeof(kAppName));
-    return static_cast<int>(sizeof(kAppName));
+    std::memcpy(buffer, kAppNameCVxModule, sizeof(kAppNameCVxModule));
+    return static_cast<int>(sizeof(kAppNameCVxModule));
 }
 
 int CVxModule::GetTitle(char* buffer, int size) { return LoadText(kTitleString, buffer, size); }

@@ -5,7 +5,7 @@
 namespace {
 
 // A refused child is taken and let go, so that a freshly created one is freed.
-void Discard(CFxTransformNode* node) { FxReleaseRef(FxAssignRef<CFxTransformNode>(nullptr, node)); }
+void DiscardCFxGroupNode(CFxTransformNode* node) { FxReleaseRef(FxAssignRef<CFxTransformNode>(nullptr, node)); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ bool CFxGroupNode::AddChildren(std::initializer_list<CFxTransformNode*> children
         wanted += child ? 1 : 0;
     if (!m_children && wanted > 0 && !Reserve(wanted)) {
         for (CFxTransformNode* child : children)
-            Discard(child);
+            DiscardCFxGroupNode(child);
         ReleaseChildren();
         return false;
     }
@@ -52,7 +52,7 @@ bool CFxGroupNode::AddChildren(std::initializer_list<CFxTransformNode*> children
         if (m_count < m_capacity) {
             m_children[m_count++] = FxAssignRef<CFxTransformNode>(nullptr, child);
         } else {
-            Discard(child);
+            DiscardCFxGroupNode(child);
             all = false;
         }
     }

@@ -6,7 +6,7 @@ namespace {
 
 // An element that is refused is still taken and let go, so that a freshly created one
 // (count 0) is freed rather than leaked.
-void Discard(CFxSceneElement* element) { FxReleaseRef(FxAssignRef<CFxSceneElement>(nullptr, element)); }
+void DiscardCFxMaterial(CFxSceneElement* element) { FxReleaseRef(FxAssignRef<CFxSceneElement>(nullptr, element)); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void CFxMaterial::SetColors(CFxMaterialColors* colours) { m_colours.Assign(colou
 void CFxMaterial::SetTexture(CFxTexture* texture) {
     const int slot = NextSlot();
     if (slot >= kFxMaterialSlots) {
-        Discard(texture);
+        DiscardCFxMaterial(texture);
         return;
     }
     // Counted once per slot, so that setting a slot again does not invent a layer.
@@ -52,7 +52,7 @@ void CFxMaterial::SetTexture(CFxTexture* texture) {
 void CFxMaterial::SetTexTransform(CFxTexTransform* transform) {
     const int slot = NextSlot();
     if (slot >= kFxMaterialSlots) {
-        Discard(transform);
+        DiscardCFxMaterial(transform);
         return;
     }
     m_transforms[slot].Assign(transform);
@@ -90,8 +90,8 @@ void CFxMaterial::Apply(const FxDrawContext& context, int layer, float opacity, 
 int CFxMaterial::AddTexture(CFxTexture* texture, CFxTexTransform* transform) {
     const int slot = NextSlot();
     if (slot >= kFxMaterialSlots) {
-        Discard(texture);
-        Discard(transform);
+        DiscardCFxMaterial(texture);
+        DiscardCFxMaterial(transform);
         return -1;
     }
     m_textures[slot].Assign(texture);

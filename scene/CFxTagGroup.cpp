@@ -18,7 +18,7 @@
 namespace {
 
 template <typename Load>
-auto TrackOf(CFxTagContainer* parent, int i, Load load) -> decltype(load(nullptr)) {
+auto TrackOfCFxTagGroup(CFxTagContainer* parent, int i, Load load) -> decltype(load(nullptr)) {
     CFxTagStream tag;
     return tag.Open(parent, i, FALSE) ? load(&tag) : nullptr;
 }
@@ -51,11 +51,11 @@ bool CFxTagGroup::LoadChildren(CFxIdTable* table, CFxTagContainer* group, CFxTex
     for (int i = 0; DWORD id = group->GetChildId(i); ++i) {
         const WORD type = FxTagType(id);
         switch (type) {
-            case FX_TAG_OPACITY: SetOpacity(TrackOf(group, i, FxLoadFloatTrack)); break;
-            case FX_TAG_SCALE: SetScale(TrackOf(group, i, FxLoadFloatTrack)); break;
-            case FX_TAG_POSITION: SetPosition(TrackOf(group, i, FxLoadVec3Track)); break;
-            case FX_TAG_ROTATION: SetRotation(TrackOf(group, i, FxLoadVec3Track)); break;
-            case FX_TAG_AXIS_SCALE: SetAxisScale(TrackOf(group, i, FxLoadVec3Track)); break;
+            case FX_TAG_OPACITY: SetOpacity(TrackOfCFxTagGroup(group, i, FxLoadFloatTrack)); break;
+            case FX_TAG_SCALE: SetScale(TrackOfCFxTagGroup(group, i, FxLoadFloatTrack)); break;
+            case FX_TAG_POSITION: SetPosition(TrackOfCFxTagGroup(group, i, FxLoadVec3Track)); break;
+            case FX_TAG_ROTATION: SetRotation(TrackOfCFxTagGroup(group, i, FxLoadVec3Track)); break;
+            case FX_TAG_AXIS_SCALE: SetAxisScale(TrackOfCFxTagGroup(group, i, FxLoadVec3Track)); break;
             case FX_TAG_OBJECT: {
                 CFxTagContainer container;
                 bool mesh_read = false;

@@ -23,7 +23,7 @@ void Drop(T* element) {
 }
 
 template <typename Load>
-auto TrackOf(CFxTagContainer* parent, int i, Load load) -> decltype(load(nullptr)) {
+auto TrackOfFxObjectLoader(CFxTagContainer* parent, int i, Load load) -> decltype(load(nullptr)) {
     CFxTagStream tag;
     return tag.Open(parent, i, FALSE) ? load(&tag) : nullptr;
 }
@@ -59,17 +59,17 @@ CFxTexTransform* FxLoadTexTransform(CFxTagContainer* transform) {
             const WORD type = FxTagType(id);
             if (type == FX_TAG_TEX_ORIGIN) {
                 Drop(origin);
-                origin = TrackOf(transform, i, FxLoadVec2Track);
+                origin = TrackOfFxObjectLoader(transform, i, FxLoadVec2Track);
             } else if (type == FX_TAG_TEX_SIZE) {
                 Drop(size);
-                size = TrackOf(transform, i, FxLoadVec2Track);
+                size = TrackOfFxObjectLoader(transform, i, FxLoadVec2Track);
             }
         }
         return new CFxTexTransformTracks(origin, size);
     }
     if (kind == 1) {
         const int i = transform->FindEntry(0, kFxTexParamTrackId);
-        CFxFloatValue* angle = i >= 0 ? TrackOf(transform, i, FxLoadFloatTrack) : nullptr;
+        CFxFloatValue* angle = i >= 0 ? TrackOfFxObjectLoader(transform, i, FxLoadFloatTrack) : nullptr;
         return new CFxTexTransformKeys(angle);
     }
     return nullptr;
@@ -89,11 +89,11 @@ CFxObjectNode* FxLoadObjectNode(CFxIdTable* table, CFxTagContainer* object, CFxT
                 }
                 *mesh_read = true;
                 break;
-            case FX_TAG_OPACITY: node->SetOpacity(TrackOf(object, i, FxLoadFloatTrack)); break;
-            case FX_TAG_SCALE: node->SetScale(TrackOf(object, i, FxLoadFloatTrack)); break;
-            case FX_TAG_POSITION: node->SetPosition(TrackOf(object, i, FxLoadVec3Track)); break;
-            case FX_TAG_ROTATION: node->SetRotation(TrackOf(object, i, FxLoadVec3Track)); break;
-            case FX_TAG_AXIS_SCALE: node->SetAxisScale(TrackOf(object, i, FxLoadVec3Track)); break;
+            case FX_TAG_OPACITY: node->SetOpacity(TrackOfFxObjectLoader(object, i, FxLoadFloatTrack)); break;
+            case FX_TAG_SCALE: node->SetScale(TrackOfFxObjectLoader(object, i, FxLoadFloatTrack)); break;
+            case FX_TAG_POSITION: node->SetPosition(TrackOfFxObjectLoader(object, i, FxLoadVec3Track)); break;
+            case FX_TAG_ROTATION: node->SetRotation(TrackOfFxObjectLoader(object, i, FxLoadVec3Track)); break;
+            case FX_TAG_AXIS_SCALE: node->SetAxisScale(TrackOfFxObjectLoader(object, i, FxLoadVec3Track)); break;
             case FX_TAG_MATERIAL: {
                 // The first material stays: the id table names materials without holding
                 // them, so one replaced here would be freed while the table still names it.
@@ -129,9 +129,9 @@ CFxLightNode* FxLoadLightNode(CFxIdTable*, CFxTagContainer* light) {
     FxLightRecord record{};
     for (int i = 0; DWORD id = light->GetChildId(i); ++i) {
         switch (FxTagType(id)) {
-            case FX_TAG_POSITION: Drop(position); position = TrackOf(light, i, FxLoadVec3Track); break;
-            case FX_TAG_ROTATION: Drop(rotation); rotation = TrackOf(light, i, FxLoadVec3Track); break;
-            case FX_TAG_LIGHT_COLOR: Drop(colour); colour = TrackOf(light, i, FxLoadVec3Track); break;
+            case FX_TAG_POSITION: Drop(position); position = TrackOfFxObjectLoader(light, i, FxLoadVec3Track); break;
+            case FX_TAG_ROTATION: Drop(rotation); rotation = TrackOfFxObjectLoader(light, i, FxLoadVec3Track); break;
+            case FX_TAG_LIGHT_COLOR: Drop(colour); colour = TrackOfFxObjectLoader(light, i, FxLoadVec3Track); break;
             case FX_TAG_LIGHT: {
                 CFxTagStream tag;
                 if (tag.Open(light, i, FALSE))

@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr WORD kIdLogo = 3020;
-constexpr WORD kIdName = 3101;
+constexpr WORD kIdLogoCFxAboutPage = 3020;
+constexpr WORD kIdNameCFxAboutPage = 3101;
 constexpr WORD kIdCategory = 3102;
 constexpr WORD kIdVersion = 3103;
 constexpr WORD kIdPackage = 3105;
-constexpr WORD kLogoBitmap = 350;
-constexpr WORD kLogoMask = 351;
+constexpr WORD kLogoBitmapCFxAboutPage = 350;
+constexpr WORD kLogoMaskCFxAboutPage = 351;
 
 }  // namespace
 
 CFxAboutPage::CFxAboutPage(UINT title_id, const FxEffectInfo& info)
     : CFxPage(FX_IDD_ABOUT, title_id, nullptr), m_info(info) {
     m_tab_image = 2;
-    AddControl(new CFxBitmapControl(kIdLogo, kLogoBitmap, kLogoMask, 1));
+    AddControl(new CFxBitmapControl(kIdLogoCFxAboutPage, kLogoBitmapCFxAboutPage, kLogoMaskCFxAboutPage, 1));
 }
 
 INT_PTR CFxAboutPage::RunModal(HWND parent) {
@@ -33,7 +33,7 @@ int CFxAboutPage::OnInitDialog(HWND dialog) {
     if (!CFxPage::OnInitDialog(dialog))
         return 0;
     char text[200];
-    SetDlgItemText(dialog, kIdName, m_info.display_name);
+    SetDlgItemText(dialog, kIdNameCFxAboutPage, m_info.display_name);
     std::snprintf(text, sizeof(text), "%s - %s", "Orvanta", m_info.category);
     SetDlgItemText(dialog, kIdCategory, text);
     std::snprintf(text, sizeof(text), "%i.%02i", m_info.version_major, m_info.version_minor);

@@ -47,7 +47,7 @@ constexpr GeneralCheck kGeneralChecks[] = {
     {3484, "ForceFrames", FX_SETTINGS_FORCE_FRAMES, FX_INFO_FORCE_FRAMES, false},
 };
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+CFxCommonClient* ClientCFxConfigDialogs() { return CFxCommonClient::Global(); }
 
 
 // Runs action with the preset page of a dialog built for block with no window and no
@@ -70,7 +70,7 @@ int WithPresetPage(CFxConfigDialogs& dialogs, CFxEffectController& controller, F
 }
 
 void WriteStamp(FxSettingsBlock* block) {
-    if (CFxCommonClient* client = Client()) {
+    if (CFxCommonClient* client = ClientCFxConfigDialogs()) {
         DWORD stamp[2] = {};
         client->MakeStamp(stamp);
         block->header.stamp_counter = stamp[0];
@@ -153,7 +153,7 @@ int CFxConfigDialogs::Configure(CFxEffectController& controller, HWND parent, st
                                 float preview_duration, FxSettingsBlock* block) {
     // Without a client (a deliverable being unloaded) the dialog runs without help and
     // with the default preset mode.
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = ClientCFxConfigDialogs();
     FxEffectInfo info{};
     controller.GetRenderDriver()->GetInfo(&info);
     info.internal_name[sizeof(info.internal_name) - 1] = '\0';

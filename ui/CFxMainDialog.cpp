@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr WORD kIdLogo = 3185;
+constexpr WORD kIdLogoCFxMainDialog = 3185;
 constexpr WORD kIdPreviewFrame = 3186;
-constexpr WORD kLogoBitmap = 350;
-constexpr WORD kLogoMask = 351;
+constexpr WORD kLogoBitmapCFxMainDialog = 350;
+constexpr WORD kLogoMaskCFxMainDialog = 351;
 constexpr UINT kTitleStringId = 100;
-constexpr const char* kGuiKey = "GUI";
+constexpr const char* kGuiKeyMainDialog = "GUI";
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+CFxCommonClient* ClientCFxMainDialog() { return CFxCommonClient::Global(); }
 
 }  // namespace
 
@@ -30,9 +30,9 @@ CFxMainDialog::~CFxMainDialog() {
         m_side_page->Destroy();
     m_side_page = nullptr;
     // A dialog that was never shown (preset operations) has no tab to remember.
-    if (m_was_open && m_tabs && m_tabs->GetSelected() >= 0 && Client()) {
+    if (m_was_open && m_tabs && m_tabs->GetSelected() >= 0 && ClientCFxMainDialog()) {
         const DWORD index = static_cast<DWORD>(m_tabs->GetSelected());
-        Client()->WriteUserSetting(REG_DWORD, TabKey().c_str(), "Tab", &index, sizeof(index));
+        ClientCFxMainDialog()->WriteUserSetting(REG_DWORD, TabKey().c_str(), "Tab", &index, sizeof(index));
     }
     if (m_flags & FX_DLG_NO_PREVIEW)
         Event(FX_DIALOG_GONE);
@@ -46,7 +46,7 @@ void CFxMainDialog::Event(int code) {
 }
 
 std::string CFxMainDialog::TabKey() const {
-    return m_internal_name.empty() ? std::string(kGuiKey) : std::string(kGuiKey) + "\\" + m_internal_name;
+    return m_internal_name.empty() ? std::string(kGuiKeyMainDialog) : std::string(kGuiKeyMainDialog) + "\\" + m_internal_name;
 }
 
 void CFxMainDialog::Build(CFxEffectControllerBase* controller, UINT flags, int full, const char* display_name) {
@@ -59,8 +59,8 @@ void CFxMainDialog::Build(CFxEffectControllerBase* controller, UINT flags, int f
         SetDeleteWithWindow();
     if (!(flags & FX_DLG_EMBEDDED) && m_title.empty()) {
         char title[100] = {};
-        if (Client())
-            Client()->GetTitle(title, sizeof(title));
+        if (ClientCFxMainDialog())
+            ClientCFxMainDialog()->GetTitle(title, sizeof(title));
         m_title = std::string(title) + " - " + (display_name ? display_name : "");
         if (m_view && (m_view->flags & FX_VIEW_PRESET_MODE))
             m_title += " - Preset Mode";
@@ -69,7 +69,7 @@ void CFxMainDialog::Build(CFxEffectControllerBase* controller, UINT flags, int f
         return;
     if (!(flags & FX_DLG_EMBEDDED)) {
         AddControl(new CFxBubbleHelp());
-        AddControl(new CFxBitmapControl(kIdLogo, kLogoBitmap, kLogoMask, 1));
+        AddControl(new CFxBitmapControl(kIdLogoCFxMainDialog, kLogoBitmapCFxMainDialog, kLogoMaskCFxMainDialog, 1));
         if (!(flags & FX_DLG_NO_PREVIEW)) {
             m_preview = new CFxPreview();
             m_preview->Init(controller, FX_ID_PREVIEW_SOURCE, FX_ID_POSITION_BAR, FX_ID_PREVIEW_ANIMATE);
@@ -142,8 +142,8 @@ void CFxMainDialog::OnDialogReady(HWND dialog) {
         return;
     DWORD tab = 0xFFFFFFFF;
     const DWORD none = 0xFFFFFFFF;
-    if (Client())
-        Client()->ReadUserSetting({REG_DWORD, TabKey().c_str(), "Tab", &tab, sizeof(tab), &none});
+    if (ClientCFxMainDialog())
+        ClientCFxMainDialog()->ReadUserSetting({REG_DWORD, TabKey().c_str(), "Tab", &tab, sizeof(tab), &none});
     // A missing value or one out of range leaves the first tab.
     if (tab < m_tabs->GetPageCount())
         m_tabs->SelectTab(static_cast<int>(tab));
@@ -151,11 +151,11 @@ void CFxMainDialog::OnDialogReady(HWND dialog) {
 
 void CFxMainDialog::SaveWindowPos(HWND dialog) {
     RECT r{};
-    if (!Client() || !GetWindowRect(dialog, &r))
+    if (!ClientCFxMainDialog() || !GetWindowRect(dialog, &r))
         return;
     const DWORD position = static_cast<DWORD>(static_cast<std::uint16_t>(r.left)) |
                            (static_cast<DWORD>(static_cast<std::uint16_t>(r.top)) << 16);
-    Client()->WriteUserSetting(REG_DWORD, kGuiKey, "WinPos", &position, sizeof(position));
+    ClientCFxMainDialog()->WriteUserSetting(REG_DWORD, kGuiKeyMainDialog, "WinPos", &position, sizeof(position));
 }
 
 void CFxMainDialog::RestoreWindowPos(HWND dialog) {
@@ -167,7 +167,7 @@ void CFxMainDialog::RestoreWindowPos(HWND dialog) {
     const int height = window.bottom - window.top;
     DWORD position = 0;
     const DWORD none = 0;
-    const bool stored = Client() && Client()->ReadUserSetting({REG_DWORD, kGuiKey, "WinPos", &position,
+    const bool stored = ClientCFxMainDialog() && ClientCFxMainDialog()->ReadUserSetting({REG_DWORD, kGuiKeyMainDialog, "WinPos", &position,
                                                                sizeof(position), &none}) != 0;
     // The halves are signed: a position left of or above the primary screen survives.
     const int x = static_cast<std::int16_t>(LOWORD(position));

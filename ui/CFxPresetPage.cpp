@@ -16,7 +16,7 @@ constexpr WORD kIdLoad = 3150;
 constexpr WORD kIdInfo = 3151;
 constexpr WORD kIdSave = 3152;
 constexpr WORD kIdDelete = 3153;
-constexpr WORD kIdName = 3154;
+constexpr WORD kIdNameCFxPresetPage = 3154;
 constexpr WORD kIdList = 3155;
 constexpr WORD kIdBuiltIn = 3156;
 constexpr WORD kIdUser = 3157;
@@ -28,7 +28,7 @@ constexpr UINT kImportTitle = 306;
 constexpr UINT kSettingsCaption = 312;
 constexpr std::uintptr_t kKindLimit = 0xFFFF;
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+CFxCommonClient* ClientCFxPresetPage() { return CFxCommonClient::Global(); }
 
 // The internal name as a file name: spaces dropped; "" when it would name another folder.
 std::string SafeFileName(const char* internal_name) {
@@ -155,7 +155,7 @@ int CFxPresetPage::IsWritable() {
 
 std::string CFxPresetPage::EditText(HWND dialog) {
     char name[kFxPresetNameSize] = {};
-    GetDlgItemText(dialog, kIdName, name, sizeof(name));
+    GetDlgItemText(dialog, kIdNameCFxPresetPage, name, sizeof(name));
     return name;
 }
 
@@ -187,14 +187,14 @@ void CFxPresetPage::Refresh(HWND dialog) {
     const std::string typed = EditText(dialog);
     SelectName(dialog, typed.c_str(), true);
     const BOOL enable = writable && (m_settings_file || m_kind == FX_PRESETS_USER || m_in_preset_mode);
-    for (WORD id : {kIdSave, kIdDelete, kIdName})
+    for (WORD id : {kIdSave, kIdDelete, kIdNameCFxPresetPage})
         EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
 int CFxPresetPage::OnInitDialog(HWND dialog) {
     if (!CFxPage::OnInitDialog(dialog))
         return 0;
-    SendDlgItemMessage(dialog, kIdName, EM_LIMITTEXT, kNameLimit, 0);
+    SendDlgItemMessage(dialog, kIdNameCFxPresetPage, EM_LIMITTEXT, kNameLimit, 0);
     char name[kFxPresetNameSize] = {};
     if (!m_settings_file) {
         char presets[8] = {};
@@ -210,7 +210,7 @@ int CFxPresetPage::OnInitDialog(HWND dialog) {
         ShowWindow(GetDlgItem(dialog, kIdImport), SW_SHOW);
         CheckRadioButton(dialog, kIdBuiltIn, kIdUser, m_kind == FX_PRESETS_USER ? kIdUser : kIdBuiltIn);
     }
-    SetDlgItemText(dialog, kIdName, name);
+    SetDlgItemText(dialog, kIdNameCFxPresetPage, name);
     Refresh(dialog);
     return 1;
 }
@@ -249,16 +249,16 @@ void CFxPresetPage::OnSave(HWND dialog) {
 
 void CFxPresetPage::OnDelete(HWND dialog) {
     const std::string name = EditText(dialog);
-    if (name.empty() || !Client())
+    if (name.empty() || !ClientCFxPresetPage())
         return;
-    if (Client()->MessageBoxFmt(dialog, kDeleteQuestion, MB_OKCANCEL | MB_ICONQUESTION, name.c_str()) != IDOK)
+    if (ClientCFxPresetPage()->MessageBoxFmt(dialog, kDeleteQuestion, MB_OKCANCEL | MB_ICONQUESTION, name.c_str()) != IDOK)
         return;
     m_store.Delete(name.c_str());
     Refresh(dialog);
 }
 
 int CFxPresetPage::Import(HWND dialog) {
-    CFxCommonClient* client = Client();
+    CFxCommonClient* client = ClientCFxPresetPage();
     if (!client || m_name.empty())
         return 0;
     const std::string key = "GUI\\" + m_name;
@@ -334,7 +334,7 @@ LRESULT CFxPresetPage::OnCommandId(HWND dialog, WORD id, WORD code) {
             Refresh(dialog);
         }
         return 1;
-    case kIdName:
+    case kIdNameCFxPresetPage:
         if (code == EN_SETFOCUS) {
             SetDefaultButton(dialog, kIdLoad);
         } else if (code == EN_KILLFOCUS) {
@@ -352,7 +352,7 @@ LRESULT CFxPresetPage::OnCommandId(HWND dialog, WORD id, WORD code) {
             if (index != LB_ERR && SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0) < kFxPresetNameSize)
                 SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name));
             // Copying the name must not select another entry by its prefix.
-            HWND edit = GetDlgItem(dialog, kIdName);
+            HWND edit = GetDlgItem(dialog, kIdNameCFxPresetPage);
             SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
             ShowInfo(GetDlgItem(dialog, kIdInfo), name);
         } else if (code == LBN_DBLCLK) {

@@ -13,28 +13,28 @@
 
 namespace {
 
-constexpr const char* kGuiKey = "GUI";
+constexpr const char* kGuiKeyPreview = "GUI";
 constexpr float kFixedDuration = 6.0f;
 constexpr std::uint32_t kFailureBudget = 10;
 
 // The window class is shared by every preview of the library.
 int g_class_users = 0;
 
-CFxCommonClient* Client() { return CFxCommonClient::Global(); }
+CFxCommonClient* ClientCFxPreview() { return CFxCommonClient::Global(); }
 
-HINSTANCE ClassModule() { return Client() ? Client()->GetModule() : nullptr; }
+HINSTANCE ClassModule() { return ClientCFxPreview() ? ClientCFxPreview()->GetModule() : nullptr; }
 
 DWORD ReadGuiFlag(const char* name) {
     DWORD value = 0;
     const DWORD none = 0;
-    if (Client())
-        Client()->ReadUserSetting({REG_DWORD, kGuiKey, name, &value, sizeof(value), &none});
+    if (ClientCFxPreview())
+        ClientCFxPreview()->ReadUserSetting({REG_DWORD, kGuiKeyPreview, name, &value, sizeof(value), &none});
     return value;
 }
 
 void WriteGuiFlag(const char* name, DWORD value) {
-    if (Client())
-        Client()->WriteUserSetting(REG_DWORD, kGuiKey, name, &value, sizeof(value));
+    if (ClientCFxPreview())
+        ClientCFxPreview()->WriteUserSetting(REG_DWORD, kGuiKeyPreview, name, &value, sizeof(value));
 }
 
 int IsChecked(HWND dialog, WORD id) { return id && IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
@@ -180,13 +180,13 @@ std::uint32_t CFxPreview::Open() {
     m_t = 0.0f;
     HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
     Close();
-    if (Client())
-        Client()->ClearError();
+    if (ClientCFxPreview())
+        ClientCFxPreview()->ClearError();
     const std::uint32_t result = m_controller->BeginPreview(&m_frame, Block(), m_duration, m_use_host);
     ::SetCursor(previous);
     if (result != 0) {
         m_prepared = 0;
-        if (Client() && !Client()->GetError())
+        if (ClientCFxPreview() && !ClientCFxPreview()->GetError())
             FxReportError(result);
         ShowPendingError();
         Failed();
@@ -209,9 +209,9 @@ void CFxPreview::Failed() {
 }
 
 void CFxPreview::ShowPendingError() {
-    if (!Client() || !Client()->GetError())
+    if (!ClientCFxPreview() || !ClientCFxPreview()->GetError())
         return;
-    Client()->ShowError(m_dialog, FALSE);
+    ClientCFxPreview()->ShowError(m_dialog, FALSE);
     if (m_dialog)
         PostMessage(m_dialog, WM_COMMAND, FX_CMD_RELOAD, reinterpret_cast<LPARAM>(m_control_window));
 }
@@ -233,8 +233,8 @@ std::uint32_t CFxPreview::Reprepare() {
         KillTimer(m_dialog, FX_PREVIEW_TIMER);
     m_state = FX_PREVIEW_IDLE;
     HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    if (Client())
-        Client()->ClearError();
+    if (ClientCFxPreview())
+        ClientCFxPreview()->ClearError();
     const std::uint32_t result = m_controller->PreparePreview(Block(), m_duration);
     ::SetCursor(previous);
     if (result != 0) {
@@ -287,8 +287,8 @@ void CFxPreview::UpdateControls() {
         return;
     const bool playing = m_state == FX_PREVIEW_PLAYING;
     if (HWND play = GetDlgItem(m_dialog, FX_ID_PLAY)) {
-        if (Client())
-            if (HICON icon = Client()->LoadIcon(MAKEINTRESOURCE(playing ? FX_ICON_PLAYING : FX_ICON_PLAY), FALSE))
+        if (ClientCFxPreview())
+            if (HICON icon = ClientCFxPreview()->LoadIcon(MAKEINTRESOURCE(playing ? FX_ICON_PLAYING : FX_ICON_PLAY), FALSE))
                 SendMessage(play, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
         EnableWindow(play, (playing || m_state == FX_PREVIEW_STOPPED) && !m_play_disabled && !m_failed);
     }
@@ -325,8 +325,8 @@ void CFxPreview::Render() {
     if (!m_controller->RenderPreview(shown)) {
         if (m_budget > 0) {
             --m_budget;
-            if (Client())
-                Client()->ClearError();
+            if (ClientCFxPreview())
+                ClientCFxPreview()->ClearError();
         } else if (Reprepare() != 0) {
             --m_rendering;
             return;

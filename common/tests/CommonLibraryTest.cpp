@@ -56,12 +56,12 @@ TEST(CommonLibraryTest, BindsEveryExportByName) {
 }
 
 using AllocateFn = int (*)(FxFrameDesc*, DWORD);
-using ReleaseFn = void (*)(FxFrameDesc*);
+using ReleaseFnCommonLibraryTest = void (*)(FxFrameDesc*);
 
 TEST(CommonLibraryTest, BuffersTakeTheirStrideFromTheFormat) {
     const CommonLibrary& library = DistLibrary();
     auto allocate = library.Get<AllocateFn>("FXSAllocateBuffer");
-    auto release = library.Get<ReleaseFn>("FXSReleaseBuffer");
+    auto release = library.Get<ReleaseFnCommonLibraryTest>("FXSReleaseBuffer");
     ASSERT_TRUE(allocate && release);
     struct Case {
         int format, width, height, bpp, stride;
@@ -99,7 +99,7 @@ TEST(CommonLibraryTest, BuffersTakeTheirStrideFromTheFormat) {
 TEST(CommonLibraryTest, BottomUpBuffersAreFreedFromTheirLowestAddress) {
     const CommonLibrary& library = DistLibrary();
     auto allocate = library.Get<AllocateFn>("FXSAllocateBuffer");
-    auto release = library.Get<ReleaseFn>("FXSReleaseBuffer");
+    auto release = library.Get<ReleaseFnCommonLibraryTest>("FXSReleaseBuffer");
     // Allocated top-down, then turned bottom-up by the caller.
     FxFrameDesc desc;
     desc.format = FX_PIXFMT_RGB24;

@@ -23,7 +23,7 @@ namespace {
 
 using LoadBufferFn = int (*)(FxFrameDesc*, const char*);
 using LoadImageFn = HBITMAP (*)(const char*);
-using ReleaseFn = void (*)(FxFrameDesc*);
+using ReleaseFnImageLoadingTest = void (*)(FxFrameDesc*);
 
 constexpr int kWidth = 8, kHeight = 6;
 
@@ -50,7 +50,7 @@ protected:
         const CommonLibrary& library = DistLibrary();
         m_load = library.Get<LoadBufferFn>("FXSLoadImageBuffer");
         m_load_bitmap = library.Get<LoadImageFn>("FXSLoadImage");
-        m_release = library.Get<ReleaseFn>("FXSReleaseBuffer");
+        m_release = library.Get<ReleaseFnImageLoadingTest>("FXSReleaseBuffer");
         ASSERT_TRUE(m_load && m_load_bitmap && m_release);
         std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
         std::vector<std::uint8_t> bytes(ppm.begin(), ppm.end());
@@ -106,7 +106,7 @@ protected:
     zn::testing::ScopedTempDir m_dir;
     LoadBufferFn m_load = nullptr;
     LoadImageFn m_load_bitmap = nullptr;
-    ReleaseFn m_release = nullptr;
+    ReleaseFnImageLoadingTest m_release = nullptr;
     int m_ok = 0;
 };
 

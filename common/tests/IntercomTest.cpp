@@ -24,7 +24,7 @@ constexpr int kRounds = 20;
 
 using ClaimFn = int (*)();
 using SetHookFn = void (*)(void (*)(void*));
-using CreateFn = CFxStage* (*)();
+using CreateFnIntercomTest = CFxStage* (*)();
 using RegisterFn = int (*)(FxRegisterStageRoutine, void*, int);
 using UpdateFn = void (*)();
 
@@ -79,7 +79,7 @@ struct Participant {
             return false;
         register_scene = library.Get<RegisterFn>("FXSRegisterScene");
         g_register_scene = register_scene;
-        stage = library.Get<CreateFn>("FXSCreateStage")();
+        stage = library.Get<CreateFnIntercomTest>("FXSCreateStage")();
         void* stub = dlopen((StubInstall() / "Stages" / "hwstage.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!stub)
             return false;

@@ -14,7 +14,7 @@
 namespace zn::common::testing {
 namespace {
 
-using CreateFn = CFxStage* (*)();
+using CreateFnStageBindingTest = CFxStage* (*)();
 using DetectFn = int (*)(char*);
 using InitRecordFn = const FxStageInitRecord* (*)();
 
@@ -46,7 +46,7 @@ protected:
 TEST_F(StageBindingTest, DetectionChoosesTheInstalledStageAndRecordsIt) {
     const int rc = RunInChild([] {
         CommonLibrary library;
-        CFxStage* stage = library.Get<CreateFn>("FXSCreateStage")();
+        CFxStage* stage = library.Get<CreateFnStageBindingTest>("FXSCreateStage")();
         if (!stage)
             return 10;
         void* stub = StubLoaded();
@@ -58,7 +58,7 @@ TEST_F(StageBindingTest, DetectionChoosesTheInstalledStageAndRecordsIt) {
         if (record->size != sizeof(FxStageInitRecord) || record->device.tag != FX_STAGE_DEVICE_TAG ||
             record->device.monitor != 3 || record->registerStage != library.Symbol("FXSRegisterStage"))
             return 12;
-        if (library.Get<CreateFn>("FXSCreateStage")() != stage)
+        if (library.Get<CreateFnStageBindingTest>("FXSCreateStage")() != stage)
             return 13;
         return 0;
     });
@@ -90,7 +90,7 @@ TEST_F(StageBindingTest, AStoredDeviceRecordIsHandedToTheStage) {
     ASSERT_EQ(zn::registry::WriteString(HKEY_CURRENT_USER, kFxProductKey, "Stage", "hwstage"), ERROR_SUCCESS);
     const int rc = RunInChild([] {
         CommonLibrary library;
-        if (!library.Get<CreateFn>("FXSCreateStage")())
+        if (!library.Get<CreateFnStageBindingTest>("FXSCreateStage")())
             return 10;
         void* stub = StubLoaded();
         const FxStageInitRecord* record = reinterpret_cast<InitRecordFn>(dlsym(stub, "StubInitRecord"))();
@@ -122,7 +122,7 @@ TEST_F(StageBindingTest, TheStageValueNamesALibraryInsideStagesOnly) {
         ASSERT_EQ(zn::registry::WriteString(HKEY_CURRENT_USER, kFxProductKey, "Stage", value), ERROR_SUCCESS);
         const int rc = RunInChild([] {
             CommonLibrary library;
-            if (library.Get<CreateFn>("FXSCreateStage")() != nullptr)
+            if (library.Get<CreateFnStageBindingTest>("FXSCreateStage")() != nullptr)
                 return 10;
             return StubLoaded() ? 11 : 0;
         });

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHeight = 480.0f;
-constexpr std::size_t kInfoBytes = 24;
+constexpr std::size_t kInfoBytesValues = 24;
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
@@ -51,7 +51,7 @@ Fx3dObjectWipeValues FxComputeWipeValues(const FxVideoFormat& format, const Fx3d
 FxWipeExtents FxWipeExtentsOf(const Fx3dObjectWipeValues& values, const Fx3dObjectWipeParams& p, const void* info,
                               std::size_t size) {
     FxWipeExtents extents;
-    if (info && size == kInfoBytes) {
+    if (info && size == kInfoBytesValues) {
         float box[6];
         std::memcpy(box, info, sizeof box);
         const float x = box[0] - box[3], y = box[1] - box[4];

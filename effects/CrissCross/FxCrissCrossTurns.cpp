@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiTurns = std::numbers::pi_v<float>;
 
 // The non-negative remainder of the integer part.
 int Count(float turns, int modulus) {
@@ -26,8 +26,8 @@ FxCrissCrossTurns FxCrissCrossTurnsOf(const FxCrissCrossParams& p) {
         c.rz = (4 - c.rz) % 4;
     if (p.orientation_y)
         c.ry = (c.ry + 1) % 2;
-    c.angles = {std::trunc(p.rotate_x) * kPi / 2.0f, std::trunc(p.rotate_y) * kPi - kPi / 2.0f,
-                std::trunc(p.rotate_z) * kPi / 2.0f};
+    c.angles = {std::trunc(p.rotate_x) * kPiTurns / 2.0f, std::trunc(p.rotate_y) * kPiTurns - kPiTurns / 2.0f,
+                std::trunc(p.rotate_z) * kPiTurns / 2.0f};
     if (p.orientation_x)
         c.angles.x = -c.angles.x;
     if (p.orientation_y)

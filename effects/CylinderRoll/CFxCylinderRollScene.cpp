@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiCFxCylinderRollScene = std::numbers::pi_v<float>;
 constexpr float kEye = 1500.0f;
 constexpr float kNear = 500.0f;
 constexpr float kFar = 4510.0f;
@@ -128,7 +128,7 @@ int CFxCylinderRoll::BuildScene(const FxVideoFormat* format, const FxEffectParam
     auto* body = new CFxBodyCylinder(new CFxConstVec2(s.size.x, s.size.y), material_b, curvature,
                                      new CFxConstVec3(0.0f, 0.0f, 1.0f));
     body->SetPosition(new CFxConstVec3(0.0f, 0.0f, -s.R));
-    body->SetRotation(new CFxConstVec3(0.0f, kPi, 0.0f));
+    body->SetRotation(new CFxConstVec3(0.0f, kPiCFxCylinderRollScene, 0.0f));
     body->SetComplexity(kComplexity, kComplexity);
     body->SetBackMaterial(1, material_a);
     body->SetProjector(shadow);
@@ -138,13 +138,13 @@ int CFxCylinderRoll::BuildScene(const FxVideoFormat* format, const FxEffectParam
     const float hold = s.R - s.r;
     spin->SetPosition(new CFxVec3LinearTrack(
         {{0, 0, hold, 0.0f}, {0, 0, hold, 0.3f}, {0, 0, hold, 0.7f}, {0, 0, s.z0 + s.R, 1.0f}}));
-    spin->SetRotation(EasedTurn({0, 0, 0}, {0, s.g * (2.0f * kPi * p.spin + kPi * s.half_spin), 0}));
+    spin->SetRotation(EasedTurn({0, 0, 0}, {0, s.g * (2.0f * kPiCFxCylinderRollScene * p.spin + kPiCFxCylinderRollScene * s.half_spin), 0}));
 
     // Tumble about the horizontal axis along a path that goes back by the depth and comes
     // to the active area's centre.
     auto* flip = new CFxGroupNode({spin});
     flip->SetRotation(
-        EasedTurn({0, 0, s.axis_angle}, {s.f * (2.0f * kPi * p.rotations + kPi * s.half_flip), 0, s.axis_angle}));
+        EasedTurn({0, 0, s.axis_angle}, {s.f * (2.0f * kPiCFxCylinderRollScene * p.rotations + kPiCFxCylinderRollScene * s.half_flip), 0, s.axis_angle}));
     const float s1 = (s.r + kEye) / kEye, s2 = (s.z0 + kEye) / kEye;
     const float d = p.depth;
     const FxVec3SplineKey path[] = {

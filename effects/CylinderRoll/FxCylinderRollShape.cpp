@@ -3,7 +3,7 @@
 #include <numbers>
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiFxCylinderRollShape = std::numbers::pi_v<float>;
 }  // namespace
 
 FxCylinderShape FxCylinderShapeOf(const FxCylinderRollParams& p, const FxViewUnits& u) {
@@ -11,9 +11,9 @@ FxCylinderShape FxCylinderShapeOf(const FxCylinderRollParams& p, const FxViewUni
     s.pc = p.percent_cylinder * 0.006f + 0.4f;
     const bool horizontal = p.axis == 1;
     s.size = horizontal ? FxVec2{u.active.y, u.active.x} : u.active;
-    s.r = s.size.x / (2.0f * kPi);
+    s.r = s.size.x / (2.0f * kPiFxCylinderRollShape);
     s.R = s.r / s.pc;
-    s.axis_angle = horizontal ? kPi / 2.0f : 0.0f;
+    s.axis_angle = horizontal ? kPiFxCylinderRollShape / 2.0f : 0.0f;
     const bool spin_half = p.half_rotation == 1;
     s.half_flip = spin_half ? 0.0f : 1.0f;
     s.half_spin = spin_half ? 1.0f : 0.0f;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiCFxQuadSphereScene = std::numbers::pi_v<float>;
 constexpr float kEye = 1500.0f;
 constexpr float kNear = 500.0f;
 constexpr float kFar = 4510.0f;
@@ -76,7 +76,7 @@ CFxGroupNode* Quarter(const FxQuadSphereParams& p, const FxViewUnits& u, float a
     const float sy = p.y_direction ? -1.0f : 1.0f, sz = p.z_direction ? -1.0f : 1.0f;
     const FxVec3SplineKey turn[] = {
         {0, 0, 0, 0.0f, 0, 0},
-        {0, sy * p.y_rotation * 2.0f * kPi, sz * p.z_rotation * 2.0f * kPi, 1.0f, 0, 1.0f}};
+        {0, sy * p.y_rotation * 2.0f * kPiCFxQuadSphereScene, sz * p.z_rotation * 2.0f * kPiCFxQuadSphereScene, 1.0f, 0, 1.0f}};
     const float swing = 0.25f - l.o;
     const FxVec3SplineKey flight[] = {
         {e.x, e.y, 0, 0.0f, 0, 0},
@@ -121,7 +121,7 @@ int CFxQuadSphere::BuildScene(const FxVideoFormat* format, const FxEffectParams*
     formation->SetPosition(new CFxConstVec3(0.0f, 0.0f, 0.0f));
     formation->Reserve(kFxQuadSphereQuarters);
     const float sc = p.centre_direction ? 1.0f : -1.0f;
-    const FxVec3SplineKey formation_turn[] = {{0, 0, sc * p.centre_rotation * kPi / 2.0f, 0.0f, 0, 0},
+    const FxVec3SplineKey formation_turn[] = {{0, 0, sc * p.centre_rotation * kPiCFxQuadSphereScene / 2.0f, 0.0f, 0, 0},
                                               {0, 0, 0, 1.0f, 0, 1.0f}};
     formation->SetRotation(new CFxBezierTrack3(2, formation_turn));
     const float aspect = FxDisplayAspect(*format);

@@ -4,7 +4,7 @@
 #include <numbers>
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiFxQuadSphereLayout = std::numbers::pi_v<float>;
 constexpr float kSqrt2 = 1.414214f;
 constexpr int kBlurStep = 25;
 }  // namespace
@@ -12,15 +12,15 @@ constexpr int kBlurStep = 25;
 FxQuadSphereLayout FxQuadSphereLayoutOf(const FxQuadSphereParams& p, const FxViewUnits& u) {
     FxQuadSphereLayout l{};
     const FxVec2 s = u.active, c = u.centre;
-    l.R = s.y / (2.0f * kPi);
+    l.R = s.y / (2.0f * kPiFxQuadSphereLayout);
     l.kd = (60.0f - p.depth * 0.6f) * 0.01f;
     l.o = p.offset * 0.007f;
-    const float phi = p.direction + kPi;
+    const float phi = p.direction + kPiFxQuadSphereLayout;
     const float qx = s.x / 4.0f, qy = s.y / 4.0f;
     l.quarters[0] = {{0.0f, 0.0f}, {c.x - qx, c.y - qy}, phi};
-    l.quarters[1] = {{0.5f, 0.0f}, {c.x + qx, c.y - qy}, 3.0f * kPi - phi};
-    l.quarters[2] = {{0.0f, 0.5f}, {c.x - qx, c.y + qy}, 2.0f * kPi - phi};
-    l.quarters[3] = {{0.5f, 0.5f}, {c.x + qx, c.y + qy}, phi + kPi};
+    l.quarters[1] = {{0.5f, 0.0f}, {c.x + qx, c.y - qy}, 3.0f * kPiFxQuadSphereLayout - phi};
+    l.quarters[2] = {{0.0f, 0.5f}, {c.x - qx, c.y + qy}, 2.0f * kPiFxQuadSphereLayout - phi};
+    l.quarters[3] = {{0.5f, 0.5f}, {c.x + qx, c.y + qy}, phi + kPiFxQuadSphereLayout};
     return l;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kHalfPiCFxEasedPath3 = 1.5707964f;
 
 }  // namespace
 
@@ -27,9 +27,9 @@ FxVec3 CFxEasedPath3::Evaluate(float t) {
 CFxEasedPathStop3::CFxEasedPathStop3(float from_percent, float to_percent, const FxVec3& start, const FxVec3& end)
     : CFxEasedPath3(start, {end.x - start.x, end.y - start.y, end.z - start.z}, from_percent * 0.01f, (to_percent - from_percent) * 0.01f) {
     if (m_delta.x != 0.0f)
-        m_cut = std::fabs(kHalfPi / m_delta.x);
+        m_cut = std::fabs(kHalfPiCFxEasedPath3 / m_delta.x);
     else if (m_delta.y != 0.0f)
-        m_cut = std::fabs(kHalfPi / m_delta.y);
+        m_cut = std::fabs(kHalfPiCFxEasedPath3 / m_delta.y);
     else
         m_cut = 1.0f;
 }

@@ -19,11 +19,11 @@
 
 namespace {
 
-using Params = FxRotatingShapesParams;
+using ParamsCFxRotatingShapes = FxRotatingShapesParams;
 
 constexpr UINT kLightTitle = 321, kShadowTitle = 322, kTiltTitle = 323;
 // The byte of the shape id that holds bits 8 to 15 of its number.
-constexpr std::uint32_t kShapeBitsByte = ZN_OFFSET(Params, shape_id) + 1;
+constexpr std::uint32_t kShapeBitsByte = ZN_OFFSET(ParamsCFxRotatingShapes, shape_id) + 1;
 constexpr std::uint8_t kOwnTurnsBit = kFxShapeOwnTurns >> 8;
 constexpr std::uint8_t kOwnOrientationBit = kFxShapeOwnOrientation >> 8;
 
@@ -42,11 +42,11 @@ CFxParamControl* Conditioned(CFxParamControl* control, std::uint8_t bit) {
 CFxPage* OptionsPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(IDD_TRANS16_OPTIONS, IDS_TRANS16_OPTIONS_TITLE, view);
     const FxSettingRows rows = CFxRotatingShapes::Rows();
-    page->AddControl(Orientation("FrameAOrientation", owner, IDC_TRANS16_FRAME_A, ZN_OFFSET(Params, frame_a_orientation)));
+    page->AddControl(Orientation("FrameAOrientation", owner, IDC_TRANS16_FRAME_A, ZN_OFFSET(ParamsCFxRotatingShapes, frame_a_orientation)));
     page->AddControl(Conditioned(
-        Orientation("FrameBOrientation", owner, IDC_TRANS16_FRAME_B, ZN_OFFSET(Params, frame_b_orientation)),
+        Orientation("FrameBOrientation", owner, IDC_TRANS16_FRAME_B, ZN_OFFSET(ParamsCFxRotatingShapes, frame_b_orientation)),
         kOwnOrientationBit));
-    auto* shapes = new CFxObjectCombo("ShapeID", owner, IDC_TRANS16_SHAPE, ZN_OFFSET(Params, shape_id));
+    auto* shapes = new CFxObjectCombo("ShapeID", owner, IDC_TRANS16_SHAPE, ZN_OFFSET(ParamsCFxRotatingShapes, shape_id));
     shapes->SetLibrary(kFxShapeLibraryPath, kFxShapeTypeValue, kFxShapeTypeMask);
     page->AddControl(shapes);
     page->AddControl(FxMakeRowControl(rows, "RotateASlider", owner));
@@ -67,10 +67,10 @@ int CFxRotatingShapes::GetInfo(FxEffectInfo* info) {
     return 1;
 }
 
-std::uint32_t CFxRotatingShapes::GetParamSize() { return sizeof(Params); }
+std::uint32_t CFxRotatingShapes::GetParamSize() { return sizeof(ParamsCFxRotatingShapes); }
 
 void CFxRotatingShapes::InitParams(FxEffectParams* params, std::uint32_t*) {
-    auto* p = reinterpret_cast<Params*>(params);
+    auto* p = reinterpret_cast<ParamsCFxRotatingShapes*>(params);
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxRotatingShapesUsed;
@@ -81,11 +81,11 @@ int CFxRotatingShapes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view
     if (!dialog)
         return kPageCount;
     dialog->AddPage(OptionsPage(dialog, view));
-    dialog->AddPage(new CFxTiltPage(dialog, kTiltTitle, view, ZN_OFFSET(Params, tilt),
+    dialog->AddPage(new CFxTiltPage(dialog, kTiltTitle, view, ZN_OFFSET(ParamsCFxRotatingShapes, tilt),
                                     FX_TILT_PAGE_DEPTH | FX_TILT_PAGE_PAUSE));
-    dialog->AddPage(new CFxLightPage(dialog, kLightTitle, view, ZN_OFFSET(Params, light),
+    dialog->AddPage(new CFxLightPage(dialog, kLightTitle, view, ZN_OFFSET(ParamsCFxRotatingShapes, light),
                                      FX_LIGHT_PAGE_SPECULAR | FX_LIGHT_PAGE_POS_ALWAYS));
-    dialog->AddPage(new CFxShadowPage(dialog, kShadowTitle, view, ZN_OFFSET(Params, shadow), FX_SHADOW_PAGE_SIZE));
-    dialog->AddPage(new CFxBackgroundPage(dialog, IDS_TRANS16_BACKGROUND_TITLE, view, ZN_OFFSET(Params, background), 0));
+    dialog->AddPage(new CFxShadowPage(dialog, kShadowTitle, view, ZN_OFFSET(ParamsCFxRotatingShapes, shadow), FX_SHADOW_PAGE_SIZE));
+    dialog->AddPage(new CFxBackgroundPage(dialog, IDS_TRANS16_BACKGROUND_TITLE, view, ZN_OFFSET(ParamsCFxRotatingShapes, background), 0));
     return kPageCount;
 }

@@ -36,11 +36,11 @@
 
 namespace {
 
-using Params = FxRotatingShapesParams;
+using ParamsCFxRotatingShapesScene = FxRotatingShapesParams;
 
 constexpr float kFrameHeight = 480.0f;
 constexpr float kTwoFifthsTurn = 2.5132741f;  // 2 pi / 5
-constexpr float kPi = 3.14159265f;
+constexpr float kPiCFxRotatingShapesScene = 3.14159265f;
 constexpr float kBackgroundDistance = 5000.0f;
 constexpr float kNear = 500.0f;
 constexpr float kFar = 5010.0f;
@@ -56,7 +56,7 @@ struct Mattes {
 
 // The library's shape named by the settings; false when it gives no matte (bits are the
 // shape's once its tag opened).
-bool LibraryMattes(const Params& p, Mattes* mattes) {
+bool LibraryMattes(const ParamsCFxRotatingShapesScene& p, Mattes* mattes) {
     if (FxTagType(p.shape_id) != kFxShapeTypeValue >> 16)
         return false;
     CFxTagFile file;
@@ -107,7 +107,7 @@ CFxTexTransform* Flipped(FxMirror u, FxMirror v, CFxTexTransform* crop) {
     return flip;
 }
 
-CFxMaterialColors* CardColours(const Params& p) {
+CFxMaterialColors* CardColours(const ParamsCFxRotatingShapesScene& p) {
     const float s = p.light.specular * 0.01f;
     auto* colours = new CFxMaterialColors;
     colours->SetAmbient({1.0f, 1.0f, 1.0f, 1.0f});
@@ -127,9 +127,9 @@ CFxBlendFactorMaterial* CutMaterial(CFxMaterialColors* colours, CFxTexture* pict
 }  // namespace
 
 int CFxRotatingShapes::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
-    if (!format || !params || params->size < sizeof(Params))
+    if (!format || !params || params->size < sizeof(ParamsCFxRotatingShapesScene))
         return 0;
-    const auto p = FxGuardedCopy<Params>(params, Rows());
+    const auto p = FxGuardedCopy<ParamsCFxRotatingShapesScene>(params, Rows());
 
     // 1, 2. Antialiasing and the view units: the active area 480 high.
     SetAntialiasCaps(2);
@@ -219,8 +219,8 @@ int CFxRotatingShapes::BuildScene(const FxVideoFormat* format, const FxEffectPar
         new CFxConstVec2(V.x, V.y), new CFxMaterial(colours.Get(), video_a.Get()), nullptr,
         new CFxVec3LinearTrack({{0.0f, 0.0f, 0.0f, 0.0f},
                                 {0.0f, 0.0f, 0.0f, 0.5f},
-                                {0.0f, kPi, kPi, 0.5f},
-                                {0.0f, kPi, kPi, 1.0f}}),
+                                {0.0f, kPiCFxRotatingShapesScene, kPiCFxRotatingShapesScene, 0.5f},
+                                {0.0f, kPiCFxRotatingShapesScene, kPiCFxRotatingShapesScene, 1.0f}}),
         nullptr,
         new CFxFloatLinearTrack({{1.0f, 0.0f}, {1.0f, kBeginning}, {0.0f, kBeginning}, {0.0f, 1.0f}, {1.0f, 1.0f}}));
     whole->GetMaterial()->SetTexTransform(crop.Get());

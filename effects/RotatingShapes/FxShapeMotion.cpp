@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kPiFxShapeMotion = 3.14159265f;
+constexpr float kHalfPiFxShapeMotion = 1.5707964f;
 
 bool AboutX(std::uint32_t orientation) { return orientation == 0 || orientation == 1; }
 bool AboutY(std::uint32_t orientation) { return orientation == 2 || orientation == 3; }
@@ -24,13 +24,13 @@ FxShapeBits FxFallbackShapeBits(const FxRotatingShapesParams& p) {
 
 float FxShapeTurnAngle(std::uint32_t orientation, float turns) {
     const float q = (orientation & 1) ? 1.0f - turns : turns;
-    return q * 2.0f * kPi - kPi;
+    return q * 2.0f * kPiFxShapeMotion - kPiFxShapeMotion;
 }
 
 float FxShapeSpinAngle(float turn, bool spin) {
     if (!spin)
         return 0.0f;
-    return turn > 0.0f ? turn + kPi : turn - kPi;
+    return turn > 0.0f ? turn + kPiFxShapeMotion : turn - kPiFxShapeMotion;
 }
 
 FxShapeMotion FxComputeShapeMotion(const FxRotatingShapesParams& p, const FxShapeBits& bits) {
@@ -64,7 +64,7 @@ FxShapeMotion FxComputeShapeMotion(const FxRotatingShapesParams& p, const FxShap
             path.end = {AboutX(s.orientation) ? a : 0.0f, AboutY(s.orientation) ? a : 0.0f,
                         bits.own_turns ? -g : 0.0f};
         } else {
-            const float a2 = a > 0.0f ? a + kHalfPi : a - kHalfPi;
+            const float a2 = a > 0.0f ? a + kHalfPiFxShapeMotion : a - kHalfPiFxShapeMotion;
             path.kind = s.kind;
             path.end = {AboutX(s.orientation) ? a2 : 0.0f, AboutY(s.orientation) ? a2 : 0.0f,
                         s.spin ? -2.0f * a2 : 0.0f};

@@ -22,8 +22,8 @@ namespace {
 
 using P = FxTwistParams;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kEye = 1500.0f;
+constexpr float kPiCFxTwist = std::numbers::pi_v<float>;
+constexpr float kEyeCFxTwist = 1500.0f;
 
 CFxParamControl* Row(const char* key, CFxPageBase* owner) { return FxMakeRowControl(CFxTwist::Rows(), key, owner); }
 
@@ -76,7 +76,7 @@ CFxVec3Value* StripPosition(const P& p, const FxViewUnits& units) {
     if (p.tilt.enable)
         return new CFxConstVec3(c.x, c.y, 0.0f);
     return new CFxVec3LinearTrack(
-        {{c.x, c.y, 0.0f, 0.0f}, {c.x, c.y, p.depth * 0.01f * kEye, 0.5f}, {c.x, c.y, 0.0f, 1.0f}});
+        {{c.x, c.y, 0.0f, 0.0f}, {c.x, c.y, p.depth * 0.01f * kEyeCFxTwist, 0.5f}, {c.x, c.y, 0.0f, 1.0f}});
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ int CFxTwist::BuildScene(const FxVideoFormat* format, const FxEffectParams* para
 
     CFxGroupNode* scene = FxTwistSceneGroup();
     scene->AddChildren({ring, FxTwistTilted(p.tilt, width, strip_group)});
-    FxBuildLights(this, &p.light, scene, kPi / 2.0f, kPi / 2.0f);
+    FxBuildLights(this, &p.light, scene, kPiCFxTwist / 2.0f, kPiCFxTwist / 2.0f);
     FxBuildBackgroundNode(this, format, scene, &p.background, 3000.0f, 3.0f * width, 1440.0f, sources.a,
                           sources.b, nullptr);
     FxTwistSetScene(this, scene, width);

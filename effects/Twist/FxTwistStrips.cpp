@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiFxTwistStrips = std::numbers::pi_v<float>;
 constexpr float kShadowPlane = 2990.0f;
-constexpr float kEye = 1500.0f;
+constexpr float kEyeFxTwistStrips = 1500.0f;
 constexpr float kHeight = 480.0f;
 constexpr std::uint16_t kStripCells = 60;
 
@@ -54,7 +54,7 @@ float FxTwistSpinCount(float spin, float start_angle) {
 
 const FxTwistAxis& FxTwistAxisOf(std::uint32_t axis) { return kAxes[axis < 4 ? axis : 0]; }
 
-float FxTwistRotation(const FxTwistAxis& axis) { return axis.across ? kPi / 2.0f : 0.0f; }
+float FxTwistRotation(const FxTwistAxis& axis) { return axis.across ? kPiFxTwistStrips / 2.0f : 0.0f; }
 
 CFxTurnCurve* FxTwistTurn(const FxTwistMotion& motion, std::int32_t k1, std::int32_t sense) {
     return new CFxTurnCurve(Shape(motion, k1, sense));
@@ -65,7 +65,7 @@ CFxTurnCurve3* FxTwistSpin(const FxTwistMotion& motion, std::int32_t sense, std:
 }
 
 float FxTwistPlateau(const FxTwistMotion& motion, std::int32_t k1, std::int32_t sense) {
-    return static_cast<float>(k1 * sense) * motion.start_angle * kPi;
+    return static_cast<float>(k1 * sense) * motion.start_angle * kPiFxTwistStrips;
 }
 
 CFxMaterialColors* FxTwistColours(const FxLightParams& light) {
@@ -82,7 +82,7 @@ CFxTextureProjector* FxTwistSoftShadow(const FxShadowParams& shadow, const FxLig
     return FxBuildSoftShadow(shadow,
                              new CFxProjectorMatrix(kShadowPlane, (light.position[0] - 0.5f) * width,
                                                     (light.position[1] - 0.5f) * kHeight,
-                                                    (1.5f - shadow.size * 0.005f) * -kEye, 0.0f, 0.0f),
+                                                    (1.5f - shadow.size * 0.005f) * -kEyeFxTwistStrips, 0.0f, 0.0f),
                              0, 0.0f);
 }
 
@@ -143,7 +143,7 @@ CFxGroupNode* FxTwistSceneGroup() {
 CFxTransformNode* FxTwistTilted(const FxTiltParams& tilt, float width, CFxGroupNode* content) {
     if (!tilt.enable)
         return content;
-    CFxGroupNode* group = FxBuildTilt(&tilt, width, kHeight, 3000.0f, kEye, 0.0f, 0.0f, 0.0f, 0);
+    CFxGroupNode* group = FxBuildTilt(&tilt, width, kHeight, 3000.0f, kEyeFxTwistStrips, 0.0f, 0.0f, 0.0f, 0);
     group->Reserve(1);
     group->AddChild(content);
     return group;
@@ -151,6 +151,6 @@ CFxTransformNode* FxTwistTilted(const FxTiltParams& tilt, float width, CFxGroupN
 
 void FxTwistSetScene(CFxRenderDriver* driver, CFxGroupNode* scene, float width) {
     driver->SetScene(scene);
-    driver->SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
-    driver->SetProjection(new CFxProjection(width, kHeight, kEye, 500.0f, 4510.0f));
+    driver->SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEyeFxTwistStrips), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+    driver->SetProjection(new CFxProjection(width, kHeight, kEyeFxTwistStrips, 500.0f, 4510.0f));
 }

@@ -13,17 +13,17 @@
 
 namespace {
 
-using Params = FxAlphaAnimatedParams;
+using ParamsCFxAlphaAnimated = FxAlphaAnimatedParams;
 
-constexpr auto kRows = FxJoinRows(
-    FxAlphaLibraryRows(offsetof(Params, alpha_id), offsetof(Params, keep_aspect)),
-    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration)),
-    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_ANIMATED_FLIP_H), offsetof(Params, motion)),
-    FxAlphaEdgeRows(offsetof(Params, edge_color), offsetof(Params, use_edge_color)));
+constexpr auto kRowsCFxAlphaAnimated = FxJoinRows(
+    FxAlphaLibraryRows(offsetof(ParamsCFxAlphaAnimated, alpha_id), offsetof(ParamsCFxAlphaAnimated, keep_aspect)),
+    FxAlphaSharpnessRows(offsetof(ParamsCFxAlphaAnimated, sharp), offsetof(ParamsCFxAlphaAnimated, acceleration)),
+    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_ANIMATED_FLIP_H), offsetof(ParamsCFxAlphaAnimated, motion)),
+    FxAlphaEdgeRows(offsetof(ParamsCFxAlphaAnimated, edge_color), offsetof(ParamsCFxAlphaAnimated, use_edge_color)));
 
 }  // namespace
 
-FxSettingRows CFxAlphaAnimated::Rows() { return kRows; }
+FxSettingRows CFxAlphaAnimated::Rows() { return kRowsCFxAlphaAnimated; }
 
 int CFxAlphaAnimated::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
@@ -37,20 +37,20 @@ void CFxAlphaAnimated::InitParams(FxEffectParams* params, std::uint32_t* setting
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaAnimatedUsed;
-    FxWriteSettingDefaults(kRows, p, sizeof(*p));
+    FxWriteSettingDefaults(kRowsCFxAlphaAnimated, p, sizeof(*p));
     if (settings_flags)
         *settings_flags |= FX_SETTINGS_ANTIALIAS;
 }
 
 int CFxAlphaAnimated::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
     if (dialog)
-        FxAlphaAnimatedPages(dialog, view, kRows);
+        FxAlphaAnimatedPages(dialog, view, kRowsCFxAlphaAnimated);
     return kPageCount;
 }
 
 int CFxAlphaAnimated::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
     // A checked copy: nothing of the host's block is changed.
-    const auto p = FxGuardedCopy<FxAlphaAnimatedParams>(params, kRows);
+    const auto p = FxGuardedCopy<FxAlphaAnimatedParams>(params, kRowsCFxAlphaAnimated);
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.motion.flip_h, p.motion.flip_v, {},
                           p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);

@@ -19,31 +19,31 @@
 
 namespace {
 
-using Params = FxAlphaColorMapParams;
+using ParamsCFxAlphaColorMap = FxAlphaColorMapParams;
 
 constexpr UINT kAllImagesFilter = 300;  // the common library's
 
 constexpr char kDefaultColourMap[] = ".\\Artwork\\ColorMaps\\Nebula01.BMP";
 constexpr char kDefaultMatte[] = ".\\Artwork\\AlphaMaps\\Fluctuation.BMP";
 
-constexpr auto kRows = FxJoinRows(
+constexpr auto kRowsCFxAlphaColorMap = FxJoinRows(
     std::array{
-        FxSettingRow::Text("ColorBmp", offsetof(Params, color_bmp), kFxAlphaPathSize, kDefaultColourMap),
-        FxSettingRow::Text("AlphaBmp", offsetof(Params, alpha_bmp), kFxAlphaPathSize, kDefaultMatte),
+        FxSettingRow::Text("ColorBmp", offsetof(ParamsCFxAlphaColorMap, color_bmp), kFxAlphaPathSize, kDefaultColourMap),
+        FxSettingRow::Text("AlphaBmp", offsetof(ParamsCFxAlphaColorMap, alpha_bmp), kFxAlphaPathSize, kDefaultMatte),
     },
-    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration), -30.0f),
-    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_COLORMAP_FLIP_H), offsetof(Params, motion)),
+    FxAlphaSharpnessRows(offsetof(ParamsCFxAlphaColorMap, sharp), offsetof(ParamsCFxAlphaColorMap, acceleration), -30.0f),
+    FxRowsAt(FxAlphaMotionRows(IDI_ALPHA_COLORMAP_FLIP_H), offsetof(ParamsCFxAlphaColorMap, motion)),
     std::array{
-        FxSettingRow::Flags("AlphaAspect", offsetof(Params, alpha_aspect), 1, 1)
+        FxSettingRow::Flags("AlphaAspect", offsetof(ParamsCFxAlphaColorMap, alpha_aspect), 1, 1)
             .CheckBox(IDC_ALPHA_COLORMAP_MATTE_ASPECT),
-        FxSettingRow::Flags("ColorAspect", offsetof(Params, color_aspect), 0, 1)
+        FxSettingRow::Flags("ColorAspect", offsetof(ParamsCFxAlphaColorMap, color_aspect), 0, 1)
             .CheckBox(IDC_ALPHA_COLORMAP_COLOURS_ASPECT),
     });
 
 // A picture file on its browse button and path text, with the preview that shows it.
 void AddPicture(CFxPage* page, CFxMainDialog* dialog, const char* key, WORD browse, WORD path, WORD preview_id,
                 UINT title, UINT filter, const char* folder) {
-    const FxSettingRow& row = *FxFindSettingRow(kRows, key);
+    const FxSettingRow& row = *FxFindSettingRow(kRowsCFxAlphaColorMap, key);
     auto* file = new CFxFileControl(key, dialog, browse, static_cast<WORD>(title), static_cast<WORD>(filter), "BMP",
                                     row.offset, row.text_size, folder);
     file->SetPathId(path);
@@ -56,7 +56,7 @@ void AddPicture(CFxPage* page, CFxMainDialog* dialog, const char* key, WORD brow
 
 }  // namespace
 
-FxSettingRows CFxAlphaColorMap::Rows() { return kRows; }
+FxSettingRows CFxAlphaColorMap::Rows() { return kRowsCFxAlphaColorMap; }
 
 int CFxAlphaColorMap::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, "ColorMap", 3, 4,
@@ -71,7 +71,7 @@ void CFxAlphaColorMap::InitParams(FxEffectParams* params, std::uint32_t*) {
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaColorMapUsed;
-    FxWriteSettingDefaults(kRows, p, sizeof(*p));
+    FxWriteSettingDefaults(kRowsCFxAlphaColorMap, p, sizeof(*p));
 }
 
 int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
@@ -79,20 +79,20 @@ int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view)
         return kPageCount;
     auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
-    FxAlphaAddSharpness(options, dialog, kRows);
+    FxAlphaAddSharpness(options, dialog, kRowsCFxAlphaColorMap);
     AddPicture(options, dialog, "AlphaBmp", IDC_ALPHA_COLORMAP_MATTE_BROWSE, IDC_ALPHA_COLORMAP_MATTE_PATH,
                IDC_ALPHA_COLORMAP_MATTE_PREVIEW, IDS_ALPHA_COLORMAP_MATTE_BROWSE_TITLE, IDS_ALPHA_COLORMAP_MATTE_FILTER,
                "Artwork\\AlphaMaps");
-    FxAddRowControls(options, dialog, kRows, {"AlphaAspect"});
+    FxAddRowControls(options, dialog, kRowsCFxAlphaColorMap, {"AlphaAspect"});
 
     auto* colours = new CFxPage(IDD_ALPHA_COLORMAP_COLOURS, IDS_ALPHA_COLORMAP_COLOURS_TITLE, view);
     dialog->AddPage(colours);
     AddPicture(colours, dialog, "ColorBmp", IDC_ALPHA_COLORMAP_COLOURS_BROWSE, IDC_ALPHA_COLORMAP_COLOURS_PATH,
                IDC_ALPHA_COLORMAP_COLOURS_PREVIEW, IDS_ALPHA_COLORMAP_COLOURS_BROWSE_TITLE, kAllImagesFilter,
                "Artwork\\ColorMaps");
-    FxAddRowControls(colours, dialog, kRows, {"ColorAspect"});
+    FxAddRowControls(colours, dialog, kRowsCFxAlphaColorMap, {"ColorAspect"});
 
-    FxAlphaAnimationPage(dialog, view, kRows,
+    FxAlphaAnimationPage(dialog, view, kRowsCFxAlphaColorMap,
                          {IDD_ALPHA_ANIMATION, IDS_ALPHA_ANIMATION_TITLE, IDD_ALPHA_COLORMAP_ROTATION_TAB});
     return kPageCount;
 }
@@ -100,7 +100,7 @@ int CFxAlphaColorMap::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view)
 int CFxAlphaColorMap::BuildScene(const FxVideoFormat* format, const FxEffectParams* params) {
     // A checked copy: nothing of the host's block is changed, stored values are held to
     // their ranges and the paths end inside their fields.
-    const auto p = FxGuardedCopy<FxAlphaColorMapParams>(params, kRows);
+    const auto p = FxGuardedCopy<FxAlphaColorMapParams>(params, kRowsCFxAlphaColorMap);
     FxAlphaSetMembers(this, p.sharp, p.acceleration, nullptr);
 
     auto* matte = new CFxMatteLayer;

@@ -18,19 +18,19 @@
 
 namespace {
 
-using Params = FxAlphaWipesParams;
+using ParamsCFxAlphaWipes = FxAlphaWipesParams;
 
-constexpr auto kRows = FxJoinRows(
-    FxAlphaLibraryRows(offsetof(Params, alpha_id), offsetof(Params, keep_aspect)),
-    FxAlphaSharpnessRows(offsetof(Params, sharp), offsetof(Params, acceleration)),
-    FxAlphaStillRows("Rotation", offsetof(Params, rotation), offsetof(Params, flip_h), offsetof(Params, flip_v),
+constexpr auto kRowsCFxAlphaWipes = FxJoinRows(
+    FxAlphaLibraryRows(offsetof(ParamsCFxAlphaWipes, alpha_id), offsetof(ParamsCFxAlphaWipes, keep_aspect)),
+    FxAlphaSharpnessRows(offsetof(ParamsCFxAlphaWipes, sharp), offsetof(ParamsCFxAlphaWipes, acceleration)),
+    FxAlphaStillRows("Rotation", offsetof(ParamsCFxAlphaWipes, rotation), offsetof(ParamsCFxAlphaWipes, flip_h), offsetof(ParamsCFxAlphaWipes, flip_v),
                      IDC_ALPHA_WIPES_ANGLE, IDC_ALPHA_WIPES_ANGLE_EDIT, IDC_ALPHA_WIPES_FLIP_H, IDC_ALPHA_WIPES_FLIP_V,
                      IDI_ALPHA_WIPES_FLIP_H),
-    FxAlphaEdgeRows(offsetof(Params, edge_color), offsetof(Params, use_edge_color)));
+    FxAlphaEdgeRows(offsetof(ParamsCFxAlphaWipes, edge_color), offsetof(ParamsCFxAlphaWipes, use_edge_color)));
 
 }  // namespace
 
-FxSettingRows CFxAlphaWipes::Rows() { return kRows; }
+FxSettingRows CFxAlphaWipes::Rows() { return kRowsCFxAlphaWipes; }
 
 int CFxAlphaWipes::GetInfo(FxEffectInfo* info) {
     FxFillEffectInfo(info, m_literals.internal_name, 2, 1, kFxAlphaLibraryInfoFlags);
@@ -44,7 +44,7 @@ void CFxAlphaWipes::InitParams(FxEffectParams* params, std::uint32_t* settings_f
     std::memset(p, 0, sizeof(*p));
     p->header.size = sizeof(*p);
     p->header.used = kFxAlphaWipesUsed;
-    FxWriteSettingDefaults(kRows, p, sizeof(*p));
+    FxWriteSettingDefaults(kRowsCFxAlphaWipes, p, sizeof(*p));
     if (settings_flags)
         *settings_flags |= FX_SETTINGS_ANTIALIAS;
 }
@@ -54,20 +54,20 @@ int CFxAlphaWipes::DeclareParams(CFxMainDialog* dialog, FxSettingsView* view) {
         return kPageCount;
     auto* options = new CFxPage(IDD_ALPHA_OPTIONS, IDS_ALPHA_OPTIONS_TITLE, view);
     dialog->AddPage(options);
-    FxAddRowControls(options, dialog, kRows, {"AlphaID"});
-    FxAlphaAddSharpness(options, dialog, kRows);
-    FxAddRowControls(options, dialog, kRows, {"KeepAspectRatio"});
-    FxAlphaAddEdgeColour(options, dialog, kRows);
+    FxAddRowControls(options, dialog, kRowsCFxAlphaWipes, {"AlphaID"});
+    FxAlphaAddSharpness(options, dialog, kRowsCFxAlphaWipes);
+    FxAddRowControls(options, dialog, kRowsCFxAlphaWipes, {"KeepAspectRatio"});
+    FxAlphaAddEdgeColour(options, dialog, kRowsCFxAlphaWipes);
 
     auto* direction = new CFxPage(IDD_ALPHA_WIPES_DIRECTION, IDS_ALPHA_WIPES_DIRECTION_TITLE, view);
     dialog->AddPage(direction);
-    FxAlphaAddStill(direction, dialog, kRows, "Rotation", IDC_ALPHA_WIPES_PREVIEW);
+    FxAlphaAddStill(direction, dialog, kRowsCFxAlphaWipes, "Rotation", IDC_ALPHA_WIPES_PREVIEW);
     return kPageCount;
 }
 
 int CFxAlphaWipes::BuildScene(const FxVideoFormat*, const FxEffectParams* params) {
     // A checked copy: nothing of the host's block is changed.
-    const auto p = FxGuardedCopy<FxAlphaWipesParams>(params, kRows);
+    const auto p = FxGuardedCopy<FxAlphaWipesParams>(params, kRowsCFxAlphaWipes);
     FxAlphaLibraryMatte m{p.alpha_id, p.sharp, p.acceleration, p.keep_aspect, p.flip_h, p.flip_v, {}, p.use_edge_color};
     std::memcpy(m.edge_color, p.edge_color, sizeof m.edge_color);
     CFxMatteLayer* matte = FxAlphaBuildLibraryMatte(this, m, m_literals.library, IDB_ALPHA_WIPES_FALLBACK);

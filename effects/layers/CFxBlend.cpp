@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kBackgroundDepth = 500.0f;
+constexpr float kBackgroundDepthCFxBlend = 500.0f;
 
 CFxMaterial* NewMaterial(CFxMaterialColors* colours, CFxTexture* texture, CFxTexTransform* transform = nullptr) {
     auto* material = new (std::nothrow) CFxMaterial(colours, texture);
@@ -114,7 +114,7 @@ int CFxBlend::BuildScene(const FxVideoFormat* format, const FxEffectParams* para
 
     auto* background = new (std::nothrow)
         CFxGridSurface(new (std::nothrow) CFxConstVec2(1.5f * v.x, 1.5f * v.y), NewMaterial(colours, source_b),
-                       new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kBackgroundDepth));
+                       new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kBackgroundDepthCFxBlend));
     if (background)
         background->ClearBackMaterial(0);
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float kBackgroundDepth = 500.0f;
+constexpr float kBackgroundDepthCFxSplit = 500.0f;
 constexpr float kLayerStep = 10.0f;  // each later copy lies this much deeper
 
 using P = FxSplitParams;
@@ -112,7 +112,7 @@ int CFxSplit::BuildScene(const FxVideoFormat* format, const FxEffectParams* para
     // grid would draw the same picture with thousands of triangles more.
     auto* background = new (std::nothrow) CFxGridSurface(
         new (std::nothrow) CFxConstVec2(v.x, v.y), new (std::nothrow) CFxMaterial(colours, source_b),
-        new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kBackgroundDepth), nullptr, new (std::nothrow) CFxConstFloat(1.5f));
+        new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kBackgroundDepthCFxSplit), nullptr, new (std::nothrow) CFxConstFloat(1.5f));
     if (background) {
         background->ClearBackMaterial(0);
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // Dial positions round half away from zero.
-LPARAM Position(double x) { return static_cast<LPARAM>(std::lround(x)); }
+LPARAM PositionCFxAngleControl(double x) { return static_cast<LPARAM>(std::lround(x)); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void CFxAngleControl::Show(float value) {
         return;
     value = Snap(value);
     if (m_control_window)
-        SendMessage(m_control_window, KELA_SETPOS, 1, Position(value / m_angle.step));
+        SendMessage(m_control_window, KELA_SETPOS, 1, PositionCFxAngleControl(value / m_angle.step));
     if (m_edit) {
         char text[64];
         FxFormatEditNumber(text, sizeof text, m_angle.edit_width, m_angle.edit_precision, value * kFxRadianDegrees);
@@ -67,10 +67,10 @@ int CFxAngleControl::OnInitDialog(FxSettingsView* view, HWND dialog) {
     AttachEdit(dialog);
     if (m_control_window) {
         const double step = m_angle.step;
-        SendMessage(m_control_window, KELA_SETPERTURN, 0, Position(2.0 * std::numbers::pi / step));
-        SendMessage(m_control_window, KELA_SETMARK, 0, Position(m_angle.mark / step));
-        SendMessage(m_control_window, KELA_SETMIN, 0, Position(m_angle.min / step));
-        SendMessage(m_control_window, KELA_SETMAX, 1, Position(m_angle.max / step));
+        SendMessage(m_control_window, KELA_SETPERTURN, 0, PositionCFxAngleControl(2.0 * std::numbers::pi / step));
+        SendMessage(m_control_window, KELA_SETMARK, 0, PositionCFxAngleControl(m_angle.mark / step));
+        SendMessage(m_control_window, KELA_SETMIN, 0, PositionCFxAngleControl(m_angle.min / step));
+        SendMessage(m_control_window, KELA_SETMAX, 1, PositionCFxAngleControl(m_angle.max / step));
     }
     m_shown = std::numeric_limits<float>::quiet_NaN();  // the first Show always writes
     Refresh(view, dialog);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr UINT kTitleBrowse = 303;
 constexpr UINT kFilterPictures = 300;
-constexpr UINT kTabImage = 1;
+constexpr UINT kTabImageCFxBackSidePage = 1;
 constexpr int kCaptionSize = 1024;
 constexpr std::uint8_t kSelectColor = 3;
 
@@ -21,7 +21,7 @@ constexpr std::uint8_t kSelectColor = 3;
 
 CFxBackSidePage::CFxBackSidePage(CFxPageBase* owner, UINT title_id, FxSettingsView* view, std::uint32_t offset)
     : CFxPage(FX_IDD_BACK_SIDE, title_id, view) {
-    SetTabImage(kTabImage);
+    SetTabImage(kTabImageCFxBackSidePage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
     const std::uint32_t select = field(offsetof(FxBackSideParams, select));
 

@@ -6,9 +6,9 @@
 #include "fxcore/FxTrace.h"
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiCFxBodyCurvedSphere = std::numbers::pi_v<float>;
 // Radii of a sphere whose equator is the width and whose meridian half is the height.
-constexpr float kWidthToRadius = 0.15915494f;
+constexpr float kWidthToRadiusCFxBodyCurvedSphere = 0.15915494f;
 constexpr float kHeightToRadius = 0.31830987f;
 // Curvatures up to this are drawn flat with k = 1000.
 constexpr float kFlatCurvature = 0.001f;
@@ -42,7 +42,7 @@ int CFxBodyCurvedSphere::ShapeReset(float t) {
     const float c = FxEvaluateOr(m_curvature.Get(), t, 1.0f);
     int changed = 0;
     if (m_current_size.x != m_built_size.x || m_current_size.y != m_built_size.y) {
-        m_horizontal_radius = m_current_size.x * kWidthToRadius;
+        m_horizontal_radius = m_current_size.x * kWidthToRadiusCFxBodyCurvedSphere;
         m_vertical_radius = m_current_size.y * kHeightToRadius;
         changed = 1;
     }
@@ -62,9 +62,9 @@ int CFxBodyCurvedSphere::ShapeReset(float t) {
     return changed;
 }
 
-float CFxBodyCurvedSphere::Theta(float v) const { return kPi / 2.0f - (v - 0.5f) * kPi / m_inverse_curvature; }
+float CFxBodyCurvedSphere::Theta(float v) const { return kPiCFxBodyCurvedSphere / 2.0f - (v - 0.5f) * kPiCFxBodyCurvedSphere / m_inverse_curvature; }
 
-float CFxBodyCurvedSphere::Phi(float u) const { return (u - 0.5f) * 2.0f * kPi / m_inverse_curvature - kPi / 2.0f; }
+float CFxBodyCurvedSphere::Phi(float u) const { return (u - 0.5f) * 2.0f * kPiCFxBodyCurvedSphere / m_inverse_curvature - kPiCFxBodyCurvedSphere / 2.0f; }
 
 void CFxBodyCurvedSphere::WritePoint(Turn theta, Turn phi, float* vertex) const {
     const float k = m_inverse_curvature;

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kWidthToRadius = 0.15915494f;  // 1 / 2 pi
+constexpr float kWidthToRadiusCFxBodyCylinder = 0.15915494f;  // 1 / 2 pi
 }  // namespace
 
 CFxBodyCylinder::CFxBodyCylinder(CFxVec2Value* size, CFxMaterial* material, CFxFloatValue* curvature,
@@ -35,7 +35,7 @@ int CFxBodyCylinder::ShapeReset(float t) {
     const float c = FxEvaluateOr(m_curvature.Get(), t, 1.0f);
     int changed = 0;
     if (m_current_size.x != m_built_size.x || m_current_size.y != m_built_size.y) {
-        m_radius = m_current_size.x * kWidthToRadius;
+        m_radius = m_current_size.x * kWidthToRadiusCFxBodyCylinder;
         m_height = m_current_size.y;
         changed = 1;
     }

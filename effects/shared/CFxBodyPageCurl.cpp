@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kPiCFxBodyPageCurl = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * kPiCFxBodyPageCurl;
 // Radius lost per radian of wrap, as a fraction of the radius: a tenth per full turn.
 constexpr float kSpiralFactor = 0.015915494f;
 constexpr float kMinimumRadius = 0.01f;
 
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+float FiniteCFxBodyPageCurl(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
@@ -58,9 +58,9 @@ int CFxBodyPageCurl::Notify(std::uint32_t event, void* argument) {
 
 void CFxBodyPageCurl::LimitRadius() {
     if (m_radius_source)
-        m_radius = Finite(m_radius_source->Evaluate(0.0f));
+        m_radius = FiniteCFxBodyPageCurl(m_radius_source->Evaluate(0.0f));
     if (m_roll_angle == 0.0f)
-        m_roll_angle = kPi;
+        m_roll_angle = kPiCFxBodyPageCurl;
     m_minimum_radius = m_roll_angle >= kTwoPi ? 1.0f / m_roll_angle : kMinimumRadius;
     // Written so that NaN is raised too: a radius of 0 would divide.
     if (!(m_radius >= m_minimum_radius))
@@ -76,15 +76,15 @@ void CFxBodyPageCurl::LimitRadius() {
 int CFxBodyPageCurl::ShapeReset(float t) {
     int changed = 0;
     if (m_radius_source) {
-        const float radius = Finite(m_radius_source->Evaluate(t));
+        const float radius = FiniteCFxBodyPageCurl(m_radius_source->Evaluate(t));
         if (radius != m_cached_radius) {
             m_cached_radius = radius;
             m_radius = std::max(radius, m_minimum_radius);
             changed = 1;
         }
     }
-    float p = m_progress ? Finite(m_progress->Evaluate(t)) : 0.0f;
-    float beta = m_direction ? Finite(m_direction->Evaluate(t)) : 0.0f;
+    float p = m_progress ? FiniteCFxBodyPageCurl(m_progress->Evaluate(t)) : 0.0f;
+    float beta = m_direction ? FiniteCFxBodyPageCurl(m_direction->Evaluate(t)) : 0.0f;
     beta = std::fmod(beta, kTwoPi);
     if (beta < 0.0f)
         beta += kTwoPi;
@@ -131,7 +131,7 @@ int CFxBodyPageCurl::ShapeReset(float t) {
         m_side = 1.0f;
     }
     if (!m_linear)
-        p = 1.0f - std::asin(std::clamp(1.0f - p, -1.0f, 1.0f)) * 2.0f / kPi;
+        p = 1.0f - std::asin(std::clamp(1.0f - p, -1.0f, 1.0f)) * 2.0f / kPiCFxBodyPageCurl;
     const float b = m_margin, r = m_radius, e = m_extent, alpha = m_roll_angle;
     m_curl_line = (b + r + e) * (0.5f - p) - (b + r) * 0.5f;
     m_cos_alpha = std::cos(alpha);
@@ -170,8 +170,8 @@ void CFxBodyPageCurl::GetPoint(float u, float v, float* vertex) {
 
 void CFxBodyPageCurl::ChooseComplexity() {
     ++m_complexity_runs;
-    const float m = std::fmod(m_beta, kPi);
-    SetDiagonal(m > 0.0f && m < kPi / 2.0f ? 0 : 1);
+    const float m = std::fmod(m_beta, kPiCFxBodyPageCurl);
+    SetDiagonal(m > 0.0f && m < kPiCFxBodyPageCurl / 2.0f ? 0 : 1);
     const float s = std::fabs(std::tan(m_beta)) * m_aspect;
     const int c0 = m_initial_cols, r0 = m_initial_rows;
     const int vertices = static_cast<int>(m_initial_vertices), indices = static_cast<int>(m_initial_indices);

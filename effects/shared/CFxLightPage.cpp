@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr UINT kTabImage = 1;
+constexpr UINT kTabImageCFxLightPage = 1;
 
 }  // namespace
 
 CFxLightPage::CFxLightPage(CFxPageBase* owner, UINT title_id, FxSettingsView* view, std::uint32_t offset,
                            std::uint32_t options)
     : CFxPage(FX_IDD_LIGHT, title_id, view) {
-    SetTabImage(kTabImage);
+    SetTabImage(kTabImageCFxLightPage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
     FxGroupPageBuilder group(this, owner, "LightEnable", FX_ID_LIGHT_ENABLE, field(offsetof(FxLightParams, enable)));
 

@@ -9,7 +9,7 @@
 namespace {
 
 // Positions round half away from zero.
-LPARAM Position(double x) { return static_cast<LPARAM>(std::lround(x)); }
+LPARAM PositionCFxRangeSlider(double x) { return static_cast<LPARAM>(std::lround(x)); }
 
 // The rule settles within two rounds for any usable gap; the bound keeps a hostile range
 // from turning it into an endless loop.
@@ -79,8 +79,8 @@ int CFxRangeSlider::ApplyLinks(FxSettingsView* view, float start, float end) {
 void CFxRangeSlider::SetControl(float start, float end) {
     if (!m_control_window)
         return;
-    SendMessage(m_control_window, KELR_SETSTART, 0, Position((double(start) - m_range.min) / m_range.step));
-    SendMessage(m_control_window, KELR_SETLENGTH, 1, Position((double(end) - start) / m_range.step));
+    SendMessage(m_control_window, KELR_SETSTART, 0, PositionCFxRangeSlider((double(start) - m_range.min) / m_range.step));
+    SendMessage(m_control_window, KELR_SETLENGTH, 1, PositionCFxRangeSlider((double(end) - start) / m_range.step));
 }
 
 void CFxRangeSlider::ShowText(float start, float end) {
@@ -143,8 +143,8 @@ int CFxRangeSlider::OnInitDialog(FxSettingsView* view, HWND dialog) {
     SetGap(m_range.gap);
     if (m_control_window) {
         SendMessage(m_control_window, KELR_SETMIN, 0, 0);
-        SendMessage(m_control_window, KELR_SETMAX, 0, Position((double(m_range.max) - m_range.min) / m_range.step));
-        SendMessage(m_control_window, KELR_SETMINLENGTH, 0, Position(double(m_range.gap) / m_range.step));
+        SendMessage(m_control_window, KELR_SETMAX, 0, PositionCFxRangeSlider((double(m_range.max) - m_range.min) / m_range.step));
+        SendMessage(m_control_window, KELR_SETMINLENGTH, 0, PositionCFxRangeSlider(double(m_range.gap) / m_range.step));
     }
     m_cached_start = m_cached_end = m_range.min - 1.0f;
     Refresh(view, dialog);

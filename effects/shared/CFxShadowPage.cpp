@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kTabImage = 1;
+constexpr UINT kTabImageCFxShadowPage = 1;
 constexpr const char* kOffsetLabel = "偏移:";
 
 }  // namespace
@@ -17,7 +17,7 @@ constexpr const char* kOffsetLabel = "偏移:";
 CFxShadowPage::CFxShadowPage(CFxPageBase* owner, UINT title_id, FxSettingsView* view, std::uint32_t offset,
                              std::uint32_t options)
     : CFxPage(FX_IDD_SHADOW, title_id, view), m_options(options) {
-    SetTabImage(kTabImage);
+    SetTabImage(kTabImageCFxShadowPage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
     FxGroupPageBuilder group(this, owner, "ShadowEnable", FX_ID_SHADOW_ENABLE, field(offsetof(FxShadowParams, enable)));
 

@@ -6,7 +6,7 @@
 #include "effects/shared/FxSineEase.h"
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiCFxSineEase2 = std::numbers::pi_v<float>;
 }
 
 CFxSineEase2::CFxSineEase2(float range_x, float range_y, float t1, float t2)
@@ -20,7 +20,7 @@ float FxEaseHoldWeight(float t, float t1, float t2) {
         return t1 > 0.0f ? FxEaseSin(t / t1) : 1.0f;
     if (t <= t2)
         return 1.0f;
-    return 1.0f - t2 > 0.0f ? (std::sin((t - t2) / (1.0f - t2) * kPi + kPi / 2.0f) + 1.0f) / 2.0f : 0.0f;
+    return 1.0f - t2 > 0.0f ? (std::sin((t - t2) / (1.0f - t2) * kPiCFxSineEase2 + kPiCFxSineEase2 / 2.0f) + 1.0f) / 2.0f : 0.0f;
 }
 
 FxVec2 CFxSineEase2::Evaluate(float t) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kTabImage = 1;
+constexpr UINT kTabImageCFxTiltPage = 1;
 constexpr BYTE kPauseMask = 2;
 
 }  // namespace
@@ -21,7 +21,7 @@ constexpr BYTE kPauseMask = 2;
 CFxTiltPage::CFxTiltPage(CFxPageBase* owner, UINT title_id, FxSettingsView* view, std::uint32_t offset,
                          std::uint32_t options)
     : CFxPage(FX_IDD_TILT, title_id, view), m_options(options) {
-    SetTabImage(kTabImage);
+    SetTabImage(kTabImageCFxTiltPage);
     const auto field = [offset](std::size_t at) { return offset + static_cast<std::uint32_t>(at); };
     FxGroupPageBuilder group(this, owner, "TiltEnable", FX_ID_TILT_ENABLE, field(offsetof(FxTiltParams, enable)));
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiCFxTurnCurve = std::numbers::pi_v<float>;
 
 // Rate D of the uniform motion, or 0 when c + d leaves no rate to divide by.
 float UniformRate(const FxTurnShape& s) { return s.amount + s.rate; }
@@ -26,7 +26,7 @@ bool AcceleratedShape(const FxTurnShape& s, float* d, float* e) {
 
 float CFxTurnCurve::Evaluate(float x) {
     const FxTurnShape& s = m_shape;
-    const float k = static_cast<float>(s.factor1) * static_cast<float>(s.factor2) * kPi;
+    const float k = static_cast<float>(s.factor1) * static_cast<float>(s.factor2) * kPiCFxTurnCurve;
     const float c = s.amount;
     if (s.motion == FX_TURN_UNIFORM) {
         const float d = UniformRate(s);
@@ -55,7 +55,7 @@ float CFxTurnCurve::Evaluate(float x) {
 
 FxVec3 CFxTurnCurve3::Evaluate(float x) {
     const FxTurnShape& s = m_shape;
-    const float k = static_cast<float>(s.factor1) * kPi;
+    const float k = static_cast<float>(s.factor1) * kPiCFxTurnCurve;
     float angle = 0.0f;
     if (s.motion == FX_TURN_UNIFORM) {
         const float d = UniformRate(s);

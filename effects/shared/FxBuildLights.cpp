@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kRamp = 0.25f;
-constexpr float kPercent = 0.01f;
+constexpr float kPercentFxBuildLights = 0.01f;
 
 // A 4-key linear track: from at t = 0 and 1, to at r and 1 - r.
 CFxVec3LinearTrack* RampTrack(const FxVec3& from, const FxVec3& to, float r) {
@@ -25,7 +25,7 @@ CFxVec3LinearTrack* RampTrack(const FxVec3& from, const FxVec3& to, float r) {
     return new CFxVec3LinearTrack(4, keys);
 }
 
-float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float FiniteFxBuildLights(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 // Steps 1 to 3 of both builders: the ambient element and the light colour; null when the
 // light is off (the ambient is then plain white).
@@ -35,7 +35,7 @@ CFxColorValue* AmbientAndColour(CFxRenderDriver* driver, const FxLightParams* li
         return nullptr;
     }
     const float r = FxLightRamp(&driver->GetFormat());
-    const float a = Finite(light->ambient, 50.0f) * kPercent;
+    const float a = FiniteFxBuildLights(light->ambient, 50.0f) * kPercentFxBuildLights;
     driver->SetAmbient(new CFxRgbaValue(RampTrack({1, 1, 1}, {a, a, a}, r), nullptr));
     const FxVec3 colour{light->color[0], light->color[1], light->color[2]};
     return new CFxRgbaValue(RampTrack({0, 0, 0}, colour, r), nullptr);
@@ -53,8 +53,8 @@ int FxBuildLights(CFxRenderDriver* driver, const FxLightParams* light, CFxGroupN
     CFxColorValue* colour = AmbientAndColour(driver, light, group);
     if (!colour)
         return 1;
-    const float x = std::clamp(Finite(light->position[0], 0.5f), 0.0f, 1.0f);
-    const float y = std::clamp(Finite(light->position[1], 0.5f), 0.0f, 1.0f);
+    const float x = std::clamp(FiniteFxBuildLights(light->position[0], 0.5f), 0.0f, 1.0f);
+    const float y = std::clamp(FiniteFxBuildLights(light->position[1], 0.5f), 0.0f, 1.0f);
     const float k = 2.0f / std::numbers::pi_v<float>;
     auto* rotation = new CFxConstVec3(std::asin(2.0f * y - 1.0f) * k * range_x,
                                       -std::asin(2.0f * x - 1.0f) * k * range_y, 0.0f);
@@ -67,8 +67,8 @@ int FxBuildLightsEx(CFxRenderDriver* driver, const FxLightParams* light, CFxGrou
     CFxColorValue* colour = AmbientAndColour(driver, light, group);
     if (!colour)
         return 1;
-    auto* position = new CFxConstVec3((Finite(light->position[0], 0.5f) - 0.5f) * width,
-                                      (Finite(light->position[1], 0.5f) - 0.5f) * height, z);
+    auto* position = new CFxConstVec3((FiniteFxBuildLights(light->position[0], 0.5f) - 0.5f) * width,
+                                      (FiniteFxBuildLights(light->position[1], 0.5f) - 0.5f) * height, z);
     group->AddChild(new CFxLightNode(position, nullptr, nullptr, new CFxLight(FX_LIGHT_POINT, colour)));
     return 1;
 }

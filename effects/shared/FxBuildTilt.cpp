@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr float kPercent = 0.01f;
+constexpr float kPercentFxBuildTilt = 0.01f;
 // The pause needs a gap of this many percent between start and end.
 constexpr float kPauseGap = 20.0f;
 constexpr std::uint32_t kPauseBit = 2;
 
-float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float FiniteFxBuildTilt(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
 
@@ -49,9 +49,9 @@ CFxGroupNode* FxBuildTilt(const FxTiltParams* tilt, float width, float height, f
     if (!tilt || !tilt->enable)
         return new CFxGroupNode;
     // Percent as stored; the pause rule compares those, the curves take fractions.
-    const float start_percent = Finite(tilt->timing[0], 20.0f), end_percent = Finite(tilt->timing[1], 80.0f);
-    const float start = std::clamp(start_percent * kPercent, 0.0f, 1.0f);
-    const float end = std::max(start, std::clamp(end_percent * kPercent, 0.0f, 1.0f));
+    const float start_percent = FiniteFxBuildTilt(tilt->timing[0], 20.0f), end_percent = FiniteFxBuildTilt(tilt->timing[1], 80.0f);
+    const float start = std::clamp(start_percent * kPercentFxBuildTilt, 0.0f, 1.0f);
+    const float end = std::max(start, std::clamp(end_percent * kPercentFxBuildTilt, 0.0f, 1.0f));
     CFxGroupNode* node = nullptr;
     if (!(flags & FX_TILT_NO_PAUSE) && (tilt->pause & kPauseBit) && end_percent - start_percent >= kPauseGap) {
         const FxFloatKey keys[] = {{0.0f, start}, {1.0f, end}};
@@ -63,15 +63,15 @@ CFxGroupNode* FxBuildTilt(const FxTiltParams* tilt, float width, float height, f
     if (flags & FX_TILT_FADE)
         node->SetOpacity(new CFxTiltCurve(0.0f, 1.0f, 0.0f, end));
     const float m = std::max(width, height);
-    const float dz = (depth_range - m / 2.0f) * Finite(tilt->depth, 0.0f) * kPercent;
+    const float dz = (depth_range - m / 2.0f) * FiniteFxBuildTilt(tilt->depth, 0.0f) * kPercentFxBuildTilt;
     // A camera at or behind the picture has no perspective to correct for.
     const float k = camera_distance > 0.0f ? (dz + camera_distance) / camera_distance : 1.0f;
-    const float dx = k * (Finite(tilt->position[0], 0.5f) - 0.5f) * width;
-    const float dy = k * (Finite(tilt->position[1], 0.5f) - 0.5f) * height;
+    const float dx = k * (FiniteFxBuildTilt(tilt->position[0], 0.5f) - 0.5f) * width;
+    const float dy = k * (FiniteFxBuildTilt(tilt->position[1], 0.5f) - 0.5f) * height;
     node->SetPosition(new CFxTiltCurve3({centre_x, centre_y, centre_z}, {dx, dy, dz}, start, hold_end));
     node->SetRotation(new CFxTiltCurve3({0.0f, 0.0f, 0.0f},
-                                        {Finite(tilt->angle[0], 0.0f), Finite(tilt->angle[1], 0.0f),
-                                         Finite(tilt->angle[2], 0.0f)},
+                                        {FiniteFxBuildTilt(tilt->angle[0], 0.0f), FiniteFxBuildTilt(tilt->angle[1], 0.0f),
+                                         FiniteFxBuildTilt(tilt->angle[2], 0.0f)},
                                         start, hold_end));
     return node;
 }

@@ -92,11 +92,6 @@ struct FxSettingRow {
         }
     }
 
-    // A float in [min, max]; step is its control's.
-    static constexpr FxSettingRow Float(const char* key, std::uint32_t offset, float def, float min, float max,
-                                        float step = 1.0f) {
-        return Floats(key, offset, {def}, min, max, step);
-    }
     // Up to four floats under one key (a position, three angles), each in [min, max].
     template <std::size_t N>
     static constexpr FxSettingRow Floats(const char* key, std::uint32_t offset, const float (&defs)[N], float min,
@@ -110,6 +105,11 @@ struct FxSettingRow {
         row.max = max;
         row.step = step;
         return row;
+    }
+    // A float in [min, max]; step is its control's.
+    static constexpr FxSettingRow Float(const char* key, std::uint32_t offset, float def, float min, float max,
+                                        float step = 1.0f) {
+        return Floats(key, offset, {def}, min, max, step);
     }
     static constexpr FxSettingRow Int(const char* key, std::uint32_t offset, std::int32_t def, std::int32_t min,
                                       std::int32_t max) {

@@ -4,10 +4,10 @@
 #include <numbers>
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiFxSineEase = std::numbers::pi_v<float>;
 }
 
-float FxEaseSin(float x) { return 0.5f * (1.0f + std::sin(x * kPi - kPi / 2.0f)); }
+float FxEaseSin(float x) { return 0.5f * (1.0f + std::sin(x * kPiFxSineEase - kPiFxSineEase / 2.0f)); }
 
 FxVec3 CFxTimedEaseVec3::Evaluate(float t) {
     float e;

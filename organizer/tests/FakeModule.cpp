@@ -18,12 +18,12 @@ struct FakeParams {
     std::uint8_t filler[ZN_FAKE_PARAMS - 8];
 };
 
-struct Preset {
+struct PresetFakeModule {
     const char* name;
     std::uint32_t colour;
 };
-constexpr Preset kFactory[] = {ZN_FAKE_PRESETS};
-constexpr Preset kCustom[] = {{"Mine", 0x00FF00}};
+constexpr PresetFakeModule kFactory[] = {ZN_FAKE_PRESETS};
+constexpr PresetFakeModule kCustom[] = {{"Mine", 0x00FF00}};
 
 class FakeEffect final : public CFxEffect {
 public:
@@ -49,8 +49,8 @@ public:
     }
     int LoadPreset(int index, char* name, FxSettingsBlock* block, FxPresetKind kind) override {
         const auto list = reinterpret_cast<std::uintptr_t>(kind);
-        const Preset* presets = list == 0 ? kFactory : kCustom;
-        const int count = list == 0 ? static_cast<int>(sizeof(kFactory) / sizeof(Preset)) - 1 : (ZN_FAKE_CUSTOM);
+        const PresetFakeModule* presets = list == 0 ? kFactory : kCustom;
+        const int count = list == 0 ? static_cast<int>(sizeof(kFactory) / sizeof(PresetFakeModule)) - 1 : (ZN_FAKE_CUSTOM);
         if (index < 0 || index >= count || list > 1)
             return 0;
         std::strcpy(name, presets[index].name);

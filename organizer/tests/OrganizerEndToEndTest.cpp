@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(HWND window) {
+std::string TextOrganizerEndToEndTest(HWND window) {
     char text[512] = {};
     GetWindowText(window, text, sizeof(text));
     return text;
@@ -93,7 +93,7 @@ struct Modals {
     void Answer(HWND dialog) {
         char cls[64] = {};
         GetClassName(dialog, cls, sizeof(cls));
-        if (std::string(cls) == "KELDialog" && Text(dialog) == "Orvanta 转场效果") {
+        if (std::string(cls) == "KELDialog" && TextOrganizerEndToEndTest(dialog) == "Orvanta 转场效果") {
             ++windows;
             window = dialog;
             scenario(dialog);
@@ -110,11 +110,11 @@ struct Modals {
         } else {
             // The framework's message boxes carry its error and warning captions; the rest
             // are one-time help messages.
-            const std::string title = Text(dialog);
+            const std::string title = TextOrganizerEndToEndTest(dialog);
             if (title == "Orvanta转变错误" || title == "Orvanta转变警告") {
                 std::string all;
                 for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-                    all += Text(child) + "|";
+                    all += TextOrganizerEndToEndTest(child) + "|";
                 messages.push_back(all);
             }
             PostMessage(dialog, WM_COMMAND, IDOK, 0);

@@ -76,7 +76,7 @@ public:
     WatchedProgress watched;
 };
 
-std::string Text(HWND window) {
+std::string TextOrganizerFirstStartTest(HWND window) {
     char text[512] = {};
     GetWindowText(window, text, sizeof(text));
     return text;
@@ -94,21 +94,21 @@ struct ModalLog {
     void Answer(HWND dialog) {
         char cls[64] = {};
         GetClassName(dialog, cls, sizeof(cls));
-        if (std::string(cls) == "KELDialog" && Text(dialog) == "Orvanta 转场效果") {
+        if (std::string(cls) == "KELDialog" && TextOrganizerFirstStartTest(dialog) == "Orvanta 转场效果") {
             ++windows;
-            effect = Text(GetDlgItem(dialog, FX_ID_EFFECT_NAME));
+            effect = TextOrganizerFirstStartTest(GetDlgItem(dialog, FX_ID_EFFECT_NAME));
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, FX_ID_CATEGORY_TREE)));
             zn::user::SaveWindowPng(dialog, OrganizerScreens() / "organizer-first-start.png");
             PostMessage(dialog, WM_COMMAND, FX_ID_PAGE_OK_CLOSE, 0);
             return;
         }
         // The framework's message boxes carry its error and warning captions.
-        const std::string title = Text(dialog);
+        const std::string title = TextOrganizerFirstStartTest(dialog);
         if (title == "Orvanta转变错误" || title == "Orvanta转变警告") {
             ++messages;
             std::string all;
             for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-                all += Text(child) + "|";
+                all += TextOrganizerFirstStartTest(child) + "|";
             message_texts.push_back(all);
         } else {
             ++help;

@@ -36,7 +36,7 @@ public:
     int GetTitle(char* buffer, int size) override { return LoadText(100, buffer, size); }
 };
 
-class Owner : public CFxPresetLibraryOwner {
+class OwnerOrganizerScreenFixture : public CFxPresetLibraryOwner {
 public:
     CFxModuleHost& GetModuleHost() override { return m_host; }
     CFxProgressSink* GetProgress() override { return nullptr; }
@@ -64,7 +64,7 @@ static int Main(int argc, char** argv) {
         return 2;
     }
     Client client;
-    Owner owner;
+    OwnerOrganizerScreenFixture owner;
     CFxPresetLibrary library;
     library.Init(&owner);
     std::vector<std::uint8_t> buffer(40960);

@@ -39,14 +39,14 @@ const char* const kInstalled[] = {"trans31", "trans50", "trans51", "trans52", "t
 // The matte plug-ins: their presets differ in the matte's shape, which the icon shows.
 const char* const kMattes[] = {"trans50", "trans51", "trans52", "trans53", "trans54", "trans55"};
 
-class Owner : public CFxPresetLibraryOwner {
+class OwnerPresetIconsTest : public CFxPresetLibraryOwner {
 public:
     CFxModuleHost& GetModuleHost() override { return host; }
     CFxProgressSink* GetProgress() override { return nullptr; }
     CFxModuleHost host;
 };
 
-struct Preset {
+struct PresetPresetIconsTest {
     std::string folder;  // relative to the root
     std::string name;    // as listed, with the extension
     int kind;            // of the file
@@ -96,7 +96,7 @@ int Mixed(const std::uint8_t* icon, const std::uint8_t* a, const std::uint8_t* b
 
 // Icons at twice their size, twelve to a row, each plug-in's folder on a row of its own,
 // names below.
-void SaveContactSheet(const std::vector<Preset>& presets, const fs::path& png) {
+void SaveContactSheet(const std::vector<PresetPresetIconsTest>& presets, const fs::path& png) {
     constexpr int kColumns = 12, kCellW = 140, kCellH = 170, kScale = 2;
     std::vector<std::pair<int, int>> cells;
     int row = 0, column = 0;
@@ -149,7 +149,7 @@ class PresetIconsTest : public ::testing::Test {
 protected:
 
     // Every preset below folder ("" = the root), as the library lists them.
-    void List(const std::string& folder, std::vector<Preset>& out) {
+    void List(const std::string& folder, std::vector<PresetPresetIconsTest>& out) {
         char name[256];
         int kind = 0;
         HANDLE search = m_library.FindFirstEntry(folder.empty() ? nullptr : folder.c_str(), name, &kind, 0);
@@ -189,7 +189,7 @@ protected:
     zn::testing::ScopedTempDir m_temp;
     fs::path m_dest = CopyInstallation(m_temp.Path());
     CFxOrganizerModule m_client;
-    Owner m_owner;
+    OwnerPresetIconsTest m_owner;
     CFxPresetLibrary m_library;
 };
 
@@ -200,7 +200,7 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
     EXPECT_EQ(m_client.GetError(), 0u);
     EXPECT_EQ(zn::registry::ReadString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets"), "0");
 
-    std::vector<Preset> presets;
+    std::vector<PresetPresetIconsTest> presets;
     List("", presets);
     std::vector<std::uint8_t> fx(kFxPresetIconBytes);
     FxFrameDesc fx_frame = Rgb32(fx.data());
@@ -210,7 +210,7 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
     auto* record = reinterpret_cast<FxPresetRecord*>(memory.get());
     auto header = std::make_unique<FxPresetFileHeader>();
     std::vector<std::string> modules;
-    for (Preset& preset : presets) {
+    for (PresetPresetIconsTest& preset : presets) {
         SCOPED_TRACE(preset.folder + "/" + preset.name);
         std::memset(memory.get(), 0, kCapacity);
         record->capacity = kCapacity;
@@ -248,8 +248,8 @@ TEST_F(PresetIconsTest, EveryIconIsThePluginsFrame) {
     FxFrameDesc a_frame = Rgb32(a.data()), b_frame = Rgb32(b.data());
     m_client.LoadPlaceholder(&a_frame, TRUE);
     m_client.LoadPlaceholder(&b_frame, FALSE);
-    std::vector<Preset> mattes;
-    for (const Preset& preset : presets)
+    std::vector<PresetPresetIconsTest> mattes;
+    for (const PresetPresetIconsTest& preset : presets)
         if (std::find_if(std::begin(kMattes), std::end(kMattes),
                          [&](const char* m) { return preset.module == m; }) != std::end(kMattes))
             mattes.push_back(preset);

@@ -5,13 +5,13 @@
 
 namespace {
 
-struct Listener {
+struct ListenerDebugOutput {
     std::mutex lock;
     zn::kernel::DebugListener listener;
 };
 
-Listener& TheListener() {
-    static Listener listener;
+ListenerDebugOutput& TheListener() {
+    static ListenerDebugOutput listener;
     return listener;
 }
 
@@ -20,7 +20,7 @@ Listener& TheListener() {
 extern "C" void OutputDebugStringA(LPCSTR text) {
     if (!text)
         return;
-    Listener& l = TheListener();
+    ListenerDebugOutput& l = TheListener();
     std::lock_guard guard(l.lock);
     if (l.listener)
         l.listener(text);
@@ -29,7 +29,7 @@ extern "C" void OutputDebugStringA(LPCSTR text) {
 namespace zn::kernel {
 
 void SetDebugListener(DebugListener listener) {
-    Listener& l = TheListener();
+    ListenerDebugOutput& l = TheListener();
     std::lock_guard guard(l.lock);
     l.listener = std::move(listener);
 }

@@ -57,7 +57,7 @@ private:
     std::map<const void*, View> m_views;
 };
 
-HANDLE Publish(std::shared_ptr<SharedObjectFile> file, bool existed) {
+HANDLE PublishFileMapping(std::shared_ptr<SharedObjectFile> file, bool existed) {
     if (!file)
         return nullptr;
     HANDLE handle = HandleTable::Instance().Insert(std::make_shared<MappingObject>(std::move(file)));
@@ -84,7 +84,7 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
         bool existed = false;
         auto object = SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kCreateOrOpen,
                                              static_cast<std::size_t>(size), nullptr, &existed);
-        return Publish(std::move(object), existed);
+        return PublishFileMapping(std::move(object), existed);
     });
 }
 
@@ -97,7 +97,7 @@ HANDLE OpenFileMapping(DWORD, BOOL, LPCSTR name) {
         bool existed = false;
         auto object =
             SharedObjectFile::Open(name, ObjectKind::kMapping, OpenMode::kOpenExisting, 0, nullptr, &existed);
-        return Publish(std::move(object), false);
+        return PublishFileMapping(std::move(object), false);
     });
 }
 

@@ -61,16 +61,16 @@ bool PeerIs(int fd, pid_t pid) {
     return cred.uid == geteuid() && (pid == 0 || cred.pid == pid);
 }
 
-std::int64_t NowMs() {
+std::int64_t NowMsReleaseListener() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-class Listener {
+class ListenerReleaseListener {
 public:
-    static Listener& Instance() {
-        static Listener* listener = new Listener;  // never destroyed: its thread may outlive exit handlers
+    static ListenerReleaseListener& Instance() {
+        static ListenerReleaseListener* listener = new ListenerReleaseListener;  // never destroyed: its thread may outlive exit handlers
         return *listener;
     }
 
@@ -95,13 +95,13 @@ private:
         return {reinterpret_cast<std::uintptr_t>(routine), reinterpret_cast<std::uintptr_t>(data)};
     }
 
-    Listener() { pthread_atfork(nullptr, nullptr, &Listener::AfterForkInChild); }
+    ListenerReleaseListener() { pthread_atfork(nullptr, nullptr, &ListenerReleaseListener::AfterForkInChild); }
 
     // A forked child has no listener thread, and the parent's registrations are not its
     // own. Its copy of the listening socket is closed so that the parent's name dies
     // with the parent.
     static void AfterForkInChild() {
-        Listener& self = Instance();
+        ListenerReleaseListener& self = Instance();
         new (&self.m_mutex) std::mutex;
         if (self.m_fd >= 0)
             close(self.m_fd);
@@ -126,7 +126,7 @@ private:
         pthread_attr_init(&attributes);
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         pthread_t thread;
-        int rc = pthread_create(&thread, &attributes, &Listener::ThreadMain,
+        int rc = pthread_create(&thread, &attributes, &ListenerReleaseListener::ThreadMain,
                                 reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
         pthread_attr_destroy(&attributes);
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -191,7 +191,7 @@ ReleaseOutcome AwaitOwnerEnd(const ProcessStamp& owner, std::int64_t deadline) {
     for (;;) {
         if (!IsAlive(owner))
             return ReleaseOutcome::kNoOwner;
-        if (NowMs() >= deadline)
+        if (NowMsReleaseListener() >= deadline)
             return ReleaseOutcome::kTimedOut;
         usleep(2000);
     }
@@ -202,17 +202,17 @@ ReleaseOutcome AwaitOwnerEnd(const ProcessStamp& owner, std::int64_t deadline) {
 bool RegisterReleaseRoutine(ReleaseRoutine routine, void* data) {
     if (!routine)
         return false;
-    return Listener::Instance().Register(routine, data);
+    return ListenerReleaseListener::Instance().Register(routine, data);
 }
 
 void UnregisterReleaseRoutine(ReleaseRoutine routine, void* data) {
     if (routine)
-        Listener::Instance().Unregister(routine, data);
+        ListenerReleaseListener::Instance().Unregister(routine, data);
 }
 
 ReleaseOutcome RequestRelease(const ProcessStamp& owner, ReleaseRoutine routine, void* data, DWORD timeout_ms,
                               int* result) {
-    const std::int64_t deadline = NowMs() + timeout_ms;
+    const std::int64_t deadline = NowMsReleaseListener() + timeout_ms;
     if (!IsAlive(owner))
         return ReleaseOutcome::kNoOwner;
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -235,7 +235,7 @@ ReleaseOutcome RequestRelease(const ProcessStamp& owner, ReleaseRoutine routine,
             return ReleaseOutcome::kFailed;
         // The owner's queue is full: wait for room.
         pollfd p{fd, POLLOUT, 0};
-        std::int64_t left = deadline - NowMs();
+        std::int64_t left = deadline - NowMsReleaseListener();
         if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1)
             return ReleaseOutcome::kTimedOut;
         int error = 0;
@@ -251,7 +251,7 @@ ReleaseOutcome RequestRelease(const ProcessStamp& owner, ReleaseRoutine routine,
         return AwaitOwnerEnd(owner, deadline);
 
     for (;;) {
-        std::int64_t left = deadline - NowMs();
+        std::int64_t left = deadline - NowMsReleaseListener();
         if (left <= 0)
             return ReleaseOutcome::kTimedOut;
         pollfd p{fd, POLLIN, 0};

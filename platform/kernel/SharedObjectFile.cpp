@@ -83,7 +83,7 @@ bool PruneAttached(ObjectHeader& header) {
     return kept > 0;
 }
 
-DWORD ErrorFromErrno(int error) {
+DWORD ErrorFromErrnoSharedObjectFile(int error) {
     switch (error) {
     case ENOENT:
         return ERROR_FILE_NOT_FOUND;
@@ -181,7 +181,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenNamed(const std::string&
         int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (mode == OpenMode::kCreateOrOpen ? O_CREAT : 0);
         int fd = shm_open(slash_name.c_str(), flags, 0600);
         if (fd < 0) {
-            SetLastError(ErrorFromErrno(errno));
+            SetLastError(ErrorFromErrnoSharedObjectFile(errno));
             return nullptr;
         }
         std::shared_ptr<SharedObjectFile> object(new SharedObjectFile);
@@ -193,7 +193,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenNamed(const std::string&
             continue;  // removed by its last user meanwhile: start again
         struct stat info {};
         if (fstat(fd, &info) != 0) {
-            SetLastError(ErrorFromErrno(errno));
+            SetLastError(ErrorFromErrnoSharedObjectFile(errno));
             return nullptr;
         }
         // Another user could have planted a file under our name in the shared folder.
@@ -226,7 +226,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenNamed(const std::string&
             }
             // Truncating first zeroes whatever a crashed user left.
             if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(kHeaderSize + payload_size)) != 0) {
-                SetLastError(ErrorFromErrno(errno));
+                SetLastError(ErrorFromErrnoSharedObjectFile(errno));
                 shm_unlink(slash_name.c_str());
                 return nullptr;
             }
@@ -266,7 +266,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenAnonymous(ObjectKind kin
                                                                   const std::function<void(void*)>& init) {
     int fd = memfd_create("zn-kernel-object", MFD_CLOEXEC);
     if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
+        SetLastError(ErrorFromErrnoSharedObjectFile(errno));
         return nullptr;
     }
     std::shared_ptr<SharedObjectFile> object(new SharedObjectFile);
@@ -275,7 +275,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenAnonymous(ObjectKind kin
     object->m_pid = getpid();
     object->m_payload_size = payload_size;
     if (ftruncate(fd, static_cast<off_t>(kHeaderSize + payload_size)) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+        SetLastError(ErrorFromErrnoSharedObjectFile(errno));
         return nullptr;
     }
     if (kind != ObjectKind::kMapping && !object->MapPayload())
@@ -288,7 +288,7 @@ std::shared_ptr<SharedObjectFile> SharedObjectFile::OpenAnonymous(ObjectKind kin
 bool SharedObjectFile::MapPayload() {
     void* p = mmap(nullptr, m_payload_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, kHeaderSize);
     if (p == MAP_FAILED) {
-        SetLastError(ErrorFromErrno(errno));
+        SetLastError(ErrorFromErrnoSharedObjectFile(errno));
         return false;
     }
     m_payload = p;

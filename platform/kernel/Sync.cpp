@@ -13,7 +13,7 @@ namespace {
 
 // Handles of named objects report ERROR_ALREADY_EXISTS the way Windows does: the last
 // error is set on success too.
-HANDLE Publish(std::shared_ptr<SyncObject> object, bool existed) {
+HANDLE PublishSync(std::shared_ptr<SyncObject> object, bool existed) {
     if (!object)
         return nullptr;
     HANDLE handle = HandleTable::Instance().Insert(std::move(object));
@@ -51,7 +51,7 @@ HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES, LONG initial_count, LONG maximum_c
     return GuardApi(HANDLE{}, [&] {
         bool existed = false;
         auto object = SyncObject::OpenSemaphore(name, OpenMode::kCreateOrOpen, initial_count, maximum_count, &existed);
-        return Publish(std::move(object), existed);
+        return PublishSync(std::move(object), existed);
     });
 }
 
@@ -63,7 +63,7 @@ HANDLE OpenSemaphore(DWORD, BOOL, LPCSTR name) {
     return GuardApi(HANDLE{}, [&] {
         bool existed = false;
         auto object = SyncObject::OpenSemaphore(name, OpenMode::kOpenExisting, 0, 1, &existed);
-        return Publish(std::move(object), false);
+        return PublishSync(std::move(object), false);
     });
 }
 
@@ -80,7 +80,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
     return GuardApi(HANDLE{}, [&] {
         bool existed = false;
         auto object = SyncObject::OpenMutex(name, OpenMode::kCreateOrOpen, initial_owner != FALSE, &existed);
-        return Publish(std::move(object), existed);
+        return PublishSync(std::move(object), existed);
     });
 }
 
@@ -92,7 +92,7 @@ HANDLE OpenMutex(DWORD, BOOL, LPCSTR name) {
     return GuardApi(HANDLE{}, [&] {
         bool existed = false;
         auto object = SyncObject::OpenMutex(name, OpenMode::kOpenExisting, false, &existed);
-        return Publish(std::move(object), false);
+        return PublishSync(std::move(object), false);
     });
 }
 

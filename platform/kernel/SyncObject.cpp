@@ -50,7 +50,7 @@ struct SyncState {
 
 namespace {
 
-std::uint64_t NowMs() {
+std::uint64_t NowMsSyncObject() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
@@ -205,7 +205,7 @@ std::shared_ptr<SyncObject> SyncObject::OpenMutex(const char* name, OpenMode mod
 
 DWORD SyncObject::Wait(DWORD timeout_ms) {
     bool is_mutex = m_file->Kind() == ObjectKind::kMutex;
-    std::uint64_t start = timeout_ms == 0 ? 0 : NowMs();
+    std::uint64_t start = timeout_ms == 0 ? 0 : NowMsSyncObject();
     bool slept = false;
     for (;;) {
         std::uint32_t seen;
@@ -220,7 +220,7 @@ DWORD SyncObject::Wait(DWORD timeout_ms) {
             if (result == TryResult::kAbandoned)
                 return WAIT_ABANDONED;
             if (timeout_ms != INFINITE) {
-                std::uint64_t elapsed = timeout_ms == 0 ? 0 : NowMs() - start;
+                std::uint64_t elapsed = timeout_ms == 0 ? 0 : NowMsSyncObject() - start;
                 if (elapsed >= timeout_ms)
                     return WAIT_TIMEOUT;
                 slice = static_cast<DWORD>(std::min<std::uint64_t>(slice, timeout_ms - elapsed));

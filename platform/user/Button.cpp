@@ -24,8 +24,8 @@ struct ButtonState : ControlState {
     HBITMAP bitmap = nullptr;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
-DWORD Type(HWND h) { return Style(h) & BS_TYPEMASK; }
+DWORD StyleButton(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD Type(HWND h) { return StyleButton(h) & BS_TYPEMASK; }
 
 bool IsCheck(DWORD t) {
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
@@ -45,9 +45,9 @@ void UncheckGroup(HWND hwnd) {
     while (at < siblings.size() && siblings[at] != hwnd) ++at;
     if (at == siblings.size()) return;
     size_t first = at;
-    while (first > 0 && !(Style(siblings[first]) & WS_GROUP)) --first;
+    while (first > 0 && !(StyleButton(siblings[first]) & WS_GROUP)) --first;
     size_t last = at + 1;
-    while (last < siblings.size() && !(Style(siblings[last]) & WS_GROUP)) ++last;
+    while (last < siblings.size() && !(StyleButton(siblings[last]) & WS_GROUP)) ++last;
     for (size_t i = first; i < last; ++i) {
         HWND c = siblings[i];
         if (c == hwnd) continue;
@@ -129,10 +129,10 @@ void DrawImage(HDC dc, const ButtonState& s, RECT r, bool enabled) {
     }
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintButton(HWND hwnd, HDC dc) {
     ButtonState s = *ControlOf<ButtonState>(hwnd);
     s.font = ControlOf<ButtonState>(hwnd)->font;
-    DWORD style = Style(hwnd);
+    DWORD style = StyleButton(hwnd);
     DWORD type = style & BS_TYPEMASK;
     bool enabled = IsWindowEnabled(hwnd);
     RECT r;
@@ -236,7 +236,7 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_LBUTTONDBLCLK:
         if (type == BS_GROUPBOX) return 0;
-        if ((Style(hwnd) & BS_NOTIFY) || IsRadio(type) || type == BS_OWNERDRAW) {
+        if ((StyleButton(hwnd) & BS_NOTIFY) || IsRadio(type) || type == BS_OWNERDRAW) {
             NotifyParent(hwnd, BN_DBLCLK);
             if (!IsWindow(hwnd)) return 0;
         }
@@ -298,7 +298,7 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
         ControlOf<ButtonState>(hwnd)->focused = true;
         Redraw(hwnd);
-        if (Style(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
+        if (StyleButton(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS: {
         auto* s = ControlOf<ButtonState>(hwnd);
@@ -310,7 +310,7 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         SetPushed(hwnd, false);
         Redraw(hwnd);
-        if (Style(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
+        if (StyleButton(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
     }
     case BM_GETCHECK: return ControlOf<ButtonState>(hwnd)->check;
@@ -375,7 +375,7 @@ LRESULT CALLBACK_ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintButton);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

@@ -43,7 +43,7 @@ ATOM Register(const WNDCLASSEX& wc) {
     return ws.AddClass(std::move(c));
 }
 
-void Fill(const WindowClass& c, WNDCLASSEX* out) {
+void FillClasses(const WindowClass& c, WNDCLASSEX* out) {
     out->style = c.style;
     out->lpfnWndProc = c.proc;
     out->cbClsExtra = c.cls_extra;
@@ -99,7 +99,7 @@ BOOL GetClassInfoEx(HINSTANCE instance, LPCSTR class_name, WNDCLASSEX* out) {
         Lock lock(ws.Mutex());
         auto c = ws.FindClass(ClassKey(class_name), instance);
         if (!c) return FALSE;
-        Fill(*c, out);
+        FillClasses(*c, out);
         out->cbSize = sizeof(WNDCLASSEX);
         // The name must outlive the class record a caller may unregister: keep ours.
         out->lpszClassName = IsAtom(class_name) ? c->name.c_str() : class_name;

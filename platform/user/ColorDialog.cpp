@@ -130,7 +130,7 @@ INT_PTR ColorProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-zn::res::DialogTemplate Layout() {
+zn::res::DialogTemplate LayoutColorDialog() {
     auto t = CommonDialogTemplate("颜色", 222, 196);
     AddDialogItem(t, WC_STATIC, "基本颜色(&B):", IDC_STATIC, SS_LEFT, 6, 4, 100, 9);
     for (int i = 0; i < kBasic; ++i) {
@@ -178,7 +178,7 @@ BOOL ChooseColor(CHOOSECOLOR* cc) {
         d.cc = cc;
         d.current = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0x00FFFFFF) : RGB(0, 0, 0);
         std::copy_n(cc->lpCustColors, kCustom, d.custom);
-        auto t = Layout();
+        auto t = LayoutColorDialog();
         INT_PTR r = DialogBoxIndirectParam(nullptr, &t, cc->hwndOwner, ColorProc, reinterpret_cast<LPARAM>(&d));
         if (r != IDOK) return FALSE;
         cc->rgbResult = d.current;

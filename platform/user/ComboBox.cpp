@@ -32,14 +32,14 @@ struct DropState : ControlState {
     HWND combo = nullptr;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleComboBox(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
-int ItemHeight(HWND hwnd, ComboState* s) {
+int ItemHeightComboBox(HWND hwnd, ComboState* s) {
     if (s->item_height <= 0) s->item_height = ListItemHeight(hwnd, s->font);
     return s->item_height;
 }
 
-void Notify(HWND hwnd, WORD code) {
+void NotifyComboBox(HWND hwnd, WORD code) {
     if (IsWindow(hwnd)) NotifyParent(hwnd, code);
 }
 
@@ -51,12 +51,12 @@ void KeepHoverVisible(ComboState* s) {
 
 void Drop(HWND hwnd, ComboState* s) {
     if (s->list) return;
-    Notify(hwnd, CBN_DROPDOWN);
+    NotifyComboBox(hwnd, CBN_DROPDOWN);
     if (!IsWindow(hwnd)) return;
     RECT r;
     GetWindowRect(hwnd, &r);
     int rows = std::clamp(s->items.Count(), 1, kVisibleItems);
-    int h = rows * ItemHeight(hwnd, s) + 2;
+    int h = rows * ItemHeightComboBox(hwnd, s) + 2;
     HWND owner = GetAncestor(hwnd, GA_ROOT);
     s->hover = s->sel;
     s->top = 0;
@@ -85,13 +85,13 @@ void RollUp(HWND hwnd, ComboState* s, bool ok, int new_sel) {
     bool dropped = s->list != nullptr;
     bool changed = ok && new_sel >= 0 && new_sel != s->sel;
     if (changed) s->sel = new_sel;
-    Notify(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    NotifyComboBox(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!IsWindow(hwnd)) return;
     if (dropped) {
         CloseList(hwnd, s);
-        Notify(hwnd, CBN_CLOSEUP);
+        NotifyComboBox(hwnd, CBN_CLOSEUP);
     }
-    if (changed) Notify(hwnd, CBN_SELCHANGE);
+    if (changed) NotifyComboBox(hwnd, CBN_SELCHANGE);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -102,7 +102,7 @@ int ListItemAtScreen(HWND hwnd, ComboState* s, POINT screen) {
     if (screen.x < lr.left || screen.x >= lr.right || screen.y < lr.top || screen.y >= lr.bottom) return -2;
     POINT p = screen;
     ScreenToClient(s->list, &p);
-    int i = s->top + p.y / ItemHeight(hwnd, s);
+    int i = s->top + p.y / ItemHeightComboBox(hwnd, s);
     return s->items.Valid(i) ? i : -1;
 }
 
@@ -132,7 +132,7 @@ void PaintBox(HWND hwnd, HDC dc) {
     DeleteObject(pen);
     if (s->items.Valid(s->sel)) {
         RECT text{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
-        bool highlight = s->focused && !s->list && (Style(hwnd) & 3) == CBS_DROPDOWNLIST;
+        bool highlight = s->focused && !s->list && (StyleComboBox(hwnd) & 3) == CBS_DROPDOWNLIST;
         if (highlight) Fill(dc, text, COLOR_HIGHLIGHT);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -151,7 +151,7 @@ void PaintList(HWND list, HDC dc) {
     GetClientRect(list, &r);
     Fill(dc, r, COLOR_WINDOW);
     HGDIOBJ old_font = UseControlFont(d->combo, dc, s->font);
-    int h = ItemHeight(d->combo, s);
+    int h = ItemHeightComboBox(d->combo, s);
     SetBkMode(dc, TRANSPARENT);
     for (int i = s->top; i < s->items.Count() && (i - s->top) * h < r.bottom; ++i) {
         RECT ir{0, (i - s->top) * h, r.right, (i - s->top + 1) * h};
@@ -187,7 +187,7 @@ void MoveSelection(HWND hwnd, ComboState* s, int to) {
     RollUp(hwnd, s, true, to);
 }
 
-int ClosedHeight(HWND hwnd, ComboState* s) { return ItemHeight(hwnd, s) + 6; }
+int ClosedHeight(HWND hwnd, ComboState* s) { return ItemHeightComboBox(hwnd, s) + 6; }
 
 // The pointer and the keyboard: the list dropped, tracked and rolled up, the selection moved by keys.
 LRESULT InputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -292,7 +292,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
         s->drop_height = cs ? cs->cy : 0;
         // Scroll bar styles belong to the dropped list: the box itself shows none.
-        SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(Style(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+        SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleComboBox(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         RECT r;
         GetWindowRect(hwnd, &r);
         SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(hwnd, s),
@@ -311,7 +311,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case CB_INSERTSTRING: {
         int at = msg == CB_ADDSTRING ? -1 : static_cast<int>(wparam);
         if (msg == CB_INSERTSTRING && at > s->items.Count()) return CB_ERR;
-        int i = s->items.Insert(at, text(), msg == CB_ADDSTRING && (Style(hwnd) & CBS_SORT));
+        int i = s->items.Insert(at, text(), msg == CB_ADDSTRING && (StyleComboBox(hwnd) & CBS_SORT));
         if (s->sel >= i) ++s->sel;
         if (s->list) InvalidateRect(s->list, nullptr, TRUE);
         return i;
@@ -363,10 +363,10 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r) return CB_ERR;
         GetWindowRect(hwnd, r);
-        r->bottom += std::clamp(s->items.Count(), 1, kVisibleItems) * ItemHeight(hwnd, s) + 2;
+        r->bottom += std::clamp(s->items.Count(), 1, kVisibleItems) * ItemHeightComboBox(hwnd, s) + 2;
         return CB_OKAY;
     }
-    case CB_GETITEMHEIGHT: return ItemHeight(hwnd, s);
+    case CB_GETITEMHEIGHT: return ItemHeightComboBox(hwnd, s);
     case CB_SETITEMHEIGHT: s->item_height = std::max(1, static_cast<int>(lparam)); return CB_OKAY;
     case CB_LIMITTEXT:
     case CB_SETEDITSEL: return TRUE;
@@ -389,13 +389,13 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
         s->focused = true;
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, CBN_SETFOCUS);
+        NotifyComboBox(hwnd, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s->focused = false;
         if (s->list) RollUp(hwnd, s, false, -1);
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, CBN_KILLFOCUS);
+        NotifyComboBox(hwnd, CBN_KILLFOCUS);
         return 0;
     case WM_SETFONT: {
         s->font = reinterpret_cast<HFONT>(wparam);

@@ -12,11 +12,11 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsDefWindowProc() { return WindowSystem::Get(); }
 
 LRESULT GetText(HWND hwnd, WPARAM size, LPSTR buf) {
     if (!buf || size == 0) return 0;
-    auto& ws = Ws();
+    auto& ws = WsDefWindowProc();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) {
@@ -29,7 +29,7 @@ LRESULT GetText(HWND hwnd, WPARAM size, LPSTR buf) {
 bool SetText(HWND hwnd, LPCSTR text) {
     bool caption;
     {
-        auto& ws = Ws();
+        auto& ws = WsDefWindowProc();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return false;
@@ -40,7 +40,7 @@ bool SetText(HWND hwnd, LPCSTR text) {
     return true;
 }
 
-LRESULT HitTest(HWND hwnd, LPARAM lparam) {
+LRESULT HitTestDefWindowProc(HWND hwnd, LPARAM lparam) {
     POINT pt{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
     RECT wr;
     if (!GetWindowRect(hwnd, &wr)) return HTNOWHERE;
@@ -79,7 +79,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
             if (cs && cs->lpszName && (reinterpret_cast<ULONG_PTR>(cs->lpszName) >> 16) != 0) {
-                auto& ws = Ws();
+                auto& ws = WsDefWindowProc();
                 Lock lock(ws.Mutex());
                 if (Window* w = ws.Find(hwnd)) w->text = cs->lpszName;
             }
@@ -99,7 +99,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
-        case WM_NCHITTEST: return HitTest(hwnd, lparam);
+        case WM_NCHITTEST: return HitTestDefWindowProc(hwnd, lparam);
         case WM_NCLBUTTONDOWN: {
             POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
             if (wparam == HTVSCROLL) TrackWindowScrollBar(hwnd, SB_VERT, screen);
@@ -112,7 +112,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lparam)) ? TRUE : FALSE;
         case WM_GETTEXT: return GetText(hwnd, wparam, reinterpret_cast<LPSTR>(lparam));
         case WM_GETTEXTLENGTH: {
-            auto& ws = Ws();
+            auto& ws = WsDefWindowProc();
             Lock lock(ws.Mutex());
             Window* w = ws.Find(hwnd);
             return w ? static_cast<LRESULT>(w->text.size()) : 0;
@@ -185,7 +185,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
             case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
             case SC_CONTEXTHELP: {
-                auto& ws = Ws();
+                auto& ws = WsDefWindowProc();
                 Lock lock(ws.Mutex());
                 ws.ArmContextHelp();
                 return 0;
@@ -218,7 +218,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
         case WM_SETICON: {
-            auto& ws = Ws();
+            auto& ws = WsDefWindowProc();
             Lock lock(ws.Mutex());
             Window* w = ws.Find(hwnd);
             if (!w) return 0;
@@ -228,7 +228,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return reinterpret_cast<LRESULT>(old);
         }
         case WM_GETICON: {
-            auto& ws = Ws();
+            auto& ws = WsDefWindowProc();
             Lock lock(ws.Mutex());
             Window* w = ws.Find(hwnd);
             if (!w) return 0;

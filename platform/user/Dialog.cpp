@@ -15,10 +15,10 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsDialog() { return WindowSystem::Get(); }
 
 DialogData* DataOf(HWND hwnd, Lock&) {
-    Window* w = Ws().Find(hwnd);
+    Window* w = WsDialog().Find(hwnd);
     return (w && w->dialog) ? w->dialog.get() : nullptr;
 }
 
@@ -99,8 +99,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
         return nullptr;
     }
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(dlg);
+        Lock lock(WsDialog().Mutex());
+        Window* w = WsDialog().Find(dlg);
         if (!w) {
             if (font) DeleteObject(font);
             return nullptr;
@@ -139,7 +139,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
         }
     }
     if (default_id) {
-        Lock lock(Ws().Mutex());
+        Lock lock(WsDialog().Mutex());
         if (DialogData* d = DataOf(dlg, lock); d && !d->def_id) d->def_id = default_id;
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
@@ -151,7 +151,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
     }
     bool ended;
     {
-        Lock lock(Ws().Mutex());
+        Lock lock(WsDialog().Mutex());
         DialogData* d = DataOf(dlg, lock);
         ended = d && d->ended;
     }
@@ -160,7 +160,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const zn::res::DialogTemplate* t, HW
 }
 
 INT_PTR RunModal(HWND dlg, HWND owner) {
-    auto& ws = Ws();
+    auto& ws = WsDialog();
     bool owner_disabled = false;
     {
         Lock lock(ws.Mutex());
@@ -248,7 +248,7 @@ int DefaultId(HWND dlg) {
 bool IsTopLevelOrOwned(HWND hwnd) { return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD); }
 
 LRESULT DefaultDialogAnswer(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
-    auto& ws = Ws();
+    auto& ws = WsDialog();
     switch (msg) {
     case WM_ERASEBKGND: {
         RECT r;
@@ -365,7 +365,7 @@ void RegisterDialogClasses() {
 }
 
 bool IsDialogWindow(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsDialog();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return w && w->dialog;
@@ -456,7 +456,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pro
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    auto& ws = Ws();
+    auto& ws = WsDialog();
     HWND owner = nullptr;
     bool modal;
     {
@@ -484,7 +484,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
     if (!rect) return FALSE;
     SIZE u;
     {
-        auto& ws = Ws();
+        auto& ws = WsDialog();
         Lock lock(ws.Mutex());
         DialogData* d = DataOf(dialog, lock);
         if (!d) return FALSE;

@@ -13,7 +13,7 @@ using namespace zn::user;
 
 namespace {
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleDialogManager(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 DWORD ExStyle(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_EXSTYLE)); }
 
 // The dialog's controls in order, with the controls of nested control parents (child
@@ -54,7 +54,7 @@ UINT MnemonicOf(HWND h) {
     return 0;
 }
 
-bool Mnemonic(HWND dlg, UINT ch) {
+bool MnemonicDialogManager(HWND dlg, UINT ch) {
     if (ch < 0x80) ch = static_cast<UINT>(zn::FoldAscii(static_cast<char>(ch)));
     std::vector<HWND> list;
     Flatten(dlg, list);
@@ -65,7 +65,7 @@ bool Mnemonic(HWND dlg, UINT ch) {
         HWND c = list[(start == n ? k - 1 : start + k) % n];
         if (!Usable(c)) continue;
         LRESULT code = SendMessage(c, WM_GETDLGCODE, 0, 0);
-        if ((code & DLGC_STATIC) && (Style(c) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
+        if ((code & DLGC_STATIC) && (StyleDialogManager(c) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
         if (MnemonicOf(c) != ch) continue;
         if (code & DLGC_STATIC) {
             // A label or group box names the control that follows it.
@@ -119,7 +119,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
                 i = previous ? (start + n - k) % n : (start + k) % n;
             }
             HWND c = list[i];
-            if ((Style(c) & WS_TABSTOP) && Usable(c)) return c;
+            if ((StyleDialogManager(c) & WS_TABSTOP) && Usable(c)) return c;
         }
         return start == n ? nullptr : control;
     });
@@ -134,9 +134,9 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
         size_t at = IndexOf(list, control);
         if (at == n) return GetNextDlgTabItem(dialog, nullptr, FALSE);
         size_t first = at;
-        while (first > 0 && !(Style(list[first]) & WS_GROUP)) --first;
+        while (first > 0 && !(StyleDialogManager(list[first]) & WS_GROUP)) --first;
         size_t last = at + 1;
-        while (last < n && !(Style(list[last]) & WS_GROUP)) ++last;
+        while (last < n && !(StyleDialogManager(list[last]) & WS_GROUP)) ++last;
         size_t size = last - first;
         for (size_t k = 1; k < size; ++k) {
             size_t offset = previous ? (at - first + size - k) % size : (at - first + k) % size;
@@ -199,11 +199,11 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
             if (msg->wParam == '\t' && (code & DLGC_WANTTAB)) break;
             // The characters of keys the dialog manager already acted on.
             if (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 27) return TRUE;
-            if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
+            if (MnemonicDialogManager(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
             break;
         }
         case WM_SYSCHAR:
-            if (Mnemonic(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
+            if (MnemonicDialogManager(dialog, static_cast<UINT>(msg->wParam))) return TRUE;
             break;
         default: break;
         }

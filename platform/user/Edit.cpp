@@ -38,7 +38,7 @@ struct Line {
     size_t next;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleEdit(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 size_t PrevChar(const std::string& s, size_t i) {
     if (i == 0) return 0;
@@ -63,21 +63,21 @@ size_t Snap(const std::string& s, size_t i) {
     return i;
 }
 
-bool Multiline(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
+bool Multiline(HWND h) { return (StyleEdit(h) & ES_MULTILINE) != 0; }
 
 // Measures text in the control's font on one memory DC.
-class Measure {
+class MeasureEdit {
 public:
-    Measure(HWND hwnd, HFONT font) : m_dc(CreateCompatibleDC(nullptr)) {
+    MeasureEdit(HWND hwnd, HFONT font) : m_dc(CreateCompatibleDC(nullptr)) {
         if (m_dc) m_old = UseControlFont(hwnd, m_dc, font);
     }
-    ~Measure() {
+    ~MeasureEdit() {
         if (!m_dc) return;
         RestoreFont(m_dc, m_old);
         DeleteDC(m_dc);
     }
-    Measure(const Measure&) = delete;
-    Measure& operator=(const Measure&) = delete;
+    MeasureEdit(const MeasureEdit&) = delete;
+    MeasureEdit& operator=(const MeasureEdit&) = delete;
     int Width(const std::string& text, size_t from, size_t to) const {
         if (!m_dc) return static_cast<int>(to - from) * 7;
         SIZE size{};
@@ -100,11 +100,11 @@ private:
 std::vector<Line> Lines(HWND hwnd, const EditState& s) {
     std::vector<Line> out;
     const std::string& t = s.text;
-    bool wrap = Multiline(hwnd) && !(Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL));
+    bool wrap = Multiline(hwnd) && !(StyleEdit(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL));
     RECT r;
     GetClientRect(hwnd, &r);
     int room = std::max<int>(1, r.right - 4);
-    Measure m(hwnd, s.font);
+    MeasureEdit m(hwnd, s.font);
     size_t i = 0;
     for (;;) {
         size_t nl = Multiline(hwnd) ? t.find('\n', i) : std::string::npos;
@@ -147,17 +147,17 @@ int LineOf(const std::vector<Line>& lines, size_t at) {
 int VisibleLines(HWND hwnd, const EditState& s) {
     RECT r;
     GetClientRect(hwnd, &r);
-    return std::max(1, static_cast<int>(r.bottom - 2) / Measure(hwnd, s.font).LineHeight());
+    return std::max(1, static_cast<int>(r.bottom - 2) / MeasureEdit(hwnd, s.font).LineHeight());
 }
 
 void UpdateScrollBar(HWND hwnd, const EditState& s, int line_count) {
-    if (!(Style(hwnd) & WS_VSCROLL)) return;
+    if (!(StyleEdit(hwnd) & WS_VSCROLL)) return;
     SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, line_count - 1),
                   static_cast<UINT>(VisibleLines(hwnd, s)), s.top, 0};
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
-void SetTop(HWND hwnd, EditState* s, int top) {
+void SetTopEdit(HWND hwnd, EditState* s, int top) {
     auto lines = Lines(hwnd, *s);
     int last = std::max(0, static_cast<int>(lines.size()) - VisibleLines(hwnd, *s));
     top = std::clamp(top, 0, last);
@@ -168,13 +168,13 @@ void SetTop(HWND hwnd, EditState* s, int top) {
 }
 
 std::string Shown(HWND hwnd, const EditState& s) {
-    if (!(Style(hwnd) & ES_PASSWORD)) return s.text;
+    if (!(StyleEdit(hwnd) & ES_PASSWORD)) return s.text;
     std::string out;
     for (size_t i = 0; i < s.text.size(); i = NextChar(s.text, i)) out += '*';
     return out;
 }
 
-void Changed(HWND hwnd) {
+void ChangedEdit(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, TRUE);
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
@@ -200,7 +200,7 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string insert, bool notify) 
     s->anchor = s->caret = a + insert.size();
     s->modified = true;
     if (Multiline(hwnd)) KeepCaretVisible(hwnd, s);
-    if (notify) Changed(hwnd);
+    if (notify) ChangedEdit(hwnd);
     if (cut && IsWindow(hwnd)) NotifyParent(hwnd, EN_MAXTEXT);
     return !cut;
 }
@@ -218,7 +218,7 @@ int TextWidth(HWND hwnd, const std::string& text, size_t bytes) {
 
 // The offset nearest to x within line `l` of a multi-line edit.
 size_t OffsetInLine(HWND hwnd, const EditState& s, const Line& l, int x) {
-    Measure m(hwnd, s.font);
+    MeasureEdit m(hwnd, s.font);
     size_t best = l.start;
     int best_dist = INT32_MAX;
     for (size_t i = l.start;; i = NextChar(s.text, i)) {
@@ -261,7 +261,7 @@ void KeepCaretVisible(HWND hwnd, EditState* s) {
         if (line >= s->top + shown) s->top = line - shown + 1;
         s->top = std::clamp(s->top, 0, std::max(0, static_cast<int>(lines.size()) - 1));
         const Line& l = lines[static_cast<size_t>(line)];
-        Measure m(hwnd, s->font);
+        MeasureEdit m(hwnd, s->font);
         int x = m.Width(s->text, l.start, s->caret);
         int width = std::max<int>(1, r.right - 4);
         if (x - s->scroll > width) s->scroll = x - width;
@@ -271,7 +271,7 @@ void KeepCaretVisible(HWND hwnd, EditState* s) {
     }
     std::string shown = Shown(hwnd, *s);
     size_t caret_shown = s->caret;
-    if (Style(hwnd) & ES_PASSWORD) {
+    if (StyleEdit(hwnd) & ES_PASSWORD) {
         caret_shown = 0;
         for (size_t i = 0; i < s->caret; i = NextChar(s->text, i)) ++caret_shown;
     }
@@ -284,7 +284,7 @@ void KeepCaretVisible(HWND hwnd, EditState* s) {
 size_t OffsetAtPoint(HWND hwnd, EditState* s, POINT p) {
     if (!Multiline(hwnd)) return OffsetAt(hwnd, s, p.x);
     auto lines = Lines(hwnd, *s);
-    int h = Measure(hwnd, s->font).LineHeight();
+    int h = MeasureEdit(hwnd, s->font).LineHeight();
     int line = std::clamp(s->top + (static_cast<int>(p.y) - 1) / h, 0, static_cast<int>(lines.size()) - 1);
     return OffsetInLine(hwnd, *s, lines[static_cast<size_t>(line)], p.x + s->scroll - 2);
 }
@@ -293,7 +293,7 @@ void PaintLines(HWND hwnd, HDC dc, EditState* s) {
     RECT r;
     GetClientRect(hwnd, &r);
     bool enabled = IsWindowEnabled(hwnd);
-    bool readonly = (Style(hwnd) & ES_READONLY) != 0;
+    bool readonly = (StyleEdit(hwnd) & ES_READONLY) != 0;
     auto lines = Lines(hwnd, *s);
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
@@ -327,10 +327,10 @@ void PaintLines(HWND hwnd, HDC dc, EditState* s) {
     }
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintEdit(HWND hwnd, HDC dc) {
     auto* s = ControlOf<EditState>(hwnd);
     if (Multiline(hwnd)) {
-        bool readonly = (Style(hwnd) & ES_READONLY) != 0;
+        bool readonly = (StyleEdit(hwnd) & ES_READONLY) != 0;
         RECT r;
         GetClientRect(hwnd, &r);
         HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
@@ -340,7 +340,7 @@ void Paint(HWND hwnd, HDC dc) {
         RestoreFont(dc, old_font);
         return;
     }
-    DWORD style = Style(hwnd);
+    DWORD style = StyleEdit(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
     bool readonly = (style & ES_READONLY) != 0;
     RECT r;
@@ -402,7 +402,7 @@ void MoveLines(HWND hwnd, EditState* s, int delta, bool extend) {
     auto lines = Lines(hwnd, *s);
     int from = LineOf(lines, s->caret);
     int to = std::clamp(from + delta, 0, static_cast<int>(lines.size()) - 1);
-    Measure m(hwnd, s->font);
+    MeasureEdit m(hwnd, s->font);
     int x = m.Width(s->text, lines[static_cast<size_t>(from)].start, s->caret);
     Move(hwnd, s, OffsetInLine(hwnd, *s, lines[static_cast<size_t>(to)], x), extend);
 }
@@ -425,7 +425,7 @@ LRESULT TextMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         s->top = 0;
         s->modified = false;
         if (Multiline(hwnd)) UpdateScrollBar(hwnd, *s, static_cast<int>(Lines(hwnd, *s).size()));
-        Changed(hwnd);
+        ChangedEdit(hwnd);
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -486,7 +486,7 @@ LRESULT KeyboardMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_CHAR: {
         auto* s = ControlOf<EditState>(hwnd);
-        DWORD style = Style(hwnd);
+        DWORD style = StyleEdit(hwnd);
         UINT ch = static_cast<UINT>(wparam);
         if (style & ES_READONLY) {
             if (ch >= 0x20 || ch == 8) MessageBeep(0);
@@ -552,7 +552,7 @@ LRESULT KeyboardMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         case VK_DELETE:
-            if (Style(hwnd) & ES_READONLY) return 0;
+            if (StyleEdit(hwnd) & ES_READONLY) return 0;
             if (s->anchor == s->caret) {
                 if (s->caret >= s->text.size()) return 0;
                 s->anchor = NextChar(s->text, s->caret);
@@ -611,7 +611,7 @@ LRESULT ScrollMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case EM_GETFIRSTVISIBLELINE: return ControlOf<EditState>(hwnd)->top;
     case EM_LINESCROLL: {
         auto* s = ControlOf<EditState>(hwnd);
-        SetTop(hwnd, s, s->top + static_cast<int>(lparam));
+        SetTopEdit(hwnd, s, s->top + static_cast<int>(lparam));
         return TRUE;
     }
     case EM_SCROLLCARET: {
@@ -626,12 +626,12 @@ LRESULT ScrollMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         int page = VisibleLines(hwnd, *s);
         int before = s->top;
         switch (LOWORD(wparam)) {
-        case SB_LINEUP: SetTop(hwnd, s, s->top - 1); break;
-        case SB_LINEDOWN: SetTop(hwnd, s, s->top + 1); break;
-        case SB_PAGEUP: SetTop(hwnd, s, s->top - page); break;
-        case SB_PAGEDOWN: SetTop(hwnd, s, s->top + page); break;
+        case SB_LINEUP: SetTopEdit(hwnd, s, s->top - 1); break;
+        case SB_LINEDOWN: SetTopEdit(hwnd, s, s->top + 1); break;
+        case SB_PAGEUP: SetTopEdit(hwnd, s, s->top - page); break;
+        case SB_PAGEDOWN: SetTopEdit(hwnd, s, s->top + page); break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
+        case SB_THUMBPOSITION: SetTopEdit(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
         default: break;
         }
         return msg == EM_SCROLL ? MAKELONG(static_cast<WORD>(s->top - before), TRUE) : 0;
@@ -639,7 +639,7 @@ LRESULT ScrollMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEWHEEL: {
         if (!Multiline(hwnd)) return DefWindowProc(hwnd, msg, wparam, lparam);
         auto* s = ControlOf<EditState>(hwnd);
-        SetTop(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40);
+        SetTopEdit(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40);
         return 0;
     }
     case WM_SIZE:
@@ -735,7 +735,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         auto* m = reinterpret_cast<MSG*>(lparam);
-        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(hwnd) & ES_WANTRETURN)) {
+        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (StyleEdit(hwnd) & ES_WANTRETURN)) {
             code |= DLGC_WANTMESSAGE;
         }
         return code;
@@ -761,7 +761,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(ControlOf<EditState>(hwnd)->font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintEdit);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

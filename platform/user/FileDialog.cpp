@@ -67,7 +67,7 @@ bool MatchesFilter(const Filter& f, const std::string& name) {
     return false;
 }
 
-void Fill(HWND dlg, FileDialog* d) {
+void FillFileDialog(HWND dlg, FileDialog* d) {
     d->entries.clear();
     std::error_code ec;
     std::vector<std::pair<std::string, bool>> folders, files;
@@ -101,7 +101,7 @@ void Navigate(HWND dlg, FileDialog* d, const fs::path& to) {
     fs::path target = fs::weakly_canonical(to, ec);
     if (ec || !fs::is_directory(target, ec)) return;
     d->folder = target;
-    Fill(dlg, d);
+    FillFileDialog(dlg, d);
 }
 
 bool Finish(HWND dlg, FileDialog* d) {
@@ -120,7 +120,7 @@ bool Finish(HWND dlg, FileDialog* d) {
     if (name.find_first_of("*?") != std::string::npos) {
         d->filters.push_back({name, {path.filename().string()}});
         d->filter = static_cast<int>(d->filters.size() - 1);
-        Fill(dlg, d);
+        FillFileDialog(dlg, d);
         return false;
     }
     OPENFILENAME* ofn = d->ofn;
@@ -166,7 +166,7 @@ INT_PTR FileProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(d->filter), 0);
         SendDlgItemMessage(dlg, ZN_IDC_FILE_NAME, EM_LIMITTEXT, 1023, 0);
         SetDlgItemText(dlg, ZN_IDC_FILE_NAME, d->initial_name.c_str());
-        Fill(dlg, d);
+        FillFileDialog(dlg, d);
         SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, ZN_IDC_FILE_NAME)), TRUE);
         return FALSE;
     }
@@ -184,7 +184,7 @@ INT_PTR FileProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         if (id == ZN_IDC_FILE_TYPE && code == CBN_SELCHANGE) {
             d->filter = std::max(0, static_cast<int>(SendDlgItemMessage(dlg, id, CB_GETCURSEL, 0, 0)));
-            Fill(dlg, d);
+            FillFileDialog(dlg, d);
             return TRUE;
         }
         if (id == ZN_IDC_FILE_LIST && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
@@ -207,7 +207,7 @@ INT_PTR FileProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-zn::res::DialogTemplate Layout(const char* title) {
+zn::res::DialogTemplate LayoutFileDialog(const char* title) {
     auto t = CommonDialogTemplate(title ? title : "打开", 280, 190);
     AddDialogItem(t, WC_STATIC, "查找范围:", IDC_STATIC, SS_LEFT, 7, 8, 45, 10);
     AddDialogItem(t, WC_STATIC, "", ZN_IDC_FILE_FOLDER, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, 55, 7, 218, 11);
@@ -252,7 +252,7 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
         }
         if (!fs::is_directory(start, ec)) start = fs::current_path(ec);
         d.folder = fs::weakly_canonical(start, ec);
-        auto t = Layout(ofn->lpstrTitle);
+        auto t = LayoutFileDialog(ofn->lpstrTitle);
         INT_PTR r = DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, FileProc, reinterpret_cast<LPARAM>(&d));
         return r == IDOK ? TRUE : FALSE;
     });

@@ -8,7 +8,7 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsFocus() { return WindowSystem::Get(); }
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -17,8 +17,8 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 HWND ChildAt(HWND parent, POINT screen) {
     std::vector<HWND> children;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(parent);
+        Lock lock(WsFocus().Mutex());
+        Window* w = WsFocus().Find(parent);
         if (!w) return parent;
         children = w->children;
     }
@@ -31,8 +31,8 @@ HWND ChildAt(HWND parent, POINT screen) {
         RECT r;
         bool visible, enabled;
         {
-            Lock lock(Ws().Mutex());
-            Window* cw = Ws().Find(c);
+            Lock lock(WsFocus().Mutex());
+            Window* cw = WsFocus().Find(c);
             if (!cw) continue;
             r = cw->rect;
             visible = (cw->style & WS_VISIBLE) != 0;
@@ -52,7 +52,7 @@ HWND ChildAt(HWND parent, POINT screen) {
 extern "C" {
 
 HWND SetFocus(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     if (hwnd) {
         if (!IsWindow(hwnd)) return nullptr;
         HWND top = GetAncestor(hwnd, GA_ROOT);
@@ -72,14 +72,14 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return ws.Find(ws.FocusHwnd()) ? ws.FocusHwnd() : nullptr;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
     return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
-        auto& ws = Ws();
+        auto& ws = WsFocus();
         if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
         HWND old;
         {
@@ -111,7 +111,7 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return ws.Find(ws.ActiveHwnd()) ? ws.ActiveHwnd() : nullptr;
 }
@@ -125,7 +125,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 HWND SetCapture(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     HWND old;
     {
         Lock lock(ws.Mutex());
@@ -139,7 +139,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     HWND old;
     {
         Lock lock(ws.Mutex());
@@ -152,41 +152,41 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return ws.Find(ws.CaptureHwnd()) ? ws.CaptureHwnd() : nullptr;
 }
 
 short GetKeyState(int vk) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     BYTE k = ws.QueueKey(vk);
     return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
 short GetAsyncKeyState(int vk) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return static_cast<short>((ws.AsyncKey(vk) & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetCursorPos(POINT* pt) {
     if (!pt) return FALSE;
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     *pt = ws.Cursor();
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     ws.MoveCursor({x, y});
     return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     HCURSOR old;
     {
         Lock lock(ws.Mutex());
@@ -198,13 +198,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return ws.CursorShape();
 }
 
 int ShowCursor(BOOL show) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     return ws.ChangeCursorCount(show ? 1 : -1);
 }
@@ -215,8 +215,8 @@ HWND WindowFromPoint(POINT pt) {
     return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
         std::vector<HWND> tops;
         {
-            Lock lock(Ws().Mutex());
-            tops = Ws().TopLevels();
+            Lock lock(WsFocus().Mutex());
+            tops = WsFocus().TopLevels();
         }
         for (HWND t : tops) {
             RECT r;
@@ -228,7 +228,7 @@ HWND WindowFromPoint(POINT pt) {
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
-    auto& ws = Ws();
+    auto& ws = WsFocus();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(parent);
     if (!w) return nullptr;

@@ -13,7 +13,7 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsInput() { return WindowSystem::Get(); }
 
 struct DropData {
     std::vector<std::string> paths;
@@ -41,7 +41,7 @@ DWORD MouseThread(POINT pt) {
 }
 
 void PostKey(UINT message, int vk, bool up) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     bool was_down;
     bool alt, control;
     DWORD now;
@@ -69,7 +69,7 @@ void PostKey(UINT message, int vk, bool up) {
 }
 
 void PostMouse(UINT message, POINT pt) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     DWORD now;
     {
         Lock lock(ws.Mutex());
@@ -96,8 +96,8 @@ WPARAM MouseKeys() {
 HWND EnabledOwnedWindow(HWND owner) {
     std::vector<HWND> tops;
     {
-        Lock lock(Ws().Mutex());
-        tops = Ws().TopLevels();
+        Lock lock(WsInput().Mutex());
+        tops = WsInput().TopLevels();
     }
     for (HWND t : tops) {
         if (GetWindow(t, GW_OWNER) != owner || !IsWindowVisible(t)) continue;
@@ -114,7 +114,7 @@ bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN ||
 namespace zn::user {
 
 bool ResolveInput(MSG& m) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     bool keyboard = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
     if (keyboard || m.message == WM_MOUSEWHEEL) {
         HWND target = GetFocus();
@@ -201,7 +201,7 @@ bool ResolveInput(MSG& m) {
 void KeyInput(int vk, bool down) { PostKey(0, vk, !down); }
 
 void TextInput(const std::string& utf8) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     size_t i = 0;
     while (i < utf8.size()) {
         auto c = static_cast<unsigned char>(utf8[i]);
@@ -238,7 +238,7 @@ void PointerButton(int button_vk, bool down, POINT screen) {
 }
 
 void WheelTurned(int delta, POINT screen) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     DWORD now;
     {
         Lock lock(ws.Mutex());
@@ -248,7 +248,7 @@ void WheelTurned(int delta, POINT screen) {
 }
 
 void DialogFocusInput(HWND dialog, HWND control) {
-    auto& ws = Ws();
+    auto& ws = WsInput();
     DWORD now;
     POINT cursor;
     {

@@ -56,7 +56,7 @@ POINT OnRim(HWND hwnd, const AngleState& s, double position, double fraction) {
 
 void Clamp(AngleState& s) { s.pos = std::clamp(s.pos, s.min, std::max(s.min, s.max)); }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintKelAngle(HWND hwnd, HDC dc) {
     auto* s = ControlOf<AngleState>(hwnd);
     KelBackground(hwnd, dc);
     bool enabled = IsWindowEnabled(hwnd);
@@ -96,7 +96,7 @@ void Step(HWND hwnd, AngleState* s, int delta) {
 
 // Moves the wound angle by the pointer's turn since the last event, taking the shorter
 // way round, so that crossing 0 carries on into the next turn.
-void Follow(HWND hwnd, AngleState* s, POINT p) {
+void FollowKelAngle(HWND hwnd, AngleState* s, POINT p) {
     double now = PointerPositions(hwnd, *s, p);
     double delta = now - s->last_pointer;
     double half = s->per_turn / 2.0;
@@ -150,7 +150,7 @@ LRESULT AngleProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (s->dragging) Follow(hwnd, s, KelPoint(lparam));
+        if (s->dragging) FollowKelAngle(hwnd, s, KelPoint(lparam));
         return 0;
     case WM_LBUTTONUP:
         if (!s->dragging) return 0;
@@ -178,7 +178,7 @@ LRESULT AngleProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (delta != 0) Step(hwnd, s, delta > 0 ? 1 : -1);
         return 0;
     }
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintKelAngle);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

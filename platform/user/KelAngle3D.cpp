@@ -49,7 +49,7 @@ Vec Turn(const std::array<float, 3>& a, Vec v) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintKelAngle3D(HWND hwnd, HDC dc) {
     auto* s = ControlOf<Angle3DState>(hwnd);
     RECT r = KelBackground(hwnd, dc);
     bool enabled = IsWindowEnabled(hwnd);
@@ -94,7 +94,7 @@ void Turned(HWND hwnd, Angle3DState* s, int axis, int steps, WORD code) {
     KelCommand(hwnd, code, reinterpret_cast<LPARAM>(hwnd));
 }
 
-void Follow(HWND hwnd, Angle3DState* s, POINT p, bool shift) {
+void FollowKelAngle3D(HWND hwnd, Angle3DState* s, POINT p, bool shift) {
     auto old = s->angles;
     int dx = (p.x - s->grab.x) / 2, dy = (p.y - s->grab.y) / 2;
     s->angles = s->grab_angles;
@@ -153,7 +153,7 @@ LRESULT Angle3DProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         s->grab_angles = s->angles;
         return 0;
     case WM_MOUSEMOVE:
-        if (s->dragging) Follow(hwnd, s, KelPoint(lparam), (wparam & MK_SHIFT) != 0);
+        if (s->dragging) FollowKelAngle3D(hwnd, s, KelPoint(lparam), (wparam & MK_SHIFT) != 0);
         return 0;
     case WM_LBUTTONUP:
         if (!s->dragging) return 0;
@@ -173,7 +173,7 @@ LRESULT Angle3DProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         default: break;
         }
         return 0;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintKelAngle3D);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

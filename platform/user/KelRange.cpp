@@ -12,7 +12,7 @@ using namespace zn::user;
 namespace {
 
 constexpr int kThumbWidth = 9;
-constexpr int kMargin = kThumbWidth / 2 + 3;
+constexpr int kMarginKelRange = kThumbWidth / 2 + 3;
 
 enum class Grip { kNone, kStart, kEnd, kBand };
 
@@ -41,7 +41,7 @@ RECT Track(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
     int cy = r.bottom / 2;
-    return {kMargin, cy - 3, std::max<LONG>(kMargin + 1, r.right - kMargin), cy + 3};
+    return {kMarginKelRange, cy - 3, std::max<LONG>(kMarginKelRange + 1, r.right - kMarginKelRange), cy + 3};
 }
 
 int XOf(HWND hwnd, const RangeState& s, int value) {
@@ -65,7 +65,7 @@ RECT ThumbAt(HWND hwnd, int x) {
     return {x - kThumbWidth / 2, 2, x + kThumbWidth / 2 + 1, r.bottom - 2};
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintKelRange(HWND hwnd, HDC dc) {
     auto* s = ControlOf<RangeState>(hwnd);
     KelBackground(hwnd, dc);
     bool enabled = IsWindowEnabled(hwnd);
@@ -96,7 +96,7 @@ Grip GripAt(HWND hwnd, const RangeState& s, POINT p) {
     return Grip::kNone;
 }
 
-void Notify(HWND hwnd, WORD code) {
+void NotifyKelRange(HWND hwnd, WORD code) {
     HWND parent = GetParent(hwnd);
     if (parent) SendMessage(parent, WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(hwnd));
 }
@@ -123,7 +123,7 @@ void MoveBand(HWND hwnd, RangeState* s, int delta) {
     s->start = std::clamp(s->start + delta, s->min, s->max - s->length);
     if (s->start == before) return;
     InvalidateRect(hwnd, nullptr, TRUE);
-    Notify(hwnd, KELR_CHANGED);
+    NotifyKelRange(hwnd, KELR_CHANGED);
 }
 
 LRESULT RangeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -163,26 +163,26 @@ LRESULT RangeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (s->grip != Grip::kNone && Drag(*s, ValueAt(hwnd, *s, KelPoint(lparam).x) - s->grab_offset)) {
             s->moved = true;
             InvalidateRect(hwnd, nullptr, TRUE);
-            Notify(hwnd, KELR_TRACKING);
+            NotifyKelRange(hwnd, KELR_TRACKING);
         }
         return 0;
     case WM_LBUTTONUP:
         if (s->grip == Grip::kNone) return 0;
         s->grip = Grip::kNone;
         ReleaseCapture();
-        if (s->moved) Notify(hwnd, KELR_CHANGED);
+        if (s->moved) NotifyKelRange(hwnd, KELR_CHANGED);
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lparam) != hwnd && s->grip != Grip::kNone) {
             s->grip = Grip::kNone;
-            if (s->moved) Notify(hwnd, KELR_CHANGED);
+            if (s->moved) NotifyKelRange(hwnd, KELR_CHANGED);
         }
         return 0;
     case WM_KEYDOWN:
         if (wparam == VK_LEFT || wparam == VK_DOWN) MoveBand(hwnd, s, -1);
         if (wparam == VK_RIGHT || wparam == VK_UP) MoveBand(hwnd, s, 1);
         return 0;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintKelRange);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

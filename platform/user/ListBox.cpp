@@ -21,9 +21,9 @@ struct ListBoxState : ControlState {
     HFONT font = nullptr;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleListBox(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
-int ItemHeight(HWND hwnd, ListBoxState* s) {
+int ItemHeightListBox(HWND hwnd, ListBoxState* s) {
     if (s->item_height <= 0) s->item_height = ListItemHeight(hwnd, s->font);
     return s->item_height;
 }
@@ -31,56 +31,56 @@ int ItemHeight(HWND hwnd, ListBoxState* s) {
 int PageSize(HWND hwnd, ListBoxState* s) {
     RECT r;
     GetClientRect(hwnd, &r);
-    return std::max(1, static_cast<int>(r.bottom) / ItemHeight(hwnd, s));
+    return std::max(1, static_cast<int>(r.bottom) / ItemHeightListBox(hwnd, s));
 }
 
-void UpdateScroll(HWND hwnd, ListBoxState* s) {
-    if (!(Style(hwnd) & WS_VSCROLL)) return;
+void UpdateScrollListBox(HWND hwnd, ListBoxState* s) {
+    if (!(StyleListBox(hwnd) & WS_VSCROLL)) return;
     SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, s->items.Count() - 1), static_cast<UINT>(PageSize(hwnd, s)),
                   s->top, 0};
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
-void SetTop(HWND hwnd, ListBoxState* s, int top) {
+void SetTopListBox(HWND hwnd, ListBoxState* s, int top) {
     int max_top = std::max(0, s->items.Count() - PageSize(hwnd, s));
     s->top = std::clamp(top, 0, max_top);
-    UpdateScroll(hwnd, s);
+    UpdateScrollListBox(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void EnsureVisible(HWND hwnd, ListBoxState* s, int i) {
+void EnsureVisibleListBox(HWND hwnd, ListBoxState* s, int i) {
     if (i < 0) return;
     int page = PageSize(hwnd, s);
-    if (i < s->top) SetTop(hwnd, s, i);
-    else if (i >= s->top + page) SetTop(hwnd, s, i - page + 1);
+    if (i < s->top) SetTopListBox(hwnd, s, i);
+    else if (i >= s->top + page) SetTopListBox(hwnd, s, i - page + 1);
 }
 
-void Notify(HWND hwnd, WORD code) {
-    if (Style(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, code);
+void NotifyListBox(HWND hwnd, WORD code) {
+    if (StyleListBox(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, code);
 }
 
 // Selects by user action: notifies when the selection changed.
 void UserSelect(HWND hwnd, ListBoxState* s, int i) {
     if (!s->items.Valid(i)) return;
-    EnsureVisible(hwnd, s, i);
+    EnsureVisibleListBox(hwnd, s, i);
     if (s->sel == i) return;
     s->sel = i;
     InvalidateRect(hwnd, nullptr, TRUE);
-    Notify(hwnd, LBN_SELCHANGE);
+    NotifyListBox(hwnd, LBN_SELCHANGE);
 }
 
-int ItemAt(HWND hwnd, ListBoxState* s, int y) { return s->top + y / ItemHeight(hwnd, s); }
+int ItemAtListBox(HWND hwnd, ListBoxState* s, int y) { return s->top + y / ItemHeightListBox(hwnd, s); }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintListBox(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ListBoxState>(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
     HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
     HBRUSH bg = ControlBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
     if (bg) FillRect(dc, &r, bg);
-    int h = ItemHeight(hwnd, s);
+    int h = ItemHeightListBox(hwnd, s);
     bool enabled = IsWindowEnabled(hwnd);
-    bool owner_draw = (Style(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    bool owner_draw = (StyleListBox(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
     SetBkMode(dc, TRANSPARENT);
     for (int i = s->top; i < s->items.Count() && (i - s->top) * h < r.bottom; ++i) {
         RECT ir{0, (i - s->top) * h, r.right, (i - s->top + 1) * h};
@@ -105,9 +105,9 @@ void Paint(HWND hwnd, HDC dc) {
 
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* s = ControlOf<ListBoxState>(hwnd);
-    DWORD style = Style(hwnd);
+    DWORD style = StyleListBox(hwnd);
     auto changed = [&] {
-        UpdateScroll(hwnd, s);
+        UpdateScrollListBox(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
     };
     switch (msg) {
@@ -126,7 +126,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (!s->items.Remove(i)) return LB_ERR;
         if (s->sel == i) s->sel = -1;
         else if (s->sel > i) --s->sel;
-        SetTop(hwnd, s, s->top);
+        SetTopListBox(hwnd, s, s->top);
         return s->items.Count();
     }
     case LB_RESETCONTENT:
@@ -145,7 +145,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return LB_ERR;
         }
         s->sel = i;
-        EnsureVisible(hwnd, s, i);
+        EnsureVisibleListBox(hwnd, s, i);
         InvalidateRect(hwnd, nullptr, TRUE);
         return i;
     }
@@ -174,16 +174,16 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         int i = s->items.Find(static_cast<int>(wparam), lparam ? reinterpret_cast<LPCSTR>(lparam) : "", false);
         if (i < 0) return LB_ERR;
         s->sel = i;
-        EnsureVisible(hwnd, s, i);
+        EnsureVisibleListBox(hwnd, s, i);
         InvalidateRect(hwnd, nullptr, TRUE);
         return i;
     }
     case LB_GETTOPINDEX: return s->top;
     case LB_SETTOPINDEX:
         if (!s->items.Valid(static_cast<int>(wparam)) && wparam != 0) return LB_ERR;
-        SetTop(hwnd, s, static_cast<int>(wparam));
+        SetTopListBox(hwnd, s, static_cast<int>(wparam));
         return LB_OKAY;
-    case LB_GETITEMHEIGHT: return ItemHeight(hwnd, s);
+    case LB_GETITEMHEIGHT: return ItemHeightListBox(hwnd, s);
     case LB_SETITEMHEIGHT:
         s->item_height = std::max(1, static_cast<int>(LOWORD(lparam)));
         changed();
@@ -194,13 +194,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (!r || !s->items.Valid(i)) return LB_ERR;
         RECT c;
         GetClientRect(hwnd, &c);
-        int h = ItemHeight(hwnd, s);
+        int h = ItemHeightListBox(hwnd, s);
         *r = {0, (i - s->top) * h, c.right, (i - s->top + 1) * h};
         return LB_OKAY;
     }
     case LB_ITEMFROMPOINT: {
         int y = static_cast<short>(HIWORD(lparam));
-        int i = ItemAt(hwnd, s, y);
+        int i = ItemAtListBox(hwnd, s, y);
         bool outside = y < 0 || !s->items.Valid(i);
         return MAKELONG(static_cast<WORD>(std::clamp(i, 0, std::max(0, s->items.Count() - 1))), outside ? 1 : 0);
     }
@@ -208,10 +208,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != hwnd) SetFocus(hwnd);
-        int i = ItemAt(hwnd, s, static_cast<short>(HIWORD(lparam)));
+        int i = ItemAtListBox(hwnd, s, static_cast<short>(HIWORD(lparam)));
         if (!s->items.Valid(i)) return 0;
         UserSelect(hwnd, s, i);
-        if (msg == WM_LBUTTONDBLCLK && IsWindow(hwnd)) Notify(hwnd, LBN_DBLCLK);
+        if (msg == WM_LBUTTONDBLCLK && IsWindow(hwnd)) NotifyListBox(hwnd, LBN_DBLCLK);
         return 0;
     }
     case WM_KEYDOWN: {
@@ -241,28 +241,28 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_VSCROLL: {
         int page = PageSize(hwnd, s);
         switch (LOWORD(wparam)) {
-        case SB_LINEUP: SetTop(hwnd, s, s->top - 1); break;
-        case SB_LINEDOWN: SetTop(hwnd, s, s->top + 1); break;
-        case SB_PAGEUP: SetTop(hwnd, s, s->top - page); break;
-        case SB_PAGEDOWN: SetTop(hwnd, s, s->top + page); break;
+        case SB_LINEUP: SetTopListBox(hwnd, s, s->top - 1); break;
+        case SB_LINEDOWN: SetTopListBox(hwnd, s, s->top + 1); break;
+        case SB_PAGEUP: SetTopListBox(hwnd, s, s->top - page); break;
+        case SB_PAGEDOWN: SetTopListBox(hwnd, s, s->top + page); break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
-        case SB_TOP: SetTop(hwnd, s, 0); break;
-        case SB_BOTTOM: SetTop(hwnd, s, s->items.Count()); break;
+        case SB_THUMBPOSITION: SetTopListBox(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
+        case SB_TOP: SetTopListBox(hwnd, s, 0); break;
+        case SB_BOTTOM: SetTopListBox(hwnd, s, s->items.Count()); break;
         default: break;
         }
         return 0;
     }
-    case WM_MOUSEWHEEL: SetTop(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40); return 0;
+    case WM_MOUSEWHEEL: SetTopListBox(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40); return 0;
     case WM_SETFOCUS:
         s->focused = true;
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, LBN_SETFOCUS);
+        NotifyListBox(hwnd, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s->focused = false;
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, LBN_KILLFOCUS);
+        NotifyListBox(hwnd, LBN_KILLFOCUS);
         return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wparam);
@@ -270,10 +270,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (lparam) changed();
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SIZE: UpdateScroll(hwnd, s); return 0;
+    case WM_SIZE: UpdateScrollListBox(hwnd, s); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintListBox);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

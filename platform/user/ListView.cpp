@@ -42,7 +42,7 @@ struct ListState : ControlState {
     bool ending_edit = false;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleListView(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
 bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
 
@@ -83,7 +83,7 @@ RECT IconRect(HWND hwnd, ListState* s, int i) {
     return {x - 2, c.top + 2, x + icon.cx + 2, c.top + 6 + icon.cy};
 }
 
-RECT LabelRect(HWND hwnd, ListState* s, int i) {
+RECT LabelRectListView(HWND hwnd, ListState* s, int i) {
     RECT c = CellRect(hwnd, s, i);
     RECT icon = IconRect(hwnd, s, i);
     return {c.left + 2, icon.bottom + 2, c.right - 2, icon.bottom + 4 + kLabelLines * TextHeight(hwnd, s)};
@@ -94,14 +94,14 @@ int ContentHeight(HWND hwnd, ListState* s) {
     return ((Count(s) + cols - 1) / cols) * Cell(hwnd, s).cy;
 }
 
-void UpdateScroll(HWND hwnd, ListState* s) {
+void UpdateScrollListView(HWND hwnd, ListState* s) {
     RECT r;
     GetClientRect(hwnd, &r);
     int content = ContentHeight(hwnd, s);
     s->origin = std::clamp(s->origin, 0, std::max(0, content - static_cast<int>(r.bottom)));
-    if (Style(hwnd) & LVS_NOSCROLL) return;
+    if (StyleListView(hwnd) & LVS_NOSCROLL) return;
     bool need = content > r.bottom;
-    if (need != ((Style(hwnd) & WS_VSCROLL) != 0)) {
+    if (need != ((StyleListView(hwnd) & WS_VSCROLL) != 0)) {
         ShowScrollBar(hwnd, SB_VERT, need);
         GetClientRect(hwnd, &r);
         s->origin = std::clamp(s->origin, 0, std::max(0, ContentHeight(hwnd, s) - static_cast<int>(r.bottom)));
@@ -109,25 +109,25 @@ void UpdateScroll(HWND hwnd, ListState* s) {
     if (need) SetVerticalBar(hwnd, ContentHeight(hwnd, s), r.bottom, s->origin);
 }
 
-void Changed(HWND hwnd, ListState* s) {
-    UpdateScroll(hwnd, s);
+void ChangedListView(HWND hwnd, ListState* s) {
+    UpdateScrollListView(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void ScrollTo(HWND hwnd, ListState* s, int origin) {
+void ScrollToListView(HWND hwnd, ListState* s, int origin) {
     s->origin = origin;
-    Changed(hwnd, s);
+    ChangedListView(hwnd, s);
 }
 
-void EnsureVisible(HWND hwnd, ListState* s, int i) {
+void EnsureVisibleListView(HWND hwnd, ListState* s, int i) {
     if (!Valid(s, i)) return;
     RECT r;
     GetClientRect(hwnd, &r);
     RECT c = CellRect(hwnd, s, i);
     if (c.top < 0) {
-        ScrollTo(hwnd, s, s->origin + c.top);
+        ScrollToListView(hwnd, s, s->origin + c.top);
     } else if (c.bottom > r.bottom) {
-        ScrollTo(hwnd, s, s->origin + c.bottom - r.bottom);
+        ScrollToListView(hwnd, s, s->origin + c.bottom - r.bottom);
     }
 }
 
@@ -157,7 +157,7 @@ bool SetState(HWND hwnd, ListState* s, int i, UINT state, UINT mask) {
             if (k != i && (s->items[static_cast<size_t>(k)].state & LVIS_FOCUSED)) SetState(hwnd, s, k, 0, LVIS_FOCUSED);
         }
     }
-    if ((now & ~old & LVIS_SELECTED) && (Style(hwnd) & LVS_SINGLESEL)) {
+    if ((now & ~old & LVIS_SELECTED) && (StyleListView(hwnd) & LVS_SINGLESEL)) {
         for (int k = 0; k < Count(s); ++k) {
             if (k != i && (s->items[static_cast<size_t>(k)].state & LVIS_SELECTED)) SetState(hwnd, s, k, 0, LVIS_SELECTED);
         }
@@ -176,14 +176,14 @@ void Choose(HWND hwnd, ListState* s, int i) {
     }
     if (Valid(s, i)) {
         SetState(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        EnsureVisible(hwnd, s, i);
+        EnsureVisibleListView(hwnd, s, i);
         s->anchor = i;
     }
 }
 
-int HitTest(HWND hwnd, ListState* s, POINT p, UINT* flags) {
+int HitTestListView(HWND hwnd, ListState* s, POINT p, UINT* flags) {
     for (int i = 0; i < Count(s); ++i) {
-        RECT icon = IconRect(hwnd, s, i), label = LabelRect(hwnd, s, i);
+        RECT icon = IconRect(hwnd, s, i), label = LabelRectListView(hwnd, s, i);
         auto in = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
         if (in(icon) || in(label)) {
             if (flags) *flags = in(icon) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
@@ -200,38 +200,38 @@ int Sorted(const ListState* s, const std::string& text) {
     return at;
 }
 
-int Insert(HWND hwnd, ListState* s, const LVITEM& in) {
+int InsertListView(HWND hwnd, ListState* s, const LVITEM& in) {
     ListItem item;
     if ((in.mask & LVIF_TEXT) && in.pszText) item.text = in.pszText;
     if (in.mask & LVIF_IMAGE) item.image = in.iImage;
     if (in.mask & LVIF_PARAM) item.param = in.lParam;
     UINT state = (in.mask & LVIF_STATE) ? in.state & in.stateMask : 0;
-    int at = (Style(hwnd) & LVS_SORTASCENDING) ? Sorted(s, item.text) : std::clamp(in.iItem, 0, Count(s));
+    int at = (StyleListView(hwnd) & LVS_SORTASCENDING) ? Sorted(s, item.text) : std::clamp(in.iItem, 0, Count(s));
     s->items.insert(s->items.begin() + at, std::move(item));
     if (s->anchor >= at) ++s->anchor;
     if (s->editing >= at) ++s->editing;
-    Changed(hwnd, s);
+    ChangedListView(hwnd, s);
     NotifyItem(hwnd, s, LVN_INSERTITEM, at);
     if (state && IsWindow(hwnd)) SetState(hwnd, s, at, state, state);
     return at;
 }
 
-void EndEdit(HWND hwnd, ListState* s, bool cancel);
+void EndEditListView(HWND hwnd, ListState* s, bool cancel);
 
-bool Delete(HWND hwnd, ListState* s, int i) {
+bool DeleteListView(HWND hwnd, ListState* s, int i) {
     if (!Valid(s, i)) return false;
-    if (s->editing == i) EndEdit(hwnd, s, true);
+    if (s->editing == i) EndEditListView(hwnd, s, true);
     NotifyItem(hwnd, s, LVN_DELETEITEM, i);
     if (!IsWindow(hwnd) || !Valid(s, i)) return false;
     s->items.erase(s->items.begin() + i);
     if (s->anchor == i) s->anchor = -1;
     if (s->anchor > i) --s->anchor;
     if (s->editing > i) --s->editing;
-    Changed(hwnd, s);
+    ChangedListView(hwnd, s);
     return true;
 }
 
-int NextItem(HWND hwnd, ListState* s, int from, UINT flags) {
+int NextItemListView(HWND hwnd, ListState* s, int from, UINT flags) {
     UINT need = flags & (LVNI_SELECTED | LVNI_FOCUSED);
     auto fits = [&](int i) { return (s->items[static_cast<size_t>(i)].state & need) == need; };
     int cols = Columns(hwnd, s);
@@ -253,7 +253,7 @@ int NextItem(HWND hwnd, ListState* s, int from, UINT flags) {
     return -1;
 }
 
-int Find(ListState* s, int from, const LVFINDINFO& f) {
+int FindListView(ListState* s, int from, const LVFINDINFO& f) {
     int n = Count(s);
     auto matches = [&](int i) {
         const ListItem& it = s->items[static_cast<size_t>(i)];
@@ -284,11 +284,11 @@ void FillLvItem(ListState* s, int i, LVITEM* out) {
     }
 }
 
-HWND BeginEdit(HWND hwnd, ListState* s, int i) {
-    if (s->editor.IsOpen()) EndEdit(hwnd, s, false);
+HWND BeginEditListView(HWND hwnd, ListState* s, int i) {
+    if (s->editor.IsOpen()) EndEditListView(hwnd, s, false);
     if (!Valid(s, i)) return nullptr;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    EnsureVisible(hwnd, s, i);
+    EnsureVisibleListView(hwnd, s, i);
     NMLVDISPINFO di{};
     std::string text = s->items[static_cast<size_t>(i)].text;
     di.item = {LVIF_TEXT | LVIF_PARAM | LVIF_STATE | LVIF_IMAGE, i, 0, 0, 0xFF, nullptr, 0, 0, 0, 0};
@@ -296,13 +296,13 @@ HWND BeginEdit(HWND hwnd, ListState* s, int i) {
     di.item.pszText = text.data();
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
     if (SendNotify(hwnd, LVN_BEGINLABELEDIT, &di.hdr) || !IsWindow(hwnd) || !Valid(s, i)) return nullptr;
-    RECT label = LabelRect(hwnd, s, i);
+    RECT label = LabelRectListView(hwnd, s, i);
     label.bottom = label.top + TextHeight(hwnd, s) + 6;
     s->editing = i;
     return s->editor.Open(hwnd, label, s->items[static_cast<size_t>(i)].text, s->font);
 }
 
-void EndEdit(HWND hwnd, ListState* s, bool cancel) {
+void EndEditListView(HWND hwnd, ListState* s, bool cancel) {
     if (!s->editor.IsOpen() || s->ending_edit) return;
     s->ending_edit = true;
     int i = std::exchange(s->editing, -1);
@@ -320,7 +320,7 @@ void EndEdit(HWND hwnd, ListState* s, bool cancel) {
     }
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintListView(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ListState>(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -329,7 +329,7 @@ void Paint(HWND hwnd, HDC dc) {
     COLORREF back = ClearView(hwnd, dc, s->back, &cd.nmcd, &per_item);
     HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
     bool focused = GetFocus() == hwnd;
-    bool show_sel = focused || (Style(hwnd) & LVS_SHOWSELALWAYS);
+    bool show_sel = focused || (StyleListView(hwnd) & LVS_SHOWSELALWAYS);
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < Count(s); ++i) {
         RECT cell = CellRect(hwnd, s, i);
@@ -358,7 +358,7 @@ void Paint(HWND hwnd, HDC dc) {
             FrameRect(dc, &icon, frame);
             DeleteObject(frame);
         }
-        RECT label = LabelRect(hwnd, s, i);
+        RECT label = LabelRectListView(hwnd, s, i);
         RECT measure = label;
         DrawText(dc, it.text.c_str(), -1, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
         int w = std::min<int>(measure.right - measure.left, label.right - label.left);
@@ -377,11 +377,11 @@ void Paint(HWND hwnd, HDC dc) {
     RestoreFont(dc, old_font);
 }
 
-void Press(HWND hwnd, ListState* s, LPARAM lparam, int button) {
-    if (s->editor.IsOpen()) EndEdit(hwnd, s, false);
+void PressListView(HWND hwnd, ListState* s, LPARAM lparam, int button) {
+    if (s->editor.IsOpen()) EndEditListView(hwnd, s, false);
     if (GetFocus() != hwnd) SetFocus(hwnd);
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-    int hit = HitTest(hwnd, s, p, nullptr);
+    int hit = HitTestListView(hwnd, s, p, nullptr);
     if (DetectDrag(hwnd, p, button) && IsWindow(hwnd)) {
         if (hit >= 0) NotifyItem(hwnd, s, button == VK_LBUTTON ? LVN_BEGINDRAG : LVN_BEGINRDRAG, hit, 0, 0, 0, p);
         return;
@@ -395,12 +395,12 @@ void Press(HWND hwnd, ListState* s, LPARAM lparam, int button) {
     RightClicked(hwnd, p);
 }
 
-void Key(HWND hwnd, ListState* s, WPARAM vk) {
+void KeyListView(HWND hwnd, ListState* s, WPARAM vk) {
     NMLVKEYDOWN kd{};
     kd.wVKey = static_cast<WORD>(vk);
     SendNotify(hwnd, LVN_KEYDOWN, &kd.hdr);
     if (!IsWindow(hwnd) || s->items.empty()) return;
-    int focus = NextItem(hwnd, s, -1, LVNI_FOCUSED);
+    int focus = NextItemListView(hwnd, s, -1, LVNI_FOCUSED);
     int cols = Columns(hwnd, s), last = Count(s) - 1;
     RECT r;
     GetClientRect(hwnd, &r);
@@ -442,7 +442,7 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case LVM_SETIMAGELIST: {
         if (wparam != LVSIL_NORMAL) return 0;
         HIMAGELIST old = std::exchange(s->images, reinterpret_cast<HIMAGELIST>(lparam));
-        Changed(hwnd, s);
+        ChangedListView(hwnd, s);
         return reinterpret_cast<LRESULT>(old);
     }
     case LVM_GETITEMCOUNT: return Count(s);
@@ -463,10 +463,10 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
-    case LVM_INSERTITEMA: return lparam ? Insert(hwnd, s, *reinterpret_cast<const LVITEM*>(lparam)) : -1;
-    case LVM_DELETEITEM: return Delete(hwnd, s, index);
+    case LVM_INSERTITEMA: return lparam ? InsertListView(hwnd, s, *reinterpret_cast<const LVITEM*>(lparam)) : -1;
+    case LVM_DELETEITEM: return DeleteListView(hwnd, s, index);
     case LVM_DELETEALLITEMS: {
-        if (s->editor.IsOpen()) EndEdit(hwnd, s, true);
+        if (s->editor.IsOpen()) EndEditListView(hwnd, s, true);
         bool quiet = NotifyItem(hwnd, s, LVN_DELETEALLITEMS, -1) != 0;
         if (!quiet) {
             for (int i = 0; i < Count(s); ++i) NotifyItem(hwnd, s, LVN_DELETEITEM, i);
@@ -474,19 +474,19 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         s->items.clear();
         s->anchor = -1;
         s->origin = 0;
-        Changed(hwnd, s);
+        ChangedListView(hwnd, s);
         return TRUE;
     }
-    case LVM_GETNEXTITEM: return NextItem(hwnd, s, index, static_cast<UINT>(LOWORD(lparam)));
-    case LVM_FINDITEMA: return lparam ? Find(s, index, *reinterpret_cast<const LVFINDINFO*>(lparam)) : -1;
+    case LVM_GETNEXTITEM: return NextItemListView(hwnd, s, index, static_cast<UINT>(LOWORD(lparam)));
+    case LVM_FINDITEMA: return lparam ? FindListView(s, index, *reinterpret_cast<const LVFINDINFO*>(lparam)) : -1;
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r || !Valid(s, index)) return FALSE;
         switch (r->left) {
         case LVIR_ICON: *r = IconRect(hwnd, s, index); break;
-        case LVIR_LABEL: *r = LabelRect(hwnd, s, index); break;
+        case LVIR_LABEL: *r = LabelRectListView(hwnd, s, index); break;
         default: {
-            RECT icon = IconRect(hwnd, s, index), label = LabelRect(hwnd, s, index);
+            RECT icon = IconRect(hwnd, s, index), label = LabelRectListView(hwnd, s, index);
             *r = {std::min(icon.left, label.left), icon.top, std::max(icon.right, label.right), label.bottom};
             break;
         }
@@ -503,23 +503,23 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case LVM_HITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lparam);
         if (!info) return -1;
-        info->iItem = HitTest(hwnd, s, info->pt, &info->flags);
+        info->iItem = HitTestListView(hwnd, s, info->pt, &info->flags);
         info->iSubItem = 0;
         return info->iItem;
     }
     case LVM_ENSUREVISIBLE:
         if (!Valid(s, index)) return FALSE;
-        EnsureVisible(hwnd, s, index);
+        EnsureVisibleListView(hwnd, s, index);
         return TRUE;
-    case LVM_SCROLL: ScrollTo(hwnd, s, s->origin + static_cast<int>(lparam)); return TRUE;
+    case LVM_SCROLL: ScrollToListView(hwnd, s, s->origin + static_cast<int>(lparam)); return TRUE;
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
-    case LVM_ARRANGE: Changed(hwnd, s); return TRUE;
-    case LVM_EDITLABELA: return reinterpret_cast<LRESULT>(BeginEdit(hwnd, s, index));
+    case LVM_ARRANGE: ChangedListView(hwnd, s); return TRUE;
+    case LVM_EDITLABELA: return reinterpret_cast<LRESULT>(BeginEditListView(hwnd, s, index));
     case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->editor.Edit());
-    case LVM_CANCELEDITLABEL: EndEdit(hwnd, s, true); return 0;
+    case LVM_CANCELEDITLABEL: EndEditListView(hwnd, s, true); return 0;
     case kLabelEditDone:
-        if (s->editor.IsOpen() && reinterpret_cast<HWND>(lparam) == s->editor.Edit()) EndEdit(hwnd, s, wparam != 0);
+        if (s->editor.IsOpen() && reinterpret_cast<HWND>(lparam) == s->editor.Edit()) EndEditListView(hwnd, s, wparam != 0);
         return 0;
     case LVM_GETTOPINDEX: {
         int row = s->origin / std::max<int>(1, Cell(hwnd, s).cy);
@@ -570,40 +570,40 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         SIZE old = Cell(hwnd, s);
         s->spacing = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
         if (lparam == -1) s->spacing = {0, 0};
-        Changed(hwnd, s);
+        ChangedListView(hwnd, s);
         return MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy));
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: Press(hwnd, s, lparam, VK_LBUTTON); return 0;
-    case WM_RBUTTONDOWN: Press(hwnd, s, lparam, VK_RBUTTON); return 0;
+    case WM_LBUTTONDOWN: PressListView(hwnd, s, lparam, VK_LBUTTON); return 0;
+    case WM_RBUTTONDOWN: PressListView(hwnd, s, lparam, VK_RBUTTON); return 0;
     case WM_LBUTTONDBLCLK: {
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        int hit = HitTest(hwnd, s, p, nullptr);
+        int hit = HitTestListView(hwnd, s, p, nullptr);
         if (!NotifyParentNm(hwnd, NM_DBLCLK) && IsWindow(hwnd) && hit >= 0) NotifyItem(hwnd, s, LVN_ITEMACTIVATE, hit);
         return 0;
     }
-    case WM_KEYDOWN: Key(hwnd, s, wparam); return 0;
+    case WM_KEYDOWN: KeyListView(hwnd, s, wparam); return 0;
     case WM_VSCROLL: {
         RECT r;
         GetClientRect(hwnd, &r);
         switch (LOWORD(wparam)) {
-        case SB_LINEUP: ScrollTo(hwnd, s, s->origin - kScrollLine); break;
-        case SB_LINEDOWN: ScrollTo(hwnd, s, s->origin + kScrollLine); break;
-        case SB_PAGEUP: ScrollTo(hwnd, s, s->origin - r.bottom); break;
-        case SB_PAGEDOWN: ScrollTo(hwnd, s, s->origin + r.bottom); break;
+        case SB_LINEUP: ScrollToListView(hwnd, s, s->origin - kScrollLine); break;
+        case SB_LINEDOWN: ScrollToListView(hwnd, s, s->origin + kScrollLine); break;
+        case SB_PAGEUP: ScrollToListView(hwnd, s, s->origin - r.bottom); break;
+        case SB_PAGEDOWN: ScrollToListView(hwnd, s, s->origin + r.bottom); break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
             SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
             GetScrollInfo(hwnd, SB_VERT, &si);
-            ScrollTo(hwnd, s, si.nTrackPos);
+            ScrollToListView(hwnd, s, si.nTrackPos);
             break;
         }
         default: break;
         }
         return 0;
     }
-    case WM_MOUSEWHEEL: ScrollTo(hwnd, s, s->origin - static_cast<short>(HIWORD(wparam)) * kScrollLine * 3 / 120); return 0;
-    case WM_SIZE: UpdateScroll(hwnd, s); return 0;
+    case WM_MOUSEWHEEL: ScrollToListView(hwnd, s, s->origin - static_cast<short>(HIWORD(wparam)) * kScrollLine * 3 / 120); return 0;
+    case WM_SIZE: UpdateScrollListView(hwnd, s); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -611,13 +611,13 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) Changed(hwnd, s);
+        if (lparam) ChangedListView(hwnd, s);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintListView);
     case WM_DESTROY:
-        if (!(Style(hwnd) & LVS_SHAREIMAGELISTS) && s->images) ImageList_Destroy(std::exchange(s->images, nullptr));
+        if (!(StyleListView(hwnd) & LVS_SHAREIMAGELISTS) && s->images) ImageList_Destroy(std::exchange(s->images, nullptr));
         return 0;
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }

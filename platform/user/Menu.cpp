@@ -109,7 +109,7 @@ HMENU NewSystemMenu(MenuTable& t) {
     return h;
 }
 
-BOOL Insert(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
+BOOL InsertItem(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
     auto& t = Table();
     Guard g(t.mutex);
     Menu* m = t.Find(menu);
@@ -225,13 +225,13 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        return Insert(menu, static_cast<UINT>(-1), flags, id, text);
+        return InsertItem(menu, static_cast<UINT>(-1), flags, id, text);
     });
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        return Insert(menu, position, flags, id, text);
+        return InsertItem(menu, position, flags, id, text);
     });
 }
 

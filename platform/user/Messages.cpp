@@ -14,14 +14,14 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsMessages() { return WindowSystem::Get(); }
 
 // Removes the calling thread's queue when the thread ends.
 struct QueueGuard {
     DWORD thread = 0;
     ~QueueGuard() {
         if (!thread) return;
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         if (ThreadQueue* q = ws.FindQueue(thread)) {
             for (auto& cs : q->sent) {
@@ -35,7 +35,7 @@ struct QueueGuard {
 thread_local QueueGuard t_guard;
 
 ThreadQueue& MyQueue() {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     DWORD me = CurrentThread();
     t_guard.thread = me;
     return ws.Queue(me);
@@ -71,7 +71,7 @@ bool Due(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
 
 // Runs messages that other threads sent to windows of this thread. Lock held on entry.
 void ProcessSent(ThreadQueue& q, Lock& lock) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     while (!q.sent.empty()) {
         auto cs = q.sent.front();
         q.sent.pop_front();
@@ -90,7 +90,7 @@ void ProcessSent(ThreadQueue& q, Lock& lock) {
 }
 
 HWND FindWindowToPaint(DWORD thread, HWND filter) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     // Parents before their children, so that children paint over their parent; siblings
     // bottom of the z-order first (the first child is the top), so that a window lying over
     // another, such as a button over a background control, shows.
@@ -114,7 +114,7 @@ HWND FindWindowToPaint(DWORD thread, HWND filter) {
 }
 
 void UpdateKeyState(const MSG& m) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     auto press = [&](int vk, bool down) {
         BYTE& k = ws.QueueKey(vk);
         if (down) {
@@ -147,7 +147,7 @@ void UpdateKeyState(const MSG& m) {
 // Finds the next message for the calling thread, in Windows' order: messages sent from
 // other threads run first, then posted messages, input, quit, paint and timers.
 bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, Lock& lock, bool* was_input) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     ThreadQueue& q = MyQueue();
     ProcessSent(q, lock);
     *was_input = false;
@@ -200,7 +200,7 @@ bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, Lock& lock
 }
 
 void Wait(Lock& lock) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     ThreadQueue& q = MyQueue();
     if (!q.sent.empty()) return;
     bool timed = false;
@@ -220,7 +220,7 @@ void Wait(Lock& lock) {
 }
 
 void AfterRemove(const MSG& m) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     {
         Lock lock(ws.Mutex());
         MyQueue().last = m;
@@ -235,7 +235,7 @@ void AfterRemove(const MSG& m) {
 }
 
 std::vector<std::shared_ptr<Hook>> HooksFor(int kind, DWORD thread) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     Lock lock(ws.Mutex());
     std::vector<std::shared_ptr<Hook>> list;
     for (auto& h : ws.Hooks()) {
@@ -256,7 +256,7 @@ void RunGetMessageHooks(MSG* msg, bool removed) {
 namespace zn::user {
 
 void PostInput(DWORD thread, const MSG& msg) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     Lock lock(ws.Mutex());
     ThreadQueue& q = ws.Queue(thread);
     q.input.push_back(msg);
@@ -274,7 +274,7 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return zn::kernel::GuardApi<LRESULT>(0, [&]() -> LRESULT {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return 0;
@@ -308,7 +308,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 BOOL InSendMessage() {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         return MyQueue().send_depth > 0;
     });
@@ -316,7 +316,7 @@ BOOL InSendMessage() {
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         DWORD thread;
         if (!hwnd) {
@@ -335,7 +335,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 BOOL PostThreadMessage(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         ThreadQueue* q = ws.FindQueue(thread_id);
         if (!q) return FALSE;
@@ -347,7 +347,7 @@ BOOL PostThreadMessage(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) 
 
 void PostQuitMessage(int exit_code) {
     zn::GuardEdge(zn::kernel::SetLastErrorFor, [&] {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         ThreadQueue& q = MyQueue();
         q.quit = true;
@@ -359,7 +359,7 @@ void PostQuitMessage(int exit_code) {
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     return zn::kernel::GuardApi<BOOL>(-1, [&]() -> BOOL {
         if (!msg) return -1;
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         for (;;) {
             ws.GetBackend().PollInput();
             Lock lock(ws.Mutex());
@@ -379,7 +379,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
         if (!msg) return FALSE;
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         ws.GetBackend().PollInput();
         bool removing = (remove & PM_REMOVE) != 0;
         for (;;) {
@@ -398,7 +398,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
 
 BOOL WaitMessage() {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         MSG m;
         bool input = false;
@@ -410,7 +410,7 @@ BOOL WaitMessage() {
 
 DWORD GetQueueStatus(UINT) {
     return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         ThreadQueue& q = MyQueue();
         return static_cast<DWORD>(q.posted.size() + q.input.size());
@@ -452,7 +452,7 @@ BOOL TranslateMessage(const MSG* msg) {
         }
         if (!ch) return FALSE;
         UINT char_msg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         // Printable characters typed on a screen come as text of their own.
         if (char_msg == WM_CHAR && ch >= ' ' && ws.GetBackend().DeliversText()) return FALSE;
         Lock lock(ws.Mutex());
@@ -473,7 +473,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         }
         return 0;
     }
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     WNDPROC proc;
     {
         Lock lock(ws.Mutex());
@@ -492,7 +492,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 DWORD GetMessageTime() {
     return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         return MyQueue().last.time;
     });
@@ -500,7 +500,7 @@ DWORD GetMessageTime() {
 
 DWORD GetMessagePos() {
     return zn::kernel::GuardApi<DWORD>(0, [&]() -> DWORD {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         POINT p = MyQueue().last.pt;
         return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
@@ -511,7 +511,7 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
     return zn::kernel::GuardApi<HHOOK>(nullptr, [&]() -> HHOOK {
         // Only message hooks are part of this window system.
         if (id != WH_GETMESSAGE || !proc) return nullptr;
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         auto h = std::make_shared<Hook>();
         h->kind = id;
@@ -522,7 +522,7 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
-    auto& ws = Ws();
+    auto& ws = WsMessages();
     Lock lock(ws.Mutex());
     return ws.RemoveHook(hook) ? TRUE : FALSE;
 }
@@ -530,7 +530,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
     std::shared_ptr<Hook> next;
     {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         DWORD me = CurrentThread();
         const auto& hooks = ws.Hooks();
@@ -550,7 +550,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     return zn::kernel::GuardApi<UINT_PTR>(0, [&]() -> UINT_PTR {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         DWORD thread = CurrentThread();
         if (hwnd) {
@@ -576,7 +576,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsMessages();
         Lock lock(ws.Mutex());
         ThreadQueue& q = MyQueue();
         auto& t = q.timers;

@@ -14,7 +14,7 @@ using namespace zn::user;
 
 namespace {
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsPainting() { return WindowSystem::Get(); }
 
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -52,7 +52,7 @@ enum class SurfaceArea { Client, WholeWindow };
 // the surface's pixels. Under the lock.
 bool Describe(Window* w, SurfaceArea part, zn::gdi::WindowSurface& s) {
     const bool whole_window = part == SurfaceArea::WholeWindow;
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     Window* top = TopLevelOf(w);
     if (!EnsureSurface(top)) return false;
     POINT top_org{top->rect.left, top->rect.top};
@@ -89,13 +89,13 @@ class SurfaceSource final : public zn::gdi::WindowDcSource {
 public:
     bool Surface(HWND window, zn::gdi::WindowSurface& surface) override {
         if (!window) return false;
-        auto& ws = Ws();
+        auto& ws = WsPainting();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(window);
         return w && Describe(w, SurfaceArea::Client, surface);
     }
     void DrawingDone(HWND window) override {
-        auto& ws = Ws();
+        auto& ws = WsPainting();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(window);
         if (!w) return;
@@ -116,7 +116,7 @@ enum class ChildReach { None, Covered, All };
 // coordinates of w; null = all. Under the lock.
 void Invalidate(Window* w, const RECT* area, bool erase, ChildReach reach) {
     const bool all_children = reach == ChildReach::All;
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     RECT r = area ? Intersect(*area, client) : client;
     if (!Empty(r)) {
@@ -147,7 +147,7 @@ void Invalidate(Window* w, const RECT* area, bool erase, ChildReach reach) {
 // The paint order (parents first, siblings bottom first) then puts them back on top.
 // Under the lock.
 void InvalidateSiblingsAbove(Window* w, RECT area, bool erase) {
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     while ((w->style & WS_CHILD) && w->parent && (w->style & WS_VISIBLE) && !Empty(area)) {
         Window* p = ws.Find(w->parent);
         if (!p) return;
@@ -195,23 +195,23 @@ void PaintNow(HWND hwnd) {
     bool needs;
     std::vector<HWND> children;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsPainting().Mutex());
+        Window* w = WsPainting().Find(hwnd);
         if (!w || !(w->style & WS_VISIBLE)) return;
         needs = w->needs_paint || w->needs_frame || w->internal_paint;
     }
     if (needs) {
         SendMessage(hwnd, WM_PAINT, 0, 0);
-        Lock lock(Ws().Mutex());
-        if (Window* w = Ws().Find(hwnd)) {
+        Lock lock(WsPainting().Mutex());
+        if (Window* w = WsPainting().Find(hwnd)) {
             // A procedure that does not validate would be asked forever.
             w->needs_paint = w->needs_frame = w->internal_paint = false;
             w->update = {};
         }
     }
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsPainting().Mutex());
+        Window* w = WsPainting().Find(hwnd);
         if (!w) return;
         children = w->children;
     }
@@ -224,8 +224,8 @@ bool WindowScrollBarRect(HWND hwnd, int bar, RECT* out) {
     DWORD style;
     RECT client;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsPainting().Mutex());
+        Window* w = WsPainting().Find(hwnd);
         if (!w) return false;
         style = w->style;
         client = w->client;
@@ -248,8 +248,8 @@ void DrawDefaultFrame(HWND hwnd) {
     bool active;
     ScrollData vscroll, hscroll;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsPainting().Mutex());
+        Window* w = WsPainting().Find(hwnd);
         if (!w) return;
         vscroll = w->vscroll;
         hscroll = w->hscroll;
@@ -258,7 +258,7 @@ void DrawDefaultFrame(HWND hwnd) {
         text = w->text;
         wr = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
         client = w->client;
-        active = Ws().ActiveHwnd() == hwnd;
+        active = WsPainting().ActiveHwnd() == hwnd;
     }
     RECT in = FrameInsets(style, exstyle);
     if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
@@ -341,7 +341,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 HDC GetWindowDC(HWND hwnd) {
     return zn::kernel::GuardApi<HDC>(nullptr, [&]() -> HDC {
-        auto& ws = Ws();
+        auto& ws = WsPainting();
         zn::gdi::WindowSurface s;
         {
             Lock lock(ws.Mutex());
@@ -355,7 +355,7 @@ HDC GetWindowDC(HWND hwnd) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     return zn::kernel::GuardApi<HDC>(nullptr, [&]() -> HDC {
         if (!ps) return nullptr;
-        auto& ws = Ws();
+        auto& ws = WsPainting();
         bool frame;
         {
             Lock lock(ws.Mutex());
@@ -399,7 +399,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     Lock lock(ws.Mutex());
     if (!hwnd) {
         for (HWND t : ws.TopLevels()) {
@@ -417,7 +417,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT*) {
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
@@ -428,7 +428,7 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
-    auto& ws = Ws();
+    auto& ws = WsPainting();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return FALSE;
@@ -446,7 +446,7 @@ BOOL UpdateWindow(HWND hwnd) {
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsPainting();
         {
             Lock lock(ws.Mutex());
             Window* w = ws.Find(hwnd);

@@ -46,7 +46,7 @@ std::pair<std::string, std::string> SplitTab(const std::string& text) {
     return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-SIZE Layout(PopupState* s) {
+SIZE LayoutPopupMenu(PopupState* s) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, MenuFont());
     TEXTMETRIC tm{};
@@ -77,7 +77,7 @@ SIZE Layout(PopupState* s) {
     return {width + 4, y + 2};
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintPopupMenu(HWND hwnd, HDC dc) {
     auto* s = ControlOf<PopupState>(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -132,12 +132,12 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintPopupMenu);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }
 
-int ItemAt(HWND popup, PopupState* s, POINT screen) {
+int ItemAtPopupMenu(HWND popup, PopupState* s, POINT screen) {
     POINT p = screen;
     ScreenToClient(popup, &p);
     for (size_t i = 0; i < s->rects.size(); ++i) {
@@ -147,7 +147,7 @@ int ItemAt(HWND popup, PopupState* s, POINT screen) {
     return -1;
 }
 
-void Select(HWND popup, PopupState* s, int index) {
+void SelectPopupMenu(HWND popup, PopupState* s, int index) {
     if (index == s->selected) return;
     s->selected = index;
     InvalidateRect(popup, nullptr, FALSE);
@@ -165,7 +165,7 @@ int Next(PopupState* s, int from, int dir) {
 }
 
 // The item whose "&" mark names `ch`, skipping greyed ones; -1 when none.
-int Mnemonic(PopupState* s, UINT ch) {
+int MnemonicPopupMenu(PopupState* s, UINT ch) {
     if (ch >= 0x80) return -1;
     const char lower = zn::FoldAscii(static_cast<char>(ch));
     for (size_t i = 0; i < s->items.size(); ++i) {
@@ -231,9 +231,9 @@ UINT_PTR RunPopup(HWND popup, PopupState* s, HWND owner) {
             RECT wr;
             GetWindowRect(popup, &wr);
             bool inside = m.pt.x >= wr.left && m.pt.x < wr.right && m.pt.y >= wr.top && m.pt.y < wr.bottom;
-            int at = inside ? ItemAt(popup, s, m.pt) : -1;
+            int at = inside ? ItemAtPopupMenu(popup, s, m.pt) : -1;
             if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
-                if (at >= 0 && Selectable(s->items[static_cast<size_t>(at)])) Select(popup, s, at);
+                if (at >= 0 && Selectable(s->items[static_cast<size_t>(at)])) SelectPopupMenu(popup, s, at);
             } else if (IsButtonDownMsg(m.message)) {
                 if (!inside) return 0;
             } else if (IsButtonUpMsg(m.message) && at >= 0 && Choosable(s->items[static_cast<size_t>(at)])) {
@@ -243,10 +243,10 @@ UINT_PTR RunPopup(HWND popup, PopupState* s, HWND owner) {
         }
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
             switch (static_cast<int>(m.wParam)) {
-            case VK_DOWN: Select(popup, s, Next(s, s->selected, 1)); break;
-            case VK_UP: Select(popup, s, Next(s, s->selected, -1)); break;
-            case VK_HOME: Select(popup, s, Next(s, -1, 1)); break;
-            case VK_END: Select(popup, s, Next(s, -1, -1)); break;
+            case VK_DOWN: SelectPopupMenu(popup, s, Next(s, s->selected, 1)); break;
+            case VK_UP: SelectPopupMenu(popup, s, Next(s, s->selected, -1)); break;
+            case VK_HOME: SelectPopupMenu(popup, s, Next(s, -1, 1)); break;
+            case VK_END: SelectPopupMenu(popup, s, Next(s, -1, -1)); break;
             case VK_ESCAPE: return 0;
             case VK_MENU: return 0;
             case VK_RETURN:
@@ -260,7 +260,7 @@ UINT_PTR RunPopup(HWND popup, PopupState* s, HWND owner) {
             continue;
         }
         if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
-            int i = Mnemonic(s, static_cast<UINT>(m.wParam));
+            int i = MnemonicPopupMenu(s, static_cast<UINT>(m.wParam));
             if (i >= 0) return s->items[static_cast<size_t>(i)].id;
             continue;
         }
@@ -306,7 +306,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         auto* s = ControlOf<PopupState>(popup);
         s->menu = menu;
         s->items = std::move(*items);
-        SIZE inner = Layout(s);
+        SIZE inner = LayoutPopupMenu(s);
         RECT frame{0, 0, inner.cx, inner.cy};
         AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
         SIZE size{frame.right - frame.left, frame.bottom - frame.top};

@@ -19,7 +19,7 @@ struct ProgressState : ControlState {
     COLORREF back = CLR_DEFAULT;
 };
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintProgress(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ProgressState>(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
@@ -92,7 +92,7 @@ LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return old;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintProgress);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

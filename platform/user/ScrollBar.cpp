@@ -20,8 +20,8 @@ struct ScrollBarState : ControlState {
     int drag_offset = 0;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
-bool Vertical(HWND h) { return (Style(h) & SBS_VERT) != 0; }
+DWORD StyleScrollBar(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+bool VerticalScrollBar(HWND h) { return (StyleScrollBar(h) & SBS_VERT) != 0; }
 
 int MaxPos(const ScrollData& d) { return std::max(d.min, d.max - std::max(0, static_cast<int>(d.page) - 1)); }
 
@@ -46,14 +46,14 @@ void FillInfo(const ScrollData& d, SCROLLINFO* si) {
 }
 
 // Geometry along the bar's length: arrow size, and the thumb's start and size.
-struct Layout {
+struct LayoutScrollBar {
     int length;
     int arrow;
     int thumb_start;
     int thumb_size;
 };
 
-Layout Measure(const RECT& bar, bool vert, const ScrollData& d, int pos) {
+LayoutScrollBar MeasureScrollBar(const RECT& bar, bool vert, const ScrollData& d, int pos) {
     int length = vert ? bar.bottom - bar.top : bar.right - bar.left;
     int breadth = vert ? bar.right - bar.left : bar.bottom - bar.top;
     int arrow = std::min(breadth, length / 2);
@@ -73,10 +73,10 @@ RECT ClientBar(HWND hwnd) {
     return r;
 }
 
-Layout Measure(HWND hwnd, const ScrollData& d, int pos) { return Measure(ClientBar(hwnd), Vertical(hwnd), d, pos); }
+LayoutScrollBar MeasureScrollBar(HWND hwnd, const ScrollData& d, int pos) { return MeasureScrollBar(ClientBar(hwnd), VerticalScrollBar(hwnd), d, pos); }
 
 Part HitPart(const RECT& bar, bool vert, const ScrollData& d, POINT p) {
-    Layout l = Measure(bar, vert, d, d.pos);
+    LayoutScrollBar l = MeasureScrollBar(bar, vert, d, d.pos);
     int at = vert ? p.y - bar.top : p.x - bar.left;
     if (at < l.arrow) return Part::kLineUp;
     if (at >= l.length - l.arrow) return Part::kLineDown;
@@ -85,11 +85,11 @@ Part HitPart(const RECT& bar, bool vert, const ScrollData& d, POINT p) {
     return Part::kThumb;
 }
 
-Part HitPart(HWND hwnd, const ScrollData& d, POINT p) { return HitPart(ClientBar(hwnd), Vertical(hwnd), d, p); }
+Part HitPart(HWND hwnd, const ScrollData& d, POINT p) { return HitPart(ClientBar(hwnd), VerticalScrollBar(hwnd), d, p); }
 
 // The position the thumb stands for when its leading edge is `at` pixels into the bar.
 int TrackPosition(const RECT& bar, bool vert, const ScrollData& d, int at) {
-    Layout l = Measure(bar, vert, d, d.min);
+    LayoutScrollBar l = MeasureScrollBar(bar, vert, d, d.min);
     int track = l.length - 2 * l.arrow - l.thumb_size;
     int span = MaxPos(d) - d.min;
     int pos = track > 0 ? d.min + static_cast<int>((static_cast<long long>(at - l.arrow) * span + track / 2) / track)
@@ -97,18 +97,18 @@ int TrackPosition(const RECT& bar, bool vert, const ScrollData& d, int at) {
     return std::clamp(pos, d.min, MaxPos(d));
 }
 
-void Notify(HWND hwnd, int code, int pos = 0) {
+void NotifyScrollBar(HWND hwnd, int code, int pos = 0) {
     HWND parent = GetParent(hwnd);
     if (!parent) return;
-    SendMessage(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+    SendMessage(parent, VerticalScrollBar(hwnd) ? WM_VSCROLL : WM_HSCROLL,
                 MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintScrollBar(HWND hwnd, HDC dc) {
     auto* s = ControlOf<ScrollBarState>(hwnd);
     RECT r = ClientBar(hwnd);
     int pos = s->pressed == Part::kThumb ? s->data.track : s->data.pos;
-    DrawScrollBar(dc, r, Vertical(hwnd), s->data, pos, IsWindowEnabled(hwnd));
+    DrawScrollBar(dc, r, VerticalScrollBar(hwnd), s->data, pos, IsWindowEnabled(hwnd));
     if (s->focused) {
         RECT f{2, 2, r.right - 2, r.bottom - 2};
         DrawFocusRect(dc, &f);
@@ -157,13 +157,13 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         s->pressed = HitPart(hwnd, s->data, p);
         SetCapture(hwnd);
         switch (s->pressed) {
-        case Part::kLineUp: Notify(hwnd, SB_LINEUP); break;
-        case Part::kLineDown: Notify(hwnd, SB_LINEDOWN); break;
-        case Part::kPageUp: Notify(hwnd, SB_PAGEUP); break;
-        case Part::kPageDown: Notify(hwnd, SB_PAGEDOWN); break;
+        case Part::kLineUp: NotifyScrollBar(hwnd, SB_LINEUP); break;
+        case Part::kLineDown: NotifyScrollBar(hwnd, SB_LINEDOWN); break;
+        case Part::kPageUp: NotifyScrollBar(hwnd, SB_PAGEUP); break;
+        case Part::kPageDown: NotifyScrollBar(hwnd, SB_PAGEDOWN); break;
         case Part::kThumb: {
-            Layout l = Measure(hwnd, s->data, s->data.pos);
-            s->drag_offset = (Vertical(hwnd) ? p.y : p.x) - l.thumb_start;
+            LayoutScrollBar l = MeasureScrollBar(hwnd, s->data, s->data.pos);
+            s->drag_offset = (VerticalScrollBar(hwnd) ? p.y : p.x) - l.thumb_start;
             s->data.track = s->data.pos;
             break;
         }
@@ -174,11 +174,11 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE: {
         if (s->pressed != Part::kThumb) return 0;
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        int pos = TrackPosition(ClientBar(hwnd), Vertical(hwnd), s->data, (Vertical(hwnd) ? p.y : p.x) - s->drag_offset);
+        int pos = TrackPosition(ClientBar(hwnd), VerticalScrollBar(hwnd), s->data, (VerticalScrollBar(hwnd) ? p.y : p.x) - s->drag_offset);
         if (pos != s->data.track) {
             s->data.track = pos;
             InvalidateRect(hwnd, nullptr, TRUE);
-            Notify(hwnd, SB_THUMBTRACK, pos);
+            NotifyScrollBar(hwnd, SB_THUMBTRACK, pos);
         }
         return 0;
     }
@@ -187,8 +187,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         Part was = s->pressed;
         s->pressed = Part::kNone;
         ReleaseCapture();
-        if (was == Part::kThumb) Notify(hwnd, SB_THUMBPOSITION, s->data.track);
-        if (IsWindow(hwnd)) Notify(hwnd, SB_ENDSCROLL);
+        if (was == Part::kThumb) NotifyScrollBar(hwnd, SB_THUMBPOSITION, s->data.track);
+        if (IsWindow(hwnd)) NotifyScrollBar(hwnd, SB_ENDSCROLL);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
@@ -196,21 +196,21 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (reinterpret_cast<HWND>(lparam) != hwnd) s->pressed = Part::kNone;
         return 0;
     case WM_KEYDOWN: {
-        bool vert = Vertical(hwnd);
+        bool vert = VerticalScrollBar(hwnd);
         switch (static_cast<int>(wparam)) {
         case VK_UP:
-        case VK_LEFT: Notify(hwnd, SB_LINEUP); return 0;
+        case VK_LEFT: NotifyScrollBar(hwnd, SB_LINEUP); return 0;
         case VK_DOWN:
-        case VK_RIGHT: Notify(hwnd, SB_LINEDOWN); return 0;
-        case VK_PRIOR: Notify(hwnd, SB_PAGEUP); return 0;
-        case VK_NEXT: Notify(hwnd, SB_PAGEDOWN); return 0;
-        case VK_HOME: Notify(hwnd, SB_TOP); return 0;
-        case VK_END: Notify(hwnd, SB_BOTTOM); return 0;
+        case VK_RIGHT: NotifyScrollBar(hwnd, SB_LINEDOWN); return 0;
+        case VK_PRIOR: NotifyScrollBar(hwnd, SB_PAGEUP); return 0;
+        case VK_NEXT: NotifyScrollBar(hwnd, SB_PAGEDOWN); return 0;
+        case VK_HOME: NotifyScrollBar(hwnd, SB_TOP); return 0;
+        case VK_END: NotifyScrollBar(hwnd, SB_BOTTOM); return 0;
         default: (void)vert; return 0;
         }
     }
     case WM_KEYUP:
-        if (IsNavigationKey(wparam)) Notify(hwnd, SB_ENDSCROLL);
+        if (IsNavigationKey(wparam)) NotifyScrollBar(hwnd, SB_ENDSCROLL);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -219,7 +219,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintScrollBar);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }
@@ -237,7 +237,7 @@ namespace zn::user {
 
 void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollData& data, int pos, bool enabled) {
     Fill(dc, bar, COLOR_SCROLLBAR);
-    Layout l = Measure(bar, vertical, data, pos);
+    LayoutScrollBar l = MeasureScrollBar(bar, vertical, data, pos);
     auto span = [&](int a, int b) {
         return vertical ? RECT{bar.left, bar.top + a, bar.right, bar.top + b}
                         : RECT{bar.left + a, bar.top, bar.left + b, bar.bottom};
@@ -283,7 +283,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     default: break;
     }
     // The thumb follows the pointer in a loop of its own until the button goes up.
-    Layout l = Measure(r, vert, data, data.pos);
+    LayoutScrollBar l = MeasureScrollBar(r, vert, data, data.pos);
     int offset = (vert ? p.y - r.top : p.x - r.left) - l.thumb_start;
     int track = data.pos;
     SetCapture(hwnd);

@@ -15,11 +15,11 @@ struct StaticState : ControlState {
     HBITMAP bitmap = nullptr;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleStatic(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintStatic(HWND hwnd, HDC dc) {
     auto* s = ControlOf<StaticState>(hwnd);
-    DWORD style = Style(hwnd);
+    DWORD style = StyleStatic(hwnd);
     DWORD type = style & SS_TYPEMASK;
     RECT r;
     GetClientRect(hwnd, &r);
@@ -88,7 +88,7 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    DWORD style = Style(hwnd);
+    DWORD style = StyleStatic(hwnd);
     switch (msg) {
     case WM_CREATE: ControlOf<StaticState>(hwnd); return 0;
     case WM_NCHITTEST: return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
@@ -139,7 +139,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return r;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintStatic);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

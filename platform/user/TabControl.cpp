@@ -27,7 +27,7 @@ struct TabState : ControlState {
     bool focused = false;
 };
 
-int RowHeight(HWND hwnd, TabState* s) {
+int RowHeightTabControl(HWND hwnd, TabState* s) {
     TEXTMETRIC tm = ControlTextMetrics(hwnd, s->font);
     int h = tm.tmHeight > 0 ? tm.tmHeight : 13;
     int cx = 0, cy = 0;
@@ -39,7 +39,7 @@ std::vector<RECT> TabRects(HWND hwnd, TabState* s) {
     std::vector<RECT> rects;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = dc ? UseControlFont(hwnd, dc, s->font) : nullptr;
-    int h = RowHeight(hwnd, s);
+    int h = RowHeightTabControl(hwnd, s);
     int x = 2;
     int icx = 0, icy = 0;
     if (s->images) ImageList_GetIconSize(s->images, &icx, &icy);
@@ -57,7 +57,7 @@ std::vector<RECT> TabRects(HWND hwnd, TabState* s) {
     return rects;
 }
 
-void Select(HWND hwnd, TabState* s, int i, bool notify) {
+void SelectTabControl(HWND hwnd, TabState* s, int i, bool notify) {
     if (i < 0 || i >= static_cast<int>(s->tabs.size()) || i == s->sel) return;
     if (notify && NotifyParentNm(hwnd, TCN_SELCHANGING)) return;
     if (!IsWindow(hwnd)) return;
@@ -66,13 +66,13 @@ void Select(HWND hwnd, TabState* s, int i, bool notify) {
     if (notify) NotifyParentNm(hwnd, TCN_SELCHANGE);
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintTabControl(HWND hwnd, HDC dc) {
     auto* s = ControlOf<TabState>(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
     HBRUSH bg = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
     if (bg) FillRect(dc, &r, bg);
-    int h = RowHeight(hwnd, s);
+    int h = RowHeightTabControl(hwnd, s);
     RECT body{r.left, h, r.right, r.bottom};
     DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
     HGDIOBJ old = UseControlFont(hwnd, dc, s->font);
@@ -198,7 +198,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case TCM_ADJUSTRECT: {
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r) return 0;
-        int h = RowHeight(hwnd, s);
+        int h = RowHeightTabControl(hwnd, s);
         if (wparam) {
             r->left -= 4;
             r->top -= h + 4;
@@ -219,13 +219,13 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         TCHITTESTINFO info{{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}, 0};
         int i = static_cast<int>(TabProc(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
         if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & TCS_FOCUSNEVER) && GetFocus() != hwnd) SetFocus(hwnd);
-        if (i >= 0) Select(hwnd, s, i, true);
+        if (i >= 0) SelectTabControl(hwnd, s, i, true);
         return 0;
     }
     case WM_LBUTTONUP: NotifyParentNm(hwnd, NM_CLICK); return 0;
     case WM_KEYDOWN:
-        if (wparam == VK_LEFT || wparam == VK_UP) Select(hwnd, s, s->sel - 1, true);
-        else if (wparam == VK_RIGHT || wparam == VK_DOWN) Select(hwnd, s, s->sel + 1, true);
+        if (wparam == VK_LEFT || wparam == VK_UP) SelectTabControl(hwnd, s, s->sel - 1, true);
+        else if (wparam == VK_RIGHT || wparam == VK_DOWN) SelectTabControl(hwnd, s, s->sel + 1, true);
         else return DefWindowProc(hwnd, msg, wparam, lparam);  // F1 asks for help
         return 0;
     case WM_SETFOCUS:
@@ -241,7 +241,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintTabControl);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

@@ -12,7 +12,7 @@ using namespace zn::user;
 namespace {
 
 constexpr int kThumbLength = 11;  // along the channel
-constexpr int kMargin = 8;
+constexpr int kMarginTrackbar = 8;
 
 struct TrackbarState : ControlState {
     int min = 0;
@@ -29,22 +29,22 @@ struct TrackbarState : ControlState {
     int drag_offset = 0;
 };
 
-bool Vertical(HWND h) { return (GetWindowLongPtr(h, GWL_STYLE) & TBS_VERT) != 0; }
+bool VerticalTrackbar(HWND h) { return (GetWindowLongPtr(h, GWL_STYLE) & TBS_VERT) != 0; }
 
 RECT Channel(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
-    if (Vertical(hwnd)) {
+    if (VerticalTrackbar(hwnd)) {
         int cx = std::min<int>(r.right / 2, 12);
-        return {cx - 2, kMargin, cx + 2, std::max<LONG>(kMargin, r.bottom - kMargin)};
+        return {cx - 2, kMarginTrackbar, cx + 2, std::max<LONG>(kMarginTrackbar, r.bottom - kMarginTrackbar)};
     }
     int cy = std::min<int>(r.bottom / 2, 12);
-    return {kMargin, cy - 2, std::max<LONG>(kMargin, r.right - kMargin), cy + 2};
+    return {kMarginTrackbar, cy - 2, std::max<LONG>(kMarginTrackbar, r.right - kMarginTrackbar), cy + 2};
 }
 
 int Coordinate(HWND hwnd, TrackbarState* s, int pos) {
     RECT c = Channel(hwnd);
-    bool vert = Vertical(hwnd);
+    bool vert = VerticalTrackbar(hwnd);
     int a = vert ? c.top : c.left, b = vert ? c.bottom : c.right;
     int span = std::max(1, s->max - s->min);
     return a + static_cast<int>(static_cast<long long>(b - a) * (pos - s->min) / span);
@@ -52,7 +52,7 @@ int Coordinate(HWND hwnd, TrackbarState* s, int pos) {
 
 int PositionAt(HWND hwnd, TrackbarState* s, int coord) {
     RECT c = Channel(hwnd);
-    bool vert = Vertical(hwnd);
+    bool vert = VerticalTrackbar(hwnd);
     int a = vert ? c.top : c.left, b = vert ? c.bottom : c.right;
     if (b <= a) return s->min;
     long long span = s->max - s->min;
@@ -65,7 +65,7 @@ RECT Thumb(HWND hwnd, TrackbarState* s) {
     GetClientRect(hwnd, &r);
     RECT c = Channel(hwnd);
     int at = Coordinate(hwnd, s, s->pos);
-    if (Vertical(hwnd)) {
+    if (VerticalTrackbar(hwnd)) {
         int mid = (c.left + c.right) / 2;
         return {mid - 10, at - kThumbLength / 2, mid + 10, at + kThumbLength / 2 + 1};
     }
@@ -73,10 +73,10 @@ RECT Thumb(HWND hwnd, TrackbarState* s) {
     return {at - kThumbLength / 2, mid - 10, at + kThumbLength / 2 + 1, mid + 10};
 }
 
-void Notify(HWND hwnd, int code, int pos = 0) {
+void NotifyTrackbar(HWND hwnd, int code, int pos = 0) {
     HWND parent = GetParent(hwnd);
     if (!parent) return;
-    SendMessage(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+    SendMessage(parent, VerticalTrackbar(hwnd) ? WM_VSCROLL : WM_HSCROLL,
                 MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
@@ -91,7 +91,7 @@ void DefaultPage(TrackbarState* s) {
     if (!s->page_set) s->page = std::max(1, (s->max - s->min) / 5);
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintTrackbar(HWND hwnd, HDC dc) {
     auto* s = ControlOf<TrackbarState>(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
@@ -111,7 +111,7 @@ void Paint(HWND hwnd, HDC dc) {
         HGDIOBJ old = SelectObject(dc, pen);
         auto tick = [&](int pos) {
             int at = Coordinate(hwnd, s, pos);
-            if (Vertical(hwnd)) {
+            if (VerticalTrackbar(hwnd)) {
                 MoveToEx(dc, c.right + 10, at, nullptr);
                 LineTo(dc, c.right + 13, at);
             } else {
@@ -201,7 +201,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (GetFocus() != hwnd) SetFocus(hwnd);
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
         RECT t = Thumb(hwnd, s);
-        bool vert = Vertical(hwnd);
+        bool vert = VerticalTrackbar(hwnd);
         int at = vert ? p.y : p.x;
         SetCapture(hwnd);
         if (p.x >= t.left && p.x < t.right && p.y >= t.top && p.y < t.bottom) {
@@ -211,17 +211,17 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             s->paging = true;
             bool before = at < Coordinate(hwnd, s, s->pos);
             SetPos(hwnd, s, s->pos + (before ? -s->page : s->page));
-            Notify(hwnd, before ? TB_PAGEUP : TB_PAGEDOWN);
+            NotifyTrackbar(hwnd, before ? TB_PAGEUP : TB_PAGEDOWN);
         }
         return 0;
     }
     case WM_MOUSEMOVE: {
         if (!s->dragging) return 0;
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        int pos = PositionAt(hwnd, s, (Vertical(hwnd) ? p.y : p.x) - s->drag_offset);
+        int pos = PositionAt(hwnd, s, (VerticalTrackbar(hwnd) ? p.y : p.x) - s->drag_offset);
         if (pos != s->pos) {
             SetPos(hwnd, s, pos);
-            Notify(hwnd, TB_THUMBTRACK, s->pos);
+            NotifyTrackbar(hwnd, TB_THUMBTRACK, s->pos);
         }
         return 0;
     }
@@ -231,16 +231,16 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (dragged) {
             // The release point counts: a move just before it may not have come as a message.
             POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-            int pos = PositionAt(hwnd, s, (Vertical(hwnd) ? p.y : p.x) - s->drag_offset);
+            int pos = PositionAt(hwnd, s, (VerticalTrackbar(hwnd) ? p.y : p.x) - s->drag_offset);
             if (pos != s->pos) {
                 SetPos(hwnd, s, pos);
-                Notify(hwnd, TB_THUMBTRACK, s->pos);
+                NotifyTrackbar(hwnd, TB_THUMBTRACK, s->pos);
             }
         }
         s->dragging = s->paging = false;
         ReleaseCapture();
-        if (dragged) Notify(hwnd, TB_THUMBPOSITION, s->pos);
-        if (IsWindow(hwnd)) Notify(hwnd, TB_ENDTRACK);
+        if (dragged) NotifyTrackbar(hwnd, TB_THUMBPOSITION, s->pos);
+        if (IsWindow(hwnd)) NotifyTrackbar(hwnd, TB_ENDTRACK);
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -261,11 +261,11 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         default: return 0;
         }
         SetPos(hwnd, s, pos);
-        Notify(hwnd, code);
+        NotifyTrackbar(hwnd, code);
         return 0;
     }
     case WM_KEYUP:
-        if (IsNavigationKey(wparam)) Notify(hwnd, TB_ENDTRACK);
+        if (IsNavigationKey(wparam)) NotifyTrackbar(hwnd, TB_ENDTRACK);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -274,7 +274,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintTrackbar);
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }
 }

@@ -46,15 +46,15 @@ struct TreeState : ControlState {
     bool ending_edit = false;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD StyleTreeView(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
-TreeItem* Find(TreeState* s, HTREEITEM h) {
+TreeItem* FindTreeView(TreeState* s, HTREEITEM h) {
     auto it = s->items.find(h);
     return it == s->items.end() ? nullptr : &it->second;
 }
 
 std::vector<HTREEITEM>& Siblings(TreeState* s, HTREEITEM parent) {
-    TreeItem* p = parent ? Find(s, parent) : nullptr;
+    TreeItem* p = parent ? FindTreeView(s, parent) : nullptr;
     return p ? p->kids : s->roots;
 }
 
@@ -63,7 +63,7 @@ bool Expanded(const TreeItem& t) { return (t.state & TVIS_EXPANDED) != 0; }
 
 int Level(TreeState* s, HTREEITEM h) {
     int level = 0;
-    for (TreeItem* t = Find(s, h); t && t->parent; t = Find(s, t->parent)) ++level;
+    for (TreeItem* t = FindTreeView(s, h); t && t->parent; t = FindTreeView(s, t->parent)) ++level;
     return level;
 }
 
@@ -81,7 +81,7 @@ std::vector<HTREEITEM> Rows(TreeState* s) {
     return out;
 }
 
-int RowHeight(HWND hwnd, TreeState* s) {
+int RowHeightTreeView(HWND hwnd, TreeState* s) {
     int h = ControlTextMetrics(hwnd, s->font).tmHeight + 4;
     int cx = 0, cy = 0;
     if (s->images && ImageList_GetIconSize(s->images, &cx, &cy)) h = std::max(h, cy + 2);
@@ -91,7 +91,7 @@ int RowHeight(HWND hwnd, TreeState* s) {
 int PageRows(HWND hwnd, TreeState* s) {
     RECT r;
     GetClientRect(hwnd, &r);
-    return std::max(1, static_cast<int>(r.bottom) / RowHeight(hwnd, s));
+    return std::max(1, static_cast<int>(r.bottom) / RowHeightTreeView(hwnd, s));
 }
 
 // Horizontal places of a row's parts.
@@ -102,9 +102,9 @@ struct RowLayout {
 };
 
 RowLayout LayoutRow(HWND hwnd, TreeState* s, HTREEITEM h) {
-    int column = Level(s, h) + ((Style(hwnd) & TVS_LINESATROOT) ? 1 : 0);
+    int column = Level(s, h) + ((StyleTreeView(hwnd) & TVS_LINESATROOT) ? 1 : 0);
     RowLayout l{-1, -1, column * s->indent + 2};
-    if (column > 0 && (Style(hwnd) & TVS_HASBUTTONS)) l.button = (column - 1) * s->indent;
+    if (column > 0 && (StyleTreeView(hwnd) & TVS_HASBUTTONS)) l.button = (column - 1) * s->indent;
     int cx = 0, cy = 0;
     if (s->images && ImageList_GetIconSize(s->images, &cx, &cy)) {
         l.icon = l.label;
@@ -124,12 +124,12 @@ int LabelWidth(HWND hwnd, TreeState* s, const std::string& text) {
 }
 
 // The item's label rectangle; false when its row is not shown.
-bool LabelRect(HWND hwnd, TreeState* s, HTREEITEM h, RECT* out, bool whole_row) {
+bool LabelRectTreeView(HWND hwnd, TreeState* s, HTREEITEM h, RECT* out, bool whole_row) {
     auto rows = Rows(s);
     auto it = std::find(rows.begin(), rows.end(), h);
     if (it == rows.end()) return false;
     int row = static_cast<int>(it - rows.begin()) - s->top;
-    int rh = RowHeight(hwnd, s);
+    int rh = RowHeightTreeView(hwnd, s);
     RECT client;
     GetClientRect(hwnd, &client);
     RowLayout l = LayoutRow(hwnd, s, h);
@@ -141,7 +141,7 @@ bool LabelRect(HWND hwnd, TreeState* s, HTREEITEM h, RECT* out, bool whole_row) 
 void FillTvItem(HWND hwnd, TreeState* s, HTREEITEM h, TVITEM& out) {
     (void)hwnd;
     out = {};
-    TreeItem* t = Find(s, h);
+    TreeItem* t = FindTreeView(s, h);
     if (!t) return;
     out.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
     out.hItem = h;
@@ -153,34 +153,34 @@ void FillTvItem(HWND hwnd, TreeState* s, HTREEITEM h, TVITEM& out) {
     out.lParam = t->param;
 }
 
-void UpdateScroll(HWND hwnd, TreeState* s) {
+void UpdateScrollTreeView(HWND hwnd, TreeState* s) {
     int rows = static_cast<int>(Rows(s).size());
     int page = PageRows(hwnd, s);
     s->top = std::clamp(s->top, 0, std::max(0, rows - page));
     bool need = rows > page;
-    bool has = (Style(hwnd) & WS_VSCROLL) != 0;
+    bool has = (StyleTreeView(hwnd) & WS_VSCROLL) != 0;
     if (need != has) ShowScrollBar(hwnd, SB_VERT, need);
     if (need) SetVerticalBar(hwnd, rows, PageRows(hwnd, s), s->top);
 }
 
-void Changed(HWND hwnd, TreeState* s) {
-    UpdateScroll(hwnd, s);
+void ChangedTreeView(HWND hwnd, TreeState* s) {
+    UpdateScrollTreeView(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void ScrollTo(HWND hwnd, TreeState* s, int top) {
+void ScrollToTreeView(HWND hwnd, TreeState* s, int top) {
     s->top = top;
-    Changed(hwnd, s);
+    ChangedTreeView(hwnd, s);
 }
 
-void EnsureVisible(HWND hwnd, TreeState* s, HTREEITEM h) {
-    for (TreeItem* t = Find(s, h); t && t->parent; t = Find(s, t->parent)) Find(s, t->parent)->state |= TVIS_EXPANDED;
+void EnsureVisibleTreeView(HWND hwnd, TreeState* s, HTREEITEM h) {
+    for (TreeItem* t = FindTreeView(s, h); t && t->parent; t = FindTreeView(s, t->parent)) FindTreeView(s, t->parent)->state |= TVIS_EXPANDED;
     auto rows = Rows(s);
     int row = static_cast<int>(std::find(rows.begin(), rows.end(), h) - rows.begin());
     int page = PageRows(hwnd, s);
     if (row < s->top) s->top = row;
     if (row >= s->top + page) s->top = row - page + 1;
-    Changed(hwnd, s);
+    ChangedTreeView(hwnd, s);
 }
 
 LRESULT NotifyTree(HWND hwnd, TreeState* s, UINT code, HTREEITEM old_item, HTREEITEM new_item, UINT action,
@@ -193,50 +193,50 @@ LRESULT NotifyTree(HWND hwnd, TreeState* s, UINT code, HTREEITEM old_item, HTREE
     return SendNotify(hwnd, code, &nm.hdr);
 }
 
-bool Select(HWND hwnd, TreeState* s, HTREEITEM h, UINT action) {
-    if (h && !Find(s, h)) return false;
+bool SelectTreeView(HWND hwnd, TreeState* s, HTREEITEM h, UINT action) {
+    if (h && !FindTreeView(s, h)) return false;
     if (h == s->caret) {
-        if (h) EnsureVisible(hwnd, s, h);
+        if (h) EnsureVisibleTreeView(hwnd, s, h);
         return true;
     }
     HTREEITEM old = s->caret;
     if (NotifyTree(hwnd, s, TVN_SELCHANGING, old, h, action)) return false;
     if (!IsWindow(hwnd)) return false;
     s->caret = h;
-    if (h) EnsureVisible(hwnd, s, h);
+    if (h) EnsureVisibleTreeView(hwnd, s, h);
     InvalidateRect(hwnd, nullptr, TRUE);
     NotifyTree(hwnd, s, TVN_SELCHANGED, old, h, action);
     return true;
 }
 
 bool Expand(HWND hwnd, TreeState* s, HTREEITEM h, UINT how) {
-    TreeItem* t = Find(s, h);
+    TreeItem* t = FindTreeView(s, h);
     if (!t) return false;
     bool expand = (how & 3) == TVE_TOGGLE ? !Expanded(*t) : (how & 3) == TVE_EXPAND;
     if (expand == Expanded(*t)) return true;
     if (expand && !HasKids(*t)) return false;
     UINT action = expand ? TVE_EXPAND : TVE_COLLAPSE;
     if (NotifyTree(hwnd, s, TVN_ITEMEXPANDING, nullptr, h, action)) return false;
-    t = Find(s, h);
+    t = FindTreeView(s, h);
     if (!t) return false;
     t->state = expand ? (t->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (t->state & ~TVIS_EXPANDED);
     // A collapsed branch gives the caret to the item that hid it.
     if (!expand) {
-        for (TreeItem* c = Find(s, s->caret); c && c->parent; c = Find(s, c->parent)) {
+        for (TreeItem* c = FindTreeView(s, s->caret); c && c->parent; c = FindTreeView(s, c->parent)) {
             if (c->parent == h) {
-                Select(hwnd, s, h, TVC_UNKNOWN);
+                SelectTreeView(hwnd, s, h, TVC_UNKNOWN);
                 break;
             }
         }
     }
-    Changed(hwnd, s);
+    ChangedTreeView(hwnd, s);
     NotifyTree(hwnd, s, TVN_ITEMEXPANDED, nullptr, h, action);
     return true;
 }
 
-HTREEITEM Insert(HWND hwnd, TreeState* s, const TVINSERTSTRUCT& ins) {
+HTREEITEM InsertTreeView(HWND hwnd, TreeState* s, const TVINSERTSTRUCT& ins) {
     HTREEITEM parent = (ins.hParent == TVI_ROOT) ? nullptr : ins.hParent;
-    if (parent && !Find(s, parent)) return nullptr;
+    if (parent && !FindTreeView(s, parent)) return nullptr;
     auto h = reinterpret_cast<HTREEITEM>(s->next_handle);
     s->next_handle += 0x10;
     TreeItem t;
@@ -262,19 +262,19 @@ HTREEITEM Insert(HWND hwnd, TreeState* s, const TVINSERTSTRUCT& ins) {
     }
     list.insert(at, h);
     s->items.emplace(h, std::move(t));
-    Changed(hwnd, s);
+    ChangedTreeView(hwnd, s);
     return h;
 }
 
-void EndEdit(HWND hwnd, TreeState* s, bool cancel);
+void EndEditTreeView(HWND hwnd, TreeState* s, bool cancel);
 
-void Delete(HWND hwnd, TreeState* s, HTREEITEM h) {
-    TreeItem* t = Find(s, h);
+void DeleteTreeView(HWND hwnd, TreeState* s, HTREEITEM h) {
+    TreeItem* t = FindTreeView(s, h);
     if (!t) return;
-    if (s->editing == h) EndEdit(hwnd, s, true);
-    for (HTREEITEM kid : std::vector<HTREEITEM>(t->kids)) Delete(hwnd, s, kid);
+    if (s->editing == h) EndEditTreeView(hwnd, s, true);
+    for (HTREEITEM kid : std::vector<HTREEITEM>(t->kids)) DeleteTreeView(hwnd, s, kid);
     NotifyTree(hwnd, s, TVN_DELETEITEM, h, nullptr, 0);
-    t = Find(s, h);
+    t = FindTreeView(s, h);
     if (!t) return;
     std::erase(Siblings(s, t->parent), h);
     if (s->caret == h) s->caret = nullptr;
@@ -282,7 +282,7 @@ void Delete(HWND hwnd, TreeState* s, HTREEITEM h) {
     s->items.erase(h);
 }
 
-HTREEITEM NextItem(HWND hwnd, TreeState* s, UINT how, HTREEITEM from) {
+HTREEITEM NextItemTreeView(HWND hwnd, TreeState* s, UINT how, HTREEITEM from) {
     switch (how) {
     case TVGN_ROOT: return s->roots.empty() ? nullptr : s->roots.front();
     case TVGN_CARET: return s->caret;
@@ -297,7 +297,7 @@ HTREEITEM NextItem(HWND hwnd, TreeState* s, UINT how, HTREEITEM from) {
     }
     default: break;
     }
-    TreeItem* t = Find(s, from);
+    TreeItem* t = FindTreeView(s, from);
     if (!t) return nullptr;
     switch (how) {
     case TVGN_PARENT: return t->parent;
@@ -321,7 +321,7 @@ HTREEITEM NextItem(HWND hwnd, TreeState* s, UINT how, HTREEITEM from) {
     }
 }
 
-HTREEITEM HitTest(HWND hwnd, TreeState* s, POINT p, UINT* flags) {
+HTREEITEM HitTestTreeView(HWND hwnd, TreeState* s, POINT p, UINT* flags) {
     RECT client;
     GetClientRect(hwnd, &client);
     UINT f = 0;
@@ -332,7 +332,7 @@ HTREEITEM HitTest(HWND hwnd, TreeState* s, POINT p, UINT* flags) {
     HTREEITEM hit = nullptr;
     if (!f) {
         auto rows = Rows(s);
-        int row = s->top + p.y / RowHeight(hwnd, s);
+        int row = s->top + p.y / RowHeightTreeView(hwnd, s);
         if (row >= static_cast<int>(rows.size())) {
             f = TVHT_NOWHERE;
         } else {
@@ -349,20 +349,20 @@ HTREEITEM HitTest(HWND hwnd, TreeState* s, POINT p, UINT* flags) {
     return hit;
 }
 
-HWND BeginEdit(HWND hwnd, TreeState* s, HTREEITEM h) {
-    if (s->editor.IsOpen()) EndEdit(hwnd, s, false);
-    if (!Find(s, h)) return nullptr;
+HWND BeginEditTreeView(HWND hwnd, TreeState* s, HTREEITEM h) {
+    if (s->editor.IsOpen()) EndEditTreeView(hwnd, s, false);
+    if (!FindTreeView(s, h)) return nullptr;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    EnsureVisible(hwnd, s, h);
+    EnsureVisibleTreeView(hwnd, s, h);
     NMTVDISPINFO di{};
     FillTvItem(hwnd, s, h, di.item);
     std::string text = s->items.at(h).text;
     di.item.mask |= TVIF_TEXT;
     di.item.pszText = text.data();
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
-    if (SendNotify(hwnd, TVN_BEGINLABELEDIT, &di.hdr) || !IsWindow(hwnd) || !Find(s, h)) return nullptr;
+    if (SendNotify(hwnd, TVN_BEGINLABELEDIT, &di.hdr) || !IsWindow(hwnd) || !FindTreeView(s, h)) return nullptr;
     RECT r;
-    LabelRect(hwnd, s, h, &r, false);
+    LabelRectTreeView(hwnd, s, h, &r, false);
     RECT client;
     GetClientRect(hwnd, &client);
     r.right = std::max<LONG>(r.right + 20, std::min<LONG>(client.right, r.left + 120));
@@ -370,7 +370,7 @@ HWND BeginEdit(HWND hwnd, TreeState* s, HTREEITEM h) {
     return s->editor.Open(hwnd, r, s->items.at(h).text, s->font);
 }
 
-void EndEdit(HWND hwnd, TreeState* s, bool cancel) {
+void EndEditTreeView(HWND hwnd, TreeState* s, bool cancel) {
     if (!s->editor.IsOpen() || s->ending_edit) return;
     s->ending_edit = true;
     HTREEITEM h = std::exchange(s->editing, nullptr);
@@ -382,13 +382,13 @@ void EndEdit(HWND hwnd, TreeState* s, bool cancel) {
     di.item.cchTextMax = cancel ? 0 : static_cast<int>(text.size()) + 1;
     bool accepted = SendNotify(hwnd, TVN_ENDLABELEDIT, &di.hdr) != 0;
     if (IsWindow(hwnd)) {
-        if (!cancel && accepted && Find(s, h)) s->items.at(h).text = text;
+        if (!cancel && accepted && FindTreeView(s, h)) s->items.at(h).text = text;
         s->ending_edit = false;
         InvalidateRect(hwnd, nullptr, TRUE);
     }
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintTreeView(HWND hwnd, HDC dc) {
     auto* s = ControlOf<TreeState>(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -397,8 +397,8 @@ void Paint(HWND hwnd, HDC dc) {
     COLORREF back = ClearView(hwnd, dc, s->back, &cd.nmcd, &per_item);
     HGDIOBJ old_font = UseControlFont(hwnd, dc, s->font);
     bool focused = GetFocus() == hwnd;
-    bool show_sel = focused || (Style(hwnd) & TVS_SHOWSELALWAYS);
-    int rh = RowHeight(hwnd, s);
+    bool show_sel = focused || (StyleTreeView(hwnd) & TVS_SHOWSELALWAYS);
+    int rh = RowHeightTreeView(hwnd, s);
     auto rows = Rows(s);
     SetBkMode(dc, TRANSPARENT);
     for (int i = s->top; i < static_cast<int>(rows.size()); ++i) {
@@ -456,32 +456,32 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 // A press on the tree: drag detection, then a click.
-void Press(HWND hwnd, TreeState* s, LPARAM lparam, int button) {
-    if (s->editor.IsOpen()) EndEdit(hwnd, s, false);
+void PressTreeView(HWND hwnd, TreeState* s, LPARAM lparam, int button) {
+    if (s->editor.IsOpen()) EndEditTreeView(hwnd, s, false);
     if (GetFocus() != hwnd) SetFocus(hwnd);
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
     UINT flags = 0;
-    HTREEITEM hit = HitTest(hwnd, s, p, &flags);
+    HTREEITEM hit = HitTestTreeView(hwnd, s, p, &flags);
     if (button == VK_LBUTTON && (flags & TVHT_ONITEMBUTTON)) {
         Expand(hwnd, s, hit, TVE_TOGGLE);
         return;
     }
     bool on_item = hit && (flags & TVHT_ONITEM);
-    bool may_drag = on_item && !(Style(hwnd) & TVS_DISABLEDRAGDROP);
+    bool may_drag = on_item && !(StyleTreeView(hwnd) & TVS_DISABLEDRAGDROP);
     if (DetectDrag(hwnd, p, button) && IsWindow(hwnd)) {
         if (may_drag) NotifyTree(hwnd, s, button == VK_LBUTTON ? TVN_BEGINDRAG : TVN_BEGINRDRAG, nullptr, hit, 0, p);
         return;
     }
     if (!IsWindow(hwnd)) return;
     if (button == VK_LBUTTON) {
-        if (on_item) Select(hwnd, s, hit, TVC_BYMOUSE);
+        if (on_item) SelectTreeView(hwnd, s, hit, TVC_BYMOUSE);
         if (IsWindow(hwnd)) NotifyParentNm(hwnd, NM_CLICK);
         return;
     }
     RightClicked(hwnd, p);
 }
 
-void Key(HWND hwnd, TreeState* s, WPARAM vk) {
+void KeyTreeView(HWND hwnd, TreeState* s, WPARAM vk) {
     NMTVKEYDOWN kd{};
     kd.wVKey = static_cast<WORD>(vk);
     SendNotify(hwnd, TVN_KEYDOWN, &kd.hdr);
@@ -491,8 +491,8 @@ void Key(HWND hwnd, TreeState* s, WPARAM vk) {
     auto at = std::find(rows.begin(), rows.end(), s->caret);
     int i = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
     int last = static_cast<int>(rows.size()) - 1;
-    auto go = [&](int row) { Select(hwnd, s, rows[static_cast<size_t>(std::clamp(row, 0, last))], TVC_BYKEYBOARD); };
-    TreeItem* t = Find(s, s->caret);
+    auto go = [&](int row) { SelectTreeView(hwnd, s, rows[static_cast<size_t>(std::clamp(row, 0, last))], TVC_BYKEYBOARD); };
+    TreeItem* t = FindTreeView(s, s->caret);
     switch (static_cast<int>(vk)) {
     case VK_UP: go(i < 0 ? 0 : i - 1); break;
     case VK_DOWN: go(i + 1); break;
@@ -502,11 +502,11 @@ void Key(HWND hwnd, TreeState* s, WPARAM vk) {
     case VK_NEXT: go(i + PageRows(hwnd, s)); break;
     case VK_LEFT:
         if (t && Expanded(*t)) Expand(hwnd, s, s->caret, TVE_COLLAPSE);
-        else if (t && t->parent) Select(hwnd, s, t->parent, TVC_BYKEYBOARD);
+        else if (t && t->parent) SelectTreeView(hwnd, s, t->parent, TVC_BYKEYBOARD);
         break;
     case VK_RIGHT:
         if (t && HasKids(*t) && !Expanded(*t)) Expand(hwnd, s, s->caret, TVE_EXPAND);
-        else if (t && !t->kids.empty()) Select(hwnd, s, t->kids.front(), TVC_BYKEYBOARD);
+        else if (t && !t->kids.empty()) SelectTreeView(hwnd, s, t->kids.front(), TVC_BYKEYBOARD);
         break;
     case VK_RETURN: NotifyParentNm(hwnd, NM_RETURN); break;
     default: break;
@@ -518,43 +518,43 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto item = reinterpret_cast<HTREEITEM>(lparam);
     switch (msg) {
     case TVM_INSERTITEMA:
-        return lparam ? reinterpret_cast<LRESULT>(Insert(hwnd, s, *reinterpret_cast<const TVINSERTSTRUCT*>(lparam))) : 0;
+        return lparam ? reinterpret_cast<LRESULT>(InsertTreeView(hwnd, s, *reinterpret_cast<const TVINSERTSTRUCT*>(lparam))) : 0;
     case TVM_DELETEITEM:
         if (!item || item == TVI_ROOT) {
-            for (HTREEITEM h : std::vector<HTREEITEM>(s->roots)) Delete(hwnd, s, h);
+            for (HTREEITEM h : std::vector<HTREEITEM>(s->roots)) DeleteTreeView(hwnd, s, h);
         } else {
-            if (!Find(s, item)) return FALSE;
-            Delete(hwnd, s, item);
+            if (!FindTreeView(s, item)) return FALSE;
+            DeleteTreeView(hwnd, s, item);
         }
-        Changed(hwnd, s);
+        ChangedTreeView(hwnd, s);
         return TRUE;
     case TVM_EXPAND: return Expand(hwnd, s, item, static_cast<UINT>(wparam));
     case TVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r) return FALSE;
         HTREEITEM h = *reinterpret_cast<HTREEITEM*>(r);
-        return Find(s, h) && LabelRect(hwnd, s, h, r, wparam == FALSE);
+        return FindTreeView(s, h) && LabelRectTreeView(hwnd, s, h, r, wparam == FALSE);
     }
     case TVM_GETCOUNT: return static_cast<LRESULT>(s->items.size());
     case TVM_GETINDENT: return s->indent;
     case TVM_SETINDENT:
         s->indent = std::max(kIndent / 2, static_cast<int>(wparam));
-        Changed(hwnd, s);
+        ChangedTreeView(hwnd, s);
         return 0;
     case TVM_GETIMAGELIST: return wparam == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(s->images) : 0;
     case TVM_SETIMAGELIST: {
         if (wparam != TVSIL_NORMAL) return 0;
         HIMAGELIST old = s->images;
         s->images = reinterpret_cast<HIMAGELIST>(lparam);
-        Changed(hwnd, s);
+        ChangedTreeView(hwnd, s);
         return reinterpret_cast<LRESULT>(old);
     }
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(NextItem(hwnd, s, static_cast<UINT>(wparam), item));
+    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(NextItemTreeView(hwnd, s, static_cast<UINT>(wparam), item));
     case TVM_SELECTITEM:
         switch (wparam) {
-        case TVGN_CARET: return Select(hwnd, s, item, TVC_UNKNOWN);
+        case TVGN_CARET: return SelectTreeView(hwnd, s, item, TVC_UNKNOWN);
         case TVGN_DROPHILITE:
-            if (item && !Find(s, item)) return FALSE;
+            if (item && !FindTreeView(s, item)) return FALSE;
             if (s->drop != item) {
                 s->drop = item;
                 InvalidateRect(hwnd, nullptr, TRUE);
@@ -564,14 +564,14 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             auto rows = Rows(s);
             auto it = std::find(rows.begin(), rows.end(), item);
             if (it == rows.end()) return FALSE;
-            ScrollTo(hwnd, s, static_cast<int>(it - rows.begin()));
+            ScrollToTreeView(hwnd, s, static_cast<int>(it - rows.begin()));
             return TRUE;
         }
         default: return FALSE;
         }
     case TVM_GETITEMA: {
         auto* out = reinterpret_cast<TVITEM*>(lparam);
-        TreeItem* t = out ? Find(s, out->hItem) : nullptr;
+        TreeItem* t = out ? FindTreeView(s, out->hItem) : nullptr;
         if (!t) return FALSE;
         TVITEM full;
         FillTvItem(hwnd, s, out->hItem, full);
@@ -587,7 +587,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case TVM_SETITEMA: {
         auto* in = reinterpret_cast<const TVITEM*>(lparam);
-        TreeItem* t = in ? Find(s, in->hItem) : nullptr;
+        TreeItem* t = in ? FindTreeView(s, in->hItem) : nullptr;
         if (!t) return FALSE;
         if ((in->mask & TVIF_TEXT) && in->pszText) t->text = in->pszText;
         if (in->mask & TVIF_PARAM) t->param = in->lParam;
@@ -598,28 +598,28 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             UINT mask = in->stateMask & ~(TVIS_SELECTED | TVIS_DROPHILITED);
             t->state = (t->state & ~mask) | (in->state & mask);
         }
-        Changed(hwnd, s);
+        ChangedTreeView(hwnd, s);
         return TRUE;
     }
-    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(BeginEdit(hwnd, s, item));
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(BeginEditTreeView(hwnd, s, item));
     case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->editor.Edit());
     case TVM_ENDEDITLABELNOW:
         if (!s->editor.IsOpen()) return FALSE;
-        EndEdit(hwnd, s, wparam != 0);
+        EndEditTreeView(hwnd, s, wparam != 0);
         return TRUE;
     case kLabelEditDone:
-        if (s->editor.IsOpen() && reinterpret_cast<HWND>(lparam) == s->editor.Edit()) EndEdit(hwnd, s, wparam != 0);
+        if (s->editor.IsOpen() && reinterpret_cast<HWND>(lparam) == s->editor.Edit()) EndEditTreeView(hwnd, s, wparam != 0);
         return 0;
     case TVM_GETVISIBLECOUNT: return PageRows(hwnd, s);
     case TVM_HITTEST: {
         auto* info = reinterpret_cast<TVHITTESTINFO*>(lparam);
         if (!info) return 0;
-        info->hItem = HitTest(hwnd, s, info->pt, &info->flags);
+        info->hItem = HitTestTreeView(hwnd, s, info->pt, &info->flags);
         return reinterpret_cast<LRESULT>(info->hItem);
     }
     case TVM_ENSUREVISIBLE:
-        if (!Find(s, item)) return FALSE;
-        EnsureVisible(hwnd, s, item);
+        if (!FindTreeView(s, item)) return FALSE;
+        EnsureVisibleTreeView(hwnd, s, item);
         return TRUE;
     case TVM_SETBKCOLOR:
     case TVM_SETTEXTCOLOR: {
@@ -632,33 +632,33 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case TVM_GETBKCOLOR: return static_cast<LRESULT>(s->back);
     case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(s->text);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: Press(hwnd, s, lparam, VK_LBUTTON); return 0;
-    case WM_RBUTTONDOWN: Press(hwnd, s, lparam, VK_RBUTTON); return 0;
+    case WM_LBUTTONDOWN: PressTreeView(hwnd, s, lparam, VK_LBUTTON); return 0;
+    case WM_RBUTTONDOWN: PressTreeView(hwnd, s, lparam, VK_RBUTTON); return 0;
     case WM_LBUTTONDBLCLK: {
         POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
         UINT flags = 0;
-        HTREEITEM hit = HitTest(hwnd, s, p, &flags);
+        HTREEITEM hit = HitTestTreeView(hwnd, s, p, &flags);
         if (!NotifyParentNm(hwnd, NM_DBLCLK) && IsWindow(hwnd) && hit && (flags & TVHT_ONITEM)) {
             Expand(hwnd, s, hit, TVE_TOGGLE);
         }
         return 0;
     }
-    case WM_KEYDOWN: Key(hwnd, s, wparam); return 0;
+    case WM_KEYDOWN: KeyTreeView(hwnd, s, wparam); return 0;
     case WM_VSCROLL: {
         int page = PageRows(hwnd, s);
         switch (LOWORD(wparam)) {
-        case SB_LINEUP: ScrollTo(hwnd, s, s->top - 1); break;
-        case SB_LINEDOWN: ScrollTo(hwnd, s, s->top + 1); break;
-        case SB_PAGEUP: ScrollTo(hwnd, s, s->top - page); break;
-        case SB_PAGEDOWN: ScrollTo(hwnd, s, s->top + page); break;
+        case SB_LINEUP: ScrollToTreeView(hwnd, s, s->top - 1); break;
+        case SB_LINEDOWN: ScrollToTreeView(hwnd, s, s->top + 1); break;
+        case SB_PAGEUP: ScrollToTreeView(hwnd, s, s->top - page); break;
+        case SB_PAGEDOWN: ScrollToTreeView(hwnd, s, s->top + page); break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
+        case SB_THUMBPOSITION: ScrollToTreeView(hwnd, s, static_cast<short>(HIWORD(wparam))); break;
         default: break;
         }
         return 0;
     }
-    case WM_MOUSEWHEEL: ScrollTo(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40); return 0;
-    case WM_SIZE: UpdateScroll(hwnd, s); return 0;
+    case WM_MOUSEWHEEL: ScrollToTreeView(hwnd, s, s->top - static_cast<short>(HIWORD(wparam)) / 40); return 0;
+    case WM_SIZE: UpdateScrollTreeView(hwnd, s); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -666,13 +666,13 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) Changed(hwnd, s);
+        if (lparam) ChangedTreeView(hwnd, s);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintWith(hwnd, Paint);
+    case WM_PAINT: return PaintWith(hwnd, PaintTreeView);
     case WM_DESTROY:
-        for (HTREEITEM h : std::vector<HTREEITEM>(s->roots)) Delete(hwnd, s, h);
+        for (HTREEITEM h : std::vector<HTREEITEM>(s->roots)) DeleteTreeView(hwnd, s, h);
         return 0;
     default: return DefWindowProc(hwnd, msg, wparam, lparam);
     }

@@ -23,18 +23,18 @@ namespace {
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-WindowSystem& Ws() { return WindowSystem::Get(); }
+WindowSystem& WsWindows() { return WindowSystem::Get(); }
 
 void Unlink(Window* w) {
-    if (std::vector<HWND>* list = Ws().SiblingsOf(*w)) std::erase(*list, w->hwnd);
+    if (std::vector<HWND>* list = WsWindows().SiblingsOf(*w)) std::erase(*list, w->hwnd);
 }
 
 // Recomputes the client rectangle through WM_NCCALCSIZE.
 void CalcClient(HWND hwnd) {
     RECT r;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsWindows().Mutex());
+        Window* w = WsWindows().Find(hwnd);
         if (!w) return;
         r = w->rect;
     }
@@ -42,8 +42,8 @@ void CalcClient(HWND hwnd) {
     NCCALCSIZE_PARAMS params{};
     std::memcpy(params.rgrc, rects, sizeof(rects));
     SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&params.rgrc[0]));
-    Lock lock(Ws().Mutex());
-    Window* w = Ws().Find(hwnd);
+    Lock lock(WsWindows().Mutex());
+    Window* w = WsWindows().Find(hwnd);
     if (!w) return;
     RECT c = params.rgrc[0];
     c.left = std::clamp(c.left, r.left, r.right);
@@ -57,8 +57,8 @@ void SendParentNotify(HWND hwnd, UINT event) {
     HWND parent;
     LONG_PTR id;
     {
-        Lock lock(Ws().Mutex());
-        Window* w = Ws().Find(hwnd);
+        Lock lock(WsWindows().Mutex());
+        Window* w = WsWindows().Find(hwnd);
         if (!w || !(w->style & WS_CHILD) || (w->exstyle & WS_EX_NOPARENTNOTIFY)) return;
         parent = w->parent;
         id = w->id;
@@ -67,15 +67,15 @@ void SendParentNotify(HWND hwnd, UINT event) {
     while (parent) {
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(event), static_cast<WORD>(id)),
                     reinterpret_cast<LPARAM>(hwnd));
-        Lock lock(Ws().Mutex());
-        Window* p = Ws().Find(parent);
+        Lock lock(WsWindows().Mutex());
+        Window* p = WsWindows().Find(parent);
         if (!p || !(p->style & WS_CHILD) || (p->exstyle & WS_EX_NOPARENTNOTIFY)) break;
         parent = p->parent;
     }
 }
 
 bool IsSelfOrDescendant(HWND ancestor, HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     while (hwnd) {
         if (hwnd == ancestor) return true;
         Window* w = ws.Find(hwnd);
@@ -89,13 +89,13 @@ void SendDestroy(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
-        Lock lock(Ws().Mutex());
-        if (Window* w = Ws().Find(hwnd)) children = w->children;
+        Lock lock(WsWindows().Mutex());
+        if (Window* w = WsWindows().Find(hwnd)) children = w->children;
     }
     for (HWND c : children) {
         {
-            Lock lock(Ws().Mutex());
-            Window* cw = Ws().Find(c);
+            Lock lock(WsWindows().Mutex());
+            Window* cw = WsWindows().Find(c);
             if (!cw || cw->destroying) continue;
             cw->destroying = true;
         }
@@ -108,8 +108,8 @@ void FreeWindow(HWND hwnd);
 void SendNcDestroy(HWND hwnd) {
     std::vector<HWND> children;
     {
-        Lock lock(Ws().Mutex());
-        if (Window* w = Ws().Find(hwnd)) children = w->children;
+        Lock lock(WsWindows().Mutex());
+        if (Window* w = WsWindows().Find(hwnd)) children = w->children;
     }
     for (HWND c : children) SendNcDestroy(c);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
@@ -117,7 +117,7 @@ void SendNcDestroy(HWND hwnd) {
 }
 
 void FreeWindow(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     std::unique_ptr<Window> dead;
     {
         Lock lock(ws.Mutex());
@@ -143,7 +143,7 @@ void FreeWindow(HWND hwnd) {
 }
 
 HWND NextTopLevelToActivate(HWND leaving) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(leaving);
     if (w && w->owner) {
@@ -182,7 +182,7 @@ extern "C" {
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPVOID param) {
     return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
-        auto& ws = Ws();
+        auto& ws = WsWindows();
         HWND hwnd;
         {
             Lock lock(ws.Mutex());
@@ -276,7 +276,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
 
 BOOL DestroyWindow(HWND hwnd) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsWindows();
         std::vector<HWND> owned;
         bool child;
         bool visible;
@@ -336,13 +336,13 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     return ws.Find(hwnd) != nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     while (w && (w->style & WS_CHILD) && w->parent) {
@@ -353,7 +353,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND GetParent(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
@@ -364,7 +364,7 @@ HWND GetParent(HWND hwnd) {
 
 HWND SetParent(HWND hwnd, HWND new_parent) {
     return zn::kernel::GuardApi<HWND>(nullptr, [&]() -> HWND {
-        auto& ws = Ws();
+        auto& ws = WsWindows();
         Lock lock(ws.Mutex());
         Window* w = ws.Find(hwnd);
         if (!w) return nullptr;
@@ -388,7 +388,7 @@ HWND SetParent(HWND hwnd, HWND new_parent) {
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
@@ -408,7 +408,7 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return nullptr;
@@ -425,7 +425,7 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     if (!hwnd) return ws.TopLevels().empty() ? nullptr : ws.TopLevels().front();
     return GetWindow(hwnd, GW_CHILD);
@@ -437,7 +437,7 @@ HWND GetDesktopWindow() {
 }
 
 HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     for (HWND h : ws.TopLevels()) {
         Window* w = ws.Find(h);
@@ -454,7 +454,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
         if (!proc) return FALSE;
         std::vector<HWND> all;
         {
-            auto& ws = Ws();
+            auto& ws = WsWindows();
             Lock lock(ws.Mutex());
             std::function<void(HWND)> walk = [&](HWND h) {
                 Window* w = ws.Find(h);
@@ -483,8 +483,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
         if (!proc) return FALSE;
         std::vector<HWND> all;
         {
-            Lock lock(Ws().Mutex());
-            all = Ws().TopLevels();
+            Lock lock(WsWindows().Mutex());
+            all = WsWindows().TopLevels();
         }
         for (HWND h : all) {
             if (IsWindow(h) && !CallUserCode([&] { return proc(h, lparam); })) break;
@@ -498,9 +498,9 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
         if (!proc) return FALSE;
         std::vector<HWND> all;
         {
-            Lock lock(Ws().Mutex());
-            for (HWND h : Ws().TopLevels()) {
-                if (Ws().Find(h)->thread == thread_id) all.push_back(h);
+            Lock lock(WsWindows().Mutex());
+            for (HWND h : WsWindows().TopLevels()) {
+                if (WsWindows().Find(h)->thread == thread_id) all.push_back(h);
             }
         }
         for (HWND h : all) {
@@ -511,7 +511,7 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w) return 0;
@@ -520,7 +520,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     LONG_PTR v = 0;
@@ -529,7 +529,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     LONG_PTR old = 0;
@@ -574,7 +574,7 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     bool was_disabled;
     {
         Lock lock(ws.Mutex());
@@ -601,14 +601,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     bool was_visible;
     bool child;
     {
@@ -720,7 +720,7 @@ BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     while (w) {
@@ -732,7 +732,7 @@ BOOL IsWindowVisible(HWND hwnd) {
 }
 
 BOOL IsIconic(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
@@ -740,7 +740,7 @@ BOOL IsIconic(HWND hwnd) {
 BOOL IsZoomed(HWND) { return FALSE; }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     if (hwnd == GetDesktopWindow() && rect) {
         SIZE s = ws.GetBackend().ScreenSize();
@@ -757,7 +757,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     if (hwnd == GetDesktopWindow() && rect) {
         SIZE s = ws.GetBackend().ScreenSize();
@@ -771,7 +771,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w || !pt) return FALSE;
@@ -782,7 +782,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
 }
 
 BOOL ScreenToClient(HWND hwnd, POINT* pt) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     if (!w || !pt) return FALSE;
@@ -793,7 +793,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
 }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     POINT a{0, 0}, b{0, 0};
     if (from && from != GetDesktopWindow()) {
@@ -816,7 +816,7 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     return zn::kernel::GuardApi<BOOL>(FALSE, [&]() -> BOOL {
-        auto& ws = Ws();
+        auto& ws = WsWindows();
         WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
         {
             Lock lock(ws.Mutex());
@@ -901,7 +901,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(dialog);
     if (!w) return nullptr;
@@ -913,7 +913,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-    auto& ws = Ws();
+    auto& ws = WsWindows();
     Lock lock(ws.Mutex());
     Window* w = ws.Find(hwnd);
     return (w && (w->style & WS_CHILD)) ? static_cast<int>(w->id) : 0;

@@ -21,7 +21,7 @@ std::int64_t FrameTimestamp(const AVFrame& frame) {
     return frame.pkt_dts;
 }
 
-std::int64_t PacketTimestamp(const AVPacket& packet) {
+std::int64_t PacketTimestampAviFrameDecoder(const AVPacket& packet) {
     return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
 }
 
@@ -167,7 +167,7 @@ bool AviFrameDecoder::Decode(std::size_t target) {
             continue;
         }
         --budget;
-        const std::int64_t timestamp = PacketTimestamp(*m_packet);
+        const std::int64_t timestamp = PacketTimestampAviFrameDecoder(*m_packet);
         if (timestamp != AV_NOPTS_VALUE) m_next_read = m_stream->StoredIndexAtOrAfter(timestamp + 1);
         // A damaged packet is the codec's to refuse; the frames after it may still decode.
         avcodec_send_packet(m_codec, m_packet);

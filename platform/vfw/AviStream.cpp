@@ -38,7 +38,7 @@ int OpenInput(const std::string& path, AVFormatContext** out) {
     return result;
 }
 
-std::int64_t PacketTimestamp(const AVPacket& packet) {
+std::int64_t PacketTimestampAviStream(const AVPacket& packet) {
     return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
 }
 
@@ -176,7 +176,7 @@ bool AviStream::ScanPackets() {
             break;
         }
         {
-            std::int64_t timestamp = PacketTimestamp(*packet);
+            std::int64_t timestamp = PacketTimestampAviStream(*packet);
             if (timestamp == AV_NOPTS_VALUE) timestamp = next;
             if (timestamp < next) {  // out of order: not a stream we can address by frame
                 av_packet_unref(packet.get());

@@ -18,18 +18,18 @@ using testing::UnpinCpu;
 
 enum class Op { kMatte, kEdge, kMap, kCross };
 
-int BytesOf(int format) { return format == FX_PIXFMT_YUV422 ? 2 : (format == FX_PIXFMT_RGB24 ? 3 : 4); }
+int BytesOfMixerTest(int format) { return format == FX_PIXFMT_YUV422 ? 2 : (format == FX_PIXFMT_RGB24 ? 3 : 4); }
 
 // The frames of one call: A, B, output, matte and map over their own buffers.
 struct Scene {
     TestFrame a, b, out, matte, map;
     FxFrameSet set;
     Scene(int format, int width, int height, Rows rows, std::uint32_t seed)
-        : a(format, width, height, BytesOf(format), rows, 1, 4, seed),
-          b(format, width, height, BytesOf(format), Rows::kTopDown, 2, 0, seed + 1),
-          out(format, width, height, BytesOf(format), rows, 0, 8, seed + 2),
+        : a(format, width, height, BytesOfMixerTest(format), rows, 1, 4, seed),
+          b(format, width, height, BytesOfMixerTest(format), Rows::kTopDown, 2, 0, seed + 1),
+          out(format, width, height, BytesOfMixerTest(format), rows, 0, 8, seed + 2),
           matte(FX_PIXFMT_RGB32, width, height, 4, Rows::kBottomUp, 0, 4, seed + 3),
-          map(format, width, height, BytesOf(format), Rows::kTopDown, 3, 4, seed + 4) {
+          map(format, width, height, BytesOfMixerTest(format), Rows::kTopDown, 3, 4, seed + 4) {
         set.a = a.Desc();
         set.b = b.Desc();
         set.out = out.Desc();
@@ -90,7 +90,7 @@ int RuleEdgeByte(int w, int a, int b, int c) {
 // Expected output bytes of one row. Returns false for bytes the operation leaves alone.
 void ExpectRow(bool simd, Op op, int format, Scene& s, const Params& p, int y, std::vector<int>& want) {
     const int width = s.out->width;
-    const int n = BytesOf(format);
+    const int n = BytesOfMixerTest(format);
     const std::uint8_t* a = s.a->Row(y);
     const std::uint8_t* b = s.b->Row(y);
     const std::uint8_t* map = s.map->Row(y);
@@ -246,9 +246,9 @@ TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
         }
         Scene s(format, 6, 2, Rows::kTopDown, 3);
         Call(g_mixer_plain, Op::kMatte, format, s, {256, 1234, 0});
-        for (int y = 0; y < 2; ++y) ASSERT_EQ(std::memcmp(s.out->Row(y), s.a->Row(y), 6 * BytesOf(format)), 0);
+        for (int y = 0; y < 2; ++y) ASSERT_EQ(std::memcmp(s.out->Row(y), s.a->Row(y), 6 * BytesOfMixerTest(format)), 0);
         Call(g_mixer_plain, Op::kMatte, format, s, {-256, 256, 0});
-        for (int y = 0; y < 2; ++y) ASSERT_EQ(std::memcmp(s.out->Row(y), s.b->Row(y), 6 * BytesOf(format)), 0);
+        for (int y = 0; y < 2; ++y) ASSERT_EQ(std::memcmp(s.out->Row(y), s.b->Row(y), 6 * BytesOfMixerTest(format)), 0);
     }
 }
 
@@ -274,7 +274,7 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
                     Call(*pooled, op, format, two, p);
                     for (int y = 0; y < sh.height; ++y)
                         ASSERT_EQ(std::memcmp(one.out->Row(y), two.out->Row(y),
-                                              static_cast<std::size_t>(sh.width) * BytesOf(format)),
+                                              static_cast<std::size_t>(sh.width) * BytesOfMixerTest(format)),
                                   0)
                             << "row " << y << " of " << sh.height << " op " << static_cast<int>(op) << " format "
                             << format;

@@ -14,7 +14,7 @@ namespace {
 using testing::Rows;
 using testing::TestFrame;
 
-int BytesOf(int format) { return format == FX_PIXFMT_YUV422 ? 2 : (format == FX_PIXFMT_RGB24 ? 3 : 4); }
+int BytesOfResizeTest(int format) { return format == FX_PIXFMT_YUV422 ? 2 : (format == FX_PIXFMT_RGB24 ? 3 : 4); }
 
 // Channel c of source pixel (i, j): YUV pixels carry their own luma and their pair's chroma.
 int SourceChannel(TestFrame& f, int format, int i, int j, int c) {
@@ -44,7 +44,7 @@ std::vector<std::int64_t> BruteSums(TestFrame& src, int format, int dw, int dh, 
 void ExpectBruteForce(TestFrame& src, TestFrame& dst, int format) {
     const int dw = dst->width, dh = dst->height;
     const std::int64_t divisor = static_cast<std::int64_t>(src->width) * src->height;
-    const int channels = format == FX_PIXFMT_YUV422 ? 3 : BytesOf(format);
+    const int channels = format == FX_PIXFMT_YUV422 ? 3 : BytesOfResizeTest(format);
     const auto sums = BruteSums(src, format, dw, dh, channels);
     for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) {
@@ -73,8 +73,8 @@ TEST(ResizeTest, MatchesBruteForceAreaAverageOnRandomSizes) {
             int dw = size(gen), dh = size(gen);
             if (format == FX_PIXFMT_YUV422) dw = (dw + 1) & ~1;
             const Rows rows = k % 3 == 0 ? Rows::kBottomUp : Rows::kTopDown;
-            TestFrame src(format, sw, sh, BytesOf(format), rows, k % 4, 4, 100 + k);
-            TestFrame dst(format, dw, dh, BytesOf(format), rows, 0, 0, 200 + k);
+            TestFrame src(format, sw, sh, BytesOfResizeTest(format), rows, k % 4, 4, 100 + k);
+            TestFrame dst(format, dw, dh, BytesOfResizeTest(format), rows, 0, 0, 200 + k);
             ASSERT_EQ(ZrlResizeImage(&dst.Desc(), &src.Desc()), ZRL_OK);
             ExpectBruteForce(src, dst, format);
             if (HasFailure()) FAIL() << "format " << format << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
@@ -84,8 +84,8 @@ TEST(ResizeTest, MatchesBruteForceAreaAverageOnRandomSizes) {
 TEST(ResizeTest, WideSumsStayExact) {
     // Coprime sizes whose common grid needs sums beyond 32 bits.
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422}) {
-        TestFrame src(format, 4099, 2053, BytesOf(format), Rows::kTopDown, 0, 0, 5);
-        TestFrame dst(format, 4, 3, BytesOf(format));
+        TestFrame src(format, 4099, 2053, BytesOfResizeTest(format), Rows::kTopDown, 0, 0, 5);
+        TestFrame dst(format, 4, 3, BytesOfResizeTest(format));
         ASSERT_EQ(ZrlResizeImage(&dst.Desc(), &src.Desc()), ZRL_OK);
         ExpectBruteForce(src, dst, format);
     }
@@ -150,7 +150,7 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
     if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
         for (const Case& c : cases) {
-            const int n = BytesOf(format);
+            const int n = BytesOfResizeTest(format);
             const int dw = c.dw;
             if (format != FX_PIXFMT_YUV422 || c.sw % 2 == 0) {
                 EXPECT_EQ(BoxResizeHolds(format, c.sw, c.sh, dw, c.dh), c.box) << c.sw << "x" << c.sh << " -> " << dw;
@@ -186,7 +186,7 @@ TEST(ResizeTest, VectorResizeReadsNothingPastTheSource) {
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
         for (const Case& c : cases)
             for (Rows rows : {Rows::kTopDown, Rows::kBottomUp}) {
-                const int n = BytesOf(format);
+                const int n = BytesOfResizeTest(format);
                 const int row_bytes = format == FX_PIXFMT_YUV422 ? (c.sw + 1) / 2 * 4 : c.sw * n;
                 std::vector<std::uint8_t> bytes(static_cast<std::size_t>(row_bytes) * c.sh);
                 for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiFxMathTest = std::numbers::pi_v<float>;
 
 // The rotation matrix FxMatrixFromEuler(FxQuatToEuler(q)) must equal: the entries
 // FxQuatToEuler reads (M00, M01, M02, M12, M22) are 1 - 2(y^2 + z^2), 2(xy - zw),
@@ -49,18 +49,18 @@ TEST(FxMathTest, IdentityQuaternionGivesZeroAnglesAndIdentityMatrix) {
 TEST(FxMathTest, EulerMatrixRotatesAboutXThenYThenZThenMoves) {
     FxVec3 out{};
     // About x by 90 degrees y goes to z; then about y by 90 degrees z goes to x.
-    ASSERT_EQ(FxTransformPoint(&out, {0, 1, 0}, FxMatrixFromEuler(kPi / 2, kPi / 2, 0, 10, 20, 30)), 0u);
+    ASSERT_EQ(FxTransformPoint(&out, {0, 1, 0}, FxMatrixFromEuler(kPiFxMathTest / 2, kPiFxMathTest / 2, 0, 10, 20, 30)), 0u);
     EXPECT_NEAR(out.x, 11.0f, 1e-5f);
     EXPECT_NEAR(out.y, 20.0f, 1e-5f);
     EXPECT_NEAR(out.z, 30.0f, 1e-5f);
     // About z by 90 degrees x goes to y.
-    ASSERT_EQ(FxTransformPoint(&out, {1, 0, 0}, FxMatrixFromEuler(0, 0, kPi / 2, 0, 0, 0)), 0u);
+    ASSERT_EQ(FxTransformPoint(&out, {1, 0, 0}, FxMatrixFromEuler(0, 0, kPiFxMathTest / 2, 0, 0, 0)), 0u);
     EXPECT_NEAR(out.x, 0.0f, 1e-6f);
     EXPECT_NEAR(out.y, 1.0f, 1e-6f);
 }
 
 TEST(FxMathTest, MatrixProductAppliesLeftFirst) {
-    const FxMatrix turn = FxMatrixFromEuler(0, 0, kPi / 2, 0, 0, 0);
+    const FxMatrix turn = FxMatrixFromEuler(0, 0, kPiFxMathTest / 2, 0, 0, 0);
     const FxMatrix move = FxMatrixFromEuler(0, 0, 0, 5, 0, 0);
     FxVec3 out{};
     FxTransformPoint(&out, {1, 0, 0}, FxMatrixMultiply(turn, move));

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiGeometryTest = std::numbers::pi_v<float>;
 
 class GeometryTest : public SceneFixture {
 protected:
@@ -395,9 +395,9 @@ TEST_F(GeometryTest, TextureTransformTable) {
          new CFxTexTransformTracks(new CFxConstVec2(0, 0), new CFxConstVec2(.5f, .5f)), unit,
          {{0, .5f}, {.5f, .5f}, {0, 1}, {.5f, 1}}},
         {"keys: angle 0", new CFxTexTransformKeys(new CFxConstFloat(0)), unit, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {"keys: quarter turn, aspect 1", new CFxTexTransformKeys(new CFxConstFloat(kPi / 2)), unit,
+        {"keys: quarter turn, aspect 1", new CFxTexTransformKeys(new CFxConstFloat(kPiGeometryTest / 2)), unit,
          {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
-        {"keys: quarter turn, aspect 2", new CFxTexTransformKeys(new CFxConstFloat(kPi / 2)),
+        {"keys: quarter turn, aspect 2", new CFxTexTransformKeys(new CFxConstFloat(kPiGeometryTest / 2)),
          FxMakeTexCoordRect(0, 0, 1, 1, 2.0f),
          {{.5f + h / 2, .5f - 1.0f}, {.5f + h / 2, .5f + 1.0f}, {.5f - h / 2, .5f - 1.0f}, {.5f - h / 2, .5f + 1.0f}}},
         {"crop: blend 0", new CFxTexTransformCrop({0, 0, 100, 100}, {10, 20, 50, 40}, new CFxConstFloat(0)), unit,
@@ -505,7 +505,7 @@ TEST_F(GeometryTest, MaterialApplySequences) {
 
     FxElementRef<CFxMaterial> two(new CFxMaterial(new CFxMaterialColors));
     EXPECT_EQ(two->AddTexture(new TestTexture(kFxBlendNone), nullptr), 0);
-    EXPECT_EQ(two->AddTexture(new TestTexture(16 | 32), new CFxTexTransformKeys(new CFxConstFloat(kPi / 2))), 1);
+    EXPECT_EQ(two->AddTexture(new TestTexture(16 | 32), new CFxTexTransformKeys(new CFxConstFloat(kPiGeometryTest / 2))), 1);
     EXPECT_EQ(two->AddTexture(new TestTexture(1), nullptr), -1);  // full: nothing changes
     two->GetTextureInfo(&info);
     EXPECT_EQ(info.layer_count, 2);
@@ -560,7 +560,7 @@ TEST_F(GeometryTest, EachLightKindOnTheStage) {
         std::int32_t kind;
         std::vector<std::string> ready, frame;
     };
-    const float r = kPi / 2;  // the node turns a quarter about x: (0, 0, 1) becomes (0, -1, 0)
+    const float r = kPiGeometryTest / 2;  // the node turns a quarter about x: (0, 0, 1) becomes (0, -1, 0)
     const Case cases[] = {
         {0, {"CreateLight", "AllocLightSlot 0"},
          {"Light.SetType 3 0 0", "Light.SetColor 1 0.5 0.25", "Light.SetDirection 0 -1 0", "LightSlot.Apply 0"}},

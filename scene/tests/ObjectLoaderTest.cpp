@@ -25,7 +25,7 @@
 
 namespace {
 
-class Client : public CFxCommonClient {
+class ClientObjectLoaderTest : public CFxCommonClient {
 public:
     int GetAppName(char* buffer) override {
         std::strcpy(buffer, "Scene");
@@ -55,7 +55,7 @@ protected:
     }
 
     zn::testing::ScopedTempDir m_dir;
-    Client m_client;
+    ClientObjectLoaderTest m_client;
     FxElementRef<CFxTagGroup> m_group;
 };
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-class Client : public CFxCommonClient {
+class ClientTextureSourceTest : public CFxCommonClient {
 public:
     int GetAppName(char* buffer) override {
         std::strcpy(buffer, "Scene");
@@ -125,7 +125,7 @@ protected:
     std::vector<std::string> Log() { return m_stage.TakeLog(); }
 
     zn::testing::FxHostHarness m_harness;
-    Client m_client;
+    ClientTextureSourceTest m_client;
     TextureStage m_stage;
     FxVideoFormat m_format;
     FxFrameSet m_frames{};

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiTrackTest = std::numbers::pi_v<float>;
 
 // Tracks are reference counted; a holder frees them.
 template <typename T, typename... Args>
@@ -125,7 +125,7 @@ FxVec4 AboutZ(float angle) { return {0, 0, std::sin(angle / 2), std::cos(angle /
 TEST(TrackTest, SlerpRotationTrackGivesEulerAnglesAlongTheShorterArc) {
     FxElementRef<CFxSlerpRotationTrack> holder;
     const FxVec4 q0 = AboutZ(0.0f);
-    const FxVec4 q1 = AboutZ(kPi / 2);
+    const FxVec4 q1 = AboutZ(kPiTrackTest / 2);
     // The second key written negated: the same rotation, negative dot product.
     CFxSlerpRotationTrack* track = Make(holder, std::initializer_list<FxQuatKey>{
                                                     {q0.x, q0.y, q0.z, q0.w, 0.0f},
@@ -137,15 +137,15 @@ TEST(TrackTest, SlerpRotationTrackGivesEulerAnglesAlongTheShorterArc) {
     EXPECT_NEAR(track->GetQuaternion().w, expected.w, 1e-6f);
     const FxVec3 want = FxQuatToEuler(expected);
     EXPECT_NEAR(half.z, want.z, 1e-6f);
-    EXPECT_NEAR(half.z, -kPi / 4, 1e-5f);  // a quarter turn halved, with the angle's sign
+    EXPECT_NEAR(half.z, -kPiTrackTest / 4, 1e-5f);  // a quarter turn halved, with the angle's sign
     EXPECT_NEAR(track->Evaluate(0.0f).z, 0.0f, 1e-6f);
-    EXPECT_NEAR(track->Evaluate(2.0f).z, -kPi / 2, 1e-5f);
+    EXPECT_NEAR(track->Evaluate(2.0f).z, -kPiTrackTest / 2, 1e-5f);
 }
 
 TEST(TrackTest, BezierRotationTrackFollowsItsControls) {
     // Keys and controls on one great circle (turns about z) at evenly spaced angles:
     // the curve then turns evenly, 180 degrees x s.
-    const FxVec4 q[] = {AboutZ(0), AboutZ(kPi / 3), AboutZ(2 * kPi / 3), AboutZ(kPi)};
+    const FxVec4 q[] = {AboutZ(0), AboutZ(kPiTrackTest / 3), AboutZ(2 * kPiTrackTest / 3), AboutZ(kPiTrackTest)};
     const FxQuatBezierKey keys[] = {{q[0].x, q[0].y, q[0].z, q[0].w, 0.0f, {0, 0}},
                                     {q[3].x, q[3].y, q[3].z, q[3].w, 1.0f, {0, 0}}};
     const FxVec4 out_controls[] = {q[1], q[3]};
@@ -153,17 +153,17 @@ TEST(TrackTest, BezierRotationTrackFollowsItsControls) {
     FxElementRef<CFxBezierRotationTrack> holder;
     CFxBezierRotationTrack* track = Make(holder);
     ASSERT_TRUE(track->LoadKeyData(2, keys, out_controls, in_controls));
-    EXPECT_NEAR(track->Evaluate(0.25f).z, -kPi / 4, 1e-4f);
-    EXPECT_NEAR(track->Evaluate(0.5f).z, -kPi / 2, 1e-4f);
+    EXPECT_NEAR(track->Evaluate(0.25f).z, -kPiTrackTest / 4, 1e-4f);
+    EXPECT_NEAR(track->Evaluate(0.5f).z, -kPiTrackTest / 2, 1e-4f);
     EXPECT_NEAR(FxVec4LengthSq(track->GetQuaternion()), 1.0f, 1e-5f);
     // Given keys in code (no controls), the curve still runs from key to key.
     const FxQuatBezierKey turn[] = {keys[0], {q[2].x, q[2].y, q[2].z, q[2].w, 1.0f, {0, 0}}};
     ASSERT_TRUE(track->SetKeys(2, turn));
     EXPECT_NEAR(track->Evaluate(0.0f).z, 0.0f, 1e-6f);
-    EXPECT_NEAR(track->Evaluate(1.0f).z, -2 * kPi / 3, 1e-5f);
+    EXPECT_NEAR(track->Evaluate(1.0f).z, -2 * kPiTrackTest / 3, 1e-5f);
     const float mid = track->Evaluate(0.5f).z;
     EXPECT_LT(mid, 0.0f);
-    EXPECT_GT(mid, -2 * kPi / 3);
+    EXPECT_GT(mid, -2 * kPiTrackTest / 3);
 }
 
 TEST(TrackTest, ConstantAndComputedSources) {

@@ -12,7 +12,7 @@
 namespace {
 
 template <typename T>
-void ReleaseAndClear(T*& object) {
+void ReleaseAndClearCFxD3D7BaseStage(T*& object) {
     if (object)
         object->Release();
     object = nullptr;
@@ -298,7 +298,7 @@ int CFxD3D7BaseStage::CreateDepthBuffer(const GUID& device_guid, DWORD memory_ca
             m_target->DeleteAttachedSurface(0, m_depth);
             m_depth_attached = false;
         }
-        ReleaseAndClear(m_depth);
+        ReleaseAndClearCFxD3D7BaseStage(m_depth);
     }
 }
 
@@ -394,10 +394,10 @@ void CFxD3D7BaseStage::ReleaseInterfaces() {
     if (m_depth_attached && m_target && m_depth)
         m_target->DeleteAttachedSurface(0, m_depth);
     m_depth_attached = false;
-    ReleaseAndClear(m_depth);
-    ReleaseAndClear(m_device);
-    ReleaseAndClear(m_target);
-    ReleaseAndClear(m_d3d);
+    ReleaseAndClearCFxD3D7BaseStage(m_depth);
+    ReleaseAndClearCFxD3D7BaseStage(m_device);
+    ReleaseAndClearCFxD3D7BaseStage(m_target);
+    ReleaseAndClearCFxD3D7BaseStage(m_d3d);
 }
 
 int CFxD3D7BaseStage::OnDeviceOpened() { return 0; }

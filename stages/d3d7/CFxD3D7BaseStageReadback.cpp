@@ -14,7 +14,7 @@
 
 namespace {
 
-bool HalfSized(std::uint32_t mode) { return mode == FX_STAGE_MODE_HALF || mode == FX_STAGE_MODE_QUICK; }
+bool HalfSizedCFxD3D7BaseStageReadback(std::uint32_t mode) { return mode == FX_STAGE_MODE_HALF || mode == FX_STAGE_MODE_QUICK; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool CFxD3D7BaseStage::SupersampleActive() const {
 FxFrameSize CFxD3D7BaseStage::ReadArea() const {
     if (SupersampleActive())
         return m_target_size;
-    return HalfSized(m_mode) ? m_half : m_frame;
+    return HalfSizedCFxD3D7BaseStageReadback(m_mode) ? m_half : m_frame;
 }
 
 bool CFxD3D7BaseStage::LockTarget(DDSURFACEDESC2& desc) {
@@ -84,7 +84,7 @@ int CFxD3D7BaseStage::DownloadRGB32(FxFrameDesc* out) {
     const auto* target = static_cast<const std::uint8_t*>(desc.lpSurface);
     if (SupersampleActive()) {
         Resolve(desc, out->pixels, out->stride);
-    } else if (HalfSized(m_mode)) {
+    } else if (HalfSizedCFxD3D7BaseStageReadback(m_mode)) {
         for (int i = 0; i < m_half.height; ++i) {
             const auto* src = reinterpret_cast<const std::uint32_t*>(target + static_cast<std::ptrdiff_t>(i) * desc.lPitch);
             auto* row0 = reinterpret_cast<std::uint32_t*>(out->Row(2 * i));
@@ -112,7 +112,7 @@ int CFxD3D7BaseStage::DownloadYUV422(FxFrameDesc* out) {
     if (SupersampleActive()) {
         Resolve(desc, m_readback.data(), width * 4);
         ZrlLiveTable.ZrlRgb32ToYuv422(width, height, out->pixels, out->stride, m_readback.data(), width * 4);
-    } else if (HalfSized(m_mode)) {
+    } else if (HalfSizedCFxD3D7BaseStageReadback(m_mode)) {
         const std::uint8_t* source = target;
         std::int32_t pitch = desc.lPitch;
         if (m_mode == FX_STAGE_MODE_HALF && !m_outline.Empty()) {

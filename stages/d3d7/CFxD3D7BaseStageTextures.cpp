@@ -67,7 +67,7 @@ std::uint32_t PowerOfTwo(std::uint32_t value) {
     return p;
 }
 
-bool HalfSized(std::uint32_t mode) { return mode == FX_STAGE_MODE_HALF || mode == FX_STAGE_MODE_QUICK; }
+bool HalfSizedCFxD3D7BaseStageTextures(std::uint32_t mode) { return mode == FX_STAGE_MODE_HALF || mode == FX_STAGE_MODE_QUICK; }
 
 int BytesPerPixel(std::int32_t format) {
     switch (format) {
@@ -114,7 +114,7 @@ int CFxD3D7BaseStage::CreateTexture(std::uint16_t size[2], std::uint32_t bitsPer
     if (!size || !m_device || !m_ddraw)
         return kFxFailed;
     return zn::GuardEdge(kFxFailed, [&] {
-        if (HalfSized(m_mode)) {
+        if (HalfSizedCFxD3D7BaseStageTextures(m_mode)) {
             size[0] /= 2;
             size[1] /= 2;
         }
@@ -131,7 +131,7 @@ int CFxD3D7BaseStage::CreateTexture(std::uint16_t size[2], std::uint32_t bitsPer
         if (rect) {
             const float texture_width = static_cast<float>((*out)->width);
             const float texture_height = static_cast<float>((*out)->height);
-            const float u0 = HalfSized(m_mode) ? 0.33f / static_cast<float>(requested_width) : 0.0f;
+            const float u0 = HalfSizedCFxD3D7BaseStageTextures(m_mode) ? 0.33f / static_cast<float>(requested_width) : 0.0f;
             const float u1 = u0 + (static_cast<float>(requested_width) - m_texel_offset) / texture_width;
             const float v1 = (static_cast<float>(requested_height) - m_texel_offset) / texture_height;
             rect->corner[0] = {u0, 0.0f};
@@ -157,7 +157,7 @@ int CFxD3D7BaseStage::CreateTextureFromBitmap(std::uint16_t size[2], std::uint32
         return kFxFailed;
     const int width = size[0];
     const int height = size[1];
-    if (HalfSized(m_mode)) {
+    if (HalfSizedCFxD3D7BaseStageTextures(m_mode)) {
         size[0] = static_cast<std::uint16_t>(std::min(2 * width, 0xFFFF));
         size[1] = static_cast<std::uint16_t>(std::min(2 * height, 0xFFFF));
     }
@@ -227,7 +227,7 @@ void CFxD3D7BaseStage::RestoreSurfaces() {
 int CFxD3D7BaseStage::UploadPicture(FxStageTexture* texture, const FxFrameDesc* frame) {
     if (!texture || !texture->surface || !frame)
         return kFxFailed;
-    const bool field_rows = HalfSized(m_mode);
+    const bool field_rows = HalfSizedCFxD3D7BaseStageTextures(m_mode);
     if (m_mode == FX_STAGE_MODE_HALF && m_field_active && !m_same_field)
         return 0;
     RestoreSurfaces();

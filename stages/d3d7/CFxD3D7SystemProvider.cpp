@@ -34,7 +34,7 @@ HRESULT CollectDevice(char* description, char* name, D3DDEVICEDESC7* desc, void*
 }
 
 template <typename T>
-void ReleaseAndClear(T*& object) {
+void ReleaseAndClearCFxD3D7SystemProvider(T*& object) {
     if (object)
         object->Release();
     object = nullptr;
@@ -90,7 +90,7 @@ const char* RunCreationTest(IDirectDraw7* ddraw, IDirect3D7* d3d, const D3DDEVIC
                 break;
             }
             if (SUCCEEDED(d3d->CreateDevice(desc.deviceGUID, target, &device))) {
-                ReleaseAndClear(device);
+                ReleaseAndClearCFxD3D7SystemProvider(device);
                 target->DeleteAttachedSurface(0, depth);
                 depth->Release();
                 break;
@@ -99,7 +99,7 @@ const char* RunCreationTest(IDirectDraw7* ddraw, IDirect3D7* d3d, const D3DDEVIC
             depth->Release();
         }
     }
-    ReleaseAndClear(device);
+    ReleaseAndClearCFxD3D7SystemProvider(device);
     target->Release();
     return result;
 }
@@ -124,7 +124,7 @@ void CFxD3D7SystemProvider::Enumerate(Sink& sink) {
         if (FAILED(ddraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL)) ||
             FAILED(ddraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d))) || !d3d ||
             FAILED(ddraw->GetDeviceIdentifier(&identifier, 0)) || FAILED(ddraw->GetCaps(&caps, nullptr))) {
-            ReleaseAndClear(d3d);
+            ReleaseAndClearCFxD3D7SystemProvider(d3d);
             ddraw->Release();
             continue;
         }

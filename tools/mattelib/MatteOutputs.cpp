@@ -25,7 +25,7 @@ const char* VersionText(Family family) {
     }
 }
 
-const char* IdKey(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
+const char* IdKeyMatteOutputs(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
 
 Result<void> WriteText(const std::filesystem::path& path, const std::string& text) {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -64,7 +64,7 @@ std::string BuildPresets(const MatteSource& source) {
     auto section = [&](const std::string& name, const std::vector<Setting>& settings, const std::string* alpha_id) {
         text += "[" + name + "]\r\nApplication=Preset\r\nVersion=" + VersionText(source.family) + "\r\n";
         if (alpha_id)
-            text += std::string(IdKey(source.family)) + "=" + *alpha_id + "\r\n";
+            text += std::string(IdKeyMatteOutputs(source.family)) + "=" + *alpha_id + "\r\n";
         for (const Setting& setting : settings)
             text += setting.key + "=" + setting.value + "\r\n";
     };

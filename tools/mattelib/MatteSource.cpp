@@ -164,7 +164,7 @@ bool ParseWide(std::string_view text, long long& value) {
 }
 
 // The key under which an item's preset names its matte.
-const char* IdKey(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
+const char* IdKeyMatteSource(Family family) { return family == Family::kShapes ? "ShapeID" : "AlphaID"; }
 
 // A float as the ini file writes it: a space, then the shortest text that reads back as
 // the same float.
@@ -323,8 +323,8 @@ Result<void> Parser::Statement(std::string_view line) {
             if (!settings)
                 return settings.Err();
             for (const Setting& setting : *settings)
-                if (setting.key == IdKey(m_source.family))
-                    return Fault(std::string("an item's preset names the item itself in ") + IdKey(m_source.family));
+                if (setting.key == IdKeyMatteSource(m_source.family))
+                    return Fault(std::string("an item's preset names the item itself in ") + IdKeyMatteSource(m_source.family));
             item.settings = std::move(*settings);
         }
         m_source.items.push_back(std::move(item));

@@ -68,9 +68,9 @@ FxQuatKey QuatKey(const TrackSpec& track, int key) {
     return {axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half), k[0]};
 }
 
-class Builder {
+class BuilderObjectLibraryBuilder {
 public:
-    Builder(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer) : m_source(source), m_writer(writer) {}
+    BuilderObjectLibraryBuilder(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer) : m_source(source), m_writer(writer) {}
 
     Result<void> Run() {
         std::set<std::uint32_t> groups;
@@ -359,7 +359,7 @@ private:
 }  // namespace
 
 Result<void> BuildObjectLibrary(const LibrarySource& source, zn::tagwriter::TagFileWriter& writer) {
-    return Builder(source, writer).Run();
+    return BuilderObjectLibraryBuilder(source, writer).Run();
 }
 
 }  // namespace zn::objectlib

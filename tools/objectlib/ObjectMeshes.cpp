@@ -22,9 +22,9 @@ V3 Normalized(V3 a) {
     return l > 0.0f ? a * (1.0f / l) : a;
 }
 
-class Builder {
+class BuilderObjectMeshes {
 public:
-    Builder(MeshData& mesh, V3 offset) : m_mesh(mesh), m_offset(offset) {}
+    BuilderObjectMeshes(MeshData& mesh, V3 offset) : m_mesh(mesh), m_offset(offset) {}
 
     std::uint32_t Vertex(V3 p, V3 n, float u, float v) {
         p = p + m_offset;
@@ -112,7 +112,7 @@ bool FaceFrame(const std::string& face, V3* right, V3* up) {
 
 Result<MeshData> BuildMesh(const MeshSpec& spec) {
     MeshData mesh;
-    Builder b(mesh, {spec.at[0], spec.at[1], spec.at[2]});
+    BuilderObjectMeshes b(mesh, {spec.at[0], spec.at[1], spec.at[2]});
     const std::vector<float>& a = spec.args;
     const std::array<float, 4> full{0.0f, 0.0f, 1.0f, 1.0f};
     if (spec.shape == "panel") {

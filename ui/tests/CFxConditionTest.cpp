@@ -11,16 +11,16 @@
 
 namespace {
 
-// Settings of a test effect: a byte, a float and a file name.
-struct Settings {
+// SettingsCFxConditionTest of a test effect: a byte, a float and a file name.
+struct SettingsCFxConditionTest {
     std::uint8_t byte;
     std::uint8_t pad[3];
     float number;
     char file[256];
 };
-constexpr std::uint32_t kByte = offsetof(Settings, byte);
-constexpr std::uint32_t kNumber = offsetof(Settings, number);
-constexpr std::uint32_t kFile = offsetof(Settings, file);
+constexpr std::uint32_t kByte = offsetof(SettingsCFxConditionTest, byte);
+constexpr std::uint32_t kNumber = offsetof(SettingsCFxConditionTest, number);
+constexpr std::uint32_t kFile = offsetof(SettingsCFxConditionTest, file);
 
 // Holds one reference for the test, as a control would.
 using Ref = FxElementRef<CFxCondition>;
@@ -41,13 +41,13 @@ TEST(CFxConditionTest, TruthTable) {
     struct Case {
         const char* name;
         std::function<CFxCondition*()> make;
-        std::function<void(Settings&)> set;
+        std::function<void(SettingsCFxConditionTest&)> set;
         int expected;
     };
-    auto byte = [](std::uint8_t v) { return [v](Settings& s) { s.byte = v; }; };
-    auto number = [](float v) { return [v](Settings& s) { s.number = v; }; };
+    auto byte = [](std::uint8_t v) { return [v](SettingsCFxConditionTest& s) { s.byte = v; }; };
+    auto number = [](float v) { return [v](SettingsCFxConditionTest& s) { s.number = v; }; };
     auto file = [](std::string name) {
-        return [name](Settings& s) { std::strncpy(s.file, name.c_str(), sizeof s.file - 1); };
+        return [name](SettingsCFxConditionTest& s) { std::strncpy(s.file, name.c_str(), sizeof s.file - 1); };
     };
     auto byte_cond = [](std::uint8_t v, std::uint32_t type) {
         return [v, type] { return static_cast<CFxCondition*>(new CFxByteCondition(kByte, v, type)); };
@@ -76,22 +76,22 @@ TEST(CFxConditionTest, TruthTable) {
         {"file missing", file_cond, file(missing), 0},
         {"file name empty", file_cond, file(""), 0},
         {"file name without terminator in its field",
-         file_cond, [&](Settings& s) { std::memset(s.file, 'a', sizeof s.file); }, 0},
+         file_cond, [&](SettingsCFxConditionTest& s) { std::memset(s.file, 'a', sizeof s.file); }, 0},
         {"(false OR true) AND false",
-         [] { return (new Fixed(0))->SetAlternative(new Fixed(1))->SetNext(new Fixed(0)); }, [](Settings&) {}, 0},
+         [] { return (new Fixed(0))->SetAlternative(new Fixed(1))->SetNext(new Fixed(0)); }, [](SettingsCFxConditionTest&) {}, 0},
         {"(false OR true) AND true",
-         [] { return (new Fixed(0))->SetAlternative(new Fixed(1))->SetNext(new Fixed(1)); }, [](Settings&) {}, 1},
+         [] { return (new Fixed(0))->SetAlternative(new Fixed(1))->SetNext(new Fixed(1)); }, [](SettingsCFxConditionTest&) {}, 1},
         {"(true OR false) AND (false OR true)",
          [] {
              return (new Fixed(1))->SetAlternative(new Fixed(0))->SetNext((new Fixed(0))->SetAlternative(new Fixed(1)));
          },
-         [](Settings&) {}, 1},
+         [](SettingsCFxConditionTest&) {}, 1},
         {"(false OR false) AND true",
-         [] { return (new Fixed(0))->SetAlternative(new Fixed(0))->SetNext(new Fixed(1)); }, [](Settings&) {}, 0},
+         [] { return (new Fixed(0))->SetAlternative(new Fixed(0))->SetNext(new Fixed(1)); }, [](SettingsCFxConditionTest&) {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Settings s{};
+        SettingsCFxConditionTest s{};
         c.set(s);
         FxSettingsView view;
         view.base = reinterpret_cast<std::uint8_t*>(&s);

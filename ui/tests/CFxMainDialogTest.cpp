@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr WORD kIdOk = 3001;
+constexpr WORD kIdOkCFxMainDialogTest = 3001;
 constexpr WORD kIdAbout = 3192;
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
-const std::string kTabKey = kGuiKey + "\\UiTest";
+const std::string kGuiKeyCFxMainDialogTest = std::string(kFxProductKey) + "\\GUI";
+const std::string kTabKey = kGuiKeyCFxMainDialogTest + "\\UiTest";
 
 std::vector<std::string> TabTitles(CFxMainDialog* dialog) {
     std::vector<std::string> titles;
@@ -103,7 +103,7 @@ TEST_F(MainDialogTest, WithoutPreviewTheControllerHearsChangesOkCancelAndTheEnd)
         CFxMainDialog* dialog = m_controller.BuildConfigDialog(&context);
         zn::user::SetDialogScript([close](HWND window) {
             SendMessage(window, WM_COMMAND, FX_CMD_CHANGED, 0);
-            PostMessage(window, WM_COMMAND, close == IDOK ? kIdOk : 3002, 0);
+            PostMessage(window, WM_COMMAND, close == IDOK ? kIdOkCFxMainDialogTest : 3002, 0);
         });
         EXPECT_EQ(dialog->RunModal(nullptr), close == IDOK ? 1 : 0);
         dialog->DeleteThis();
@@ -235,7 +235,7 @@ std::vector<LONG> OkPlace(HWND window) {
     GetWindowRect(window, &dialog);
     GetWindowRect(GetDlgItem(window, FX_ID_MAIN_TAB), &tabs);
     std::vector<LONG> place;
-    for (int id : {static_cast<int>(kIdOk), 3002}) {
+    for (int id : {static_cast<int>(kIdOkCFxMainDialogTest), 3002}) {
         RECT r{};
         GetWindowRect(GetDlgItem(window, id), &r);
         place.push_back(dialog.bottom - r.top);
@@ -285,7 +285,7 @@ TEST_F(MainDialogTest, WindowPlaceAndTabFromTheRegistry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "WinPos", c.win_pos);
+        zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyCFxMainDialogTest, "WinPos", c.win_pos);
         if (c.tab_type == REG_DWORD)
             zn::registry::WriteDword(HKEY_CURRENT_USER, kTabKey, "Tab", c.tab);
         else
@@ -309,7 +309,7 @@ TEST_F(MainDialogTest, WindowPlaceAndTabFromTheRegistry) {
         SetWindowPos(window, nullptr, -20, -10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         dialog->OnOk(window);
         dialog->DeleteThis();
-        EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey, "WinPos"), negative);
+        EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKeyCFxMainDialogTest, "WinPos"), negative);
         EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kTabKey, "Tab", 99), static_cast<DWORD>(c.selected));
     }
 }

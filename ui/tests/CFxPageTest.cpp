@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+const std::string kGuiKeyCFxPageTest = std::string(kFxProductKey) + "\\GUI";
 
 // A check box that counts Enter in its control.
 class EnterSpy : public CFxCheckBox {
@@ -134,7 +134,7 @@ TEST_F(PageTest, BubbleHelpShowsOnTheSecondStillTickOverButtonsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "BubbleHelpTimeIn", c.time_in);
+        zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyCFxPageTest, "BubbleHelpTimeIn", c.time_in);
         zn::user::SetTestClock(1000);
         FxDialogContext context = Context(0);
         context.block_view.help = &help;

@@ -25,7 +25,7 @@ constexpr WORD kIdList = 3155;
 constexpr WORD kIdUser = 3157;
 constexpr WORD kIdImport = 3159;
 
-std::string ReadText(const fs::path& path) {
+std::string ReadTextCFxPresetPageTest(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -82,14 +82,14 @@ TEST_F(PresetPageTest, AnEmptyBuiltInFileGetsDefaultAndAnUntouchedFileStaysAsItW
     HWND page = Open();
     EXPECT_EQ(Selected(page), "Default");
     Close();
-    const std::string first = ReadText(Fip());
+    const std::string first = ReadTextCFxPresetPageTest(Fip());
     EXPECT_NE(first.find("[Default]\r\n"), std::string::npos) << first;
     EXPECT_NE(first.find("Reverse="), std::string::npos) << first;
 
     // Opening and closing again changes nothing.
     Open();
     Close();
-    EXPECT_EQ(ReadText(Fip()), first);
+    EXPECT_EQ(ReadTextCFxPresetPageTest(Fip()), first);
 }
 
 TEST_F(PresetPageTest, SaveDeleteAndTheNameAreEnabledOnlyForAWritableFileOfTheUserOrInPresetMode) {
@@ -159,8 +159,8 @@ TEST_F(PresetPageTest, SaveLoadAndDeleteConfirmedByTheMessageBox) {
     Params().flag_a = 1;
     SetDlgItemText(page, kIdName, "Mine");
     Click(page, kIdSave);
-    EXPECT_NE(ReadText(Fic()).find("[Mine]\r\n"), std::string::npos);
-    EXPECT_NE(ReadText(Fic()).find("FlagA=1\r\n"), std::string::npos);
+    EXPECT_NE(ReadTextCFxPresetPageTest(Fic()).find("[Mine]\r\n"), std::string::npos);
+    EXPECT_NE(ReadTextCFxPresetPageTest(Fic()).find("FlagA=1\r\n"), std::string::npos);
     SavePng(m_window, "ui-303-presets.png");
 
     Params().flag_a = 0;
@@ -171,7 +171,7 @@ TEST_F(PresetPageTest, SaveLoadAndDeleteConfirmedByTheMessageBox) {
         zn::user::SetDialogScript([answer](HWND box) { PostMessage(box, WM_COMMAND, answer, 0); });
         Click(page, kIdDelete);
         EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
-        EXPECT_EQ(ReadText(Fic()).find("[Mine]") != std::string::npos, answer == IDCANCEL);
+        EXPECT_EQ(ReadTextCFxPresetPageTest(Fic()).find("[Mine]") != std::string::npos, answer == IDCANCEL);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(PresetPageTest, ImportTakesOnlyAFileOfThisEffect) {
         zn::user::ClickDlgItem(settings, kIdSave);
     });
     EXPECT_EQ(m_page->Import(page), 1);
-    const std::string exported = ReadText(fresh);
+    const std::string exported = ReadTextCFxPresetPageTest(fresh);
     EXPECT_NE(exported.find("[Exported]\r\n"), std::string::npos) << exported;
     EXPECT_NE(exported.find("[SETTINGS]\r\nEffect=UiTest\r\n"), std::string::npos) << exported;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+const std::string kGuiKeyCFxPreviewTest = std::string(kFxProductKey) + "\\GUI";
 
 // Records what the dialog tells its chain about the preview.
 class StateSpy : public CFxControl {
@@ -226,7 +226,7 @@ TEST_F(PreviewTest, PlayStatesCommandsAndControlsOnTheTestClock) {
 }
 
 TEST_F(PreviewTest, DurationCheckChoosesTheRealDurationAndRestartsARun) {
-    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "PreviewDuration", 1);
+    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyCFxPreviewTest, "PreviewDuration", 1);
     Open(2.0f);
     EXPECT_EQ(IsDlgButtonChecked(m_window, FX_ID_PREVIEW_DURATION), BST_CHECKED);
     EXPECT_FLOAT_EQ(m_preview->GetDurationInUse(), 2.0f);
@@ -239,15 +239,15 @@ TEST_F(PreviewTest, DurationCheckChoosesTheRealDurationAndRestartsARun) {
     EXPECT_FLOAT_EQ(m_preview->GetDurationInUse(), 6.0f);
     EXPECT_FLOAT_EQ(T(), 0.0f);
     EXPECT_EQ(m_controller.m_driver.m_prepares, prepares + 1);
-    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey, "PreviewDuration", 99), 0u);
+    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKeyCFxPreviewTest, "PreviewDuration", 99), 0u);
     Advance(600);
     EXPECT_NEAR(T(), 0.1f, 1e-6f);
     EXPECT_EQ(State(), FX_PREVIEW_PLAYING);
 }
 
 TEST_F(PreviewTest, WithoutADialogDurationTheCheckIsOffAndWithoutAHostTheSourceCheckToo) {
-    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "PreviewDuration", 1);
-    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "PreviewSrc", 1);
+    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyCFxPreviewTest, "PreviewDuration", 1);
+    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyCFxPreviewTest, "PreviewSrc", 1);
     Open(0.0f);
     EXPECT_FLOAT_EQ(m_preview->GetDurationInUse(), 6.0f);
     EXPECT_FALSE(Enabled(FX_ID_PREVIEW_DURATION));

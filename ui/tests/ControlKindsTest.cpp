@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+const std::string kGuiKeyControlKindsTest = std::string(kFxProductKey) + "\\GUI";
 
 // The owner a main dialog would be: counts changes and passes them on to the page (so that
 // conditions and array groups follow), opens and closes side pages beside the host.
@@ -49,7 +49,7 @@ public:
     int m_side_requests = 0;
 };
 
-std::string ReadText(const fs::path& path) {
+std::string ReadTextControlKindsTest(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -269,7 +269,7 @@ TEST_F(ControlKindsTest, FileControlBrowsesDropsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(title, "选择背景位图");
     EXPECT_STREQ(P().file, "./Artwork/Backgrounds/pic.bmp");
     EXPECT_EQ(Text(GetDlgItem(page, kUiKindsPath)), "./Artwork/Backgrounds/pic.bmp");
-    EXPECT_EQ(zn::registry::ReadString(HKEY_CURRENT_USER, kGuiKey + "\\Dir", "BMP"),
+    EXPECT_EQ(zn::registry::ReadString(HKEY_CURRENT_USER, kGuiKeyControlKindsTest + "\\Dir", "BMP"),
               (Dest() / "Artwork" / "Backgrounds").string());
     EXPECT_EQ(m_owner.m_changes, 1);
     // The picture view loaded it.
@@ -338,7 +338,7 @@ TEST_F(ControlKindsTest, FileControlStartsInTheRememberedFolderWhileItExists) {
     HWND page = Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remembered);
-        zn::registry::WriteString(HKEY_CURRENT_USER, kGuiKey + "\\Dir", "BMP", c.remembered);
+        zn::registry::WriteString(HKEY_CURRENT_USER, kGuiKeyControlKindsTest + "\\Dir", "BMP", c.remembered);
         std::string folder;
         zn::user::SetDialogScript([&folder](HWND box) {
             folder = Text(GetDlgItem(box, ZN_IDC_FILE_FOLDER));
@@ -364,7 +364,7 @@ TEST_F(ControlKindsTest, ColourComesFromTheChooserWithAlphaKept) {
     EXPECT_FLOAT_EQ(P().colour[2], 1.0f);
     EXPECT_EQ(P().colour[3], 0.5f);
     EXPECT_EQ(m_owner.m_changes, 1);
-    std::vector<std::uint8_t> custom = zn::registry::ReadBinary(HKEY_CURRENT_USER, kGuiKey, "CustomColors");
+    std::vector<std::uint8_t> custom = zn::registry::ReadBinary(HKEY_CURRENT_USER, kGuiKeyControlKindsTest, "CustomColors");
     ASSERT_EQ(custom.size(), 64u);
     EXPECT_EQ(custom[0], 0xFF);  // white first
     EXPECT_EQ(custom[4 * 4], 0xFF);  // red (0x0000FF) fifth
@@ -462,7 +462,7 @@ TEST_F(ControlKindsTest, PresetsOfEveryKindWithoutWindows) {
         page->DialogProc(nullptr, FX_MSG_PERSIST, direction, reinterpret_cast<LPARAM>(&stream));
     };
     persist(FX_PERSIST_SAVE);
-    EXPECT_EQ(ReadText(file),
+    EXPECT_EQ(ReadTextControlKindsTest(file),
               "[P]\r\n"
               "Check=1\r\n"
               "Mode=3\r\n"

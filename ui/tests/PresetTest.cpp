@@ -45,7 +45,7 @@ private:
 };
 
 #pragma pack(push, 1)
-struct Settings {
+struct SettingsPresetTest {
     std::uint8_t guard0[3];
     std::uint16_t enter_value;  // id 3000, null key
     std::uint8_t unsaved;       // empty key
@@ -65,7 +65,7 @@ struct Settings {
 
 constexpr std::uint8_t kGuard = 0x5A;
 
-std::string ReadText(const std::filesystem::path& path) {
+std::string ReadTextPresetTest(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -75,18 +75,18 @@ std::string ReadText(const std::filesystem::path& path) {
 class PresetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto sub = new FieldControl("key", 301, offsetof(Settings, inner), FX_INI_VALUE, 4);
-        m_head = new FieldControl(nullptr, 3000, offsetof(Settings, enter_value), FX_INI_VALUE, 2);
-        m_head->Append(new FieldControl("", 302, offsetof(Settings, unsaved), FX_INI_VALUE, 1));
-        m_head->Append(new FieldControl("name", 303, offsetof(Settings, name), FX_INI_STRING, 12));
-        m_head->Append(new FieldControl("pos", 304, offsetof(Settings, position), FX_INI_FLOATS, 12));
+        auto sub = new FieldControl("key", 301, offsetof(SettingsPresetTest, inner), FX_INI_VALUE, 4);
+        m_head = new FieldControl(nullptr, 3000, offsetof(SettingsPresetTest, enter_value), FX_INI_VALUE, 2);
+        m_head->Append(new FieldControl("", 302, offsetof(SettingsPresetTest, unsaved), FX_INI_VALUE, 1));
+        m_head->Append(new FieldControl("name", 303, offsetof(SettingsPresetTest, name), FX_INI_STRING, 12));
+        m_head->Append(new FieldControl("pos", 304, offsetof(SettingsPresetTest, position), FX_INI_FLOATS, 12));
         m_head->Append(new GroupControl("group", new GroupControl("sub", sub)));
-        m_head->Append(new FieldControl("flags", 305, offsetof(Settings, flags), FX_INI_VALUE, 5));
-        m_head->Append(new GroupControl("*", new FieldControl("star", 306, offsetof(Settings, star), FX_INI_FLOATS, 8)));
-        m_head->Append(new FieldControl("tail", 307, offsetof(Settings, tail), FX_INI_STRING, 6));
+        m_head->Append(new FieldControl("flags", 305, offsetof(SettingsPresetTest, flags), FX_INI_VALUE, 5));
+        m_head->Append(new GroupControl("*", new FieldControl("star", 306, offsetof(SettingsPresetTest, star), FX_INI_FLOATS, 8)));
+        m_head->Append(new FieldControl("tail", 307, offsetof(SettingsPresetTest, tail), FX_INI_STRING, 6));
 
-        m_settings = std::make_unique<Settings>();
-        Settings& s = *m_settings;
+        m_settings = std::make_unique<SettingsPresetTest>();
+        SettingsPresetTest& s = *m_settings;
         std::memset(&s, kGuard, sizeof s);
         s.enter_value = 0x1234;
         s.unsaved = 7;
@@ -114,7 +114,7 @@ protected:
         m_head->OnDialogMessage(&m_view, nullptr, FX_MSG_PERSIST, direction, reinterpret_cast<LPARAM>(&stream));
         EXPECT_STREQ(stream.GetKeyGroup().GetText(), "") << "every container took its group off again";
     }
-    void ExpectGuards(const Settings& s) {
+    void ExpectGuards(const SettingsPresetTest& s) {
         for (const auto* guard : {s.guard0, s.guard1, s.guard2, s.guard3, s.guard4, s.guard5})
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(guard[i], kGuard);
@@ -122,14 +122,14 @@ protected:
 
     zn::testing::ScopedTempDir m_dir;
     std::filesystem::path m_file;
-    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<SettingsPresetTest> m_settings;
     FxSettingsView m_view;
     CFxControl* m_head = nullptr;
 };
 
 TEST_F(PresetTest, SaveWritesEachKeyAndLoadRestoresTheFields) {
     Persist(FX_PERSIST_SAVE);
-    EXPECT_EQ(ReadText(m_file),
+    EXPECT_EQ(ReadTextPresetTest(m_file),
               "[Preset]\r\n"
               "Value_0BB8=1234\r\n"
               "name=转场A\r\n"
@@ -139,12 +139,12 @@ TEST_F(PresetTest, SaveWritesEachKeyAndLoadRestoresTheFields) {
               "star= 3 0.001\r\n"
               "tail=尾\r\n");
 
-    Settings saved = *m_settings;
-    std::memset(m_settings.get(), 0xA5, sizeof(Settings));
+    SettingsPresetTest saved = *m_settings;
+    std::memset(m_settings.get(), 0xA5, sizeof(SettingsPresetTest));
     ExpectGuards(saved);
     Persist(FX_PERSIST_LOAD);
     // Everything but the guards and the control without a key comes back.
-    Settings expected = *m_settings;
+    SettingsPresetTest expected = *m_settings;
     std::memcpy(&expected, &saved, sizeof saved);
     expected.unsaved = 0xA5;
     for (auto* guard : {expected.guard0, expected.guard1, expected.guard2, expected.guard3, expected.guard4,
@@ -155,7 +155,7 @@ TEST_F(PresetTest, SaveWritesEachKeyAndLoadRestoresTheFields) {
 
 TEST_F(PresetTest, MissingKeysLeaveTheirFields) {
     std::ofstream(m_file, std::ios::binary) << "[Preset]\r\nname=新\r\n";
-    Settings before = *m_settings;
+    SettingsPresetTest before = *m_settings;
     Persist(FX_PERSIST_LOAD);
     EXPECT_STREQ(m_settings->name, "新");
     std::memcpy(before.name, m_settings->name, sizeof before.name);
@@ -174,9 +174,9 @@ TEST_F(PresetTest, HostileLinesStayInsideTheirFields) {
                                                "flags= 01 02 03 04 05 06 07 08 09 0a 0b\r\n"
                                                "star= 7 8 9 10 11 12\r\n"
                                                "tail=abcdefghijklmnopqrstuvwxyz\r\n";
-    Settings before = *m_settings;
+    SettingsPresetTest before = *m_settings;
     Persist(FX_PERSIST_LOAD);
-    const Settings& s = *m_settings;
+    const SettingsPresetTest& s = *m_settings;
     ExpectGuards(s);
     EXPECT_EQ(+s.enter_value, 0xFFFF);  // unary + copies the packed field
     // Texts are cut inside their field at a character boundary and terminated.

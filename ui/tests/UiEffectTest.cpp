@@ -26,13 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Screens() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
+fs::path ScreensUiEffectTest() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
 
 constexpr WORD kIdTabs = 3180;
-constexpr WORD kIdOk = 3001;
-constexpr WORD kIdCancel = 3002;
+constexpr WORD kIdOkUiEffectTest = 3001;
+constexpr WORD kIdCancelUiEffectTest = 3002;
 constexpr WORD kIdReverse = 3481;
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+const std::string kGuiKeyUiEffectTest = std::string(kFxProductKey) + "\\GUI";
 
 void ClickControl(HWND dialog, int id) {
     HWND control = FindControl(dialog, id);
@@ -80,9 +80,9 @@ void EditFlagAndReverse(HWND dialog, WORD close_id) {
 TEST_F(UiEffectTest, OkKeepsTheEditsWithAFreshStampAndRemembersPlaceAndTab) {
     const std::vector<std::uint8_t> before = m_block;
     zn::user::SetDialogScript([](HWND dialog) {
-        fs::create_directories(Screens());
-        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "ui-306-main.png"));
-        EditFlagAndReverse(dialog, kIdOk);
+        fs::create_directories(ScreensUiEffectTest());
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, ScreensUiEffectTest() / "ui-306-main.png"));
+        EditFlagAndReverse(dialog, kIdOkUiEffectTest);
     });
     EXPECT_EQ(Configure(), 1);
     EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
@@ -92,14 +92,14 @@ TEST_F(UiEffectTest, OkKeepsTheEditsWithAFreshStampAndRemembersPlaceAndTab) {
     EXPECT_NE(Header(m_block).stamp_time, kFxStampUnset);
     EXPECT_TRUE(SumIsZero(m_block));
     DWORD type = 0;
-    EXPECT_NE(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey, "WinPos", 0xDEADBEEF), 0xDEADBEEFu);
-    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKey + "\\" + kUiTestEffectName, "Tab", 99), 2u);
+    EXPECT_NE(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKeyUiEffectTest, "WinPos", 0xDEADBEEF), 0xDEADBEEFu);
+    EXPECT_EQ(zn::registry::ReadDword(HKEY_CURRENT_USER, kGuiKeyUiEffectTest + "\\" + kUiTestEffectName, "Tab", 99), 2u);
     (void)type;
 }
 
 TEST_F(UiEffectTest, CancelGivesTheBlockBackByteForByte) {
     const std::vector<std::uint8_t> before = m_block;
-    zn::user::SetDialogScript([](HWND dialog) { EditFlagAndReverse(dialog, kIdCancel); });
+    zn::user::SetDialogScript([](HWND dialog) { EditFlagAndReverse(dialog, kIdCancelUiEffectTest); });
     EXPECT_EQ(Configure(), 0);
     EXPECT_EQ(zn::user::PendingDialogScripts(), 0u);
     EXPECT_EQ(m_block, before);
@@ -161,7 +161,7 @@ TEST_F(UiEffectTest, PresetModeSavesLoadsAndDeletesThroughThePresetPage) {
         zn::user::ClickDlgItem(presets, 3153);
         EXPECT_EQ(section(pump_and_read(), "PM1"), "");
         EXPECT_NE(ReadFile(fip).find("[Default]\r\n"), std::string::npos);
-        ClickControl(dialog, kIdOk);
+        ClickControl(dialog, kIdOkUiEffectTest);
     });
     EXPECT_EQ(Configure(), 1);
     EXPECT_TRUE(ran);

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WORD kIdOk = 3001;
+constexpr WORD kIdOkUiKindsEffectTest = 3001;
 constexpr WORD kIdPresetName = 3154;
 constexpr WORD kIdPresetLoad = 3150;
 constexpr WORD kIdPresetSave = 3152;
@@ -140,7 +140,7 @@ TEST_F(UiKindsEffectTest, ConfigureKeepsEveryEditWithAValidChecksum) {
     zn::user::SetDialogScript([&](HWND dialog) {
         ran = true;
         Edit(dialog, 2);  // the test effect's two pages come first
-        Click(dialog, kIdOk);
+        Click(dialog, kIdOkUiKindsEffectTest);
     });
     EXPECT_EQ(Configure(), 1);
     EXPECT_TRUE(ran);
@@ -179,7 +179,7 @@ TEST_F(UiKindsEffectTest, PresetModeValuesSurviveSaveScrambleAndLoad) {
         zn::user::ClickDlgItem(presets, kIdPresetLoad);
         zn::user::PumpMessages();
         ExpectEdited();
-        Click(dialog, kIdOk);
+        Click(dialog, kIdOkUiKindsEffectTest);
     });
     EXPECT_EQ(Configure(), 1);
     EXPECT_TRUE(ran);

@@ -26,11 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr WORD kIdPreview = 3181;
-constexpr WORD kIdCancel = 3002;
+constexpr WORD kIdCancelUiPreviewStageTest = 3002;
 constexpr WORD kSetPosition = 3123;
-const std::string kGuiKey = std::string(kFxProductKey) + "\\GUI";
+const std::string kGuiKeyUiPreviewStageTest = std::string(kFxProductKey) + "\\GUI";
 
-fs::path Screens() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
+fs::path ScreensUiPreviewStageTest() { return fs::path(std::getenv("ZN_BINARY_DIR")) / "screens"; }
 
 // The test's own client of the common library, for the placeholder pictures.
 class PictureClient : public CFxCommonClient {
@@ -139,17 +139,17 @@ TEST_F(PreviewStageTest, ThePreviewShowsTheStagesFramesOfThePlaceholders) {
         EXPECT_LE(LargestDifference(mixed, Mix(a_expected, b_expected, 0.5f)), 4);
         EXPECT_GT(LargestDifference(mixed, a_expected), 40);
         EXPECT_GT(LargestDifference(mixed, b_expected), 40);
-        fs::create_directories(Screens());
-        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, Screens() / "ui-306-preview.png"));
-        PostMessage(dialog, WM_COMMAND, kIdCancel, 0);
+        fs::create_directories(ScreensUiPreviewStageTest());
+        EXPECT_TRUE(zn::user::SaveWindowPng(dialog, ScreensUiPreviewStageTest() / "ui-306-preview.png"));
+        PostMessage(dialog, WM_COMMAND, kIdCancelUiPreviewStageTest, 0);
     });
     EXPECT_EQ(Configure(nullptr), 0);
     EXPECT_TRUE(ran);
 }
 
 TEST_F(PreviewStageTest, WithHostSourcesThePreviewShowsTheHostsFramesAtTheShownTime) {
-    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "PreviewSrc", 1);
-    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKey, "PreviewAnimate", 1);
+    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyUiPreviewStageTest, "PreviewSrc", 1);
+    zn::registry::WriteDword(HKEY_CURRENT_USER, kGuiKeyUiPreviewStageTest, "PreviewAnimate", 1);
     zn::user::SetDialogScript([](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, 3182), BST_CHECKED);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 3182)));
@@ -165,7 +165,7 @@ TEST_F(PreviewStageTest, WithHostSourcesThePreviewShowsTheHostsFramesAtTheShownT
         g_host_times.clear();
         ShowAt(dialog, 0.75f, &width);
         EXPECT_EQ(g_host_times, (std::vector<float>{0.75f, 0.75f}));
-        PostMessage(dialog, WM_COMMAND, kIdCancel, 0);
+        PostMessage(dialog, WM_COMMAND, kIdCancelUiPreviewStageTest, 0);
     });
     EXPECT_EQ(Configure(&HostFrame), 0);
     EXPECT_FALSE(g_host_times.empty());

@@ -22,13 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zn::scene::testing;
 
-std::string Image(const zn::tagwriter::TagFileWriter& writer) {
+std::string ImageMaterialTest(const zn::tagwriter::TagFileWriter& writer) {
     const zn::Result<std::string> image = writer.Build();
     EXPECT_TRUE(image) << image.Err().text;
     return image ? image.Value() : std::string();
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
+void WriteFileMaterialTest(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -37,7 +37,7 @@ class MaterialTest : public ::testing::Test {
 protected:
     void SetUp() override {
         zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.Path().string());
-        WriteFile(Library(), Image(TexturesLibrary()));
+        WriteFileMaterialTest(Library(), ImageMaterialTest(TexturesLibrary()));
     }
     fs::path Library() const { return m_dest.Path() / "Artwork" / "Objects" / "3dObjectTransitions.KWO"; }
     fs::path File(const char* name) const { return m_dest.Path() / name; }
@@ -68,7 +68,7 @@ TEST_F(MaterialTest, LibraryGroupsAreWalkedDepthFirstOnce) {
 }
 
 TEST_F(MaterialTest, HostileFilesListNothing) {
-    const std::string good = Image(TexturesLibrary());
+    const std::string good = ImageMaterialTest(TexturesLibrary());
     std::string short_file = good.substr(0, good.size() - 40);
     std::string long_directory = good;
     FxTagHeader header;
@@ -78,7 +78,7 @@ TEST_F(MaterialTest, HostileFilesListNothing) {
     zn::tagwriter::TagFileWriter looped;
     looped.AddTag(kTextureA, "abcd", {1, 1, 0, 1});
     looped.AddContainer(kTop, {kTop, kTextureA});
-    const std::string looped_image = Image(looped);
+    const std::string looped_image = ImageMaterialTest(looped);
 
     const struct {
         const char* name;
@@ -86,22 +86,22 @@ TEST_F(MaterialTest, HostileFilesListNothing) {
     } cases[] = {{"short.KWO", short_file}, {"directory.KWO", long_directory}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(File(c.name), c.bytes);
+        WriteFileMaterialTest(File(c.name), c.bytes);
         EXPECT_EQ(FxListCustomTextures(File(c.name).c_str(), 1033).count, 0);
         EXPECT_EQ(FxListLibraryTextures(File(c.name).c_str(), kTop, 1033).count, 0);
     }
     // A group inside itself is entered once (or the file is refused): never more than
     // its one texture.
     if (!looped_image.empty()) {
-        WriteFile(File("looped.KWO"), looped_image);
+        WriteFileMaterialTest(File("looped.KWO"), looped_image);
         EXPECT_LE(FxListLibraryTextures(File("looped.KWO").c_str(), kTop, 1033).count, 1);
     }
 }
 
 // Slot 0 carries the user's replacement; rows say how the object choice changes.
 TEST_F(MaterialTest, ReplacementsResetOnlyWhenTheCustomObjectChanges) {
-    WriteFile(File("mine.KWO"), Image(TexturesLibrary()));
-    WriteFile(File("other.KWO"), Image(TexturesLibrary()));
+    WriteFileMaterialTest(File("mine.KWO"), ImageMaterialTest(TexturesLibrary()));
+    WriteFileMaterialTest(File("other.KWO"), ImageMaterialTest(TexturesLibrary()));
     const struct {
         const char* change;
         std::uint32_t object_id;

@@ -42,7 +42,7 @@ using zn::scene::testing::Bits;
 using zn::scene::testing::Id;
 using zn::scene::testing::Mesh;
 
-Fx3dObjectTransitionsParams Defaults() { return FxDriverDefaults<Fx3dObjectTransitionsParams, CFx3dObjectTransitions>(); }
+Fx3dObjectTransitionsParams DefaultsSceneTest() { return FxDriverDefaults<Fx3dObjectTransitionsParams, CFx3dObjectTransitions>(); }
 
 struct ValuesCase {
     const char* name;
@@ -64,7 +64,7 @@ TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
         {"zero area", FxFrameFormat(720, 576, 4.0f / 3, 10, 10, 0, 0), 640, 480, 640, 480, 0, 0, 640, 480},
         {"zero aspect", FxFrameFormat(640, 480, 0.0f), 640, 480, 640, 480, 0, 0, 640, 480},
     };
-    const Fx3dObjectTransitionsParams p = Defaults();
+    const Fx3dObjectTransitionsParams p = DefaultsSceneTest();
     for (const ValuesCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Fx3dObjectSceneValues v = FxComputeSceneValues(c.format, p);
@@ -84,7 +84,7 @@ TEST(Trans31SceneValues, FromTheFrameAndItsActiveArea) {
 
 TEST(Trans31SceneValues, ScaleFadesAndBackgroundModes) {
     const FxVideoFormat format = FxFrameFormat(720, 576, 4.0f / 3);
-    Fx3dObjectTransitionsParams p = Defaults();
+    Fx3dObjectTransitionsParams p = DefaultsSceneTest();
     for (auto [size, scale] : {std::pair{25.0f, 0.75f}, {50.0f, 1.0f}, {100.0f, 2.0f}}) {
         p.object_size = size;
         EXPECT_FLOAT_EQ(FxComputeSceneValues(format, p).object_scale, scale) << size;
@@ -124,12 +124,12 @@ zn::tagwriter::TagFileWriter FlaggedLibrary(bool start, bool end) {
     return w;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
+void WriteFileSceneTest(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Image(const zn::tagwriter::TagFileWriter& w) {
+std::string ImageSceneTest(const zn::tagwriter::TagFileWriter& w) {
     const zn::Result<std::string> image = w.Build();
     EXPECT_TRUE(image) << image.Err().text;
     return image ? image.Value() : std::string();
@@ -152,9 +152,9 @@ protected:
         m_client.ClearError();
         zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", m_dest.Path().string());
         WriteLibrary(FlaggedLibrary(true, true));
-        m_params = Defaults();
+        m_params = DefaultsSceneTest();
     }
-    void WriteLibrary(const zn::tagwriter::TagFileWriter& w) { WriteFile(Library(), Image(w)); }
+    void WriteLibrary(const zn::tagwriter::TagFileWriter& w) { WriteFileSceneTest(Library(), ImageSceneTest(w)); }
     fs::path Library() const { return m_dest.Path() / "Artwork" / "Objects" / "3dObjectTransitions.KWO"; }
 
     int Build(const FxVideoFormat& format = FxFrameFormat(720, 576, 4.0f / 3)) {
@@ -287,7 +287,7 @@ TEST_F(Trans31SceneTest, ObjectFilesThatDoNotOpenOrHoldNoGroup) {
     // A custom file without a group: an empty object, the rest of the scene.
     zn::tagwriter::TagFileWriter no_group;
     no_group.AddTag(Id(FX_TAG_MESH, 1), Mesh(3, 1, {0, 1, 2}), {3, 3, 1, 0});
-    WriteFile(m_dest.Path() / "empty.x3d", Image(no_group));
+    WriteFileSceneTest(m_dest.Path() / "empty.x3d", ImageSceneTest(no_group));
     std::snprintf(m_params.custom_object, sizeof m_params.custom_object, "%s", "./empty.x3d");
     ASSERT_EQ(Build(), 1);
     auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
@@ -381,7 +381,7 @@ TEST_F(Trans31SceneTest, ReplacementTexturesAndTheirFailures) {
 }
 
 TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
-    const std::string good = Image(zn::scene::testing::Library());
+    const std::string good = ImageSceneTest(zn::scene::testing::Library());
     std::vector<std::string> files;
     files.push_back(good.substr(0, good.size() / 2));  // cut short
     std::string counts = good;
@@ -392,16 +392,16 @@ TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
     files.push_back(counts);
     for (auto damage : {zn::scene::testing::Damage::IndexPastVertices, zn::scene::testing::Damage::ShortMesh,
                         zn::scene::testing::Damage::ShortSplineTrack, zn::scene::testing::Damage::TooManyPairs})
-        files.push_back(Image(zn::scene::testing::Library(damage)));
+        files.push_back(ImageSceneTest(zn::scene::testing::Library(damage)));
     zn::tagwriter::TagFileWriter looped;
     looped.AddContainer(zn::scene::testing::kTop, {zn::scene::testing::kTop});
-    files.push_back(Image(looped));
+    files.push_back(ImageSceneTest(looped));
     files.push_back(std::string(3, 'K'));
     m_params.use_custom_object = 1;
     std::snprintf(m_params.custom_object, sizeof m_params.custom_object, "%s", "./hostile.x3d");
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);
-        WriteFile(m_dest.Path() / "hostile.x3d", files[i]);
+        WriteFileSceneTest(m_dest.Path() / "hostile.x3d", files[i]);
         const int built = Build();
         if (built) {
             auto* object = static_cast<CFxGroupNode*>(static_cast<CFxGroupNode*>(Child(kHolder))->GetChild(0));
@@ -412,7 +412,7 @@ TEST_F(Trans31SceneTest, HostileCustomFilesBuildWithoutHarm) {
 
 
 TEST(Trans31Rows, MakeTheDefaultsFitTheRecordAndHoldHostileValues) {
-    const Fx3dObjectTransitionsParams p = Defaults();
+    const Fx3dObjectTransitionsParams p = DefaultsSceneTest();
     for (const std::string& fault : FxSettingRowFaults(kFx3dObjectTransitionsRows, &p, sizeof p))
         ADD_FAILURE() << fault;
     for (const std::string& fault : FxHostileGuardFaults(kFx3dObjectTransitionsRows, p))

@@ -23,9 +23,9 @@ using zn::testing::FxHostHarness;
 
 constexpr std::size_t kParamSize = 5668;
 
-class Image {
+class ImageSettingsTest {
 public:
-    Image() : m_bytes(kParamSize, 0) {}
+    ImageSettingsTest() : m_bytes(kParamSize, 0) {}
     template <typename T>
     void Put(std::size_t offset, T value) {
         std::memcpy(m_bytes.data() + offset, &value, sizeof(T));
@@ -43,8 +43,8 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-std::vector<std::uint8_t> Defaults() {
-    Image image;
+std::vector<std::uint8_t> DefaultsSettingsTest() {
+    ImageSettingsTest image;
     image.Put<std::uint16_t>(0, 5668);
     image.Put<std::uint16_t>(2, 3676);
     image.Put<std::uint32_t>(4, 0x80020020);
@@ -101,7 +101,7 @@ TEST_F(Trans31Test, IdentityAndDefaults) {
 
     EXPECT_EQ(m_effect->GetSettingsSize(), kFxSettingsHeaderSize + kParamSize);
     const std::vector<std::uint8_t> params = Params(FxHostHarness::DefaultSettings(m_effect));
-    const std::vector<std::uint8_t> expected = Defaults();
+    const std::vector<std::uint8_t> expected = DefaultsSettingsTest();
     ASSERT_EQ(params.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(params[i], expected[i]) << "byte " << i;

@@ -24,7 +24,7 @@ namespace {
 using namespace alpha_testing;
 using zn::testing::FxHostHarness;
 
-class Client : public CFxCommonClient {
+class ClientAlphaDriverTest : public CFxCommonClient {
 public:
     int GetAppName(char* buffer) override {
         std::strcpy(buffer, "Alpha");
@@ -66,7 +66,7 @@ protected:
     }
 
     FxHostHarness m_harness{zn::testing::DistDir() / "Orvanta.so"};
-    Client m_client;
+    ClientAlphaDriverTest m_client;
 };
 
 TEST_F(AlphaDriverTest, FallbacksLeaveNoError) {

@@ -21,7 +21,7 @@ using namespace alpha_testing;
 using zn::testing::FxHostHarness;
 using zn::testing::OwnedFrame;
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kWidthAlphaPlainMixTest = 160, kHeightAlphaPlainMixTest = 120;
 constexpr int kFormats[] = {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422};
 
 class PlainMixTest : public ::testing::Test {
@@ -42,12 +42,12 @@ protected:
 
     // The frame at t of the block in a format; pictures A and B kept for the formulas.
     void Render(std::vector<std::uint8_t>& block, int format, float t) {
-        m_a = std::make_unique<OwnedFrame>(kWidth, kHeight, format);
-        m_b = std::make_unique<OwnedFrame>(kWidth, kHeight, format);
-        m_out = std::make_unique<OwnedFrame>(kWidth, kHeight, format);
+        m_a = std::make_unique<OwnedFrame>(kWidthAlphaPlainMixTest, kHeightAlphaPlainMixTest, format);
+        m_b = std::make_unique<OwnedFrame>(kWidthAlphaPlainMixTest, kHeightAlphaPlainMixTest, format);
+        m_out = std::make_unique<OwnedFrame>(kWidthAlphaPlainMixTest, kHeightAlphaPlainMixTest, format);
         Paint(m_a->Desc(), true);
         Paint(m_b->Desc(), false);
-        const FxVideoFormat video = FxHostHarness::Format(kWidth, kHeight, format);
+        const FxVideoFormat video = FxHostHarness::Format(kWidthAlphaPlainMixTest, kHeightAlphaPlainMixTest, format);
         ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(block.data())), 0u);
         FxFrameSet frames{m_a->Desc(), m_b->Desc(), m_out->Desc()};
         FxRenderRequest request{t, 0, reinterpret_cast<FxSettingsBlock*>(block.data())};
@@ -77,7 +77,7 @@ protected:
 
 // Sharp -50 gives q = 0.75; T(0.5) = 1 - 0.5 (1 + q) = 0.125: offset 32, gain 192.
 constexpr float kSharp = -50.0f;
-int Weight(int m) { return std::clamp(32 + (192 * m >> 8), 0, 256); }
+int WeightAlphaPlainMixTest(int m) { return std::clamp(32 + (192 * m >> 8), 0, 256); }
 
 std::vector<MatteItem> UniformItems() {
     return {{40, 30, [](int, int) { return 50; }}, {40, 30, [](int, int) { return 200; }}};
@@ -96,7 +96,7 @@ TEST_F(PlainMixTest, AnimatedMatteOfTheSecondItem) {
         p.sharp = kSharp;
         Reseal(block);
         ASSERT_NO_FATAL_FAILURE(Render(block, format, 0.5f));
-        ExpectUniformMix(Weight(200));
+        ExpectUniformMix(WeightAlphaPlainMixTest(200));
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(PlainMixTest, StillMatte) {
         ParamsOf<FxAlphaWipesParams>(block).sharp = kSharp;
         Reseal(block);
         ASSERT_NO_FATAL_FAILURE(Render(block, format, 0.5f));
-        ExpectUniformMix(Weight(50));
+        ExpectUniformMix(WeightAlphaPlainMixTest(50));
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(PlainMixTest, ColourMapBetweenBAndA) {
         ASSERT_NO_FATAL_FAILURE(Render(block, format, 0.5f));
         const int n = BytesPerPixel(format);
         const std::uint8_t map[3] = {kMap & 0xFF, (kMap >> 8) & 0xFF, kMap >> 16};
-        for (int y = 0; y < kHeight; y += 7)
+        for (int y = 0; y < kHeightAlphaPlainMixTest; y += 7)
             for (int x : {5, 30, 45, 65, 80, 95, 115, 130, 155}) {
                 const std::uint8_t* o = m_out->Desc().Row(y) + n * x;
                 if (x < 50) {

@@ -26,7 +26,7 @@ namespace {
 using namespace alpha_testing;
 using namespace zn::effects::testing;
 
-constexpr int kWidth = 720, kHeight = 576;
+constexpr int kWidthAlphaPluginsTest = 720, kHeightAlphaPluginsTest = 576;
 // Two items that differ: rings around the centre, and a ramp from the top left.
 std::vector<MatteItem> TwoItems() {
     return {{96, 64, [](int x, int y) { return static_cast<int>(std::hypot(x - 48, y - 32) * 4.5) % 256; }},
@@ -41,7 +41,7 @@ public:
 
     void Load() { ASSERT_TRUE(FxEffectHost::Load()) << m_plugin.module; }
     fs::path LibraryPath() const { return DestDir() / "Artwork" / "Objects" / LibraryName(m_plugin); }
-    void Pictures(int format, int width = kWidth, int height = kHeight) {
+    void Pictures(int format, int width = kWidthAlphaPluginsTest, int height = kHeightAlphaPluginsTest) {
         FxEffectHost::Pictures(format, width, height);
     }
     std::uint32_t Render(std::vector<std::uint8_t>& block, float t) { return FxEffectHost::Render(block, t, 0); }

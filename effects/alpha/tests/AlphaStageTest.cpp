@@ -30,7 +30,7 @@ using zn::testing::OwnedFrame;
 enum class Mode { kMatte, kEdge, kMap };
 enum class Pick { kPlain, kChosen };
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kWidthAlphaStageTest = 64, kHeightAlphaStageTest = 48;
 constexpr float kSoftness = 0.75f;
 constexpr float kEdge[3] = {0.9f, 0.2f, 0.4f};
 
@@ -56,7 +56,7 @@ std::uint32_t ColourWord(int format) {
 
 // ---- The plain mixer's formulas, pixel by pixel.
 
-int Weight(int offset, int gain, int m) { return std::clamp(offset + (gain * m >> 8), 0, 256); }
+int WeightAlphaStageTest(int offset, int gain, int m) { return std::clamp(offset + (gain * m >> 8), 0, 256); }
 
 int EdgeByte(int l, int a, int b, int c) {
     if (l < 0) return b;
@@ -86,9 +86,9 @@ void PlainReference(Mode mode, const FxFrameSet& f, const FxFrameDesc& matte, co
                 if (mode == Mode::kMatte) {
                     int w;
                     if (!pairs) {
-                        w = Weight(offset, gain, mt[step * u]);
+                        w = WeightAlphaStageTest(offset, gain, mt[step * u]);
                     } else {
-                        const int w0 = Weight(offset, gain, mt[step * 2 * u]), w1 = Weight(offset, gain, mt[step * (2 * u + 1)]);
+                        const int w0 = WeightAlphaStageTest(offset, gain, mt[step * 2 * u]), w1 = WeightAlphaStageTest(offset, gain, mt[step * (2 * u + 1)]);
                         w = k == 0 ? w0 : (k == 2 ? w1 : (w0 + w1) / 2);
                     }
                     o[i] = static_cast<std::uint8_t>((w * a[i] + (256 - w) * b[i]) >> 8);
@@ -203,12 +203,12 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
                 SCOPED_TRACE(testing::Message() << "format " << format << " mode " << static_cast<int>(mode)
                                                 << (pick == Pick::kPlain ? " plain" : " chosen"));
                 Use(pick);
-                OwnedFrame a(kWidth, kHeight, format), b(kWidth, kHeight, format, true), out(kWidth, kHeight, format);
-                OwnedFrame want(kWidth, kHeight, format);
+                OwnedFrame a(kWidthAlphaStageTest, kHeightAlphaStageTest, format), b(kWidthAlphaStageTest, kHeightAlphaStageTest, format, true), out(kWidthAlphaStageTest, kHeightAlphaStageTest, format);
+                OwnedFrame want(kWidthAlphaStageTest, kHeightAlphaStageTest, format);
                 Randomize(a, 1);
                 Randomize(b, 2);
                 FxFrameSet frames{a.Desc(), b.Desc(), out.Desc()};
-                const FxVideoFormat video = FxHostHarness::Format(kWidth, kHeight, format);
+                const FxVideoFormat video = FxHostHarness::Format(kWidthAlphaStageTest, kHeightAlphaStageTest, format);
 
                 std::vector<std::uint8_t> settings = Settings(mode, kSoftness);
                 ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
@@ -221,7 +221,7 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
                 const FxAlphaFixtureLast last = *m_last();
                 EXPECT_EQ(last.plain, pick == Pick::kPlain ? 1 : 0);
                 ASSERT_NE(last.matte.pixels, nullptr);
-                ASSERT_EQ(last.matte.width, kWidth);
+                ASSERT_EQ(last.matte.width, kWidthAlphaStageTest);
                 // T(0.5) = 1 - 0.5 (1 + q); the softness is q.
                 const int offset = static_cast<int>((1.0f - 0.5f * (1.0f + kSoftness)) * 256.0f);
                 const int gain = static_cast<int>(kSoftness * 256.0f);
@@ -238,7 +238,7 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
                 ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
                 ASSERT_EQ(Render(settings, frames, 0.5f), 0u);
                 const FxAlphaFixtureLast flat = *m_last();
-                OwnedFrame grey(kWidth, kHeight, FX_PIXFMT_RGB32);
+                OwnedFrame grey(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32);
                 grey.Fill(0);
                 if (pick == Pick::kPlain)
                     PlainReference(mode, frames, grey.Desc(), flat.map, 128, 0, ColourWord(format), want.Desc());
@@ -258,10 +258,10 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
 }
 
 TEST_F(AlphaStageTest, MatteThatCannotRenderFailsTheFrame) {
-    OwnedFrame a(kWidth, kHeight, FX_PIXFMT_RGB32), b(kWidth, kHeight, FX_PIXFMT_RGB32),
-        out(kWidth, kHeight, FX_PIXFMT_RGB32);
+    OwnedFrame a(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32), b(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32),
+        out(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32);
     FxFrameSet frames{a.Desc(), b.Desc(), out.Desc()};
-    const FxVideoFormat video = FxHostHarness::Format(kWidth, kHeight, FX_PIXFMT_RGB32);
+    const FxVideoFormat video = FxHostHarness::Format(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32);
     std::vector<std::uint8_t> settings = Settings(Mode::kMatte, kSoftness, FxFixtureMatte::kNone);
     ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
     EXPECT_EQ(Render(settings, frames, 0.5f), FX_ERR_FAILED);

@@ -24,7 +24,7 @@ namespace {
 
 using namespace zn::effects::testing;
 
-FxBlendParams Defaults() {
+FxBlendParams DefaultsBlendTest() {
     FxBlendParams p;
     std::memset(&p, 0xCD, sizeof p);
     CFxBlend driver;
@@ -33,7 +33,7 @@ FxBlendParams Defaults() {
 }
 
 TEST(BlendSettings, DefaultsRowsAndHostileValues) {
-    const FxBlendParams p = Defaults();
+    const FxBlendParams p = DefaultsBlendTest();
     EXPECT_EQ(p.header.size, 2084);
     EXPECT_EQ(p.header.used, 36);
     EXPECT_EQ(p.movement, 1u);
@@ -79,7 +79,7 @@ TEST(BlendCopies, TargetsForEachTravelAndMovement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FxBlendParams p = Defaults();
+        FxBlendParams p = DefaultsBlendTest();
         p.movement = c.movement;
         p.movement_x = c.x;
         p.movement_y = c.y;
@@ -92,7 +92,7 @@ TEST(BlendCopies, TargetsForEachTravelAndMovement) {
         }
     }
     // Growing copies travel their share of the active area from its centre.
-    FxBlendParams grow = Defaults();
+    FxBlendParams grow = DefaultsBlendTest();
     grow.zoom = 100.0f;
     EXPECT_NEAR(FxBlendCopies(grow, Units43())[3].x, 320.0f, 1e-3f);
     EXPECT_NEAR(FxBlendCopies(grow, Units43())[3].y, 240.0f, 1e-3f);

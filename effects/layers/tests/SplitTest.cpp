@@ -24,7 +24,7 @@ namespace {
 
 using namespace zn::effects::testing;
 
-FxSplitParams Defaults() {
+FxSplitParams DefaultsSplitTest() {
     FxSplitParams p;
     std::memset(&p, 0xCD, sizeof p);
     CFxSplit driver;
@@ -33,7 +33,7 @@ FxSplitParams Defaults() {
 }
 
 TEST(SplitSettings, DefaultsRowsAndHostileValues) {
-    const FxSplitParams p = Defaults();
+    const FxSplitParams p = DefaultsSplitTest();
     EXPECT_EQ(p.header.size, 2084);
     EXPECT_EQ(p.header.used, 36);
     EXPECT_EQ(p.layers, 3.0f);
@@ -55,7 +55,7 @@ TEST(SplitSettings, DefaultsRowsAndHostileValues) {
 }
 
 TEST(SplitLayers, CountAndClocks) {
-    FxSplitParams p = Defaults();
+    FxSplitParams p = DefaultsSplitTest();
     EXPECT_EQ(FxSplitLayerCount(p), 3);
     EXPECT_FLOAT_EQ(FxSplitLayerStart(p, 0), 0.0f);
     EXPECT_FLOAT_EQ(FxSplitLayerStart(p, 1), 1.0f / 6.0f);
@@ -68,7 +68,7 @@ TEST(SplitLayers, CountAndClocks) {
     // Held to 1..10 before the count is taken.
     for (auto [stored, count] : {std::pair{2.5f, 2}, {50.0f, 10}, {0.2f, 1}, {-3.0f, 1},
                                  {std::numeric_limits<float>::quiet_NaN(), 3}}) {
-        FxSplitParams hostile = Defaults();
+        FxSplitParams hostile = DefaultsSplitTest();
         hostile.layers = stored;
         const auto held = FxGuardedCopy<FxSplitParams>(&hostile.header, kFxSplitRows);
         EXPECT_EQ(FxSplitLayerCount(held), count) << stored;

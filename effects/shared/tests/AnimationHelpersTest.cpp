@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiAnimationHelpersTest = std::numbers::pi_v<float>;
 
 // Elements are reference counted; the holder frees them.
 template <typename T>
@@ -95,13 +95,13 @@ TEST(TurnCurveTest, UniformAndAcceleratedShapes) {
         float x, expected;
     };
     const Case cases[] = {
-        {"uniform rises to pi", {1, 1, FX_TURN_UNIFORM, 1, 1}, 0.25f, kPi / 2},
-        {"uniform at half", {1, 1, FX_TURN_UNIFORM, 1, 1}, 0.5f, kPi},
+        {"uniform rises to pi", {1, 1, FX_TURN_UNIFORM, 1, 1}, 0.25f, kPiAnimationHelpersTest / 2},
+        {"uniform at half", {1, 1, FX_TURN_UNIFORM, 1, 1}, 0.5f, kPiAnimationHelpersTest},
         {"uniform back at 1", {1, 1, FX_TURN_UNIFORM, 1, 1}, 1.0f, 0.0f},
-        {"d = 0 is linear to c pi", {2, 0, FX_TURN_UNIFORM, 1, 1}, 0.5f, kPi},
-        {"d = 0 at the end", {2, 0, FX_TURN_UNIFORM, 1, 1}, 1.0f, 2 * kPi},
-        {"factors multiply", {1, 1, FX_TURN_UNIFORM, -1, 2}, 0.5f, -2 * kPi},
-        {"accelerated plateau", {1, 1, FX_TURN_ACCELERATED, 1, 1}, 0.5f, kPi},
+        {"d = 0 is linear to c pi", {2, 0, FX_TURN_UNIFORM, 1, 1}, 0.5f, kPiAnimationHelpersTest},
+        {"d = 0 at the end", {2, 0, FX_TURN_UNIFORM, 1, 1}, 1.0f, 2 * kPiAnimationHelpersTest},
+        {"factors multiply", {1, 1, FX_TURN_UNIFORM, -1, 2}, 0.5f, -2 * kPiAnimationHelpersTest},
+        {"accelerated plateau", {1, 1, FX_TURN_ACCELERATED, 1, 1}, 0.5f, kPiAnimationHelpersTest},
         {"accelerated back at 1", {1, 1, FX_TURN_ACCELERATED, 1, 1}, 1.0f, 0.0f},
         {"unknown motion", {1, 1, 7, 1, 1}, 0.5f, 0.0f},
         {"uniform c + d = 0", {1, -1, FX_TURN_UNIFORM, 1, 1}, 0.5f, 0.0f},
@@ -119,7 +119,7 @@ TEST(TurnCurveTest, AcceleratedIsContinuousAndSymmetric) {
     const float e = std::sqrt(2 * 0.5f / (4 * 2.0f));
     for (float x : {e, 1.0f - e}) {
         EXPECT_NEAR(curve->Evaluate(x - 1e-4f), curve->Evaluate(x + 1e-4f), 1e-2f) << x;
-        EXPECT_NEAR(curve->Evaluate(x), 0.5f * kPi, 1e-4f) << x;
+        EXPECT_NEAR(curve->Evaluate(x), 0.5f * kPiAnimationHelpersTest, 1e-4f) << x;
     }
     for (float x : {0.05f, 0.2f, 0.4f})
         EXPECT_NEAR(curve->Evaluate(x), curve->Evaluate(1.0f - x), 1e-4f) << x;
@@ -131,9 +131,9 @@ TEST(TurnCurveTest, VectorFormPicksItsAxis) {
     // r = 0.5: nothing until half way, then D (x - r) pi.
     EXPECT_EQ(on_y->Evaluate(0.25f).y, 0.0f);
     const FxVec3 y = on_y->Evaluate(0.75f), x = on_x->Evaluate(0.75f);
-    EXPECT_NEAR(y.y, 0.5f * kPi, 1e-5f);
+    EXPECT_NEAR(y.y, 0.5f * kPiAnimationHelpersTest, 1e-5f);
     EXPECT_EQ(y.x, 0.0f);
-    EXPECT_NEAR(x.x, 0.5f * kPi, 1e-5f);
+    EXPECT_NEAR(x.x, 0.5f * kPiAnimationHelpersTest, 1e-5f);
     EXPECT_EQ(x.y, 0.0f);
 }
 
@@ -198,8 +198,8 @@ TEST(FadeCurveTest, HoldsUntilTheDelayThenFalls) {
     struct Case {
         float delay, x, expected;
     };
-    const Case cases[] = {{0.0f, 0.0f, 1.0f},   {0.0f, 0.5f, std::cos(kPi / 4)}, {0.0f, 1.0f, 0.0f},
-                          {0.5f, 0.4f, 1.0f},   {0.5f, 0.75f, std::cos(kPi / 4)}, {0.5f, 1.0f, 0.0f},
+    const Case cases[] = {{0.0f, 0.0f, 1.0f},   {0.0f, 0.5f, std::cos(kPiAnimationHelpersTest / 4)}, {0.0f, 1.0f, 0.0f},
+                          {0.5f, 0.4f, 1.0f},   {0.5f, 0.75f, std::cos(kPiAnimationHelpersTest / 4)}, {0.5f, 1.0f, 0.0f},
                           {1.0f, 0.99f, 1.0f},  {1.0f, 1.0f, 0.0f},               {3.0f, 1.5f, 0.0f}};
     for (const Case& c : cases) {
         Held<FxFadeCurve> fade(c.delay);

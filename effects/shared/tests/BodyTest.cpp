@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPiBodyTest = std::numbers::pi_v<float>;
+constexpr float kInfBodyTest = std::numeric_limits<float>::infinity();
+constexpr float kNanBodyTest = std::numeric_limits<float>::quiet_NaN();
 
 // A value that returns what the test last set.
 class Knob : public CFxFloatValue {
@@ -78,7 +78,7 @@ TEST_F(BodyTest, TwistClosedForms) {
     }
     // Offset 0, turn pi/2: the top row stands edge-on (x 0, z = -(u - 0.5) W), the bottom stays.
     FxTwistInputs inputs;
-    inputs.turn = new CFxConstFloat(kPi / 2);
+    inputs.turn = new CFxConstFloat(kPiBodyTest / 2);
     inputs.offset = new CFxConstVec3(0, 0, 0);
     auto* turned = Ready(new CFxBodyTwist(new CFxConstVec2(400, 300), nullptr, inputs), 4, 2);
     Frame(turned, 0.3f);
@@ -146,14 +146,14 @@ TEST_F(BodyTest, CylinderClosesFlattensAndKeepsArcLengths) {
         float k;
     };
     const Case cases[] = {{"closed", 1.0f, 1.0f}, {"half", 0.5f, 2.0f},   {"other way", -0.5f, -2.0f},
-                          {"flat", 0.0f, 1000.0f}, {"tiny", 0.0005f, 1000.0f}, {"NaN", kNan, 1000.0f}};
+                          {"flat", 0.0f, 1000.0f}, {"tiny", 0.0005f, 1000.0f}, {"NaN", kNanBodyTest, 1000.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* body = Ready(new CFxBodyCylinder(new CFxConstVec2(kWidth, kHeight), nullptr, new CFxConstFloat(c.c), nullptr),
                            kCols, kRows);
         Frame(body, 0.5f);
         EXPECT_EQ(body->GetInverseCurvature(), c.k);
-        EXPECT_FLOAT_EQ(body->GetRadius(), kWidth / (2.0f * kPi));
+        EXPECT_FLOAT_EQ(body->GetRadius(), kWidth / (2.0f * kPiBodyTest));
         float arc = 0.0f, depth = 0.0f;
         for (int i = 0; i <= kCols; ++i) {
             const float* p = Vertex(body, i, 2);
@@ -183,7 +183,7 @@ TEST_F(BodyTest, CylinderClosesFlattensAndKeepsArcLengths) {
             // Closed: the two side edges meet.
             EXPECT_NEAR(Vertex(body, 0, 2)[0], Vertex(body, kCols, 2)[0], 1e-2f);
             EXPECT_NEAR(Vertex(body, 0, 2)[2], Vertex(body, kCols, 2)[2], 1e-2f);
-            EXPECT_NEAR(depth, kWidth / kPi, 1e-2f);
+            EXPECT_NEAR(depth, kWidth / kPiBodyTest, 1e-2f);
         }
     }
 }
@@ -205,7 +205,7 @@ TEST_F(BodyTest, CylinderResetsOnlyWhenAnInputChanged) {
     // A new size: the radius follows.
     const FxDrawContext context = Context(1.0f);
     body->BeginFrame(context);
-    EXPECT_FLOAT_EQ(body->GetRadius(), 200.0f / (2.0f * kPi));
+    EXPECT_FLOAT_EQ(body->GetRadius(), 200.0f / (2.0f * kPiBodyTest));
     EXPECT_TRUE(body->GeometryChanged());
     // InitShape forgets the curvature, so that the next reset computes k again.
     body->SetTime(context);
@@ -257,9 +257,9 @@ TEST_F(BodyTest, PageCurlClosedForms) {
     spiral->SetRoll(0.01f, 3.0f);
     Ready(spiral, 8, 6);
     Frame(spiral, 0.5f);
-    EXPECT_FLOAT_EQ(spiral->GetRollAngle(), 6 * kPi);
-    EXPECT_FLOAT_EQ(spiral->GetRadius(), 1.0f / (6 * kPi));  // extent 1 at beta 0
-    EXPECT_NEAR(spiral->GetSpiralStep(), spiral->GetRadius() / (20 * kPi), 1e-8f);
+    EXPECT_FLOAT_EQ(spiral->GetRollAngle(), 6 * kPiBodyTest);
+    EXPECT_FLOAT_EQ(spiral->GetRadius(), 1.0f / (6 * kPiBodyTest));  // extent 1 at beta 0
+    EXPECT_NEAR(spiral->GetSpiralStep(), spiral->GetRadius() / (20 * kPiBodyTest), 1e-8f);
 }
 
 TEST_F(BodyTest, ChooseComplexityKeepsTheBudget) {
@@ -271,9 +271,9 @@ TEST_F(BodyTest, ChooseComplexityKeepsTheBudget) {
     };
     // Aspect 0.75: s = |tan beta| 0.75.
     const Case cases[] = {
-        {"diagonal direction", 20, kPi / 4, 22, 17},
+        {"diagonal direction", 20, kPiBodyTest / 4, 22, 17},
         {"horizontal keeps the grid", 20, 0.0f, 20, 20},
-        {"vertical keeps the grid", 20, kPi / 2, 20, 20},
+        {"vertical keeps the grid", 20, kPiBodyTest / 2, 20, 20},
         {"too many vertices, then too few rows", 4, std::atan(0.101f / 0.75f), 7, 2},
         {"too few columns", 4, std::atan(9.5f / 0.75f), 7, 2},
     };
@@ -333,10 +333,10 @@ TEST_F(BodyTest, SweepStaysFiniteAndWithinBudget) {
     std::vector<float> progresses, directions;
     for (int k = -30; k <= 30; ++k)
         progresses.push_back(k * 0.05f);
-    progresses.insert(progresses.end(), {0.0f, 1.0f, -1.0f, kNan, kInf});
+    progresses.insert(progresses.end(), {0.0f, 1.0f, -1.0f, kNanBodyTest, kInfBodyTest});
     for (int k = -36; k <= 36; ++k)
-        directions.push_back(k * kPi / 12);
-    directions.insert(directions.end(), {0.0f, kPi / 2, kPi, -1e30f, kInf, -kInf, kNan});
+        directions.push_back(k * kPiBodyTest / 12);
+    directions.insert(directions.end(), {0.0f, kPiBodyTest / 2, kPiBodyTest, -1e30f, kInfBodyTest, -kInfBodyTest, kNanBodyTest});
     const float radii[] = {0.0f, 0.01f, 0.1f, 1.0f};
     const float turns[] = {0.0f, 0.45f, 4.0f, 10.0f, 12.0f};
     const FxVec2 sizes[] = {{640, 360}, {640, 480}, {480, 480}, {640, 1139}, {0, 0}};
@@ -392,7 +392,7 @@ TEST_F(BodyTest, SweepStaysFiniteAndWithinBudget) {
             auto* twist = Ready(new CFxBodyTwist(new CFxConstVec2(320, 240), nullptr, inputs), 6, 6);
             twist->SetStop(mode, level);
             for (int k = -16; k <= 16; ++k) {
-                turn->value = k * kPi / 4;
+                turn->value = k * kPiBodyTest / 4;
                 Frame(twist, (k + 16) / 32.0f);
                 ExpectSane(twist, "twist " + std::to_string(k));
             }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kRange = 1.2566371f;
+constexpr float kRangeGroupBuildersTest = 1.2566371f;
 
 // A driver prepared for a transition of `duration` seconds, and a group with room.
 struct Scene {
@@ -45,7 +45,7 @@ TEST(LightBuilderTest, RampAmbientAndDirection) {
     {
         Scene off(2.0f);
         light.enable = 0;
-        EXPECT_EQ(FxBuildLights(off.driver.Get(), &light, off.group.Get(), kRange, kRange), 1);
+        EXPECT_EQ(FxBuildLights(off.driver.Get(), &light, off.group.Get(), kRangeGroupBuildersTest, kRangeGroupBuildersTest), 1);
         const FxColor white = off.driver->GetAmbient()->Evaluate(0.5f);
         EXPECT_EQ((std::vector<float>{white.r, white.g, white.b, white.a}), (std::vector<float>{1, 1, 1, 1}));
         EXPECT_EQ(off.group->GetChildCount(), 0);
@@ -56,12 +56,12 @@ TEST(LightBuilderTest, RampAmbientAndDirection) {
         float x, y;
         float rot_x, rot_y;
     };
-    const Case cases[] = {{0.5f, 0.5f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f, -kRange}, {0.5f, 0.0f, -kRange, 0.0f}};
+    const Case cases[] = {{0.5f, 0.5f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f, -kRangeGroupBuildersTest}, {0.5f, 0.0f, -kRangeGroupBuildersTest, 0.0f}};
     for (const Case& c : cases) {
         Scene scene(2.0f);
         light.position[0] = c.x;
         light.position[1] = c.y;
-        ASSERT_EQ(FxBuildLights(scene.driver.Get(), &light, scene.group.Get(), kRange, kRange), 1);
+        ASSERT_EQ(FxBuildLights(scene.driver.Get(), &light, scene.group.Get(), kRangeGroupBuildersTest, kRangeGroupBuildersTest), 1);
         ASSERT_EQ(scene.group->GetChildCount(), 1);
         auto* node = static_cast<CFxLightNode*>(scene.group->GetChild(0));
         const FxVec3 rotation = node->GetRotation()->Evaluate(0.0f);

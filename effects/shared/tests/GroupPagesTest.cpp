@@ -28,17 +28,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings record as an effect lays the groups out.
-struct Record {
+struct RecordGroupPagesTest {
     std::uint32_t other;
     FxLightParams light;
     FxShadowParams shadow;
     FxTiltParams tilt;
     FxBackSideParams back;
 };
-constexpr std::uint32_t kLight = offsetof(Record, light);
-constexpr std::uint32_t kShadow = offsetof(Record, shadow);
-constexpr std::uint32_t kTilt = offsetof(Record, tilt);
-constexpr std::uint32_t kBack = offsetof(Record, back);
+constexpr std::uint32_t kLight = offsetof(RecordGroupPagesTest, light);
+constexpr std::uint32_t kShadow = offsetof(RecordGroupPagesTest, shadow);
+constexpr std::uint32_t kTilt = offsetof(RecordGroupPagesTest, tilt);
+constexpr std::uint32_t kBack = offsetof(RecordGroupPagesTest, back);
 
 class TestClient : public CFxCommonClient {
 public:
@@ -139,7 +139,7 @@ protected:
     zn::testing::ScopedEnv m_registry_env;
     zn::testing::ScopedTempDir m_dest;
     std::unique_ptr<CFxCommonClient> m_client;
-    Record m_record;
+    RecordGroupPagesTest m_record;
     FxSettingsView m_view;
     RelayOwner m_owner;
     HWND m_host = nullptr;
@@ -323,7 +323,7 @@ TEST_F(GroupPagesTest, BackSidePresetsKeepTheRecordSound) {
 
 // Every group's record through a preset and back, bytes the pages bind coming back equal.
 TEST_F(GroupPagesTest, PresetRoundTripsOfTheGroups) {
-    Record saved{};
+    RecordGroupPagesTest saved{};
     m_record.light = {35.0f, 1, {0.25f, 0.5f, 0.75f, 1.0f}, {0.2f, 0.8f}, 0, 70.0f, {0, 0}};
     m_record.shadow = {1, 60.0f, 25.0f, 150.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0.5f, 0.25f}, 0, {0, 0}};
     m_record.back.select = 2;

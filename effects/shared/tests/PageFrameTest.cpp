@@ -14,7 +14,7 @@
 
 namespace {
 
-FxVideoFormat Format(int w, int h, float aspect, int ax, int ay, int aw, int ah) {
+FxVideoFormat FormatPageFrame(int w, int h, float aspect, int ax, int ay, int aw, int ah) {
     FxVideoFormat f{};
     f.width = static_cast<std::uint16_t>(w);
     f.height = static_cast<std::uint16_t>(h);
@@ -46,11 +46,11 @@ struct FrameCase {
 
 TEST(PageFrame, ViewUnitsCameraProjectionAndRing) {
     const FrameCase cases[] = {
-        {"720x576 4:3", Format(720, 576, 4.0f / 3, 0, 0, 720, 576), {640, 480}, {640, 480}, {0, 0}},
-        {"1024x576 16:9", Format(1024, 576, 16.0f / 9, 0, 0, 1024, 576), {853.333f, 480}, {853.333f, 480}, {0, 0}},
+        {"720x576 4:3", FormatPageFrame(720, 576, 4.0f / 3, 0, 0, 720, 576), {640, 480}, {640, 480}, {0, 0}},
+        {"1024x576 16:9", FormatPageFrame(1024, 576, 16.0f / 9, 0, 0, 1024, 576), {853.333f, 480}, {853.333f, 480}, {0, 0}},
         // 72 px from the top, 24 from the bottom: the centre below the frame's (y up).
-        {"underscan", Format(720, 576, 4.0f / 3, 90, 72, 576, 480), {640, 480}, {512, 400}, {16, -20}},
-        {"zero active area", Format(720, 576, 4.0f / 3, 90, 72, 0, 480), {640, 480}, {640, 480}, {0, 0}},
+        {"underscan", FormatPageFrame(720, 576, 4.0f / 3, 90, 72, 576, 480), {640, 480}, {512, 400}, {16, -20}},
+        {"zero active area", FormatPageFrame(720, 576, 4.0f / 3, 90, 72, 0, 480), {640, 480}, {640, 480}, {0, 0}},
     };
     SharedTestClient client;
     for (const FrameCase& c : cases) {
@@ -82,7 +82,7 @@ TEST(PageFrame, ViewUnitsCameraProjectionAndRing) {
 
 TEST(PageFrame, LightingAndBackdrop) {
     SharedTestClient client;
-    const FxVideoFormat format = Format(720, 576, 4.0f / 3, 0, 0, 720, 576);
+    const FxVideoFormat format = FormatPageFrame(720, 576, 4.0f / 3, 0, 0, 720, 576);
     struct Case {
         FxPageLighting lighting;
         int children;           // the light node
@@ -130,7 +130,7 @@ TEST(PageFrame, BackSideRuleSaysWhatItChose) {
     SharedTestClient client;
     SharedTestDriver driver;
     FxPageFrame frame;
-    FxBuildPageFrame(&frame, &driver, Format(720, 576, 4.0f / 3, 0, 0, 720, 576));
+    FxBuildPageFrame(&frame, &driver, FormatPageFrame(720, 576, 4.0f / 3, 0, 0, 720, 576));
     struct Case {
         const char* name;
         std::uint32_t select;

@@ -31,7 +31,7 @@ namespace {
 
 constexpr WORD kPage = 900;
 constexpr WORD kDial = 901, kDialEdit = 902;
-constexpr WORD kRange = 910, kRangeEdit = 911;
+constexpr WORD kRangeParamControlsTest = 910, kRangeEdit = 911;
 constexpr WORD kCard = 920, kCardEdit = 921;
 constexpr WORD kSwitch = 930, kLabel = 931;
 constexpr WORD kLevel = 941, kLevelEdit = 942;
@@ -248,7 +248,7 @@ TEST_F(ParamControlsTest, AngleDragNotifiesAfterRestUnlessImmediate) {
 }
 
 CFxRangeSlider* Range(CFxPageBase* owner, float gap) {
-    auto* range = new CFxRangeSlider("Range", owner, kRange, offsetof(Params, range));
+    auto* range = new CFxRangeSlider("Range", owner, kRangeParamControlsTest, offsetof(Params, range));
     range->Init(10.0f, 90.0f, 1.0f);
     range->SetGap(gap);
     range->SetEdit(kRangeEdit, 3, 0);
@@ -263,7 +263,7 @@ TEST_F(ParamControlsTest, RangeEditsKeepOrderAndGap) {
     CFxRangeSlider* range = Range(&m_owner, 20.0f);
     range->SetLinks(FX_SLIDER_LOWER_PARTNER | FX_SLIDER_UPPER_PARTNER, offsetof(Params, low), offsetof(Params, high));
     HWND page = Open({range});
-    HWND control = GetDlgItem(page, kRange);
+    HWND control = GetDlgItem(page, kRangeParamControlsTest);
     EXPECT_EQ(m_params.low, 30.0f);
     EXPECT_EQ(m_params.high, 60.0f);
     EXPECT_EQ(m_owner.m_changes, 1) << "the partners moved";

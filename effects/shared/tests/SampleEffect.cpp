@@ -39,10 +39,10 @@ static_assert(offsetof(SampleParams, light) == 8 && offsetof(SampleParams, shado
 static_assert(offsetof(SampleParams, tilt) == 108 && offsetof(SampleParams, back_side) == 160);
 constexpr std::uint16_t kSampleUsed = offsetof(SampleParams, reserved);
 
-constexpr float kEye = 1500.0f;
+constexpr float kEyeSampleEffect = 1500.0f;
 constexpr int kPages = 4;
 constexpr UINT kLightTitle = 321, kShadowTitle = 322, kTiltTitle = 323, kBackSideTitle = 210;
-constexpr float kFrameHeight = 480.0f;
+constexpr float kFrameHeightSampleEffect = 480.0f;
 
 class CFxSampleEffect : public CFxRenderDriver {
 public:
@@ -77,18 +77,18 @@ public:
     }
     int BuildScene(const FxVideoFormat* format, const FxEffectParams* params) override {
         const auto* p = reinterpret_cast<const SampleParams*>(params);
-        const float width = kFrameHeight * format->display_aspect;
-        CFxGroupNode* scene = FxBuildTilt(&p->tilt, width, kFrameHeight, 3000.0f, kEye, 0, 0, 0, 0);
+        const float width = kFrameHeightSampleEffect * format->display_aspect;
+        CFxGroupNode* scene = FxBuildTilt(&p->tilt, width, kFrameHeightSampleEffect, 3000.0f, kEyeSampleEffect, 0, 0, 0, 0);
         scene->Reserve(2);
         const FxVec3Key turn[] = {{0, 0, 0, 0.0f}, {0, p->turn * kFxDegree, 0, 1.0f}};
-        scene->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight),
+        scene->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeightSampleEffect),
                                            new CFxMaterial(CFxMaterialColors::Ambient(kFxWhite),
                                                            new FxHostSourceTexture(0)),
                                            nullptr, new CFxVec3LinearTrack(2, turn)));
         FxBuildLights(this, &p->light, scene, 1.2566371f, 1.2566371f);
-        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEyeSampleEffect), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
-        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, 4510.0f));
+        SetProjection(new CFxProjection(width, kFrameHeightSampleEffect, kEyeSampleEffect, 500.0f, 4510.0f));
         return 1;
     }
 };

@@ -39,8 +39,8 @@ FxVideoFormat Format(int w, int h, float aspect, int ax, int ay, int aw, int ah)
 constexpr float k43 = 4.0f / 3.0f;
 constexpr float k169 = 16.0f / 9.0f;
 constexpr float kW169 = 480.0f * k169;  // 853.333
-constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNanScenePiecesTest = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfScenePiecesTest = std::numeric_limits<float>::infinity();
 
 struct UnitsCase {
     const char* name;
@@ -88,8 +88,8 @@ TEST(ViewUnitsTest, FrameFixedAt480Units) {
         // No usable display aspect: the frame's own 5:4.
         {"aspect 0", Format(720, 576, 0.0f, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
         {"aspect -1", Format(720, 576, -1.0f, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
-        {"aspect NaN", Format(720, 576, kNan, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
-        {"aspect inf", Format(720, 576, kInf, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
+        {"aspect NaN", Format(720, 576, kNanScenePiecesTest, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
+        {"aspect inf", Format(720, 576, kInfScenePiecesTest, 0, 0, 720, 576), {600, 480}, {600, 480}, {0, 0}, {0, 0}, {0, 0}, {1, 1}},
     };
     for (const UnitsCase& c : cases)
         ExpectUnits(FxFrameViewUnits(c.format), c);
@@ -187,7 +187,7 @@ struct Rect {
 };
 
 Rect Extent(const FxRecordedDraw& d) {
-    Rect r{kInf, kInf, -kInf, -kInf};
+    Rect r{kInfScenePiecesTest, kInfScenePiecesTest, -kInfScenePiecesTest, -kInfScenePiecesTest};
     for (std::size_t i = 0; i < d.vertex_count; ++i) {
         const auto p = d.Position(i);
         r = {std::min(r.left, p[0]), std::min(r.bottom, p[1]), std::max(r.right, p[0]), std::max(r.top, p[1])};

@@ -24,7 +24,7 @@
 
 namespace {
 
-struct Record {
+struct RecordSettingRowsTest {
     FxEffectParams header;
     float level;
     float pos[2];
@@ -38,9 +38,9 @@ struct Record {
     FxLightParams light;
     std::uint8_t reserved[16];
 };
-constexpr std::uint16_t kUsed = offsetof(Record, reserved);
+constexpr std::uint16_t kUsed = offsetof(RecordSettingRowsTest, reserved);
 
-#define ZN_AT(field) static_cast<std::uint32_t>(offsetof(Record, field))
+#define ZN_AT(field) static_cast<std::uint32_t>(offsetof(RecordSettingRowsTest, field))
 
 constexpr std::uint32_t kShapes[] = {0, 5, 9};
 
@@ -55,15 +55,15 @@ constexpr auto kRows = [] {
             FxSettingRow::EnumOf("Shape", ZN_AT(shape), 5, kShapes),
             FxSettingRow::Flags("Flags", ZN_AT(flags), 1, 0x5).CheckBox(120, 410),
             FxSettingRow::Colour("Colour", ZN_AT(colour), 0.2f, 0.4f, 0.6f).ColourButton(130, 131, 132),
-            FxSettingRow::Text("Name", ZN_AT(name), sizeof(Record::name), "abc"),
+            FxSettingRow::Text("Name", ZN_AT(name), sizeof(RecordSettingRowsTest::name), "abc"),
         },
         FxRowsAt(kFxLightRows, ZN_AT(light)));
     FxRowAtOffset(rows, ZN_AT(light.ambient)).floats[0] = 30.0f;
     return rows;
 }();
 
-Record Defaults() {
-    Record r;
+RecordSettingRowsTest Defaults() {
+    RecordSettingRowsTest r;
     std::memset(&r, 0, sizeof r);
     r.header.size = sizeof r;
     r.header.used = kUsed;
@@ -72,12 +72,12 @@ Record Defaults() {
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kInfSettingRowsTest = std::numeric_limits<float>::infinity();
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 std::uint32_t Bits(std::int32_t i) { return static_cast<std::uint32_t>(i); }
 
 TEST(SettingRowsTest, DefaultsFillTheRowsAndTheTableFitsItsRecord) {
-    const Record r = Defaults();
+    const RecordSettingRowsTest r = Defaults();
     EXPECT_EQ(r.level, 2.0f);
     EXPECT_EQ(r.pos[1], 0.75f);
     EXPECT_EQ(r.shift, -1);
@@ -97,7 +97,7 @@ TEST(SettingRowsTest, DefaultsFillTheRowsAndTheTableFitsItsRecord) {
     EXPECT_NE(faults[0].find("Shift at"), std::string::npos) << faults[0];
     EXPECT_NE(faults[0].find("outside"), std::string::npos) << faults[0];
     EXPECT_NE(faults[1].find("overlaps"), std::string::npos) << faults[1];
-    Record other = r;
+    RecordSettingRowsTest other = r;
     other.count = 4;
     faults = FxSettingRowFaults(kRows, &other, sizeof other);
     ASSERT_EQ(faults.size(), 1u);
@@ -125,8 +125,8 @@ struct HostileCase {
 TEST(SettingRowsTest, GuardHoldsEveryKindAndNeverWritesTheHostsBlock) {
     const HostileCase cases[] = {
         {"float NaN", ZN_AT(level), Bits(kNaN), Bits(2.0f)},
-        {"float +inf", ZN_AT(level), Bits(kInf), Bits(2.0f)},
-        {"float -inf", ZN_AT(level), Bits(-kInf), Bits(2.0f)},
+        {"float +inf", ZN_AT(level), Bits(kInfSettingRowsTest), Bits(2.0f)},
+        {"float -inf", ZN_AT(level), Bits(-kInfSettingRowsTest), Bits(2.0f)},
         {"float 1e30", ZN_AT(level), Bits(1e30f), Bits(10.0f)},
         {"float -1e30", ZN_AT(level), Bits(-1e30f), Bits(-10.0f)},
         {"float in range", ZN_AT(level), Bits(-3.5f), Bits(-3.5f)},
@@ -144,37 +144,37 @@ TEST(SettingRowsTest, GuardHoldsEveryKindAndNeverWritesTheHostsBlock) {
         {"listed enum 9", ZN_AT(shape), 9, 9},
         {"flags", ZN_AT(flags), 0xFFFFFFFF, 5},
         {"colour NaN", ZN_AT(colour[0]), Bits(kNaN), Bits(0.2f)},
-        {"colour +inf", ZN_AT(colour[1]), Bits(kInf), Bits(0.4f)},
+        {"colour +inf", ZN_AT(colour[1]), Bits(kInfSettingRowsTest), Bits(0.4f)},
         {"colour -1e30", ZN_AT(colour[2]), Bits(-1e30f), Bits(0.0f)},
         {"colour alpha 1e30", ZN_AT(colour[3]), Bits(1e30f), Bits(1.0f)},
         {"joined float NaN", ZN_AT(light.ambient), Bits(kNaN), Bits(30.0f)},
         {"joined float 1e30", ZN_AT(light.specular), Bits(1e30f), Bits(100.0f)},
-        {"joined colour -inf", ZN_AT(light.color[2]), Bits(-kInf), Bits(1.0f)},
+        {"joined colour -inf", ZN_AT(light.color[2]), Bits(-kInfSettingRowsTest), Bits(1.0f)},
         {"joined flags", ZN_AT(light.enable), 0xFFFFFFFF, 1},
-        {"joined position -inf", ZN_AT(light.position[0]), Bits(-kInf), Bits(1.0f / 3.0f)},
+        {"joined position -inf", ZN_AT(light.position[0]), Bits(-kInfSettingRowsTest), Bits(1.0f / 3.0f)},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Record host = Defaults();
+        RecordSettingRowsTest host = Defaults();
         std::memcpy(reinterpret_cast<std::uint8_t*>(&host) + c.offset, &c.hostile, 4);
-        const Record before = host;
-        const Record held = FxGuardedCopy<Record>(&host.header, kRows);
+        const RecordSettingRowsTest before = host;
+        const RecordSettingRowsTest held = FxGuardedCopy<RecordSettingRowsTest>(&host.header, kRows);
         std::uint32_t got;
         std::memcpy(&got, reinterpret_cast<const std::uint8_t*>(&held) + c.offset, 4);
         EXPECT_EQ(got, c.held);
         EXPECT_EQ(std::memcmp(&host, &before, sizeof host), 0);
         // Nothing else moved.
-        Record expected = Defaults();
+        RecordSettingRowsTest expected = Defaults();
         std::memcpy(reinterpret_cast<std::uint8_t*>(&expected) + c.offset, &c.held, 4);
         EXPECT_EQ(std::memcmp(&held, &expected, sizeof held), 0);
     }
 }
 
 TEST(SettingRowsTest, GuardEndsAnUnterminatedTextAndHoldsABlockOfAllOnes) {
-    Record host;
+    RecordSettingRowsTest host;
     std::memset(&host, 0xFF, sizeof host);
     std::memcpy(host.name, "ABCDEFGH", 8);
-    const Record held = FxGuardedCopy<Record>(&host.header, kRows);
+    const RecordSettingRowsTest held = FxGuardedCopy<RecordSettingRowsTest>(&host.header, kRows);
     EXPECT_EQ(std::string(held.name, 8), std::string("ABCDEFG\0", 8));
     EXPECT_EQ(held.level, 2.0f);  // all ones is a NaN
     EXPECT_EQ(held.shift, -1);    // -1 lies in range
@@ -192,7 +192,7 @@ TEST(SettingRowsTest, GuardEndsAnUnterminatedTextAndHoldsABlockOfAllOnes) {
 
     // A terminated text is left as it is, bytes after the terminator too.
     std::memcpy(host.name, "ab\0DEFGH", 8);
-    EXPECT_EQ(std::memcmp(FxGuardedCopy<Record>(&host.header, kRows).name, "ab\0DEFGH", 8), 0);
+    EXPECT_EQ(std::memcmp(FxGuardedCopy<RecordSettingRowsTest>(&host.header, kRows).name, "ab\0DEFGH", 8), 0);
 }
 
 // Two 16-bit fields side by side: each row writes, checks and holds its own two bytes only.

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr float kEye = kSharedSceneEye;
-constexpr float kFrameHeight = 480.0f;
+constexpr float kEyeSharedSceneEffect = kSharedSceneEye;
+constexpr float kFrameHeightSharedSceneEffect = 480.0f;
 
 SharedScene g_scene = SharedScene::kCard;
 float g_curl_progress = 0.0f;
@@ -65,7 +65,7 @@ CFxVec3Value* HalfTurn() {
 }
 
 CFxTransformNode* BuildScene(SharedScene scene, float width) {
-    const float height = kFrameHeight;
+    const float height = kFrameHeightSharedSceneEffect;
     switch (scene) {
     case SharedScene::kCard:
         return new CFxGridSurface(new CFxConstVec2(width, height), Unlit(new FxHostSourceTexture(0)));
@@ -132,7 +132,7 @@ public:
         background.speed = 50.0f;
         auto* group = new CFxGroupNode;
         group->Reserve(1);
-        FxBuildBackgroundNode(this, format, group, &background, 0.0f, width, kFrameHeight, nullptr, nullptr, nullptr);
+        FxBuildBackgroundNode(this, format, group, &background, 0.0f, width, kFrameHeightSharedSceneEffect, nullptr, nullptr, nullptr);
         return group;
     }
 
@@ -144,7 +144,7 @@ public:
             auto* colours = new CFxMaterialColors;
             colours->SetDiffuse(kFxWhite);
             colours->SetAmbient(kFxWhite);
-            auto* card = new CFxGridSurface(new CFxConstVec2(width / 3, kFrameHeight / 2),
+            auto* card = new CFxGridSurface(new CFxConstVec2(width / 3, kFrameHeightSharedSceneEffect / 2),
                                             new CFxMaterial(colours, new FxHostSourceTexture(0)),
                                             new CFxConstVec3(turn > 0 ? -width / 4 : width / 4, 0, 0),
                                             new CFxConstVec3(0, turn, 0));
@@ -167,10 +167,10 @@ public:
         tilt.angle[0] = 1.2566371f;
         tilt.angle[2] = 0.0f;
         tilt.position[0] = tilt.position[1] = 0.5f;
-        CFxGroupNode* group = FxBuildTilt(&tilt, width, kFrameHeight, 3000.0f, kEye, 0, 0, 0, 0);
+        CFxGroupNode* group = FxBuildTilt(&tilt, width, kFrameHeightSharedSceneEffect, 3000.0f, kEyeSharedSceneEffect, 0, 0, 0, 0);
         group->Reserve(2);
-        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight), Unlit(new FxHostSourceTexture(0))));
-        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeight), Unlit(new FxHostSourceTexture(1)),
+        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeightSharedSceneEffect), Unlit(new FxHostSourceTexture(0))));
+        group->AddChild(new CFxGridSurface(new CFxConstVec2(width, kFrameHeightSharedSceneEffect), Unlit(new FxHostSourceTexture(1)),
                                            nullptr, nullptr, nullptr, SecondHalf()));
         return group;
     }
@@ -191,21 +191,21 @@ public:
     int DeclareParams(CFxMainDialog*, FxSettingsView*) override { return 1; }
     int BuildScene(const FxVideoFormat* format, const FxEffectParams*) override {
         // The frame is 480 units high and as wide as the picture's shape.
-        const float width = kFrameHeight * static_cast<float>(format->width) / static_cast<float>(format->height);
+        const float width = kFrameHeightSharedSceneEffect * static_cast<float>(format->width) / static_cast<float>(format->height);
         CFxTransformNode* scene = g_scene == SharedScene::kBackground  ? Background(format, width)
                                   : g_scene == SharedScene::kLitCards ? LitCards(width)
                                   : g_scene == SharedScene::kTiltCard ? TiltCard(width)
                                                                       : ::BuildScene(g_scene, width);
         if (!scene)
             return 0;
-        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
+        SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEyeSharedSceneEffect), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
         const bool curl = g_scene == SharedScene::kPageCurl;
         if (g_scene != SharedScene::kLitCards)
             SetAmbient(new CFxConstColor(curl ? kFxBlack : kFxWhite));
         if (g_scene != SharedScene::kBackground)
             SetClearColor(new CFxConstColor(curl ? kFxGreen : kFxWhite));
-        SetProjection(new CFxProjection(width, kFrameHeight, kEye, 500.0f, curl ? kSharedSceneCurlFar : 4510.0f));
+        SetProjection(new CFxProjection(width, kFrameHeightSharedSceneEffect, kEyeSharedSceneEffect, 500.0f, curl ? kSharedSceneCurlFar : 4510.0f));
         return 1;
     }
 };

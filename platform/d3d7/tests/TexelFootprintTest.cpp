@@ -7,7 +7,7 @@
 namespace zn::d3d7 {
 namespace {
 
-D3DMATRIX Identity() {
+D3DMATRIX IdentityTexelFootprintTest() {
     D3DMATRIX m{};
     for (int i = 0; i < 4; ++i)
         m.m[i][i] = 1.0f;
@@ -72,7 +72,7 @@ TEST(TexelFootprint, WrapAcrossAnEdgeTakesBothEnds) {
 
 TEST(TexelFootprint, FollowsTheTextureMatrix) {
     // u' = v + 0.5 (rows swapped, third row translates), v' = u.
-    D3DMATRIX m = Identity();
+    D3DMATRIX m = IdentityTexelFootprintTest();
     m.m[0][0] = m.m[1][1] = 0.0f;
     m.m[1][0] = m.m[0][1] = 1.0f;
     m.m[2][0] = 0.5f;

@@ -7,12 +7,12 @@ namespace {
 
 using zn::gdi::testing::DibSurface;
 
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kWhiteDrawingTest = 0x00FFFFFF;
 constexpr std::uint32_t kBlack = 0;
 
 TEST(GdiDrawing, LinesLeaveOutTheirLastPoint) {
     DibSurface s(6, 6);
-    s.Fill(kWhite);
+    s.Fill(kWhiteDrawingTest);
     MoveToEx(s.Dc(), 1, 1, nullptr);
     LineTo(s.Dc(), 4, 1);  // stock black pen
     LineTo(s.Dc(), 4, 4);
@@ -20,8 +20,8 @@ TEST(GdiDrawing, LinesLeaveOutTheirLastPoint) {
     EXPECT_EQ(s.At(3, 1), kBlack);
     EXPECT_EQ(s.At(4, 1), kBlack);  // drawn as the start of the second line
     EXPECT_EQ(s.At(4, 3), kBlack);
-    EXPECT_EQ(s.At(4, 4), kWhite);
-    EXPECT_EQ(s.At(0, 1), kWhite);
+    EXPECT_EQ(s.At(4, 4), kWhiteDrawingTest);
+    EXPECT_EQ(s.At(0, 1), kWhiteDrawingTest);
     POINT at;
     MoveToEx(s.Dc(), 0, 0, &at);
     EXPECT_EQ(at.x, 4);
@@ -30,7 +30,7 @@ TEST(GdiDrawing, LinesLeaveOutTheirLastPoint) {
 
 TEST(GdiDrawing, RectangleHasPenBorderAndBrushInside) {
     DibSurface s(8, 8);
-    s.Fill(kWhite);
+    s.Fill(kWhiteDrawingTest);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
     HGDIOBJ old_pen = SelectObject(s.Dc(), pen);
@@ -38,19 +38,19 @@ TEST(GdiDrawing, RectangleHasPenBorderAndBrushInside) {
     Rectangle(s.Dc(), 1, 1, 5, 6);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            std::uint32_t expected = kWhite;
+            std::uint32_t expected = kWhiteDrawingTest;
             if (x >= 1 && x < 5 && y >= 1 && y < 6) expected = (x == 1 || x == 4 || y == 1 || y == 5) ? 0xFF0000u : 0x0000FFu;
             EXPECT_EQ(s.At(x, y), expected) << x << "," << y;
         }
     // An ellipse stays inside its box and is symmetric.
-    s.Fill(kWhite);
+    s.Fill(kWhiteDrawingTest);
     Ellipse(s.Dc(), 0, 0, 8, 6);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), s.At(7 - x, 5 - y)) << x << "," << y;
-    EXPECT_EQ(s.At(0, 0), kWhite);
+    EXPECT_EQ(s.At(0, 0), kWhiteDrawingTest);
     EXPECT_EQ(s.At(4, 3), 0x0000FFu);
     EXPECT_EQ(s.At(4, 0), 0xFF0000u);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, 6), kWhite);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, 6), kWhiteDrawingTest);
     SelectObject(s.Dc(), old_pen);
     SelectObject(s.Dc(), old_brush);
     DeleteObject(pen);
@@ -59,7 +59,7 @@ TEST(GdiDrawing, RectangleHasPenBorderAndBrushInside) {
 
 TEST(GdiDrawing, EdgesFocusRectanglesAndPixels) {
     DibSurface s(6, 6);
-    s.Fill(kWhite);
+    s.Fill(kWhiteDrawingTest);
     RECT r{0, 0, 6, 6};
     EXPECT_TRUE(DrawEdge(s.Dc(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
     EXPECT_EQ(r.left, 2);
@@ -72,17 +72,17 @@ TEST(GdiDrawing, EdgesFocusRectanglesAndPixels) {
     EXPECT_EQ(s.At(5, 2), color(20));  // outer bottom-right: highlight
     EXPECT_EQ(s.At(1, 2), color(21));  // inner top-left: dark shadow
     EXPECT_EQ(s.At(4, 2), color(22));  // inner bottom-right: light
-    EXPECT_EQ(s.At(2, 2), kWhite);
+    EXPECT_EQ(s.At(2, 2), kWhiteDrawingTest);
 
-    s.Fill(kWhite);
+    s.Fill(kWhiteDrawingTest);
     RECT f{0, 0, 4, 4};
     DrawFocusRect(s.Dc(), &f);
     EXPECT_EQ(s.At(0, 0), kBlack & 0xFFFFFF);
-    EXPECT_EQ(s.At(1, 0), kWhite);
-    EXPECT_EQ(s.At(1, 1), kWhite);  // inside untouched
+    EXPECT_EQ(s.At(1, 0), kWhiteDrawingTest);
+    EXPECT_EQ(s.At(1, 1), kWhiteDrawingTest);  // inside untouched
     DrawFocusRect(s.Dc(), &f);  // twice: gone
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(s.At(x, y) & 0xFFFFFF, kWhite);
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(s.At(x, y) & 0xFFFFFF, kWhiteDrawingTest);
 
     RECT inv{0, 0, 1, 1};
     InvertRect(s.Dc(), &inv);

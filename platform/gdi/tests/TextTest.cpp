@@ -13,14 +13,14 @@ namespace {
 
 using zn::gdi::testing::DibSurface;
 
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kWhiteTextTest = 0x00FFFFFF;
 
 struct Ink {
     int count = 0;
     RECT box{1 << 20, 1 << 20, -1, -1};
 };
 
-Ink InkIn(const DibSurface& s, const RECT& area, std::uint32_t background = kWhite) {
+Ink InkIn(const DibSurface& s, const RECT& area, std::uint32_t background = kWhiteTextTest) {
     Ink ink;
     for (int y = std::max(0L, static_cast<long>(area.top)); y < std::min<long>(s.Height(), area.bottom); ++y)
         for (int x = std::max(0L, static_cast<long>(area.left)); x < std::min<long>(s.Width(), area.right); ++x)
@@ -37,7 +37,7 @@ Ink InkIn(const DibSurface& s, const RECT& area, std::uint32_t background = kWhi
 class TextSurface : public DibSurface {
 public:
     TextSurface(int w, int h, HFONT font = nullptr) : DibSurface(w, h) {
-        Fill(kWhite);
+        Fill(kWhiteTextTest);
         SetBkMode(Dc(), TRANSPARENT);
         if (font) m_old = SelectObject(Dc(), font);
     }
@@ -169,7 +169,7 @@ TEST(GdiText, DrawTextAlignsWrapsAndEllipsizes) {
     EXPECT_GE(ink.box.top, (40 - tm.tmHeight) / 2);
     EXPECT_LE(ink.box.bottom, (40 + tm.tmHeight) / 2 + 1);
 
-    s.Fill(kWhite);
+    s.Fill(kWhiteTextTest);
     RECT right{0, 50, 150, 80};
     DrawText(s.Dc(), "Mid", -1, &right, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
     ink = InkIn(s, RECT{0, 0, 200, 120});
@@ -189,7 +189,7 @@ TEST(GdiText, DrawTextAlignsWrapsAndEllipsizes) {
     EXPECT_GE(DrawText(s.Dc(), "汉字汉字汉字汉字", -1, &cjk, DT_WORDBREAK | DT_CALCRECT), 2 * tm.tmHeight);
 
     // An ellipsis keeps the text inside its box.
-    s.Fill(kWhite);
+    s.Fill(kWhiteTextTest);
     RECT narrow{10, 90, 70, 110};
     DrawText(s.Dc(), "A very long line that does not fit", -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS);
     ink = InkIn(s, RECT{0, 0, 200, 120});
@@ -215,13 +215,13 @@ TEST(GdiText, MnemonicsOpaqueBackgroundsAndColours) {
     EXPECT_EQ(a.right, b.right);
     DrawText(s.Dc(), "&File", -1, &r, DT_SINGLELINE);
     const Ink underlined = InkIn(s, RECT{0, tm.tmAscent + 1, 100, tm.tmHeight});
-    s.Fill(kWhite);
+    s.Fill(kWhiteTextTest);
     DrawText(s.Dc(), "File", -1, &r, DT_SINGLELINE);
     const Ink plain = InkIn(s, RECT{0, tm.tmAscent + 1, 100, tm.tmHeight});
     EXPECT_GT(underlined.count, plain.count);
 
     // Opaque text paints its cell in the background colour; colours are used as set.
-    s.Fill(kWhite);
+    s.Fill(kWhiteTextTest);
     SetBkMode(s.Dc(), OPAQUE);
     SetBkColor(s.Dc(), RGB(0, 0, 255));
     SetTextColor(s.Dc(), RGB(255, 0, 0));
@@ -236,7 +236,7 @@ TEST(GdiText, MnemonicsOpaqueBackgroundsAndColours) {
     RECT fill{50, 0, 60, 10};
     ExtTextOut(s.Dc(), 50, 0, ETO_OPAQUE, &fill, "", 0, nullptr);
     EXPECT_EQ(s.At(55, 5), 0x000000FFu);
-    EXPECT_EQ(s.At(60, 5), kWhite);
+    EXPECT_EQ(s.At(60, 5), kWhiteTextTest);
     DeleteObject(font);
 }
 

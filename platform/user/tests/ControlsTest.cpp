@@ -18,14 +18,14 @@ using zn::user::ScreenPoint;
 namespace {
 
 enum : int {
-    kPush = 10, kCheck, kRadioA, kRadioB, kGroup, kLabel, kNotifyLabel, kEdit, kNumber, kReadOnly, kList, kCombo,
+    kPush = 10, kCheckControlsTest, kRadioA, kRadioB, kGroup, kLabel, kNotifyLabel, kEdit, kNumber, kReadOnly, kList, kCombo,
     kTrack, kProgress, kTab, kScroll
 };
 
 zn::res::DialogTemplate Controls() {
     TemplateBuilder b("控件", 300, 200);
     b.Add("BUTTON", "Push", kPush, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 50, 14)
-        .Add("BUTTON", "Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 22, 60, 10)
+        .Add("BUTTON", "Check", kCheckControlsTest, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 22, 60, 10)
         .Add("BUTTON", "Group", kGroup, BS_GROUPBOX, 70, 2, 80, 40)
         .Add("BUTTON", "A", kRadioA, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 75, 12, 40, 10)
         .Add("BUTTON", "B", kRadioB, BS_AUTORADIOBUTTON, 75, 25, 40, 10)
@@ -81,11 +81,11 @@ protected:
 TEST_F(ControlsTest, ButtonsClickCheckAndGroupRadios) {
     Click(kPush);
     EXPECT_EQ(Codes(kPush), std::vector<int>{BN_CLICKED});
-    Click(kCheck);
-    EXPECT_EQ(SendMessage(Item(kCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Click(kCheckControlsTest);
+    EXPECT_EQ(SendMessage(Item(kCheckControlsTest), BM_GETCHECK, 0, 0), BST_CHECKED);
     Key(VK_SPACE);  // the check box has the focus now
-    EXPECT_EQ(SendMessage(Item(kCheck), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(Codes(kCheck), (std::vector<int>{BN_CLICKED, BN_CLICKED}));
+    EXPECT_EQ(SendMessage(Item(kCheckControlsTest), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(Codes(kCheckControlsTest), (std::vector<int>{BN_CLICKED, BN_CLICKED}));
 
     Click(kRadioA);
     Click(kRadioB);

@@ -12,14 +12,14 @@ using zn::user::PumpMessages;
 
 namespace {
 
-constexpr int kName = 101, kDisabled = 102, kCheck = 103, kApply = 104, kRadio1 = 105, kRadio2 = 106, kRadio3 = 107;
+constexpr int kName = 101, kDisabled = 102, kCheckDialogTest = 103, kApply = 104, kRadio1 = 105, kRadio2 = 106, kRadio3 = 107;
 
 zn::res::DialogTemplate Form() {
     TemplateBuilder b("表单", 200, 120);
     b.Add("STATIC", "&Name:", IDC_STATIC, SS_LEFT, 5, 5, 40, 10)
         .Add("EDIT", "", kName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 50, 5, 100, 12)
         .Add("EDIT", "", kDisabled, WS_TABSTOP | WS_BORDER | WS_DISABLED, 50, 20, 100, 12)
-        .Add("BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 35, 80, 10)
+        .Add("BUTTON", "&Check", kCheckDialogTest, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 35, 80, 10)
         .Add("BUTTON", "One", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 5, 50, 50, 10)
         .Add("BUTTON", "Two", kRadio2, BS_AUTORADIOBUTTON, 5, 62, 50, 10)
         .Add("BUTTON", "Three", kRadio3, BS_AUTORADIOBUTTON, 5, 74, 50, 10)
@@ -63,7 +63,7 @@ TEST_F(DialogTest, TabCyclesInTemplateOrderSkippingDisabledControls) {
         PumpMessages();
         order.push_back(FocusId());
     }
-    EXPECT_EQ(order, (std::vector<int>{kCheck, kRadio1, kApply, IDOK, IDCANCEL, kName}));
+    EXPECT_EQ(order, (std::vector<int>{kCheckDialogTest, kRadio1, kApply, IDOK, IDCANCEL, kName}));
     InjectKeyWith({VK_SHIFT}, VK_TAB);
     PumpMessages();
     EXPECT_EQ(FocusId(), IDCANCEL);
@@ -136,8 +136,8 @@ TEST_F(DialogTest, MnemonicsPressOrFocusTheirControl) {
     EXPECT_TRUE(Commanded(kApply));
     InjectKeyWith({VK_MENU}, 'C');
     PumpMessages();
-    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kCheck), BST_CHECKED);
-    EXPECT_EQ(FocusId(), kCheck);
+    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kCheckDialogTest), BST_CHECKED);
+    EXPECT_EQ(FocusId(), kCheckDialogTest);
     // A label's mnemonic focuses the control after it; without Alt too, while the focus
     // is on a control that takes no characters.
     InjectKey('N');
@@ -149,7 +149,7 @@ TEST_F(DialogTest, MnemonicsPressOrFocusTheirControl) {
     char text[16];
     GetDlgItemText(m_dlg, kName, text, sizeof(text));
     EXPECT_STREQ(text, "c");
-    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kCheck), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(m_dlg, kCheckDialogTest), BST_CHECKED);
 }
 
 TEST_F(DialogTest, SubclassedEditSeesMessagesBeforeTheOriginal) {

@@ -75,7 +75,7 @@ ItemNote Read(NMHDR* hdr) {
     return n;
 }
 
-INT_PTR Proc(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
+INT_PTR ProcItemViewFixture(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg != WM_NOTIFY) return FALSE;
     auto* hdr = reinterpret_cast<NMHDR*>(lparam);
@@ -101,7 +101,7 @@ void ItemViewFixture::Open(const char* cls, DWORD style) {
         .Add("EDIT", "", kOtherId, WS_TABSTOP | WS_BORDER, 175, 5, 60, 12);
     static zn::res::DialogTemplate tmpl;
     tmpl = b.Get();
-    m_dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    m_dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcItemViewFixture, 0);
     ASSERT_TRUE(m_dlg);
     ShowWindow(m_dlg, SW_SHOW);
     SetFocus(View());

@@ -43,7 +43,7 @@ zn::res::DialogTemplate EveryControl() {
     return b.Get();
 }
 
-INT_PTR Proc(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
+INT_PTR ProcPaintTest(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg == WM_DRAWITEM) {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
@@ -58,7 +58,7 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM, LPARAM lparam) {
 
 TEST(Paint, DialogWithEveryControlSavesAsPng) {
     auto tmpl = EveryControl();
-    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcPaintTest, 0);
     ASSERT_TRUE(dlg);
     SendDlgItemMessage(dlg, 205, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)), 0);
     for (const char* s : {"淡入淡出", "翻页", "立方体旋转", "百叶窗"}) {
@@ -130,7 +130,7 @@ HBITMAP Swatch(int size, COLORREF outer, COLORREF inner) {
     return bmp;
 }
 
-void AddTreeItem(HWND tree, HTREEITEM parent, const char* text, int image, HTREEITEM* out = nullptr) {
+void AddTreeItemPaintTest(HWND tree, HTREEITEM parent, const char* text, int image, HTREEITEM* out = nullptr) {
     TVINSERTSTRUCT ins{parent, TVI_SORT,
                        {TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, 0, 0, const_cast<char*>(text), 0, image,
                         image + 1, 0, 0}};
@@ -153,7 +153,7 @@ TEST(Paint, DialogWithTheNewControlsSavesAsPng) {
         .Add("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 230, 210, 50, 14)
         .Add("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 285, 210, 50, 14);
     zn::res::DialogTemplate tmpl = b.Get();
-    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcPaintTest, 0);
     ASSERT_TRUE(dlg);
 
     HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 4, 2);
@@ -166,12 +166,12 @@ TEST(Paint, DialogWithTheNewControlsSavesAsPng) {
     HWND tree = GetDlgItem(dlg, 301);
     SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(small));
     HTREEITEM factory = nullptr, mine = nullptr, chosen = nullptr;
-    AddTreeItem(tree, TVI_ROOT, "出厂预置", 2, &factory);
-    AddTreeItem(tree, TVI_ROOT, "我的分类", 0, &mine);
-    AddTreeItem(tree, factory, "翻页", 2);
-    AddTreeItem(tree, factory, "立方体", 2);
-    AddTreeItem(tree, mine, "婚礼", 0, &chosen);
-    AddTreeItem(tree, mine, "旅行", 0);
+    AddTreeItemPaintTest(tree, TVI_ROOT, "出厂预置", 2, &factory);
+    AddTreeItemPaintTest(tree, TVI_ROOT, "我的分类", 0, &mine);
+    AddTreeItemPaintTest(tree, factory, "翻页", 2);
+    AddTreeItemPaintTest(tree, factory, "立方体", 2);
+    AddTreeItemPaintTest(tree, mine, "婚礼", 0, &chosen);
+    AddTreeItemPaintTest(tree, mine, "旅行", 0);
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(factory));
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
 
@@ -242,7 +242,7 @@ std::vector<uint32_t> SurfaceNow(HWND hwnd) {
 // again) leaves its children's frames drawn.
 TEST(Paint, RepaintedDialogKeepsItsChildrenFrames) {
     auto tmpl = EveryControl();
-    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcPaintTest, 0);
     ASSERT_TRUE(dlg);
     ShowWindow(dlg, SW_SHOW);
     zn::user::PumpMessages();
@@ -261,7 +261,7 @@ TEST(Paint, ButtonOverABackgroundControlStaysOnTop) {
     b.Add("BUTTON", "按钮", 301, BS_PUSHBUTTON, 10, 10, 40, 14)
         .Add("STATIC", "", 302, SS_OWNERDRAW, 0, 0, 120, 30);
     auto tmpl = b.Get();
-    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcPaintTest, 0);
     ASSERT_TRUE(dlg);
     ShowWindow(dlg, SW_SHOW);
     const auto button_centre_is_background = [&] {
@@ -295,7 +295,7 @@ TEST(Paint, HiddenChildrenDrawNothing) {
     TemplateBuilder b("隐藏", 120, 60);
     b.Add("STATIC", "", 401, SS_LEFT, 0, 0, 120, 60);
     auto tmpl = b.Get();
-    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, Proc, 0);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ProcPaintTest, 0);
     ASSERT_TRUE(dlg);
     HWND hidden = CreateWindowEx(0, "STATIC", "", WS_CHILD | SS_LEFT, 0, 0, 100, 50, dlg, nullptr, nullptr, nullptr);
     HWND inside = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 0, 0, 100, 50, hidden, nullptr,

@@ -238,7 +238,7 @@ int ShowDialog() {
     return result == IDOK || result == IDCANCEL ? 0 : 1;
 }
 
-void AddTreeItem(HWND tree, HTREEITEM parent, const char* text, HTREEITEM* out = nullptr) {
+void AddTreeItemScreenFixture(HWND tree, HTREEITEM parent, const char* text, HTREEITEM* out = nullptr) {
     TVINSERTSTRUCT ins{parent, TVI_LAST, {TVIF_TEXT, nullptr, 0, 0, const_cast<char*>(text), 0, 0, 0, 0, 0}};
     auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     if (out) *out = item;
@@ -247,11 +247,11 @@ void AddTreeItem(HWND tree, HTREEITEM parent, const char* text, HTREEITEM* out =
 void FillControls(HWND dialog) {
     HWND tree = GetDlgItem(dialog, IDC_TREE);
     HTREEITEM factory = nullptr, mine = nullptr;
-    AddTreeItem(tree, TVI_ROOT, "出厂预置", &factory);
-    AddTreeItem(tree, TVI_ROOT, "我的分类", &mine);
-    AddTreeItem(tree, factory, "翻页");
-    AddTreeItem(tree, factory, "立方体");
-    AddTreeItem(tree, mine, "婚礼");
+    AddTreeItemScreenFixture(tree, TVI_ROOT, "出厂预置", &factory);
+    AddTreeItemScreenFixture(tree, TVI_ROOT, "我的分类", &mine);
+    AddTreeItemScreenFixture(tree, factory, "翻页");
+    AddTreeItemScreenFixture(tree, factory, "立方体");
+    AddTreeItemScreenFixture(tree, mine, "婚礼");
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(factory));
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(mine));
     int index = 0;

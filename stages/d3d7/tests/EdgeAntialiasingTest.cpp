@@ -14,13 +14,13 @@
 namespace zn::stage::testing {
 namespace {
 
-constexpr int kW = 64, kH = 48;
+constexpr int kWEdgeAntialiasingTest = 64, kHEdgeAntialiasingTest = 48;
 
 std::uint8_t Pattern(int x, int y, int k) { return static_cast<std::uint8_t>((x * 37 + y * 91 + k * 53) & 0xFF); }
 
 OwnedDesc PatternFrame(int format = FX_PIXFMT_RGB32) {
-    OwnedDesc frame(format, kW, kH);
-    for (int y = 0; y < kH; ++y)
+    OwnedDesc frame(format, kWEdgeAntialiasingTest, kHEdgeAntialiasingTest);
+    for (int y = 0; y < kHEdgeAntialiasingTest; ++y)
         for (int x = 0; x < frame.desc.stride; ++x)
             frame.desc.Row(y)[x] = Pattern(x, y, 0);
     return frame;
@@ -30,7 +30,7 @@ OwnedDesc PatternFrame(int format = FX_PIXFMT_RGB32) {
 struct Depth {
     std::vector<std::uint32_t> words;
     FxDepthView view;
-    explicit Depth(std::uint32_t value, int w = kW, int h = kH) : words(static_cast<std::size_t>(w) * h, value) {
+    explicit Depth(std::uint32_t value, int w = kWEdgeAntialiasingTest, int h = kHEdgeAntialiasingTest) : words(static_cast<std::size_t>(w) * h, value) {
         view.bits = reinterpret_cast<const std::uint8_t*>(words.data());
         view.pitch = w * 4;
         view.bits_per_pixel = 32;
@@ -69,7 +69,7 @@ TEST(EdgeAntialiasingTest, ShallowRisingSegmentStartsWithAQuarterCoverage) {
     EXPECT_NEAR(got.r, std::trunc(0.25f * above.r + 0.75f * here.r), 1);
     EXPECT_EQ(got.a, here.a);
     // Nothing right of the walk's end column or left of its start.
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < kHEdgeAntialiasingTest; ++y) {
         for (int x : {9, 31, 32}) {
             EXPECT_EQ(std::memcmp(frame.desc.Row(y) + 4 * x, before.desc.Row(y) + 4 * x, 4), 0) << x << "," << y;
         }
@@ -85,7 +85,7 @@ TEST(EdgeAntialiasingTest, VerticalSegmentMixesItsColumnsNeighbours) {
     const OwnedDesc before = PatternFrame();
     OwnedDesc frame = PatternFrame();
     FxAntialiasSegment(frame.desc, Far().view, 1, 50.25f, 10.0f, 0.5f, 50.25f, 20.0f, 0.5f);
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < kHEdgeAntialiasingTest; ++y) {
         const Bgra got = frame.At(50, y);
         if (y < 9 || y > 20) {
             EXPECT_EQ(std::memcmp(&got, before.desc.Row(y) + 200, 4), 0) << y;
@@ -95,8 +95,8 @@ TEST(EdgeAntialiasingTest, VerticalSegmentMixesItsColumnsNeighbours) {
         EXPECT_NEAR(got.r, std::trunc(0.25f * left.r + 0.75f * right.r), 1) << y;
         EXPECT_NEAR(got.g, std::trunc(0.25f * left.g + 0.75f * right.g), 1) << y;
     }
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kHEdgeAntialiasingTest; ++y)
+        for (int x = 0; x < kWEdgeAntialiasingTest; ++x)
             if (x != 50) {
                 EXPECT_EQ(std::memcmp(frame.desc.Row(y) + 4 * x, before.desc.Row(y) + 4 * x, 4), 0) << x << "," << y;
             }
@@ -108,7 +108,7 @@ TEST(EdgeAntialiasingTest, SegmentsOutsideTheInnerFrameChangeNothing) {
         float x0, y0, x1, y1;
     };
     for (const Case& c : {Case{0.2f, 5.0f, 0.8f, 30.0f}, Case{5.0f, 0.5f, 40.0f, 0.9f},
-                          Case{kW - 1.5f, 3.0f, kW - 1.2f, 40.0f}, Case{3.0f, kH - 1.5f, 50.0f, kH - 1.1f}}) {
+                          Case{kWEdgeAntialiasingTest - 1.5f, 3.0f, kWEdgeAntialiasingTest - 1.2f, 40.0f}, Case{3.0f, kHEdgeAntialiasingTest - 1.5f, 50.0f, kHEdgeAntialiasingTest - 1.1f}}) {
         OwnedDesc frame = PatternFrame();
         FxAntialiasSegment(frame.desc, Far().view, 1, c.x0, c.y0, 0.5f, c.x1, c.y1, 0.5f);
         EXPECT_EQ(Changed(frame, before), 0) << c.x0 << "," << c.y0;
@@ -118,9 +118,9 @@ TEST(EdgeAntialiasingTest, SegmentsOutsideTheInnerFrameChangeNothing) {
 // Columns differ, rows repeat: a shallow walker (vertical neighbours) changes nothing
 // beyond float truncation, a steep one (horizontal neighbours) mixes columns.
 TEST(EdgeAntialiasingTest, SlopeChoosesTheWalker) {
-    OwnedDesc columns(FX_PIXFMT_RGB32, kW, kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    OwnedDesc columns(FX_PIXFMT_RGB32, kWEdgeAntialiasingTest, kHEdgeAntialiasingTest);
+    for (int y = 0; y < kHEdgeAntialiasingTest; ++y)
+        for (int x = 0; x < kWEdgeAntialiasingTest; ++x)
             columns.Set(x, y, {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(x * 60), 7, 255});
     struct Case {
         float slope;
@@ -142,7 +142,7 @@ TEST(EdgeAntialiasingTest, SlopeChoosesTheWalker) {
 
 TEST(EdgeAntialiasingTest, YuvHorizontalSegmentsNextToTheBorderChangeNothing) {
     const OwnedDesc before = PatternFrame(FX_PIXFMT_YUV422);
-    for (float y : {1.5f, kH - 2 + 0.5f}) {
+    for (float y : {1.5f, kHEdgeAntialiasingTest - 2 + 0.5f}) {
         OwnedDesc frame = PatternFrame(FX_PIXFMT_YUV422);
         FxAntialiasSegment(frame.desc, Far().view, 1, 5.5f, y, 0.5f, 40.5f, y, 0.5f);
         EXPECT_EQ(Changed(frame, before), 0) << y;

@@ -12,7 +12,7 @@
 namespace zn::stage::testing {
 namespace {
 
-constexpr int kW = 64, kH = 48;
+constexpr int kWStageDrawingTest = 64, kHStageDrawingTest = 48;
 
 struct Rgba {
     float r, g, b, a;
@@ -22,7 +22,7 @@ Rgba FromBgra(Bgra c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 
 
 // Direct3D's texture-stage arithmetic for one blend code, with the factor the stage
 // puts in TEXTUREFACTOR, then the frame-buffer blend.
-Rgba Model(std::uint32_t code, int stages, Rgba diffuse, const Rgba texture[2], float factor, Rgba background) {
+Rgba ModelStageDrawingTest(std::uint32_t code, int stages, Rgba diffuse, const Rgba texture[2], float factor, Rgba background) {
     const FxCombinerRow& row = FxStageCombinerTable()[code];
     float tf = 0.0f;
     Rgba current = diffuse;
@@ -81,7 +81,7 @@ class StageDrawingTest : public StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
-        ASSERT_EQ(Init(kW, kH, FX_STAGE_MODE_PLAIN), 0);
+        ASSERT_EQ(Init(kWStageDrawingTest, kHStageDrawingTest, FX_STAGE_MODE_PLAIN), 0);
         m_textures[0] = UniformTexture(*m_stage, {40, 200, 120, 160});
         m_textures[1] = UniformTexture(*m_stage, {220, 60, 90, 100});
         ASSERT_TRUE(m_textures[0] && m_textures[1]);
@@ -105,7 +105,7 @@ protected:
     }
     OwnedDesc End() {
         EXPECT_EQ(m_stage->EndFrame(), 0);
-        OwnedDesc out(FX_PIXFMT_RGB32, kW, kH);
+        OwnedDesc out(FX_PIXFMT_RGB32, kWStageDrawingTest, kHStageDrawingTest);
         EXPECT_EQ(m_stage->Download(&out.desc), 0);
         return out;
     }
@@ -161,8 +161,8 @@ TEST_F(StageDrawingTest, EveryDefinedCombinerRowRendersAsDirect3DCombinesIt) {
         diffuse.a = (code & kFxBlendOpacityBit) ? opacity : 1.0f;
         const Rgba textures[2] = {FromBgra({40, 200, 120, 160}), FromBgra({220, 60, 90, 100})};
         const float f = (code & kFxBlendFactorBit) ? factor : 1.0f;
-        const Rgba expected = Model(code, n, diffuse, textures, f, kBackground);
-        for (auto [x, y] : {std::pair{0, 0}, {kW / 2, kH / 2}, {kW - 1, kH - 1}}) {
+        const Rgba expected = ModelStageDrawingTest(code, n, diffuse, textures, f, kBackground);
+        for (auto [x, y] : {std::pair{0, 0}, {kWStageDrawingTest / 2, kHStageDrawingTest / 2}, {kWStageDrawingTest - 1, kHStageDrawingTest - 1}}) {
             const Bgra got = out.At(x, y);
             EXPECT_NEAR(got.r, expected.r * 255.0f, 3.0f) << x << "," << y;
             EXPECT_NEAR(got.g, expected.g * 255.0f, 3.0f) << x << "," << y;
@@ -263,7 +263,7 @@ TEST_F(StageDrawingTest, TwoLayerMaterialKeepsLayerZeroForLaterMeshes) {
         m_stage->SetTextureStageCount(0);
         draw_mesh(literal);
         draw_mesh(literal);
-        const Bgra got = End().At(kW / 2, kH / 2);
+        const Bgra got = End().At(kWStageDrawingTest / 2, kHStageDrawingTest / 2);
         if (!literal) {
             EXPECT_NEAR(got.r, 120, 2);
             EXPECT_NEAR(got.g, 200, 2);
@@ -287,7 +287,7 @@ TEST_F(StageDrawingTest, TextureStagesMapInReverseAndFieldTexturesMoveByAQuarter
     EXPECT_EQ(stage_state(2, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
 
     // Field rendering (second field): v = -offset / 4 in texture stage d's matrix.
-    const FxVideoFormat field = Format(kW, kH, FX_STAGE_MODE_PLAIN, 0x20000);
+    const FxVideoFormat field = Format(kWStageDrawingTest, kHStageDrawingTest, FX_STAGE_MODE_PLAIN, 0x20000);
     ASSERT_EQ(m_stage->BeginFrame(&field), 0);
     ASSERT_TRUE(m_stage->FieldRendering());
     ASSERT_EQ(m_stage->SetFieldTexture(0, m_textures[0], 0.02f), 0);
@@ -370,7 +370,7 @@ TEST_F(StageDrawingTest, LightsNotPlacedInAFrameStayOff) {
         m_stage->SetPass(2);
         m_material->Apply(m_stage.get());
         Draw(0);
-        return End().At(kW / 2, kH / 2);
+        return End().At(kWStageDrawingTest / 2, kHStageDrawingTest / 2);
     };
     EXPECT_GT(frame(true).r, 200);
     EXPECT_LT(frame(false).r, 10);

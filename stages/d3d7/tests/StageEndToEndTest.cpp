@@ -26,40 +26,40 @@ namespace {
 using zn::testing::FxHostHarness;
 using zn::testing::OwnedFrame;
 
-constexpr int kW = 720, kH = 576;
+constexpr int kWStageEndToEndTest = 720, kHStageEndToEndTest = 576;
 
 // Source pictures: smooth, so that 4:2:2 chroma and resampling stay close.
 void SourceA(int x, int y, std::uint8_t rgb[3]) {
-    rgb[0] = static_cast<std::uint8_t>(x * 255 / (kW - 1));
-    rgb[1] = static_cast<std::uint8_t>(y * 255 / (kH - 1));
+    rgb[0] = static_cast<std::uint8_t>(x * 255 / (kWStageEndToEndTest - 1));
+    rgb[1] = static_cast<std::uint8_t>(y * 255 / (kHStageEndToEndTest - 1));
     rgb[2] = 64;
 }
 void SourceB(int x, int y, std::uint8_t rgb[3]) {
     rgb[0] = static_cast<std::uint8_t>(220 - x / 4);
     rgb[1] = 40;
-    rgb[2] = static_cast<std::uint8_t>(40 + y * 200 / (kH - 1));
+    rgb[2] = static_cast<std::uint8_t>(40 + y * 200 / (kHStageEndToEndTest - 1));
 }
 
 // The picture in the host's format (RGB24 directly, YUV 4:2:2 through the runtime's
 // conversion of an RGB32 copy).
 void Paint(OwnedFrame& frame, void (*source)(int, int, std::uint8_t*)) {
     FxFrameDesc& desc = frame.Desc();
-    std::vector<std::uint8_t> rgb32(static_cast<std::size_t>(kW) * kH * 4, 255);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    std::vector<std::uint8_t> rgb32(static_cast<std::size_t>(kWStageEndToEndTest) * kHStageEndToEndTest * 4, 255);
+    for (int y = 0; y < kHStageEndToEndTest; ++y)
+        for (int x = 0; x < kWStageEndToEndTest; ++x) {
             std::uint8_t c[3];
             source(x, y, c);
-            std::uint8_t* p = &rgb32[(static_cast<std::size_t>(y) * kW + x) * 4];
+            std::uint8_t* p = &rgb32[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 4];
             p[0] = c[2];
             p[1] = c[1];
             p[2] = c[0];
         }
     if (desc.format == FX_PIXFMT_RGB24) {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                std::copy_n(&rgb32[(static_cast<std::size_t>(y) * kW + x) * 4], 3, desc.Row(y) + 3 * x);
+        for (int y = 0; y < kHStageEndToEndTest; ++y)
+            for (int x = 0; x < kWStageEndToEndTest; ++x)
+                std::copy_n(&rgb32[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 4], 3, desc.Row(y) + 3 * x);
     } else {
-        ZrlLevelTable(0).ZrlRgb32ToYuv422(kW, kH, desc.pixels, desc.stride, rgb32.data(), kW * 4);
+        ZrlLevelTable(0).ZrlRgb32ToYuv422(kWStageEndToEndTest, kHStageEndToEndTest, desc.pixels, desc.stride, rgb32.data(), kWStageEndToEndTest * 4);
     }
 }
 
@@ -67,13 +67,13 @@ void Paint(OwnedFrame& frame, void (*source)(int, int, std::uint8_t*)) {
 // difference per channel from the expected picture.
 int LargestDifference(OwnedFrame& out, const std::vector<std::uint8_t>& expected_rgb) {
     FxFrameDesc& desc = out.Desc();
-    std::vector<std::uint8_t> rgb32(static_cast<std::size_t>(kW) * kH * 4);
+    std::vector<std::uint8_t> rgb32(static_cast<std::size_t>(kWStageEndToEndTest) * kHStageEndToEndTest * 4);
     if (desc.format == FX_PIXFMT_RGB24) {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                std::copy_n(desc.Row(y) + 3 * x, 3, &rgb32[(static_cast<std::size_t>(y) * kW + x) * 4]);
+        for (int y = 0; y < kHStageEndToEndTest; ++y)
+            for (int x = 0; x < kWStageEndToEndTest; ++x)
+                std::copy_n(desc.Row(y) + 3 * x, 3, &rgb32[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 4]);
     } else {
-        ZrlLevelTable(0).ZrlYuv422ToRgb32(kW, kH, rgb32.data(), kW * 4, desc.pixels, desc.stride);
+        ZrlLevelTable(0).ZrlYuv422ToRgb32(kWStageEndToEndTest, kHStageEndToEndTest, rgb32.data(), kWStageEndToEndTest * 4, desc.pixels, desc.stride);
     }
     int largest = 0;
     for (std::size_t i = 0; i < expected_rgb.size() / 3; ++i)
@@ -82,15 +82,15 @@ int LargestDifference(OwnedFrame& out, const std::vector<std::uint8_t>& expected
     return largest;
 }
 
-std::vector<std::uint8_t> Expected(float weight_b) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kW) * kH * 3);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+std::vector<std::uint8_t> ExpectedStageEndToEndTest(float weight_b) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWStageEndToEndTest) * kHStageEndToEndTest * 3);
+    for (int y = 0; y < kHStageEndToEndTest; ++y)
+        for (int x = 0; x < kWStageEndToEndTest; ++x) {
             std::uint8_t a[3], b[3];
             SourceA(x, y, a);
             SourceB(x, y, b);
             for (int k = 0; k < 3; ++k)
-                rgb[(static_cast<std::size_t>(y) * kW + x) * 3 + k] =
+                rgb[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 3 + k] =
                     static_cast<std::uint8_t>(std::lround(a[k] * (1.0f - weight_b) + b[k] * weight_b));
         }
     return rgb;
@@ -103,7 +103,7 @@ struct Case {
     int tolerance;  // per channel, against the exact picture
 };
 
-int RegisterStage(FxRegisterStageRoutine, void*, int) { return 1; }
+int RegisterStageStageEndToEndTest(FxRegisterStageRoutine, void*, int) { return 1; }
 
 // The entry points a plug-in binds; a common library without all of them is refused.
 constexpr const char* kBoundNames[] = {"FXSUpdateID",    "FXSAllocateBuffer", "FXSReleaseBuffer",
@@ -133,7 +133,7 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
         auto create = reinterpret_cast<CFxStage* (*)()>(GetProcAddress(stage_module, "FXSCreateStage"));
         FxStageInitRecord record{};
         record.size = sizeof(record);
-        record.registerStage = &RegisterStage;
+        record.registerStage = &RegisterStageStageEndToEndTest;
         ASSERT_TRUE(init && create && init(&record));
         host.SetStage(create());
     }
@@ -145,11 +145,11 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
     std::vector<std::uint8_t> settings = FxHostHarness::DefaultSettings(effect);
     auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
 
-    OwnedFrame a(kW, kH, c.format), b(kW, kH, c.format), out(kW, kH, c.format);
+    OwnedFrame a(kWStageEndToEndTest, kHStageEndToEndTest, c.format), b(kWStageEndToEndTest, kHStageEndToEndTest, c.format), out(kWStageEndToEndTest, kHStageEndToEndTest, c.format);
     Paint(a, SourceA);
     Paint(b, SourceB);
     FxFrameSet frames{a.Desc(), b.Desc(), out.Desc()};
-    const FxVideoFormat format = FxHostHarness::Format(kW, kH, c.format);
+    const FxVideoFormat format = FxHostHarness::Format(kWStageEndToEndTest, kHStageEndToEndTest, c.format);
     ASSERT_EQ(effect->Prepare(&format, block), 0u);
 
     struct Step {
@@ -161,11 +161,11 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
         out.Fill(0);
         FxRenderRequest request{step.t, FX_RENDER_ANTIALIAS, block};
         ASSERT_EQ(effect->RenderFrame(&request, &frames), 0u);
-        EXPECT_LE(LargestDifference(out, Expected(step.weight_b)), c.tolerance + (step.weight_b == 0.5f ? 2 : 0));
+        EXPECT_LE(LargestDifference(out, ExpectedStageEndToEndTest(step.weight_b)), c.tolerance + (step.weight_b == 0.5f ? 2 : 0));
         if (step.weight_b == 0.5f) {
             // Visibly neither source.
-            EXPECT_GT(LargestDifference(out, Expected(0.0f)), 40);
-            EXPECT_GT(LargestDifference(out, Expected(1.0f)), 40);
+            EXPECT_GT(LargestDifference(out, ExpectedStageEndToEndTest(0.0f)), 40);
+            EXPECT_GT(LargestDifference(out, ExpectedStageEndToEndTest(1.0f)), 40);
         }
     }
     effect->Unprepare();

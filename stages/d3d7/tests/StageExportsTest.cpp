@@ -18,7 +18,7 @@ constexpr int kFailed = static_cast<int>(FX_ERR_FAILED);
 
 std::vector<int> g_register_flags;
 
-int RegisterStage(FxRegisterStageRoutine, void*, int flags) {
+int RegisterStageStageExportsTest(FxRegisterStageRoutine, void*, int flags) {
     g_register_flags.push_back(flags);
     return 1;
 }
@@ -51,7 +51,7 @@ protected:
     FxStageInitRecord Record() const {
         FxStageInitRecord record{};
         record.size = sizeof(record);
-        record.registerStage = &RegisterStage;
+        record.registerStage = &RegisterStageStageExportsTest;
         return record;
     }
 

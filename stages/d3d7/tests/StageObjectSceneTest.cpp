@@ -28,7 +28,7 @@ constexpr int kTolerance = 2;  // per channel; emissive 0.25 and 0.5 fall betwee
 constexpr Bgra kBackground{96, 96, 96, 255};
 
 // What a pixel of the model holds: a colour, or "don't care" near an edge.
-struct Expected {
+struct ExpectedStageObjectSceneTest {
     bool compare;
     Bgra colour;
 };
@@ -79,7 +79,7 @@ Bgra SamplePicture(float tx, float ty) {
 // The picture's u, v 0..1 cover texels 0 .. 8 - texel_offset (the stage keeps linear
 // filtering off the far edges). Pixels within 1 px of a quad's edge are not compared
 // (rasterisation rules, and the texture's address mode at the picture's edges).
-Expected Model(int px, int py, float texel_offset) {
+ExpectedStageObjectSceneTest ModelStageObjectSceneTest(int px, int py, float texel_offset) {
     const float x = static_cast<float>(px), y = static_cast<float>(py);
     const PixelRect picture = ToPixels(fixture::kFlatPictureQuad);
     const PixelRect plain = ToPixels(fixture::kFlatPlainQuad);
@@ -164,7 +164,7 @@ TEST_F(StageObjectSceneTest, FlatLibraryMatchesItsModel) {
     std::string first_wrong;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const Expected e = Model(x, y, m_stage->TexelOffset());
+            const ExpectedStageObjectSceneTest e = ModelStageObjectSceneTest(x, y, m_stage->TexelOffset());
             if (!e.compare)
                 continue;
             ++compared;
