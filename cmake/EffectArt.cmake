@@ -22,10 +22,11 @@ function(zn_effect_art target source)
   if(NOT outputs)
     message(FATAL_ERROR "zn_effect_art(${target}): ${source} has no icon or bitmap")
   endif()
+  zn_generator(effectart effectart)
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND effectart ${source_path} ${folder} ${previews}
-    DEPENDS effectart ${source_path}
+    COMMAND ${effectart} ${source_path} ${folder} ${previews}
+    DEPENDS ${effectart} ${source_path}
     COMMENT "Drawing the icons and bitmaps of ${target}"
     VERBATIM)
   add_custom_target(${target}_art DEPENDS ${outputs})

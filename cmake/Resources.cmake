@@ -25,10 +25,11 @@ function(zn_target_resources target script)
   list(APPEND search_args -I ${PROJECT_SOURCE_DIR})
   set(target_dirs "$<TARGET_PROPERTY:${target},ZN_RESOURCE_DIRS>")
   list(APPEND search_args "$<$<BOOL:${target_dirs}>:-I$<JOIN:${target_dirs},$<SEMICOLON>-I>>")
+  zn_generator(rescomp rescomp)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND rescomp ${search_args} --depfile ${depfile} -o ${output} ${script_path}
-    DEPENDS rescomp ${script_path} ${ARG_DEPENDS}
+    COMMAND ${rescomp} ${search_args} --depfile ${depfile} -o ${output} ${script_path}
+    DEPENDS ${rescomp} ${script_path} ${ARG_DEPENDS}
     DEPFILE ${depfile}
     COMMENT "Compiling resources ${script}"
     COMMAND_EXPAND_LISTS

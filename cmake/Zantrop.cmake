@@ -149,6 +149,28 @@ function(zn_effect_plugin target)
   endif()
 endfunction()
 
+# The programs that make the installation's data at build time.
+set(ZN_GENERATORS rescomp helpc objectlib mattelib effectart make_alpha_art make_common_bitmaps
+  make_organizer_art blocklayouts)
+
+# zn_generator(<program> <output variable>)
+# The generator a build step runs and depends on: this build's own, or the one of the build
+# named by ZN_GENERATORS_FROM.
+function(zn_generator program out_var)
+  if(TARGET zn_generators::${program})
+    set(${out_var} zn_generators::${program} PARENT_SCOPE)
+  else()
+    set(${out_var} ${program} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# ZnGenerators.cmake: this build's generators, for a build that sets ZN_GENERATORS_FROM.
+function(zn_export_generators)
+  if(NOT ZN_GENERATORS_FROM)
+    export(TARGETS ${ZN_GENERATORS} NAMESPACE zn_generators:: FILE ${CMAKE_BINARY_DIR}/ZnGenerators.cmake)
+  endif()
+endfunction()
+
 # zn_preset_file(<name> <preset source> <output variable>)
 # Presets/<name>.FIP: the source laid out with CR LF line ends.
 function(zn_preset_file name source out_var)
@@ -169,11 +191,12 @@ function(zn_object_library name out_var)
   set(sources ${ARGN})
   list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set(output ${ZN_DIST_DIR}/Artwork/Objects/${name}.KWO)
+  zn_generator(objectlib objectlib)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZN_DIST_DIR}/Artwork/Objects
-    COMMAND objectlib ${output} ${sources}
-    DEPENDS objectlib ${sources}
+    COMMAND ${objectlib} ${output} ${sources}
+    DEPENDS ${objectlib} ${sources}
     COMMENT "Building Artwork/Objects/${name}.KWO"
     VERBATIM)
   set(${out_var} ${output} PARENT_SCOPE)
@@ -201,11 +224,12 @@ function(zn_help_file name source out_var)
     endif()
   endforeach()
   set(output ${ZN_DIST_DIR}/Help/${name}.KWH)
+  zn_generator(helpc helpc)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZN_DIST_DIR}/Help
-    COMMAND helpc -I ${CMAKE_SOURCE_DIR} ${output} ${source}
-    DEPENDS helpc ${source} ${headers}
+    COMMAND ${helpc} -I ${CMAKE_SOURCE_DIR} ${output} ${source}
+    DEPENDS ${helpc} ${source} ${headers}
     COMMENT "Compiling Help/${name}.KWH"
     VERBATIM)
   get_property(listed GLOBAL PROPERTY ZN_HELP_LIST)
