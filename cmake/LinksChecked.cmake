@@ -12,7 +12,8 @@ if(NOT EXISTS ${ZN_STAMP})
 endif()
 
 file(STRINGS ${ZN_ARCHIVES} entries)
-set(inputs ${ZN_ARCHIVES} ${CMAKE_CURRENT_LIST_DIR}/CheckLinks.cmake ${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+set(inputs ${ZN_ARCHIVES} ${CMAKE_CURRENT_LIST_DIR}/CheckLinks.cmake ${CMAKE_CURRENT_LIST_DIR}/CheckLinks.awk
+  ${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^[^|]*[|]" "" archive "${entry}")
   list(APPEND inputs ${archive})

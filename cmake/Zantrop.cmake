@@ -378,7 +378,8 @@ function(zn_check_layers)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zn_check_links.stamp
     COMMAND ${check_links}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/zn_check_links.stamp
-    DEPENDS ${products} ${archives} ${ZN_CMAKE_DIR}/CheckLinks.cmake ${ZN_CMAKE_DIR}/Layers.cmake
+    DEPENDS ${products} ${archives} ${ZN_CMAKE_DIR}/CheckLinks.cmake ${ZN_CMAKE_DIR}/CheckLinks.awk
+      ${ZN_CMAKE_DIR}/Layers.cmake
     COMMENT "Checking which library archives need which"
     VERBATIM)
   add_custom_target(zn_check_links ALL DEPENDS ${CMAKE_BINARY_DIR}/zn_check_links.stamp)
