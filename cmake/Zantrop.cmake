@@ -305,6 +305,18 @@ function(zn_test name)
     ENVIRONMENT "ZANTROP_HEADLESS=1;ZN_DIST_DIR=${ZN_DIST_DIR};ZN_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
+# zn_test_library(<name> SOURCES ... [LINK ...])
+# The support code that several test programs of a folder share, compiled once: a static
+# library the tests link.
+function(zn_test_library name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK} zn_test_env zplatform GTest::gtest Threads::Threads)
+endfunction()
+
 # Creates the data folders of the installation folder that later build steps fill.
 function(zn_dist_layout)
   add_custom_target(zn_dist_folders ALL

@@ -1,16 +1,17 @@
 # Tests of the render stage (label stage).
+zn_test_library(zn_stage_test_kit SOURCES tests/StageFixture.cpp tests/StageRenderKit.cpp LINK zn_hwstage)
+
 zn_test(StageDeviceListTest MODULE stage
   SOURCES tests/DeviceListTest.cpp
   LINK zn_hwstage)
 
 zn_test(StageTest MODULE stage
-  SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp tests/StageFixture.cpp
-  LINK zn_hwstage)
+  SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp
+  LINK zn_stage_test_kit zn_hwstage)
 
 zn_test(StageDrawingTest MODULE stage
   SOURCES tests/StageDrawingTest.cpp tests/StageReadbackTest.cpp tests/EdgeAntialiasingTest.cpp
-          tests/StageFixture.cpp tests/StageRenderKit.cpp
-  LINK zn_hwstage)
+  LINK zn_stage_test_kit zn_hwstage)
 
 # An effect library of its own that drives the stage only through CFxStage, as effect
 # plug-ins do. Built beside the tests, never into the installation folder.
@@ -50,5 +51,5 @@ target_compile_definitions(StageEndToEndTest PRIVATE
 
 # The scene's object-library fixture loaded and drawn through the stage.
 zn_test(StageObjectSceneTest MODULE stage
-  SOURCES tests/StageObjectSceneTest.cpp tests/StageFixture.cpp tests/StageRenderKit.cpp
-  LINK zn_scene_object_fixture zn_scene zn_fxcore zn_runtime zn_hwstage)
+  SOURCES tests/StageObjectSceneTest.cpp
+  LINK zn_stage_test_kit zn_scene_object_fixture zn_scene zn_fxcore zn_runtime zn_hwstage)
