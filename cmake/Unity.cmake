@@ -32,17 +32,6 @@ set(ZN_UNITY_ALONE
   tools/editorsim/EditorFrame.cpp
   bench/D3D7Bench.cpp)
 
-# Every folder that declares targets, from dir down.
-function(zn_source_directories dir out)
-  set(found ${dir})
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    zn_source_directories(${sub} sub_found)
-    list(APPEND found ${sub_found})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # Marks the sources above in every folder (call once all folders are added).
 function(zn_unity_alone)
   set(sources)
