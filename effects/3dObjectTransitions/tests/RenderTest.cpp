@@ -1,13 +1,14 @@
 // trans31 drawn through the real deliverables: the sweep of every installed plug-in
 // (frames of the defaults and every preset, preset round trip, hostile blocks, pages), then
 // the frame shapes and failures of its own: 16:9, an underscan active area, an object
-// file or library that does not open.
+// file or library that does not open, and the lit card that shows its lights.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "effects/3dObjectTransitions/Fx3dObjectTransitionsParams.h"
@@ -50,6 +51,19 @@ protected:
     FxEffectHost m_host{"trans31"};
 };
 
+// The defaults with the installed preset of that name loaded; empty when there is none.
+std::vector<std::uint8_t> PresetNamed(FxEffectHost& host, const std::string& wanted) {
+    std::string name;
+    for (int n = 0;; ++n) {
+        std::vector<std::uint8_t> block = host.Preset(n, &name);
+        if (block.empty() || name == wanted)
+            return block;
+    }
+}
+
+// The middle of the card's face at t = 0.5 (720 x 576), clear of its edge below.
+bool CardFace(int x, int y) { return x >= 200 && x < 520 && y >= 260 && y < 320; }
+
 // Pixels outside the centred active area of the underscan case.
 constexpr int kAreaX = 36, kAreaY = 29, kAreaW = 648, kAreaH = 518;
 bool OutsideArea(int x, int y) { return x < kAreaX || y < kAreaY || x >= kAreaX + kAreaW || y >= kAreaY + kAreaH; }
@@ -84,6 +98,34 @@ TEST_F(Trans31RenderTest, DefaultObjectAtSixteenNineAndWithAnUnderscanArea) {
                 FxCompare(FxPack(m_host.Out()), FxPack(t == 0.0f ? m_host.A() : m_host.B()), OutsideArea)));
         }
     }
+}
+
+// The card with lights shows them on its faces mid-turn, where the plain card shows A as
+// it is; both still start on A and end on B.
+TEST_F(Trans31RenderTest, TheLitCardShowsItsLightsOnTheFaces) {
+    m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    FxPackedFrame middle[2];
+    const char* const names[2] = {"翻转卡片", "翻转卡片 灯光"};
+    const char* const stems[2] = {"card", "card-lit"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        std::vector<std::uint8_t> block = PresetNamed(m_host, names[i]);
+        ASSERT_FALSE(block.empty());
+        ASSERT_EQ(m_host.Prepare(block), 0u);
+        for (float t : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(m_host.Render(block, t), 0u);
+            if (t == 0.5f)
+                middle[i] = FxPack(m_host.Out());
+            else
+                EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(m_host.Out()), FxPack(t == 0.0f ? m_host.A() : m_host.B()))));
+        }
+        // B's face lit, for a person to compare.
+        ASSERT_EQ(m_host.Render(block, 0.75f), 0u);
+        Save(stems[i], 0.75f);
+    }
+    const FxDifference faces = FxCompare(middle[1], middle[0], CardFace);
+    EXPECT_TRUE(FxShowsOther(faces, 0.5)) << "mean " << faces.mean << ", within 10: " << faces.within;
 }
 
 TEST_F(Trans31RenderTest, PrepareFailsWhenTheObjectFileDoesNotOpen) {
