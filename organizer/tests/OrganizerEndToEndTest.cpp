@@ -210,9 +210,7 @@ protected:
     OrganizerEndToEndTest() {
         m_dest = CopyInstallation(m_temp.Path());
         // trans31 alone keeps the generation short.
-        for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
-            if (entry.path().stem() != "trans31")
-                fs::remove(entry.path());
+        KeepModules(m_dest, {"trans31"});
         zn::user::SetTestClock(1000);
     }
     ~OrganizerEndToEndTest() override {

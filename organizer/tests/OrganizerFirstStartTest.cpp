@@ -124,8 +124,12 @@ struct ModalLog {
 
 class OrganizerFirstStartTest : public ::testing::Test {
 protected:
+    // Two real plug-ins (22 factory presets) give every case its categories and a library
+    // that a small disk cannot hold; the generation over every installed plug-in is the
+    // icons test's.
     OrganizerFirstStartTest() {
         m_dest = CopyInstallation(m_temp.Path());
+        KeepModules(m_dest, {"trans31", "trans22"});
     }
     ~OrganizerFirstStartTest() override { zn::user::ClearDialogScripts(); }
 

@@ -5,11 +5,17 @@
 // library still to be generated. And the folder of the organizer's pictures.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace zn::organizer::testing {
 
 // into/dist, ready as described; its path.
 std::filesystem::path CopyInstallation(const std::filesystem::path& into);
+
+// Removes from the installation at dest every plug-in in Modules/ but those named (file
+// names without the extension): a generation then takes only what a test needs.
+void KeepModules(const std::filesystem::path& dest, const std::vector<std::string>& names);
 
 // build/screens/organizer, created.
 std::filesystem::path OrganizerScreens();
