@@ -24,6 +24,10 @@ using P = FxMirrorTwistParams;
 
 constexpr float kEye = 1500.0f;
 constexpr float kHeight = 480.0f;
+// How far (in scene units) the strips' cells may stray from the twisted surface when
+// they follow the twist: about a two-hundredth of a pixel at the edges, where the thin
+// gaps between strips open, a tenth inside.
+constexpr FxFollowTwist kFollowTwist{0.005f, 0.1f};
 
 CFxPage* SetupPage(CFxPageBase* owner, FxSettingsView* view) {
     auto* page = new CFxPage(IDD_TRANS21_SETUP, IDS_TRANS21_SETUP_TITLE, view);
@@ -119,6 +123,9 @@ int CFxMirrorTwist::BuildScene(const FxVideoFormat* format, const FxEffectParams
     CFxTextureProjector* shadow = FxTwistSoftShadow(p.shadow, p.light, width);
     CFxFloatValue* scale = FxTwistHeightScale(p.scale_on_axis);
     const std::uint32_t quarter_turns = axis.a_turn;
+    // The ambient is white, so without a highlight every point of a strip is lit alike and
+    // its cells need only follow the shape.
+    const FxFollowTwist follow = !p.light.enable || p.light.specular == 0.0f ? kFollowTwist : FxFollowTwist{};
 
     auto* strips = new CFxGroupNode;
     strips->SetRotation(new CFxConstVec3(0.0f, 0.0f, 0.0f));
@@ -140,6 +147,7 @@ int CFxMirrorTwist::BuildScene(const FxVideoFormat* format, const FxEffectParams
         spec.shadow = shadow;
         spec.stop = p.stop_level != 0;
         spec.stop_level = FxTwistPlateau(motion, axis.k1, sense);
+        spec.follow = follow;
         CFxTurnCurve3* spin = FxTwistSpin(motion, sense, axis.spin_axis);
         const FxVec3 e = FxMirrorStripOffset(axis, j, count, units.active);
         // The strip's centre carried by its spin stays where it is: the strip turns about

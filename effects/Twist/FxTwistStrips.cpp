@@ -122,6 +122,7 @@ CFxBodyTwist* FxBuildTwistStrip(const FxTwistStripSpec& spec) {
     strip->SetProjector(spec.shadow);
     if (spec.stop)
         strip->SetStop(1, spec.stop_level);
+    strip->SetFollowTwist(spec.follow);
     return strip;
 }
 

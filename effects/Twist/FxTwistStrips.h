@@ -77,6 +77,7 @@ struct FxTwistStripSpec {
     CFxTextureProjector* shadow = nullptr;
     bool stop = false;  // StopLevel: the twist travels from the v = 1 end
     float stop_level = 0.0f;
+    FxFollowTwist follow;  // CFxBodyTwist::SetFollowTwist's
 };
 // The strip at the origin, 60 x 60 cells, A in front and B behind.
 CFxBodyTwist* FxBuildTwistStrip(const FxTwistStripSpec& spec);

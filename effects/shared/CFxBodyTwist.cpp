@@ -109,8 +109,11 @@ void CFxBodyTwist::GetPoint(float u, float v, float* vertex) { WritePoint(u, Mak
 void CFxBodyTwist::FillVertices(float width, float height, float* vertices) {
     const std::uint32_t floats = m_buffers.stride / 4;
     float* vertex = vertices;
+    m_row_angles.clear();
     for (int n = m_rows; n >= 0; --n) {
-        const Row row = MakeRow(static_cast<float>(n) / m_rows);
+        const float v = static_cast<float>(n) / m_rows;
+        m_row_angles.push_back(RowAngle(v));
+        const Row row = MakeRow(v);
         for (std::uint32_t i = 0; i <= m_cols; ++i) {
             WritePoint(static_cast<float>(i) / m_cols, row, vertex);
             vertex += floats;
@@ -118,4 +121,86 @@ void CFxBodyTwist::FillVertices(float width, float height, float* vertices) {
     }
     if (m_compute_normals)
         ComputeNormals(width, height, vertices);
+    if ((m_follow.rows > 0.0f || m_follow.columns > 0.0f) && vertices == m_buffers.vertices)
+        FollowTwist();
+}
+
+namespace {
+
+// How far a band of rows g0..g1 of the given angles strays from the twisted surface when
+// drawn as one: the chord of its turn and the unevenness of the angles in between, each
+// carried out to `reach` from the axis.
+float BandError(const std::vector<float>& angles, std::uint32_t g0, std::uint32_t g1, float reach) {
+    const float a0 = angles[g0], a1 = angles[g1];
+    float uneven = 0.0f;
+    for (std::uint32_t r = g0 + 1; r < g1; ++r) {
+        const float even = a0 + (a1 - a0) * static_cast<float>(r - g0) / static_cast<float>(g1 - g0);
+        uneven = std::max(uneven, std::fabs(angles[r] - even));
+    }
+    return reach * (1.0f - std::cos(std::fabs(a1 - a0) / 2.0f)) + reach * uneven;
+}
+
+// How far a cell `width` wide across a band turning by `turn` strays, split in two
+// triangles, from the band's surface at its middle.
+float CellError(float width, float turn) { return width * std::sin(std::min(turn, 3.0f) / 2.0f) / 2.0f; }
+
+}  // namespace
+
+void CFxBodyTwist::FollowTwist() {
+    const std::uint32_t cols = m_cols, rows = m_rows;
+    const std::vector<float>& angles = m_row_angles;
+    if (!m_buffers.indices || angles.size() != rows + 1u)
+        return;
+    // Half the width, out to the farthest point a row's turn carries.
+    const float reach = std::fabs(m_current_size.x) / 2.0f * (1.0f + std::fabs(m_offset.x) + std::fabs(m_offset.z));
+    // A formation moves points along the rows unevenly: every cell then stays.
+    const bool keep_all = (m_callback && m_amount != 0.0f) || !std::isfinite(reach);
+    m_band_rows.assign(1, 0);
+    float widest = 0.0f;  // the largest turn across one band
+    for (std::uint32_t g0 = 0; g0 < rows;) {
+        std::uint32_t g1 = g0 + 1;
+        while (!keep_all && g1 < rows && BandError(angles, g0, g1 + 1, reach) <= m_follow.rows)
+            ++g1;
+        widest = std::max(widest, std::fabs(angles[g1] - angles[g0]));
+        m_band_rows.push_back(g1);
+        g0 = g1;
+    }
+    // Columns: the widest step dividing the grid whose cells stay within the tolerance.
+    m_column_step = 1;
+    const float column = 2.0f * reach / static_cast<float>(cols);
+    for (std::uint32_t s = cols; s > 1 && !keep_all; --s)
+        if (cols % s == 0 && CellError(column * static_cast<float>(s), widest) <= m_follow.columns) {
+            m_column_step = s;
+            break;
+        }
+    const std::uint32_t step = m_column_step;
+    std::uint16_t* front = m_buffers.indices;
+    std::uint16_t* back = m_back_mode ? m_back.indices : nullptr;
+    std::uint32_t n = 0;
+    for (std::size_t b = 0; b + 1 < m_band_rows.size(); ++b) {
+        const std::uint32_t top = m_band_rows[b], bottom = m_band_rows[b + 1];
+        for (std::uint32_t i = 0; i < cols; i += step) {
+            const auto tl = static_cast<std::uint16_t>(top * (cols + 1u) + i);
+            const auto tr = static_cast<std::uint16_t>(tl + step);
+            const auto bl = static_cast<std::uint16_t>(bottom * (cols + 1u) + i);
+            const auto br = static_cast<std::uint16_t>(bl + step);
+            const std::uint16_t cell[6] = {tr, bl, tl, bl, tr, br};
+            const std::uint16_t other[6] = {tr, br, tl, bl, tl, br};
+            const std::uint16_t* triangles = m_diagonal == 1 ? cell : other;
+            for (int k = 0; k < 6; k += 3) {
+                front[n + k] = triangles[k];
+                front[n + k + 1] = triangles[k + 1];
+                front[n + k + 2] = triangles[k + 2];
+                if (back) {
+                    back[n + k] = triangles[k];
+                    back[n + k + 1] = triangles[k + 2];
+                    back[n + k + 2] = triangles[k + 1];
+                }
+            }
+            n += 6;
+        }
+    }
+    m_buffers.index_count = n;
+    if (back)
+        m_back.index_count = n;
 }

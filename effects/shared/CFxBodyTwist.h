@@ -4,6 +4,8 @@
 // so the top turns the whole angle and the bottom stays. Stop rules make the lower rows
 // stay flat until the turn reaches a level.
 
+#include <vector>
+
 #include "effects/shared/CFxBody.h"
 #include "fxcore/FxElementRef.h"
 
@@ -19,6 +21,13 @@ struct FxTwistInputs {
     CFxVec3Value* offset = nullptr;      // (ox, oy, oz) at t
     CFxFloatValue* formation = nullptr;  // weight of the callback at t (0 without)
     CFxFloatValue* scale = nullptr;      // height scale at t (1 without)
+};
+
+// How far merged cells may stray from the surface: across merged rows (the edges of the
+// strip, where a gap between strips shows), and across merged columns (inside it).
+struct FxFollowTwist {
+    float rows = 0.0f;
+    float columns = 0.0f;
 };
 
 class CFxBodyTwist : public CFxBody {
@@ -42,6 +51,16 @@ public:
         m_callback_data = data;
     }
     float GetStopFraction() const { return m_stop_fraction; }
+    // With shading the same all over the strip (no highlight, lighting saturated), the
+    // cells may follow the twist: rows merge where the angle runs evenly and turns little,
+    // columns where every band turns little, while no point of the merged cells strays
+    // more than the tolerance (scene units) off the twisted surface. The vertices stay
+    // those of the full grid; a tolerance of 0 (the default) keeps every row or column.
+    void SetFollowTwist(const FxFollowTwist& follow) { m_follow = follow; }
+    // The grid rows the cells of the last shape lie between (from the top, ending with the
+    // last row) and the grid columns each cell spans; empty and 1 without SetFollowTwist.
+    const std::vector<std::uint32_t>& GetBandRows() const { return m_band_rows; }
+    std::uint32_t GetColumnStep() const { return m_column_step; }
 
 private:
     // What every point of row v shares.
@@ -53,6 +72,9 @@ private:
     float RowAngle(float v) const;
     Row MakeRow(float v) const;
     void WritePoint(float u, const Row& row, float* vertex) const;
+    // The triangles of the cells that follow the twist, front and back, over the grid's
+    // vertices, from each grid row's angle (m_row_angles, from the top).
+    void FollowTwist();
 
     FxElementRef<CFxFloatValue> m_turn;
     FxElementRef<CFxVec3Value> m_offset_input;
@@ -67,4 +89,8 @@ private:
     FxVec3 m_offset{0.0f, 0.0f, 1.0f};
     float m_amount = 0.0f;
     float m_scale = 1.0f;
+    FxFollowTwist m_follow;
+    std::vector<float> m_row_angles;
+    std::vector<std::uint32_t> m_band_rows;
+    std::uint32_t m_column_step = 1;
 };

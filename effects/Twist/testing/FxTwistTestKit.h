@@ -21,7 +21,9 @@ template <typename Params>
 class FxTwistRecorded : public ::testing::Test {
 protected:
     // A strip's grid of 60 x 60 cells; a draw sends at most these, fewer where the stage
-    // would cull part of the side. The ring and the background have a handful.
+    // would cull part of the side or where the cells follow the twist (down to one cell
+    // when the strip lies flat). The ring and the background have a handful and are never
+    // turned, so a draw of a few vertices is a strip's when its matrix turns it.
     static constexpr std::uint32_t kStripVertices = 61 * 61;
     static constexpr std::uint32_t kFewVertices = 64;
 
@@ -35,8 +37,8 @@ protected:
         EXPECT_EQ(m_host.Render(t), 0u);
         std::vector<FxRecordedDraw> strips;
         for (const FxRecordedDraw& draw : m_host.Stage().Draws())
-            if (draw.vertex_count > kFewVertices && draw.vertex_count <= kStripVertices &&
-                draw.pass == FX_PASS_OPAQUE)
+            if ((draw.vertex_count > kFewVertices || std::fabs(draw.world[10] - 1.0f) > 1e-4f) &&
+                draw.vertex_count <= kStripVertices && draw.pass == FX_PASS_OPAQUE)
                 strips.push_back(draw);
         return strips;
     }

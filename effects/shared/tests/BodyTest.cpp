@@ -92,6 +92,78 @@ TEST_F(BodyTest, TwistClosedForms) {
     EXPECT_EQ(turned->UpdateGeometry(Context(0.3f)), 0);  // same t, nothing changed
 }
 
+// Cells that follow the twist: the fewer the turn, the fewer the triangles, every grid
+// vertex left out lies within the tolerances of the triangles drawn in its place, and the
+// back runs the other way round.
+TEST_F(BodyTest, TwistCellsFollowTheTurnWithinTheTolerance) {
+    constexpr FxFollowTwist kFollow{0.005f, 0.1f};
+    struct Case {
+        float turn;                 // radians
+        FxFollowTwist follow;
+        std::uint32_t most_triangles;  // front, at most
+        std::uint32_t least_triangles;
+    };
+    const Case cases[] = {
+        {0.0f, kFollow, 2, 2},               // flat: one cell
+        {0.2f, kFollow, 2 * 60 * 10, 2},     // a slight turn: a few bands and columns
+        {4.7f, kFollow, 2 * 60 * 30, 2 * 60 * 10},  // the plateau of 1.5 half turns
+        {4.7f, FxFollowTwist{}, 2 * 60 * 60, 2 * 60 * 60},  // without: every cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " tolerances " << c.follow.rows);
+        FxTwistInputs inputs;
+        inputs.turn = new CFxConstFloat(c.turn);
+        inputs.offset = new CFxConstVec3(0, 0, 0);
+        auto* strip = new CFxBodyTwist(new CFxConstVec2(80, 80), nullptr, inputs);
+        strip->SetBackMaterial(1, nullptr);
+        strip->SetFollowTwist(c.follow);
+        Ready(strip, 60, 60);
+        Frame(strip, 0.5f);
+        const FxMeshBuffers& front = strip->GetBuffers();
+        const FxMeshBuffers& back = strip->GetBackBuffers();
+        EXPECT_LE(front.index_count, 3 * c.most_triangles);
+        EXPECT_GE(front.index_count, 3 * c.least_triangles);
+        ASSERT_EQ(back.index_count, front.index_count);
+        for (std::uint32_t k = 0; k < front.index_count; k += 3) {
+            EXPECT_EQ(back.indices[k], front.indices[k]);
+            EXPECT_EQ(back.indices[k + 1], front.indices[k + 2]);
+            EXPECT_EQ(back.indices[k + 2], front.indices[k + 1]);
+        }
+        if (c.follow.rows == 0.0f)
+            continue;
+        // Each cell's two triangles in order, and every grid vertex inside it against them.
+        const std::vector<std::uint32_t>& bands = strip->GetBandRows();
+        const std::uint32_t step = strip->GetColumnStep();
+        ASSERT_EQ(front.index_count, 6 * (bands.size() - 1) * (60 / step));
+        const auto at = [&](int i, int n) { return Vertex(strip, i, n); };
+        float worst = 0.0f;
+        std::uint32_t k = 0;
+        for (std::size_t b = 0; b + 1 < bands.size(); ++b)
+            for (std::uint32_t c0 = 0; c0 < 60; c0 += step, k += 6) {
+                const std::uint32_t r0 = bands[b], r1 = bands[b + 1], c1 = c0 + step;
+                const auto index = [](std::uint32_t col, std::uint32_t row) { return row * 61 + col; };
+                const std::uint32_t expected[6] = {index(c1, r0), index(c0, r1), index(c0, r0),
+                                                   index(c0, r1), index(c1, r0), index(c1, r1)};
+                for (int e = 0; e < 6; ++e)
+                    ASSERT_EQ(front.indices[k + e], expected[e]);
+                const float *tl = at(c0, r0), *tr = at(c1, r0), *bl = at(c0, r1), *br = at(c1, r1);
+                for (std::uint32_t n = r0; n <= r1; ++n)
+                    for (std::uint32_t i = c0; i <= c1; ++i) {
+                        const float s = static_cast<float>(i - c0) / step, m = static_cast<float>(n - r0) / (r1 - r0);
+                        float d = 0.0f;
+                        for (int x = 0; x < 3; ++x) {
+                            const float drawn = s + m <= 1.0f ? tl[x] + s * (tr[x] - tl[x]) + m * (bl[x] - tl[x])
+                                                              : br[x] + (1 - s) * (bl[x] - br[x]) +
+                                                                    (1 - m) * (tr[x] - br[x]);
+                            d += (drawn - at(i, n)[x]) * (drawn - at(i, n)[x]);
+                        }
+                        worst = std::max(worst, std::sqrt(d));
+                    }
+            }
+        EXPECT_LE(worst, c.follow.rows + c.follow.columns + 1e-3f);
+    }
+}
+
 TEST_F(BodyTest, TwistStopRules) {
     struct Case {
         float turn, level, t;
