@@ -309,6 +309,14 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
     auto server = zn::user::testing::XServer::Start(1280, 1024, &why);
     if (!server)
         GTEST_SKIP() << why;
+    // The adapter's test plug-in alone: the window is what is looked at, and the first
+    // start's generation then takes one plug-in's presets, not every installed one's.
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(m_dest / "Modules"))
+        if (entry.path().stem() != kTestModule)
+            others.push_back(entry.path());
+    for (const fs::path& other : others)
+        fs::remove_all(other);
     ASSERT_EQ(Editorsim({"defaults", "--dest", m_dest.string(), "--save", Temp("record.bin").string()}), 0);
     const std::string before = zn::testing::FileBytes(Temp("record.bin"));
     zn::user::testing::Child sim(
@@ -316,27 +324,29 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
          "--frames", "25", "--record", Temp("record.bin").string()},
         zn::user::testing::EnvironmentWith({"DISPLAY=" + server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
     ASSERT_TRUE(sim.Started());
-    // The organizer window (the progress dialog of the first generation has the same title);
-    // that generation grows with every installed plug-in and runs slowly under the sanitizers.
+    // The organizer window (the progress dialog of the first generation has the same title).
     const ScreenWindow window = FindScreenWindow(*server, "^Orvanta", 700, 300s);
     ASSERT_FALSE(window.id.empty()) << sim.Errors();
     // The one-time help messages of a first start come up over it: each is answered with
     // Return once it has the focus.
+    const auto answer_hints = [&] {
+        for (int i = 0; i < 10; ++i) {
+            std::string visible;
+            server->Run({"xdotool", "search", "--onlyvisible", "--name", "."}, &visible);
+            std::istringstream ids(visible);
+            std::string other;
+            for (std::string id; ids >> id;)
+                if (id != window.id)
+                    other = id;
+            if (other.empty())
+                return;
+            server->Run({"xdotool", "windowfocus", "--sync", other});
+            server->Run({"xdotool", "key", "Return"});
+            std::this_thread::sleep_for(1s);
+        }
+    };
     std::this_thread::sleep_for(2s);
-    for (int i = 0; i < 10; ++i) {
-        std::string visible;
-        server->Run({"xdotool", "search", "--onlyvisible", "--name", "."}, &visible);
-        std::istringstream ids(visible);
-        std::string other;
-        for (std::string id; ids >> id;)
-            if (id != window.id)
-                other = id;
-        if (other.empty())
-            break;
-        server->Run({"xdotool", "windowfocus", "--sync", other});
-        server->Run({"xdotool", "key", "Return"});
-        std::this_thread::sleep_for(1s);
-    }
+    answer_hints();
     std::this_thread::sleep_for(1s);
     const fs::path screens = zn::testing::BinaryDir() / "screens" / "hostbridge";
     fs::create_directories(screens);
@@ -352,17 +362,18 @@ TEST_F(EditorsimTest, ConfigureOnAScreenShowsTheOrganizerWithOkAndCancel) {
     }
     EXPECT_GE(coverage, 0.2) << "toolbar band blank in " << shot;
 
-    // Escape ends the window as Cancel does.
-    server->Run({"xdotool", "windowfocus", "--sync", window.id});
-    server->Run({"xdotool", "key", "Escape"});
-    const int status = sim.Wait(30s);
-    if (status < 0)
-        server->Run({"xdotool", "key", "Escape"});
-    EXPECT_EQ(status, 0) << sim.Errors();
+    // Escape ends the window as Cancel does. A help message that came up over the window
+    // after those answered (late under the sanitizers) takes the key first: it is answered
+    // and the key goes again, until the program says it cancelled.
     bool cancelled = false;
-    for (const std::string& line : sim.Pending())
-        cancelled |= line == "cancelled";
+    for (int attempt = 0; attempt < 10 && !cancelled; ++attempt) {
+        answer_hints();
+        server->Run({"xdotool", "windowfocus", "--sync", window.id});
+        server->Run({"xdotool", "key", "Escape"});
+        cancelled = sim.WaitFor("cancelled", 10s) == "cancelled";
+    }
     EXPECT_TRUE(cancelled);
+    EXPECT_EQ(sim.Wait(30s), 0) << sim.Errors();
     EXPECT_EQ(zn::testing::FileBytes(Temp("record.bin")), before);
 }
 
