@@ -193,6 +193,8 @@ private:
     void Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, std::int32_t out_stride);
     // Runs the edge pass over `frame` with the locked depth buffer, then clears the capture.
     void AntialiasEdges(const FxFrameDesc& frame);
+    // The edge pass over the polylines [first, end) of the capture with the depth of `area`.
+    bool AntialiasEdgesOver(const FxFrameDesc& frame, const FxPixelArea& area, std::size_t first, std::size_t end);
 
     static constexpr int kDeviceStages = 8;
     static constexpr int kDeviceLights = 8;

@@ -141,27 +141,71 @@ void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     // The edge pass reads depth inside the frame only.
-    RECT area{0, 0, frame.width, frame.height};
+    std::int32_t right = frame.width, bottom = frame.height;
     if (m_depth && SUCCEEDED(m_depth->GetSurfaceDesc(&desc))) {
-        area.right = std::min<LONG>(area.right, static_cast<LONG>(desc.dwWidth));
-        area.bottom = std::min<LONG>(area.bottom, static_cast<LONG>(desc.dwHeight));
+        right = std::min(right, static_cast<std::int32_t>(desc.dwWidth));
+        bottom = std::min(bottom, static_cast<std::int32_t>(desc.dwHeight));
     }
-    desc = {};
-    desc.dwSize = sizeof(desc);
-    // Without a readable depth buffer no edge can be shown visible: the pass is left out.
-    if (!m_depth || FAILED(m_depth->Lock(&area, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) ||
-        !desc.lpSurface) {
-        FxTrace("Antialiasing skipped: depth buffer not readable\n");
-        m_outline.Clear();
-        return;
+    const auto area_of = [&](std::size_t polyline) {
+        FxPixelArea area = FxOutlineDepthArea(m_outline, polyline, frame.width, frame.height);
+        area.right = std::min(area.right, right);
+        area.bottom = std::min(area.bottom, bottom);
+        return area.Empty() ? FxPixelArea{} : area;
+    };
+    // Only the depth around the outlines comes back from the renderer: the polylines go
+    // in their order, in runs whose areas are read together while their bounding box
+    // holds little beyond them.
+    constexpr std::int64_t kSlack = 16 * 1024;
+    const std::size_t count = m_outline.PolylineCount();
+    for (std::size_t first = 0, end = 0; first < count; first = end) {
+        FxPixelArea area = area_of(first);
+        for (end = first + 1; end < count; ++end) {
+            const FxPixelArea next = area_of(end);
+            const FxPixelArea both = next.Empty()  ? area
+                                     : area.Empty() ? next
+                                                    : FxPixelArea{std::min(area.left, next.left),
+                                                                  std::min(area.top, next.top),
+                                                                  std::max(area.right, next.right),
+                                                                  std::max(area.bottom, next.bottom)};
+            if (both.Size() > area.Size() + next.Size() + kSlack)
+                break;
+            area = both;
+        }
+        if (!AntialiasEdgesOver(frame, area, first, end)) {
+            // Without a readable depth buffer no edge can be shown visible: the pass ends.
+            FxTrace("Antialiasing skipped: depth buffer not readable\n");
+            break;
+        }
     }
+    m_outline.Clear();
+}
+
+bool CFxD3D7BaseStage::AntialiasEdgesOver(const FxFrameDesc& frame, const FxPixelArea& area, std::size_t first,
+                                          std::size_t end) {
+    if (!m_depth)
+        return false;
     FxDepthView depth;
+    depth.bits_per_pixel = 32;
+    if (area.Empty()) {
+        // No depth to read: the segments' walks fail every depth test.
+        static constexpr std::uint32_t kNone = 0;
+        depth.bits = reinterpret_cast<const std::uint8_t*>(&kNone);
+        FxAntialiasEdges(m_outline, frame, depth, first, end);
+        return true;
+    }
+    RECT rect{area.left, area.top, area.right, area.bottom};
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(m_depth->Lock(&rect, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)) || !desc.lpSurface)
+        return false;
     depth.bits = static_cast<const std::uint8_t*>(desc.lpSurface);
     depth.pitch = desc.lPitch;
     depth.bits_per_pixel = desc.ddpfPixelFormat.dwZBufferBitDepth == 16 ? 16 : 32;
+    depth.left = area.left;
+    depth.top = area.top;
     depth.width = area.right;
     depth.height = area.bottom;
-    FxAntialiasEdges(m_outline, frame, depth);
-    m_outline.Clear();
-    m_depth->Unlock(&area);
+    FxAntialiasEdges(m_outline, frame, depth, first, end);
+    m_depth->Unlock(&rect);
+    return true;
 }

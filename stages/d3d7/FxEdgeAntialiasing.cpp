@@ -77,6 +77,14 @@ private:
     long m_budget;
 };
 
+// Geometry of one segment after ordering and moving its ends.
+struct Line {
+    Point p0, p1;
+    float slope, inverse;
+};
+
+enum class Walk { None, Vertical, Horizontal, Shallow, Steep };
+
 // A member of a YUV pair blend: coverage and the two neighbours it mixes.
 struct Member {
     float c;
@@ -95,12 +103,6 @@ public:
     void Segment(Point a, Point b);
 
 private:
-    // Geometry of one segment after ordering and moving its ends.
-    struct Line {
-        Point p0, p1;
-        float slope, inverse;
-    };
-
     bool Inside(int x, int y) const { return x >= 0 && x < m_w && y >= 0 && y < m_h; }
     int ClampX(int x) const { return std::clamp(x, 0, m_w - 1); }
     int ClampY(int y) const { return std::clamp(y, 0, m_h - 1); }
@@ -136,11 +138,14 @@ private:
 };
 
 bool EdgePass::Passes(int x, int y, std::uint32_t threshold) const {
-    if (x < 0 || y < 0 || x >= m_depth.width || y >= m_depth.height)
+    if (x < m_depth.left || y < m_depth.top || x >= m_depth.width || y >= m_depth.height)
         return false;
-    const std::size_t column = (static_cast<std::size_t>(x) * (m_depth.bits_per_pixel / 8)) & ~std::size_t{3};
+    // 16-bit words are read in pairs, from the word of the pair's even pixel.
+    const std::size_t bytes = m_depth.bits_per_pixel / 8;
+    const std::size_t column = ((static_cast<std::size_t>(x) * bytes) & ~std::size_t{3}) - static_cast<std::size_t>(m_depth.left) * bytes;
     std::uint32_t value;
-    std::memcpy(&value, m_depth.bits + static_cast<std::ptrdiff_t>(y) * m_depth.pitch + column, sizeof(value));
+    std::memcpy(&value, m_depth.bits + static_cast<std::ptrdiff_t>(y - m_depth.top) * m_depth.pitch + column,
+                sizeof(value));
     if (m_depth.bits_per_pixel == 16)
         value &= 0xFFFF;
     return value >= threshold;
@@ -152,20 +157,20 @@ float EdgePass::Interpolate(const Point& p0, const Point& p1, int along, int sta
     return p0.z + static_cast<float>(along - start) / static_cast<float>(end - start) * (p1.z - p0.z);
 }
 
-void EdgePass::Segment(Point a, Point b) {
+// Orders a segment's ends and moves them outward along it onto pixel boundaries; which
+// walk the pass takes over it, or none.
+Walk PrepareSegment(Point a, Point b, float w, float h, Line& line) {
     for (float v : {a.x, a.y, b.x, b.y})
         if (!(std::fabs(v) < kCoordinateLimit))
-            return;
-    Line line{};
+            return Walk::None;
     // p0 has the smaller x; with equal x the later point.
     line.p0 = b.x <= a.x ? b : a;
     line.p1 = b.x <= a.x ? a : b;
     Point& p0 = line.p0;
     Point& p1 = line.p1;
-    const float w = static_cast<float>(m_w), h = static_cast<float>(m_h);
     if ((p0.x < 1 && p1.x < 1) || (p0.y < 1 && p1.y < 1) || (p0.x > w - 2 && p1.x > w - 2) ||
         (p0.y > h - 2 && p1.y > h - 2))
-        return;
+        return Walk::None;
     const float dx = p1.x - p0.x, dy = p1.y - p0.y;
     float slope = 0.0f, inverse = 0.0f;
     if (std::fabs(dx) >= 0.001f && std::fabs(dy) >= 0.001f) {
@@ -176,7 +181,6 @@ void EdgePass::Segment(Point a, Point b) {
     line.inverse = inverse;
 
     if (p0.x != p1.x) {
-        // Both ends move outward along the line onto pixel boundaries.
         float fy = Frac(p0.y);
         float d = Frac(p0.x) + kEps;
         if (slope > 0 && fy - slope * d <= 0) {
@@ -212,14 +216,23 @@ void EdgePass::Segment(Point a, Point b) {
         }
     }
 
-    if (std::fabs(dx) < 0.001f) {
-        m_rgb ? VerticalRgb(a, b) : VerticalYuv(a, b);
-    } else if (slope == 0.0f) {
-        m_rgb ? HorizontalRgb(line) : HorizontalYuv(line);
-    } else if ((slope > 0.0f && slope < 0.75f) || (slope > -0.3f && slope < 0.0f)) {
-        m_rgb ? ShallowRgb(line) : ShallowYuv(line);
-    } else {
-        m_rgb ? SteepRgb(line) : SteepYuv(line);
+    if (std::fabs(dx) < 0.001f)
+        return Walk::Vertical;
+    if (slope == 0.0f)
+        return Walk::Horizontal;
+    if ((slope > 0.0f && slope < 0.75f) || (slope > -0.3f && slope < 0.0f))
+        return Walk::Shallow;
+    return Walk::Steep;
+}
+
+void EdgePass::Segment(Point a, Point b) {
+    Line line{};
+    switch (PrepareSegment(a, b, static_cast<float>(m_w), static_cast<float>(m_h), line)) {
+    case Walk::None: break;
+    case Walk::Vertical: m_rgb ? VerticalRgb(a, b) : VerticalYuv(a, b); break;
+    case Walk::Horizontal: m_rgb ? HorizontalRgb(line) : HorizontalYuv(line); break;
+    case Walk::Shallow: m_rgb ? ShallowRgb(line) : ShallowYuv(line); break;
+    case Walk::Steep: m_rgb ? SteepRgb(line) : SteepYuv(line); break;
     }
 }
 
@@ -446,6 +459,23 @@ void EdgePass::VerticalYuv(const Point& a, const Point& b) {
     }
 }
 
+// The captured points in pixel coordinates of a `width` x `height` frame.
+class OutlinePoints {
+public:
+    OutlinePoints(const FxOutlineCapture& capture, std::int32_t width, std::int32_t height)
+        : m_p(capture.Points()), m_half_w(static_cast<float>(width) / 2.0f),
+          m_half_h(static_cast<float>(height) / 2.0f) {}
+
+    Point operator()(std::size_t i) const {
+        return Point{(m_p[3 * i] + 1.0f) * m_half_w + 0.5f, (1.0f - m_p[3 * i + 1]) * m_half_h + 0.5f,
+                     m_p[3 * i + 2]};
+    }
+
+private:
+    const std::vector<float>& m_p;
+    float m_half_w, m_half_h;
+};
+
 }  // namespace
 
 void FxOutlineCapture::NoteKind(std::int32_t kind) {
@@ -504,22 +534,56 @@ void FxAntialiasSegment(const FxFrameDesc& frame, const FxDepthView& depth, std:
     EdgePass(frame, depth, mode).Segment({x0, y0, z0}, {x1, y1, z1});
 }
 
-void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame, const FxDepthView& depth) {
+void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame, const FxDepthView& depth,
+                      std::size_t first, std::size_t end) {
     if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || !depth.bits)
         return;
     FxTrace("______DoAntialiasing()_______ \n");
     EdgePass pass(frame, depth, capture.Mode());
-    const float half_w = static_cast<float>(frame.width) / 2.0f;
-    const float half_h = static_cast<float>(frame.height) / 2.0f;
-    const std::vector<float>& p = capture.Points();
-    auto at = [&](std::size_t i) {
-        return Point{(p[3 * i] + 1.0f) * half_w + 0.5f, (1.0f - p[3 * i + 1]) * half_h + 0.5f, p[3 * i + 2]};
-    };
-    std::size_t first = 0;
-    for (std::uint32_t end : capture.Ends()) {
+    const OutlinePoints at(capture, frame.width, frame.height);
+    const std::vector<std::uint32_t>& ends = capture.Ends();
+    for (std::size_t k = first; k < std::min(end, ends.size()); ++k) {
         // The polyline is open: its segments from the last pair to the first.
-        for (std::size_t i = end; i >= first + 2; --i)
+        const std::size_t start = k == 0 ? 0 : ends[k - 1];
+        for (std::size_t i = ends[k]; i >= start + 2; --i)
             pass.Segment(at(i - 2), at(i - 1));
-        first = end;
     }
+}
+
+FxPixelArea FxOutlineDepthArea(const FxOutlineCapture& capture, std::size_t polyline, std::int32_t width,
+                               std::int32_t height) {
+    const std::vector<std::uint32_t>& ends = capture.Ends();
+    if (polyline >= ends.size() || width <= 0 || height <= 0)
+        return {};
+    const OutlinePoints at(capture, width, height);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    // The walks stay within a pixel or two of the segment's moved ends; the margin also
+    // takes the neighbour of a YUV pair.
+    constexpr float kMargin = 4.0f;
+    float left = w, top = h, right = -1.0f, bottom = -1.0f;
+    const std::size_t start = polyline == 0 ? 0 : ends[polyline - 1];
+    for (std::size_t i = start + 1; i < ends[polyline]; ++i) {
+        const Point a = at(i - 1), b = at(i);
+        Line line{};
+        if (PrepareSegment(a, b, w, h, line) == Walk::None)
+            continue;
+        for (const Point& p : {a, b, line.p0, line.p1}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    if (right < left)
+        return {};
+    // Clamped before the conversion: moved ends of nearly flat segments can lie far out.
+    const auto pixel = [](float v, float limit) {
+        return static_cast<std::int32_t>(std::floor(std::clamp(v, -kMargin - 1.0f, limit + kMargin + 1.0f)));
+    };
+    FxPixelArea area;
+    area.left = std::max(0, pixel(left - kMargin, w)) & ~1;
+    area.top = std::max(0, pixel(top - kMargin, h));
+    area.right = std::min(width, pixel(right + kMargin, w) + 1);
+    area.bottom = std::min(height, pixel(bottom + kMargin, h) + 1);
+    return area.Empty() ? FxPixelArea{} : area;
 }

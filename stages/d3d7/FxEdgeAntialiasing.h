@@ -5,6 +5,7 @@
 // buffer shows as visible is blended with its neighbours across the edge by the part of
 // the pixel the edge covers. RGB32 and YUV 4:2:2 frames.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,21 +37,39 @@ private:
     std::int32_t m_mode = 1;
 };
 
-// A locked depth buffer: words of `bits_per_pixel` (16 or 32), row 0 at the top. Pixels
-// beyond its size fail the depth test.
+// A locked depth buffer, or the part [left, width) x [top, height) of one: words of
+// `bits_per_pixel` (16 or 32), row 0 at the top, `bits` at (left, top). Pixels outside
+// the part fail the depth test. With 16-bit words `left` is even.
 struct FxDepthView {
     const std::uint8_t* bits = nullptr;
     std::int32_t pitch = 0;
     std::uint32_t bits_per_pixel = 32;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+};
+
+// Pixels [left, right) x [top, bottom).
+struct FxPixelArea {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+
+    bool Empty() const { return right <= left || bottom <= top; }
+    std::int64_t Size() const { return Empty() ? 0 : std::int64_t{right - left} * (bottom - top); }
 };
 
 // The depth threshold of an edge point of depth z with the capture's mode.
 std::uint32_t FxEdgeDepthThreshold(float z, std::int32_t mode, std::uint32_t depth_bits);
 
-// Smooths the captured edges in `frame` (format 1 RGB32, any other YUV 4:2:2).
-void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame, const FxDepthView& depth);
+// Smooths the captured edges in `frame` (format 1 RGB32, any other YUV 4:2:2): those of
+// the polylines [first, end) of the capture.
+void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame, const FxDepthView& depth,
+                      std::size_t first = 0, std::size_t end = SIZE_MAX);
+
+// The pixels of a `width` x `height` frame whose depth the edge pass over one polyline of
+// the capture may read: a depth view of that part gives the same frame as a whole one.
+FxPixelArea FxOutlineDepthArea(const FxOutlineCapture& capture, std::size_t polyline, std::int32_t width,
+                               std::int32_t height);
 
 // One segment in pixel coordinates (p0 the earlier point of its polyline), for tests.
 void FxAntialiasSegment(const FxFrameDesc& frame, const FxDepthView& depth, std::int32_t mode, float x0, float y0,

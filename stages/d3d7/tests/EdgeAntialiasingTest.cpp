@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "stages/d3d7/FxAreaResolve.h"
@@ -181,6 +182,63 @@ TEST(EdgeAntialiasingTest, OutlineCaptureModesAndPointsBehindTheEye) {
     capture.Clear();
     EXPECT_TRUE(capture.Empty());
     EXPECT_EQ(capture.Mode(), 1);
+}
+
+// The edge pass over one polyline with only the depth of its area gives the frame the
+// whole depth gives: random polylines, many of them nearly flat or nearly upright (their
+// moved ends lie far along the line), over depth that passes and fails pixel by pixel.
+TEST(EdgeAntialiasingTest, DepthOfTheOutlineAreaGivesTheWholeDepthsFrame) {
+    constexpr int kW = kWEdgeAntialiasingTest, kH = kHEdgeAntialiasingTest;
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(kW) * kH);
+    for (std::uint32_t& word : words)
+        word = static_cast<std::uint32_t>(random()) & 0xFFFFFF00u;
+    Depth whole(0);
+    whole.words = words;
+    whole.view.bits = reinterpret_cast<const std::uint8_t*>(whole.words.data());
+    std::uniform_real_distribution<float> ndc(-1.2f, 1.2f), tiny(-2e-4f, 2e-4f);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int changed = 0, read_less = 0;
+    for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422}) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<float> vertices;
+            float x = ndc(random), y = ndc(random);
+            for (int k = 0; k < 4; ++k) {
+                vertices.insert(vertices.end(), {x, y, static_cast<float>(random() % 1000) / 1000.0f});
+                // Free, nearly flat or nearly upright next segment.
+                const int kind = static_cast<int>(random() % 3);
+                x = kind == 2 ? x + tiny(random) : ndc(random);
+                y = kind == 1 ? y + tiny(random) : ndc(random);
+            }
+            const std::uint16_t indices[] = {0, 1, 2, 3};
+            FxOutlineCapture capture;
+            ASSERT_TRUE(capture.Append(identity, vertices.data(), 12, 4, indices));
+            if (round % 2)
+                capture.NoteKind(1);
+
+            const OwnedDesc before = PatternFrame(format);
+            OwnedDesc expected = PatternFrame(format);
+            FxAntialiasEdges(capture, expected.desc, whole.view);
+            const FxPixelArea area = FxOutlineDepthArea(capture, 0, kW, kH);
+            ASSERT_TRUE(area.Empty() || (area.left >= 0 && area.top >= 0 && area.right <= kW && area.bottom <= kH));
+            FxDepthView part = whole.view;
+            const std::uint32_t none = 0;
+            part.bits = area.Empty() ? reinterpret_cast<const std::uint8_t*>(&none)
+                                     : reinterpret_cast<const std::uint8_t*>(&words[static_cast<std::size_t>(area.top) * kW + area.left]);
+            part.left = area.left;
+            part.top = area.top;
+            part.width = area.right;
+            part.height = area.bottom;
+            OwnedDesc frame = PatternFrame(format);
+            FxAntialiasEdges(capture, frame.desc, part);
+            ASSERT_EQ(frame.bytes, expected.bytes) << format << " round " << round;
+            changed += Changed(expected, before) > 0;
+            read_less += area.Size() < kW * kH;
+        }
+    }
+    // Most polylines change the frame, and most areas are smaller than it.
+    EXPECT_GT(changed, 300);
+    EXPECT_GT(read_less, 300);
 }
 
 // 1024 x 768 into 720 x 576: every output pixel is the exact average of its area.
