@@ -318,17 +318,21 @@ HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 void Surface::ReadBack() { ReadBack({0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)}); }
 
 void Surface::ReadBack(const RECT& area) {
+    ReadPixels(area,
+               m_pixels.data() + static_cast<std::size_t>(area.top) * m_pitch + 4 * static_cast<std::size_t>(area.left),
+               m_pitch);
+}
+
+void Surface::ReadPixels(const RECT& area, std::uint8_t* first, std::size_t pitch) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_read_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(m_pitch / 4));
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
     const GLsizei width = static_cast<GLsizei>(area.right - area.left);
     const GLsizei height = static_cast<GLsizei>(area.bottom - area.top);
-    std::uint8_t* first = m_pixels.data() + static_cast<std::size_t>(area.top) * m_pitch + 4 * static_cast<std::size_t>(area.left);
     if (m_kind == Kind::Depth) {
         glReadPixels(area.left, area.top, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, first);
         // GL widens 24 bits to 32 by repeating the top bits; the surface holds them in
         // the top 24 bits of each word and zero below.
-        const std::size_t pitch = m_pitch;
         for (GLsizei y = 0; y < height; ++y)
             KeepDepthBits(first + static_cast<std::size_t>(y) * pitch, static_cast<std::size_t>(width));
     } else {
@@ -337,6 +341,20 @@ void Surface::ReadBack(const RECT& area) {
     }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+HRESULT Surface::ReadInto(const RECT& area, std::uint8_t* to, std::size_t pitch) {
+    if (!to || m_kind != Kind::RenderTarget || pitch % 4 != 0 || area.left < 0 || area.top < 0 ||
+        area.left >= area.right || area.top >= area.bottom || area.right > static_cast<LONG>(m_width) ||
+        area.bottom > static_cast<LONG>(m_height) || pitch < 4 * static_cast<std::size_t>(area.right - area.left))
+        return DDERR_INVALIDPARAMS;
+    if (m_locked || m_dc)
+        return DDERR_SURFACEBUSY;
+    GlContext::Scope scope(*m_context);
+    if (!scope.Ok())
+        return DDERR_GENERIC;
+    ReadPixels(area, to, pitch);
+    return glGetError() == GL_NO_ERROR ? DD_OK : DDERR_GENERIC;
 }
 
 void Surface::Upload(const TexelRect& texels) {

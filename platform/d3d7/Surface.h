@@ -56,6 +56,10 @@ public:
     // Brings the GL copy of a texture up to date over `texels` before a draw samples
     // them. Runs with the context current.
     void Refresh(const TexelRects& texels);
+    // Reads `area` of a render target straight into `to`, rows `pitch` bytes apart (a
+    // multiple of 4, top row first), in the bytes a lock would show; the surface's own
+    // memory is left as it was.
+    HRESULT ReadInto(const RECT& area, std::uint8_t* to, std::size_t pitch);
 
     // The 32-bit X8R8G8B8 and A8R8G8B8 formats of every colour surface, and the depth format.
     static DDPIXELFORMAT ColourFormat(bool alpha);
@@ -68,6 +72,8 @@ private:
     // These run with the context current. ReadBack without an area reads the whole surface.
     void ReadBack();
     void ReadBack(const RECT& area);
+    // Reads `area` into `first`, rows `pitch` bytes apart.
+    void ReadPixels(const RECT& area, std::uint8_t* first, std::size_t pitch);
     void Upload(const TexelRect& texels);
     // After the memory changed: a render target sends it at once (the device draws into
     // the GL copy), a texture what draws sampled lately, and the rest when sampled.

@@ -193,6 +193,8 @@ private:
     void Resolve(const DDSURFACEDESC2& target, std::uint8_t* out, std::int32_t out_stride);
     // Runs the edge pass over `frame` with the locked depth buffer, then clears the capture.
     void AntialiasEdges(const FxFrameDesc& frame);
+    // A plain frame read from the target straight into `out`; false where it cannot be.
+    bool ReadStraight(const FxFrameDesc& out);
     // The edge pass over the polylines [first, end) of the capture with the depth of `area`.
     bool AntialiasEdgesOver(const FxFrameDesc& frame, const FxPixelArea& area, std::size_t first, std::size_t end);
 
@@ -259,4 +261,5 @@ private:
     // Lights placed since the frame began; pass 2 turns only these back on.
     bool m_light_on[kDeviceLights] = {};
     FxOutlineCapture m_outline;
+    std::vector<FxPixelArea> m_outline_areas;  // the edge pass's depth area of each polyline
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fxcore/FxTrace.h"
+#include "platform/d3d7/Surface.h"
 #include "platform/base/EdgeGuard.h"
 #include "runtime/FxTexConverterSet.h"
 #include "runtime/Zrl.h"
@@ -74,10 +75,24 @@ int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
     return result;
 }
 
+bool CFxD3D7BaseStage::ReadStraight(const FxFrameDesc& out) {
+    // The renderer's own target can write the frame's rows itself: no copy in between.
+    auto* target = dynamic_cast<zn::d3d7::Surface*>(m_target);
+    if (!target || out.stride < m_frame.width * 4)
+        return false;
+    RestoreSurfaces();
+    const RECT area{0, 0, m_frame.width, m_frame.height};
+    const bool read = SUCCEEDED(target->ReadInto(area, out.pixels, static_cast<std::size_t>(out.stride)));
+    RestoreSurfaces();
+    return read;
+}
+
 int CFxD3D7BaseStage::DownloadRGB32(FxFrameDesc* out) {
     if (!out || !out->pixels || out->format != FX_PIXFMT_RGB32 || out->width < m_frame.width ||
         out->height < m_frame.height)
         return kFxFailed;
+    if (!SupersampleActive() && !HalfSizedCFxD3D7BaseStageReadback(m_mode) && ReadStraight(*out))
+        return 0;
     DDSURFACEDESC2 desc;
     if (!LockTarget(desc))
         return kFxFailed;
@@ -146,21 +161,24 @@ void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
         right = std::min(right, static_cast<std::int32_t>(desc.dwWidth));
         bottom = std::min(bottom, static_cast<std::int32_t>(desc.dwHeight));
     }
-    const auto area_of = [&](std::size_t polyline) {
-        FxPixelArea area = FxOutlineDepthArea(m_outline, polyline, frame.width, frame.height);
+    const std::size_t count = m_outline.PolylineCount();
+    m_outline_areas.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        FxPixelArea& area = m_outline_areas[k];
+        area = FxOutlineDepthArea(m_outline, k, frame.width, frame.height);
         area.right = std::min(area.right, right);
         area.bottom = std::min(area.bottom, bottom);
-        return area.Empty() ? FxPixelArea{} : area;
-    };
+        if (area.Empty())
+            area = {};
+    }
     // Only the depth around the outlines comes back from the renderer: the polylines go
     // in their order, in runs whose areas are read together while their bounding box
     // holds little beyond them.
     constexpr std::int64_t kSlack = 16 * 1024;
-    const std::size_t count = m_outline.PolylineCount();
     for (std::size_t first = 0, end = 0; first < count; first = end) {
-        FxPixelArea area = area_of(first);
+        FxPixelArea area = m_outline_areas[first];
         for (end = first + 1; end < count; ++end) {
-            const FxPixelArea next = area_of(end);
+            const FxPixelArea& next = m_outline_areas[end];
             const FxPixelArea both = next.Empty()  ? area
                                      : area.Empty() ? next
                                                     : FxPixelArea{std::min(area.left, next.left),

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
+#include "platform/d3d7/Surface.h"
 #include "platform/d3d7/tests/RenderFixture.h"
 
 namespace zn::d3d7::testing {
@@ -88,6 +90,39 @@ TEST_F(D3D7Render, LockOfARectangleReadsThatPart) {
     for (RECT bad : {RECT{-1, 0, 4, 4}, RECT{0, 0, 17, 4}, RECT{0, 0, 4, 17}, RECT{4, 4, 4, 8}, RECT{5, 4, 4, 8}})
         EXPECT_EQ(m_target->Lock(&bad, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DDERR_INVALIDPARAMS)
             << bad.left << "," << bad.top << "," << bad.right << "," << bad.bottom;
+}
+
+// A read into the caller's rows gives the bytes a lock shows (all four of each pixel),
+// leaves the padding between rows alone, and refuses what a lock refuses, a pitch too
+// short or not of whole words, a surface that is not a render target and a locked one.
+TEST_F(D3D7Render, ReadIntoCallersRowsGivesTheLockedBytes) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00204060, 1.0f, 0);
+    Draw(Quad(2.5f, 3.5f, 6.5f, 5.5f, 0.25f));
+    auto* target = dynamic_cast<Surface*>(m_target);
+    ASSERT_NE(target, nullptr);
+    const RECT part{1, 2, 9, 7};
+    constexpr std::size_t kPitch = 8 * 4 + 12;
+    std::vector<std::uint8_t> rows(kPitch * 5, 0xAB);
+    ASSERT_EQ(target->ReadInto(part, rows.data(), kPitch), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    RECT locked = part;
+    ASSERT_EQ(m_target->Lock(&locked, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    EXPECT_EQ(target->ReadInto(part, rows.data(), kPitch), DDERR_SURFACEBUSY);
+    for (std::size_t y = 0; y < 5; ++y) {
+        const auto* lock_row = static_cast<const std::uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+        EXPECT_EQ(std::memcmp(rows.data() + y * kPitch, lock_row, 8 * 4), 0) << y;
+        for (std::size_t i = 8 * 4; i < kPitch; ++i)
+            EXPECT_EQ(rows[y * kPitch + i], 0xAB) << y;
+    }
+    ASSERT_EQ(m_target->Unlock(&locked), DD_OK);
+    EXPECT_EQ(rows[(4 - 2) * kPitch + (3 - 1) * 4 + 2], 0xFF);  // a pixel of the quad: white
+
+    for (std::size_t pitch : {std::size_t{8 * 4 - 4}, std::size_t{8 * 4 + 2}})
+        EXPECT_EQ(target->ReadInto(part, rows.data(), pitch), DDERR_INVALIDPARAMS) << pitch;
+    for (RECT bad : {RECT{-1, 0, 4, 4}, RECT{0, 0, 17, 4}, RECT{4, 4, 4, 8}})
+        EXPECT_EQ(target->ReadInto(bad, rows.data(), kPitch), DDERR_INVALIDPARAMS) << bad.left << "," << bad.right;
+    EXPECT_EQ(dynamic_cast<Surface*>(m_depth)->ReadInto(part, rows.data(), kPitch), DDERR_INVALIDPARAMS);
 }
 
 // Front faces are clockwise on screen; CULL_CCW (the default) removes counter-clockwise ones.
