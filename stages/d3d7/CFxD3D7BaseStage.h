@@ -195,7 +195,7 @@ private:
     void AntialiasEdges(const FxFrameDesc& frame);
     // A plain frame read from the target straight into `out`; false where it cannot be.
     bool ReadStraight(const FxFrameDesc& out);
-    // The edge pass over the polylines [first, end) of the capture with the depth of `area`.
+    // The edge pass over the segments [first, end) of the capture with the depth of `area`.
     bool AntialiasEdgesOver(const FxFrameDesc& frame, const FxPixelArea& area, std::size_t first, std::size_t end);
 
     static constexpr int kDeviceStages = 8;
@@ -261,5 +261,5 @@ private:
     // Lights placed since the frame began; pass 2 turns only these back on.
     bool m_light_on[kDeviceLights] = {};
     FxOutlineCapture m_outline;
-    std::vector<FxPixelArea> m_outline_areas;  // the edge pass's depth area of each polyline
+    std::vector<FxPixelArea> m_outline_areas;  // the edge pass's depth area of each segment
 };

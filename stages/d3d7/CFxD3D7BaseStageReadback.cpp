@@ -161,19 +161,17 @@ void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
         right = std::min(right, static_cast<std::int32_t>(desc.dwWidth));
         bottom = std::min(bottom, static_cast<std::int32_t>(desc.dwHeight));
     }
-    const std::size_t count = m_outline.PolylineCount();
-    m_outline_areas.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        FxPixelArea& area = m_outline_areas[k];
-        area = FxOutlineDepthArea(m_outline, k, frame.width, frame.height);
+    FxOutlineDepthAreas(m_outline, frame.width, frame.height, m_outline_areas);
+    for (FxPixelArea& area : m_outline_areas) {
         area.right = std::min(area.right, right);
         area.bottom = std::min(area.bottom, bottom);
         if (area.Empty())
             area = {};
     }
-    // Only the depth around the outlines comes back from the renderer: the polylines go
-    // in their order, in runs whose areas are read together while their bounding box
-    // holds little beyond them.
+    const std::size_t count = m_outline_areas.size();
+    // Only the depth around the outlines comes back from the renderer: the segments go
+    // in the pass's order, in runs whose areas are read together while their bounding
+    // box holds little beyond them.
     constexpr std::int64_t kSlack = 16 * 1024;
     for (std::size_t first = 0, end = 0; first < count; first = end) {
         FxPixelArea area = m_outline_areas[first];

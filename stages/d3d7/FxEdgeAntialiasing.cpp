@@ -476,6 +476,21 @@ private:
     float m_half_w, m_half_h;
 };
 
+// Calls `segment(a)` for the segments [first, end) of the pass's order, each from point a
+// to point a + 1: polylines in their order, each open one from its last pair to its first.
+template <typename Segment>
+void ForEachSegment(const FxOutlineCapture& capture, std::size_t first, std::size_t end, Segment segment) {
+    std::size_t index = 0, start = 0;
+    for (std::uint32_t stop : capture.Ends()) {
+        for (std::size_t i = stop; i >= start + 2 && index < end; --i, ++index)
+            if (index >= first)
+                segment(i - 2);
+        if (index >= end)
+            return;
+        start = stop;
+    }
+}
+
 }  // namespace
 
 void FxOutlineCapture::NoteKind(std::int32_t kind) {
@@ -541,49 +556,41 @@ void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame,
     FxTrace("______DoAntialiasing()_______ \n");
     EdgePass pass(frame, depth, capture.Mode());
     const OutlinePoints at(capture, frame.width, frame.height);
-    const std::vector<std::uint32_t>& ends = capture.Ends();
-    for (std::size_t k = first; k < std::min(end, ends.size()); ++k) {
-        // The polyline is open: its segments from the last pair to the first.
-        const std::size_t start = k == 0 ? 0 : ends[k - 1];
-        for (std::size_t i = ends[k]; i >= start + 2; --i)
-            pass.Segment(at(i - 2), at(i - 1));
-    }
+    ForEachSegment(capture, first, end, [&](std::size_t a) { pass.Segment(at(a), at(a + 1)); });
 }
 
-FxPixelArea FxOutlineDepthArea(const FxOutlineCapture& capture, std::size_t polyline, std::int32_t width,
-                               std::int32_t height) {
-    const std::vector<std::uint32_t>& ends = capture.Ends();
-    if (polyline >= ends.size() || width <= 0 || height <= 0)
-        return {};
+void FxOutlineDepthAreas(const FxOutlineCapture& capture, std::int32_t width, std::int32_t height,
+                         std::vector<FxPixelArea>& areas) {
+    areas.clear();
+    if (width <= 0 || height <= 0)
+        return;
     const OutlinePoints at(capture, width, height);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // The walks stay within a pixel or two of the segment's moved ends; the margin also
     // takes the neighbour of a YUV pair.
     constexpr float kMargin = 4.0f;
-    float left = w, top = h, right = -1.0f, bottom = -1.0f;
-    const std::size_t start = polyline == 0 ? 0 : ends[polyline - 1];
-    for (std::size_t i = start + 1; i < ends[polyline]; ++i) {
-        const Point a = at(i - 1), b = at(i);
+    // Clamped before the conversion: moved ends of nearly flat segments can lie far out.
+    const auto pixel = [](float v, float limit) {
+        return static_cast<std::int32_t>(std::floor(std::clamp(v, -kMargin - 1.0f, limit + kMargin + 1.0f)));
+    };
+    ForEachSegment(capture, 0, SIZE_MAX, [&](std::size_t i) {
+        const Point a = at(i), b = at(i + 1);
         Line line{};
+        FxPixelArea& area = areas.emplace_back();
         if (PrepareSegment(a, b, w, h, line) == Walk::None)
-            continue;
-        for (const Point& p : {a, b, line.p0, line.p1}) {
+            return;
+        float left = a.x, top = a.y, right = a.x, bottom = a.y;
+        for (const Point& p : {b, line.p0, line.p1}) {
             left = std::min(left, p.x);
             right = std::max(right, p.x);
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
-    }
-    if (right < left)
-        return {};
-    // Clamped before the conversion: moved ends of nearly flat segments can lie far out.
-    const auto pixel = [](float v, float limit) {
-        return static_cast<std::int32_t>(std::floor(std::clamp(v, -kMargin - 1.0f, limit + kMargin + 1.0f)));
-    };
-    FxPixelArea area;
-    area.left = std::max(0, pixel(left - kMargin, w)) & ~1;
-    area.top = std::max(0, pixel(top - kMargin, h));
-    area.right = std::min(width, pixel(right + kMargin, w) + 1);
-    area.bottom = std::min(height, pixel(bottom + kMargin, h) + 1);
-    return area.Empty() ? FxPixelArea{} : area;
+        area.left = std::max(0, pixel(left - kMargin, w)) & ~1;
+        area.top = std::max(0, pixel(top - kMargin, h));
+        area.right = std::min(width, pixel(right + kMargin, w) + 1);
+        area.bottom = std::min(height, pixel(bottom + kMargin, h) + 1);
+        if (area.Empty())
+            area = {};
+    });
 }

@@ -61,15 +61,17 @@ struct FxPixelArea {
 // The depth threshold of an edge point of depth z with the capture's mode.
 std::uint32_t FxEdgeDepthThreshold(float z, std::int32_t mode, std::uint32_t depth_bits);
 
-// Smooths the captured edges in `frame` (format 1 RGB32, any other YUV 4:2:2): those of
-// the polylines [first, end) of the capture.
+// Smooths the captured edges in `frame` (format 1 RGB32, any other YUV 4:2:2): the
+// segments [first, end) of the pass's order (polylines in their order, each from its last
+// pair of points to its first).
 void FxAntialiasEdges(const FxOutlineCapture& capture, const FxFrameDesc& frame, const FxDepthView& depth,
                       std::size_t first = 0, std::size_t end = SIZE_MAX);
 
-// The pixels of a `width` x `height` frame whose depth the edge pass over one polyline of
-// the capture may read: a depth view of that part gives the same frame as a whole one.
-FxPixelArea FxOutlineDepthArea(const FxOutlineCapture& capture, std::size_t polyline, std::int32_t width,
-                               std::int32_t height);
+// For each segment in the pass's order, the pixels of a `width` x `height` frame whose
+// depth the pass over it may read: a depth view of that part gives the same frame as a
+// whole one.
+void FxOutlineDepthAreas(const FxOutlineCapture& capture, std::int32_t width, std::int32_t height,
+                         std::vector<FxPixelArea>& areas);
 
 // One segment in pixel coordinates (p0 the earlier point of its polyline), for tests.
 void FxAntialiasSegment(const FxFrameDesc& frame, const FxDepthView& depth, std::int32_t mode, float x0, float y0,

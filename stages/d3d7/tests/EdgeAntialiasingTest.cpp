@@ -184,61 +184,82 @@ TEST(EdgeAntialiasingTest, OutlineCaptureModesAndPointsBehindTheEye) {
     EXPECT_EQ(capture.Mode(), 1);
 }
 
-// The edge pass over one polyline with only the depth of its area gives the frame the
-// whole depth gives: random polylines, many of them nearly flat or nearly upright (their
+// The edge pass over one segment with only the depth of its area gives the frame the
+// whole depth gives: random polylines, many segments nearly flat or nearly upright (their
 // moved ends lie far along the line), over depth that passes and fails pixel by pixel.
-TEST(EdgeAntialiasingTest, DepthOfTheOutlineAreaGivesTheWholeDepthsFrame) {
+TEST(EdgeAntialiasingTest, DepthOfEachSegmentsAreaGivesTheWholeDepthsFrame) {
     constexpr int kW = kWEdgeAntialiasingTest, kH = kHEdgeAntialiasingTest;
     std::mt19937 random(7);
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(kW) * kH);
-    for (std::uint32_t& word : words)
-        word = static_cast<std::uint32_t>(random()) & 0xFFFFFF00u;
     Depth whole(0);
-    whole.words = words;
-    whole.view.bits = reinterpret_cast<const std::uint8_t*>(whole.words.data());
+    for (std::uint32_t& word : whole.words)
+        word = static_cast<std::uint32_t>(random()) & 0xFFFFFF00u;
     std::uniform_real_distribution<float> ndc(-1.2f, 1.2f), tiny(-2e-4f, 2e-4f);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::uint16_t indices[] = {0, 1, 2, 3};
     int changed = 0, read_less = 0;
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_YUV422}) {
-        for (int round = 0; round < 300; ++round) {
-            std::vector<float> vertices;
-            float x = ndc(random), y = ndc(random);
-            for (int k = 0; k < 4; ++k) {
-                vertices.insert(vertices.end(), {x, y, static_cast<float>(random() % 1000) / 1000.0f});
-                // Free, nearly flat or nearly upright next segment.
-                const int kind = static_cast<int>(random() % 3);
-                x = kind == 2 ? x + tiny(random) : ndc(random);
-                y = kind == 1 ? y + tiny(random) : ndc(random);
-            }
-            const std::uint16_t indices[] = {0, 1, 2, 3};
+        for (int round = 0; round < 100; ++round) {
             FxOutlineCapture capture;
-            ASSERT_TRUE(capture.Append(identity, vertices.data(), 12, 4, indices));
+            for (int polyline = 0; polyline < 2; ++polyline) {
+                std::vector<float> vertices;
+                float x = ndc(random), y = ndc(random);
+                for (int k = 0; k < 4; ++k) {
+                    vertices.insert(vertices.end(), {x, y, static_cast<float>(random() % 1000) / 1000.0f});
+                    // Free, nearly flat or nearly upright next segment.
+                    const int kind = static_cast<int>(random() % 3);
+                    x = kind == 2 ? x + tiny(random) : ndc(random);
+                    y = kind == 1 ? y + tiny(random) : ndc(random);
+                }
+                ASSERT_TRUE(capture.Append(identity, vertices.data(), 12, 4, indices));
+            }
             if (round % 2)
                 capture.NoteKind(1);
-
-            const OwnedDesc before = PatternFrame(format);
-            OwnedDesc expected = PatternFrame(format);
-            FxAntialiasEdges(capture, expected.desc, whole.view);
-            const FxPixelArea area = FxOutlineDepthArea(capture, 0, kW, kH);
-            ASSERT_TRUE(area.Empty() || (area.left >= 0 && area.top >= 0 && area.right <= kW && area.bottom <= kH));
-            FxDepthView part = whole.view;
-            const std::uint32_t none = 0;
-            part.bits = area.Empty() ? reinterpret_cast<const std::uint8_t*>(&none)
-                                     : reinterpret_cast<const std::uint8_t*>(&words[static_cast<std::size_t>(area.top) * kW + area.left]);
-            part.left = area.left;
-            part.top = area.top;
-            part.width = area.right;
-            part.height = area.bottom;
-            OwnedDesc frame = PatternFrame(format);
-            FxAntialiasEdges(capture, frame.desc, part);
-            ASSERT_EQ(frame.bytes, expected.bytes) << format << " round " << round;
-            changed += Changed(expected, before) > 0;
-            read_less += area.Size() < kW * kH;
+            std::vector<FxPixelArea> areas;
+            FxOutlineDepthAreas(capture, kW, kH, areas);
+            ASSERT_EQ(areas.size(), 6u);
+            for (std::size_t k = 0; k < areas.size(); ++k) {
+                const FxPixelArea& area = areas[k];
+                ASSERT_TRUE(area.Empty() ||
+                            (area.left >= 0 && area.top >= 0 && area.right <= kW && area.bottom <= kH));
+                const OwnedDesc before = PatternFrame(format);
+                OwnedDesc expected = PatternFrame(format);
+                FxAntialiasEdges(capture, expected.desc, whole.view, k, k + 1);
+                FxDepthView part = whole.view;
+                const std::uint32_t none = 0;
+                part.bits = area.Empty() ? reinterpret_cast<const std::uint8_t*>(&none)
+                                         : whole.view.bits + area.top * whole.view.pitch + 4 * area.left;
+                part.left = area.left;
+                part.top = area.top;
+                part.width = area.right;
+                part.height = area.bottom;
+                OwnedDesc frame = PatternFrame(format);
+                FxAntialiasEdges(capture, frame.desc, part, k, k + 1);
+                ASSERT_EQ(frame.bytes, expected.bytes) << format << " round " << round << " segment " << k;
+                changed += Changed(expected, before) > 0;
+                read_less += area.Size() < kW * kH / 2;
+            }
         }
     }
-    // Most polylines change the frame, and most areas are smaller than it.
-    EXPECT_GT(changed, 300);
-    EXPECT_GT(read_less, 300);
+    // Most segments change the frame, and most areas are far smaller than it.
+    EXPECT_GT(changed, 600);
+    EXPECT_GT(read_less, 600);
+}
+
+// The pass over a range of segments is the pass over each of them in turn.
+TEST(EdgeAntialiasingTest, SegmentRangesSplitThePass) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float vertices[] = {-0.8f, -0.7f, 0.5f, 0.6f, -0.5f, 0.5f, 0.3f, 0.7f, 0.5f, -0.6f, 0.4f, 0.5f};
+    const std::uint16_t indices[] = {0, 1, 2, 3, 0};
+    FxOutlineCapture capture;
+    ASSERT_TRUE(capture.Append(identity, vertices, 12, 5, indices));
+    ASSERT_TRUE(capture.Append(identity, vertices, 12, 3, indices + 1));
+    OwnedDesc whole = PatternFrame();
+    FxAntialiasEdges(capture, whole.desc, Far().view);
+    OwnedDesc parts = PatternFrame();
+    for (std::size_t k = 0; k < 6; ++k)
+        FxAntialiasEdges(capture, parts.desc, Far().view, k, k + 1);
+    EXPECT_EQ(parts.bytes, whole.bytes);
+    EXPECT_GT(Changed(whole, PatternFrame()), 40);
 }
 
 // 1024 x 768 into 720 x 576: every output pixel is the exact average of its area.
