@@ -136,12 +136,15 @@ void BM_ConvertRow(benchmark::State& state, const RowCase& c) {
     Buffer src(c.src_format, w, h, c.src_bytes);
     Buffer ours(c.dst_format, w, h, c.dst_bytes);
     Buffer ref(c.dst_format, w, h, c.dst_bytes);
+    // libswscale writes a frame of its own: were it libyuv's, libyuv would find its
+    // destination in the cache, just written, where ours comes from a frame ago.
+    Buffer sws_out(c.dst_format, w, h, c.dst_bytes);
     Buffer strip(FX_PIXFMT_RGB32, w, kStripRows, 4);
     const ZrlRoutineTable& table = ZrlLiveTable;
     SwsContext* sws = sws_getContext(w, h, c.src_av, w, h, c.dst_av, SWS_POINT, nullptr, nullptr, nullptr);
     const std::uint8_t* src_planes[1] = {src.desc.pixels};
     const int src_strides[1] = {src.desc.stride};
-    std::uint8_t* dst_planes[1] = {ref.desc.pixels};
+    std::uint8_t* dst_planes[1] = {sws_out.desc.pixels};
     const int dst_strides[1] = {ref.desc.stride};
     auto libyuv = [&] {
         if (c.second == nullptr) {

@@ -75,7 +75,100 @@ struct V512 {
 
 namespace zn::runtime {
 
-const ZrlRoutineTable& Avx512Routines() { return vec::kVectorRoutines<V512>; }
+namespace {
+
+// ---- RGB24 <-> RGB32 by byte permutes (AVX-512 VBMI): one permute a vector instead of a
+// dword permute and a byte shuffle.
+#define ZN_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Byte k of the 24-bit side of output vector `part` of a 64-pixel step on the 32-bit side,
+// counted from the start of that part's two input vectors.
+constexpr std::uint8_t Rgb32ToRgb24Index(int part, int k) {
+    const int out = 64 * part + k;
+    return static_cast<std::uint8_t>(4 * (out / 3) + out % 3 - 64 * part);
+}
+
+constexpr __mmask64 kAll8 = ~0ull;  // the masked form: see kAll32
+
+ZN_AVX512_VBMI __m512i IndexVector(const std::uint8_t (&bytes)[64]) { return _mm512_loadu_si512(bytes); }
+
+// Sixteen pixels a step: bytes 3j..3j+2 of one load into bytes 4j..4j+2, the alpha bytes
+// kept by the masked store. The load reads 64 bytes, a third more than the pixels it
+// converts. (The row loop is its own: a shared one built without VBMI would call the step.)
+ZN_AVX512_VBMI int Rgb24ToRgb32Vbmi(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src,
+                                    int src_stride) {
+    std::uint8_t widen[64];
+    for (int k = 0; k < 64; ++k) widen[k] = static_cast<std::uint8_t>(3 * (k / 4) + (k % 4 == 3 ? 0 : k % 4));
+    const __m512i index = IndexVector(widen);
+    constexpr __mmask64 kColour = 0x7777777777777777ull;
+    constexpr int kDestinationAhead = 2048;  // bytes; a prefetch past the frame does nothing
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* s = RowAt(src, src_stride, row);
+        std::uint8_t* d = RowAt(dst, dst_stride, row);
+        int x = 0;
+        for (; x + 16 <= width && 3 * x + 64 <= 3 * width; x += 16) {
+            // The store keeps bytes of the line, so the line is read first: fetched ahead, as
+            // the loads' lines are by the processor.
+            _mm_prefetch(reinterpret_cast<const char*>(d + 4 * x + kDestinationAhead), _MM_HINT_T0);
+            _mm512_mask_storeu_epi8(d + 4 * x, kColour,
+                                    _mm512_maskz_permutexvar_epi8(kAll8, index, _mm512_loadu_si512(s + 3 * x)));
+        }
+        RgbToRgbSpan<Rgb24Px, Rgb32Px>(s, d, x, width);
+    }
+    return 0;
+}
+
+// Sixty-four pixels a step: four loads, three stores, each store's bytes permuted from two
+// neighbouring loads; then sixteen a step as the plain AVX-512 row does.
+ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src,
+                                    int src_stride) {
+    std::uint8_t narrow[3][64];
+    for (int part = 0; part < 3; ++part)
+        for (int k = 0; k < 64; ++k) narrow[part][k] = Rgb32ToRgb24Index(part, k);
+    const __m512i i0 = IndexVector(narrow[0]), i1 = IndexVector(narrow[1]), i2 = IndexVector(narrow[2]);
+    std::uint8_t drop[64];
+    for (int k = 0; k < 64; ++k) drop[k] = static_cast<std::uint8_t>(k < 48 ? 4 * (k / 3) + k % 3 : 0);
+    const __m512i drop_alpha = IndexVector(drop);
+    constexpr int kDestinationAhead = 2048;  // bytes: see Rgb24ToRgb32Vbmi
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* s = RowAt(src, src_stride, row);
+        std::uint8_t* d = RowAt(dst, dst_stride, row);
+        int x = 0;
+        for (; x + 64 <= width; x += 64) {
+            const std::uint8_t* p = s + 4 * x;
+            for (int line = 0; line < 3; ++line)
+                _mm_prefetch(reinterpret_cast<const char*>(d + 3 * x + 64 * line + kDestinationAhead), _MM_HINT_T0);
+            const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 64);
+            const __m512i c = _mm512_loadu_si512(p + 128), e = _mm512_loadu_si512(p + 192);
+            _mm512_storeu_si512(d + 3 * x, _mm512_permutex2var_epi8(a, i0, b));
+            _mm512_storeu_si512(d + 3 * x + 64, _mm512_permutex2var_epi8(b, i1, c));
+            _mm512_storeu_si512(d + 3 * x + 128, _mm512_permutex2var_epi8(c, i2, e));
+        }
+        // A 64-byte store holds sixteen pixels: a third more than they need.
+        for (; x + 16 <= width && 3 * x + 64 <= 3 * width; x += 16)
+            _mm512_storeu_si512(d + 3 * x, _mm512_maskz_permutexvar_epi8(kAll8, drop_alpha, _mm512_loadu_si512(s + 4 * x)));
+        RgbToRgbSpan<Rgb32Px, Rgb24Px>(s, d, x, width);
+    }
+    return 0;
+}
+
+#undef ZN_AVX512_VBMI
+
+ZrlRoutineTable MakeAvx512Routines() {
+    ZrlRoutineTable table = vec::kVectorRoutines<V512>;
+    if (CpuHasAvx512Vbmi()) {
+        table.ZrlRgb24ToRgb32 = Rgb24ToRgb32Vbmi;
+        table.ZrlRgb32ToRgb24 = Rgb32ToRgb24Vbmi;
+    }
+    return table;
+}
+
+}  // namespace
+
+const ZrlRoutineTable& Avx512Routines() {
+    static const ZrlRoutineTable kTable = MakeAvx512Routines();
+    return kTable;
+}
 
 }  // namespace zn::runtime
 

@@ -39,6 +39,14 @@ bool CpuHasAvx512() {
     return has;
 }
 
+bool CpuHasAvx512Vbmi() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return CpuHasAvx512() && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+}
+
 Isa WidestIsa() { return CpuHasAvx512() ? Isa::kAvx512 : (CpuHasAvx2() ? Isa::kAvx2 : Isa::kSse2); }
 
 const char* IsaName(Isa isa) {

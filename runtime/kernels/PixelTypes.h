@@ -26,6 +26,8 @@ enum class Isa { kPlain, kSse2, kAvx2, kAvx512 };
 bool CpuHasAvx2();
 // AVX-512 F, BW and VL with the operating system's support for their registers.
 bool CpuHasAvx512();
+// CpuHasAvx512() and the byte permutes of AVX-512 VBMI.
+bool CpuHasAvx512Vbmi();
 // The widest set this processor runs.
 Isa WidestIsa();
 // The set the image functions use: ZRL level 0 plain, 1 to 3 SSE2, 4 the widest set the
