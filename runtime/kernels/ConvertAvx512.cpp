@@ -129,15 +129,12 @@ ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, in
     std::uint8_t drop[64];
     for (int k = 0; k < 64; ++k) drop[k] = static_cast<std::uint8_t>(k < 48 ? 4 * (k / 3) + k % 3 : 0);
     const __m512i drop_alpha = IndexVector(drop);
-    constexpr int kDestinationAhead = 2048;  // bytes: see Rgb24ToRgb32Vbmi
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
         int x = 0;
         for (; x + 64 <= width; x += 64) {
             const std::uint8_t* p = s + 4 * x;
-            for (int line = 0; line < 3; ++line)
-                _mm_prefetch(reinterpret_cast<const char*>(d + 3 * x + 64 * line + kDestinationAhead), _MM_HINT_T0);
             const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 64);
             const __m512i c = _mm512_loadu_si512(p + 128), e = _mm512_loadu_si512(p + 192);
             _mm512_storeu_si512(d + 3 * x, _mm512_permutex2var_epi8(a, i0, b));
