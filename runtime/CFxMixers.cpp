@@ -162,7 +162,10 @@ template class MixerImpl<Sse2MixBodies, MixThreads::kPool>;
 template class MixerImpl<Sse2MixBodies, MixThreads::kOne>;
 template class MixerImpl<PlainMixBodies, MixThreads::kOne>;
 
-const MixBodies& BestMixBodies() { return CpuHasAvx2() ? Avx2MixBodies() : Sse2MixBodies(); }
+const MixBodies& BestMixBodies() {
+    if (LiveIsa() == Isa::kAvx512 && CpuHasAvx512Vbmi()) return Avx512MixBodies();
+    return CpuHasAvx2() ? Avx2MixBodies() : Sse2MixBodies();
+}
 
 int SimdCheckFormat(const FxFrameDesc* frame) {
     switch (frame->format) {

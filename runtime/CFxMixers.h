@@ -33,7 +33,8 @@ public:
     void MixGreyMatte(const FxGreyMix& mix) override;
 };
 
-const MixBodies& BestMixBodies();  // AVX2 when the processor has it, else SSE2
+// AVX-512 (with VBMI) when it is the live set, else AVX2 when the processor has it, else SSE2.
+const MixBodies& BestMixBodies();
 
 // The width rule of the SIMD classes: YUV 4:2:2 a multiple of 4, RGB32 even, RGB24 a
 // multiple of 8, nothing else.

@@ -170,6 +170,14 @@ struct MixerCase {
     bool simd;
 };
 
+// "Vector" limits (1 SSE2, 2 AVX2, 3 AVX-512) that give the SIMD mixers each of their
+// sets of bodies on this processor: AVX-512 when it is the live set, else the widest other.
+std::vector<int> VectorLimits() {
+    std::vector<int> limits = {CpuHasAvx2() ? 2 : 1};
+    if (CpuHasAvx512()) limits.push_back(3);
+    return limits;
+}
+
 TEST(MixerTest, EveryOperationMatchesItsPerPixelFormula) {
     const MixerCase mixers[] = {{"plain", &g_mixer_plain, false},       {"mmx", &g_mixer_mmx, true},
                                 {"mmx dual", &g_mixer_mmx_dual, true},  {"mmxext", &g_mixer_mmxext, true},
@@ -183,16 +191,20 @@ TEST(MixerTest, EveryOperationMatchesItsPerPixelFormula) {
                             {FX_PIXFMT_YUV422, 4, 2, Rows::kTopDown},  {FX_PIXFMT_YUV422, 44, 7, Rows::kBottomUp},
                             {FX_PIXFMT_YUV422, 36, 3, Rows::kTopDown},  {FX_PIXFMT_YUV422, 32, 2, Rows::kTopDown},
                             {FX_PIXFMT_YUV422, 100, 3, Rows::kBottomUp}};
-    for (const MixerCase& mc : mixers)
-        for (const Shape& sh : shapes)
-            for (Op op : {Op::kMatte, Op::kEdge, Op::kMap, Op::kCross})
-                for (const Params& p : kParams) {
-                    Scene s(sh.format, sh.width, sh.height, sh.rows, 5 + sh.width);
-                    const auto before = s.out.Buffer();
-                    Call(*mc.mixer, op, sh.format, s, p);
-                    ExpectOutput(mc.simd, op, sh.format, s, p, before);
-                    if (HasFailure()) FAIL() << mc.name;
-                }
+    for (int limit : VectorLimits()) {
+        PinCpu(ZRL_CPU_SSE2, 1, limit);
+        for (const MixerCase& mc : mixers)
+            for (const Shape& sh : shapes)
+                for (Op op : {Op::kMatte, Op::kEdge, Op::kMap, Op::kCross})
+                    for (const Params& p : kParams) {
+                        Scene s(sh.format, sh.width, sh.height, sh.rows, 5 + sh.width);
+                        const auto before = s.out.Buffer();
+                        Call(*mc.mixer, op, sh.format, s, p);
+                        ExpectOutput(mc.simd, op, sh.format, s, p, before);
+                        if (HasFailure()) FAIL() << mc.name << " vector limit " << limit;
+                    }
+    }
+    UnpinCpu();
 }
 
 // The 8-bit matte forms give the bytes of the 32-bit forms for the same matte values.
@@ -208,30 +220,35 @@ TEST(MixerTest, GreyMatteFormsMatchThe32BitForms) {
                             {FX_PIXFMT_RGB32, 400, 243}};
     const std::pair<Op, FxMixKind> kinds[] = {
         {Op::kMatte, FxMixKind::kMatte}, {Op::kEdge, FxMixKind::kEdge}, {Op::kMap, FxMixKind::kMap}};
-    for (const MixerCase& mc : mixers)
-        for (const Shape& sh : shapes)
-            for (auto [op, kind] : kinds)
-                for (const Params& p : {kParams[0], kParams[3], kParams[7], kParams[9]}) {
-                    Scene wide(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
-                    Scene grey(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
-                    std::vector<std::uint8_t> matte8(static_cast<std::size_t>(sh.width) * sh.height);
-                    for (int y = 0; y < sh.height; ++y)
-                        for (int x = 0; x < sh.width; ++x) matte8[y * sh.width + x] = wide.matte->Row(y)[4 * x];
-                    Call(*mc.mixer, op, sh.format, wide, p);
-                    FxGreyMix mix;
-                    mix.kind = kind;
-                    mix.frames = &grey.set;
-                    mix.matte = matte8.data();
-                    mix.matte_stride = sh.width;
-                    mix.map = grey.map->pixels;
-                    mix.map_stride = grey.map->stride;
-                    mix.offset = p.offset;
-                    mix.gain = p.gain;
-                    mix.colour = p.colour;
-                    mc.mixer->MixGreyMatte(mix);
-                    ASSERT_EQ(wide.out.Buffer(), grey.out.Buffer())
-                        << mc.name << " format " << sh.format << " width " << sh.width << " op " << static_cast<int>(op);
-                }
+    for (int limit : VectorLimits()) {
+        PinCpu(ZRL_CPU_SSE2, 1, limit);
+        for (const MixerCase& mc : mixers)
+            for (const Shape& sh : shapes)
+                for (auto [op, kind] : kinds)
+                    for (const Params& p : {kParams[0], kParams[3], kParams[7], kParams[9]}) {
+                        Scene wide(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
+                        Scene grey(sh.format, sh.width, sh.height, Rows::kBottomUp, 31);
+                        std::vector<std::uint8_t> matte8(static_cast<std::size_t>(sh.width) * sh.height);
+                        for (int y = 0; y < sh.height; ++y)
+                            for (int x = 0; x < sh.width; ++x) matte8[y * sh.width + x] = wide.matte->Row(y)[4 * x];
+                        Call(*mc.mixer, op, sh.format, wide, p);
+                        FxGreyMix mix;
+                        mix.kind = kind;
+                        mix.frames = &grey.set;
+                        mix.matte = matte8.data();
+                        mix.matte_stride = sh.width;
+                        mix.map = grey.map->pixels;
+                        mix.map_stride = grey.map->stride;
+                        mix.offset = p.offset;
+                        mix.gain = p.gain;
+                        mix.colour = p.colour;
+                        mc.mixer->MixGreyMatte(mix);
+                        ASSERT_EQ(wide.out.Buffer(), grey.out.Buffer())
+                            << mc.name << " format " << sh.format << " width " << sh.width << " op " << static_cast<int>(op)
+                            << " vector limit " << limit;
+                    }
+    }
+    UnpinCpu();
 }
 
 TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
