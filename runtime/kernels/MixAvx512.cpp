@@ -105,11 +105,15 @@ ZN_AVX512_VBMI void MatteYuv422Step512(const MixJob& j) {
             // The pairs' weights in words 0-15; the permutes pick no other word.
             const __m512i pair = _mm512_castsi256_si512(_mm256_srli_epi16(_mm256_add_epi16(inner, outer), 2));
             _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kOutputAhead), _MM_HINT_T0);
-            const __m512i av = _mm512_maskz_loadu_epi8(mask, a + 2 * x);
-            const __m512i bv = _mm512_maskz_loadu_epi8(mask, b + 2 * x);
+            // Whole steps load plainly: a masked load that misses the cache waits longer.
+            const __m512i av = left >= 64 ? _mm512_loadu_si512(a + 2 * x) : _mm512_maskz_loadu_epi8(mask, a + 2 * x);
+            const __m512i bv = left >= 64 ? _mm512_loadu_si512(b + 2 * x) : _mm512_maskz_loadu_epi8(mask, b + 2 * x);
             const __m512i lo = BlendHalf512<false>(av, bv, _mm512_maskz_permutexvar_epi16(kAll16, low, pair));
             const __m512i hi = BlendHalf512<true>(av, bv, _mm512_maskz_permutexvar_epi16(kAll16, high, pair));
-            _mm512_mask_storeu_epi8(out + 2 * x, mask, _mm512_packus_epi16(lo, hi));
+            if (left >= 64)
+                _mm512_storeu_si512(out + 2 * x, _mm512_packus_epi16(lo, hi));
+            else
+                _mm512_mask_storeu_epi8(out + 2 * x, mask, _mm512_packus_epi16(lo, hi));
         }
     }
 }
