@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/EdgeGuard.h"
+#include "platform/base/LineBreak.h"
 #include "platform/base/Utf8.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/FontCache.h"
@@ -109,6 +110,16 @@ std::vector<Line> SplitLines(const Line& text, UINT format) {
     return lines;
 }
 
+// Whether a line may break between line[end - 1] and line[end]: after a space or around a CJK
+// character, never where it would strand a closing or opening mark.
+bool MayBreakAt(const Line& line, std::size_t end) {
+    const char32_t before = line[end - 1].cp;
+    if (end == line.size())
+        return true;
+    const char32_t after = line[end].cp;
+    return (before == U' ' || IsCjk(before) || IsCjk(after)) && !KeepsTogether(before, after);
+}
+
 // Greedy wrapping at spaces and between CJK characters; a word wider than the line stays whole.
 std::vector<Line> Wrap(RealizedFont& font, const Line& line, int width, int tab_width) {
     std::vector<Line> out;
@@ -121,7 +132,7 @@ std::vector<Line> Wrap(RealizedFont& font, const Line& line, int width, int tab_
             if (x + a > width && end > start && line[end].cp != U' ') break;
             x += a;
             ++end;
-            if (line[end - 1].cp == U' ' || IsCjk(line[end - 1].cp) || (end < line.size() && IsCjk(line[end].cp)))
+            if (MayBreakAt(line, end))
                 last_break = end;
         }
         if (end < line.size() && last_break > start) end = last_break;

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/base/LineBreak.h"
 #include "platform/gdi/Gdi.h"
 
 namespace zn::richedit {
@@ -16,6 +17,7 @@ struct Piece {
     int chars = 0;
     int width = 0;
     bool space = false;
+    bool joined = false;  // no line break before it: it would strand a closing or opening mark
 };
 
 struct FontInfo {
@@ -64,9 +66,11 @@ private:
 
 bool IsWide(char32_t cp) { return cp >= 0x2E80; }
 
-// Splits a paragraph where a line may break: after spaces and around wide characters.
+// Splits a paragraph where a line may break: after spaces and around wide characters. A
+// piece that may not begin a line is marked joined to the one before it.
 std::vector<Piece> Pieces(const Paragraph& p) {
     std::vector<Piece> pieces;
+    char32_t previous = 0;
     for (std::size_t r = 0; r < p.runs.size(); ++r) {
         const std::string& t = p.runs[r].text;
         Piece cur;
@@ -87,6 +91,9 @@ std::vector<Piece> Pieces(const Paragraph& p) {
             if (len == 4) cp = 0x10000;
             bool space = cp == ' ' || cp == '\t';
             if (IsWide(cp) || space != cur.space) close();
+            if (cur.text.empty())
+                cur.joined = !pieces.empty() && KeepsTogether(previous, cp);
+            previous = cp;
             cur.space = space;
             cur.text.append(cp == '\t' ? std::string(" ") : t.substr(start, len));
             ++cur.chars;
@@ -128,10 +135,17 @@ LONG LayoutAndDraw(const RtfDocument& document, HDC dc, const LayoutTarget& targ
             std::size_t end = next;
             int width = 0;
             int ink_width = 0;
-            while (end < pieces.size() && (end == next || pieces[end].space || width + pieces[end].width <= wrap)) {
-                width += pieces[end].width;
-                if (!pieces[end].space) ink_width = width;
-                ++end;
+            while (end < pieces.size()) {
+                // Pieces joined to this one come onto the line with it, or move down with it.
+                std::size_t stop = end + 1;
+                int add = pieces[end].width;
+                while (stop < pieces.size() && pieces[stop].joined) add += pieces[stop++].width;
+                if (end != next && !pieces[end].space && width + add > wrap)
+                    break;
+                for (; end < stop; ++end) {
+                    width += pieces[end].width;
+                    if (!pieces[end].space) ink_width = width;
+                }
             }
             int ascent = 0;
             int descent = 0;

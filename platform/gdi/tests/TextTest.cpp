@@ -202,6 +202,44 @@ TEST(GdiText, DrawTextAlignsWrapsAndEllipsizes) {
     DeleteObject(font);
 }
 
+// Wrapped text draws exactly as its expected lines drawn one below the other. The box is as
+// wide as `fits`: a closing mark never begins a line and an opening mark never ends one, the
+// character next to the mark moving down with it; Latin text breaks at spaces as before.
+TEST(GdiText, WrappingKeepsMarksWithTheirCharacters) {
+    HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Shell Dlg");
+    struct Case {
+        const char* text;
+        const char* fits;  // the widest line the box holds
+        const char* lines;
+    } cases[] = {
+        {"这是一个测试，好的。", "这是一个测试", "这是一个测\n试，好的。"},
+        {"选择一个类别。然后", "选择一个类别", "选择一个类\n别。然后"},
+        {"我说「你好」", "我说「", "我说\n「你\n好」"},
+        {"他说：“走吧”", "他说：“", "他说：\n“走吧”"},
+        {"请等一下……好", "请等一下…", "请等一\n下……好"},
+        {"预设（新）", "预设（", "预设\n（新）"},
+        {"这是一个测试", "这是一个", "这是一个\n测试"},
+        {"one two three", "one two", "one two\nthree"},
+        {"say (hi), then go", "say (hi),", "say (hi),\nthen go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextSurface wrapped(240, 120, font), expected(240, 120, font);
+        SIZE fits{};
+        GetTextExtentPoint32(wrapped.Dc(), c.fits, static_cast<int>(std::strlen(c.fits)), &fits);
+        RECT box{0, 0, fits.cx + 1, 120};
+        DrawText(wrapped.Dc(), c.text, -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+        RECT all{0, 0, 240, 120};
+        DrawText(expected.Dc(), c.lines, -1, &all, DT_NOPREFIX);
+        ASSERT_GT(InkIn(expected, all).count, 0);
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 240; ++x) differing += wrapped.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    DeleteObject(font);
+}
+
 TEST(GdiText, MnemonicsOpaqueBackgroundsAndColours) {
     HFONT font = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
     TextSurface s(100, 30, font);
