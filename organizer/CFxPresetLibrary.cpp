@@ -207,12 +207,23 @@ int CFxPresetLibrary::SavePreset(FxPresetRecord* record, const char* folder, con
     return WritePresetFile(*base, name, record, header.get(), flag);
 }
 
-int CFxPresetLibrary::ReadPresetIcon(const char* folder, const char* name, FxPresetFileHeader* header, int flag) {
+int CFxPresetLibrary::ReadPresetIcon(const char* folder, const char* name, FxPresetFileHeader* header, int flag,
+                                     std::string* effect) {
+    if (effect)
+        effect->clear();
     const auto path = PresetPath(folder, name, flag);
     if (!path || !header)
         return 0;
     auto file = zn::kernel::File::Open(*path, zn::kernel::FileAccess::kRead);
-    return file && ReadExactly(*file, 0, header, sizeof(*header)) && header->magic == kFxPresetMagic ? 1 : 0;
+    if (!file || !ReadExactly(*file, 0, header, sizeof(*header)) || header->magic != kFxPresetMagic)
+        return 0;
+    if (effect) {
+        // The record's header follows the icon from its second field on.
+        FxPresetRecord record{};
+        if (ReadExactly(*file, sizeof(*header), reinterpret_cast<std::uint8_t*>(&record) + 4, sizeof(record) - 4))
+            *effect = FxPresetModuleName(record);
+    }
+    return 1;
 }
 
 int CFxPresetLibrary::ReadPresetFile(const char* folder, const char* name, FxPresetRecord* record, int flag) {

@@ -73,7 +73,10 @@ public:
     int WritePresetFile(const std::filesystem::path& folder, const char* name, const FxPresetRecord* record,
                         const FxPresetFileHeader* header, int flag);
     int ReadPresetFile(const char* folder, const char* name, FxPresetRecord* record, int flag);
-    int ReadPresetIcon(const char* folder, const char* name, FxPresetFileHeader* header, int flag);
+    // The icon header; with effect, in the same pass the effect module the file's record names
+    // ("" when it names none a record may hold).
+    int ReadPresetIcon(const char* folder, const char* name, FxPresetFileHeader* header, int flag,
+                       std::string* effect = nullptr);
     int MovePreset(const char* from, const char* to, const char* name, int flag);
     int CopyPreset(const char* from, const char* to, const char* name, FxPresetRecord* buffer, int flag);
     int RenamePreset(const char* folder, const char* old_name, const char* new_name, int flag);

@@ -230,6 +230,7 @@ void CFxPresetList::Arrange() { SendMessage(m_hwnd, LVM_ARRANGE, LVA_DEFAULT, 0)
 void CFxPresetList::Fill(const std::string& category) {
     m_category = category;
     m_selected.clear();
+    m_effects.clear();
     m_unsaved_index = -1;
     SendMessage(m_hwnd, LVM_DELETEALLITEMS, 0, 0);
     HIMAGELIST images = ImageList_Create(kFxIconSize, kFxIconSize, ILC_COLOR24, 20, 10);
@@ -256,8 +257,10 @@ void CFxPresetList::Fill(const std::string& category) {
             if (kind != FX_ENTRY_PRESET || !EndsWithExtension(file))
                 continue;
             file.resize(file.size() - 4);
-            if (!library.ReadPresetIcon(category.c_str(), file.c_str(), header.get(), 1))
+            std::string effect;
+            if (!library.ReadPresetIcon(category.c_str(), file.c_str(), header.get(), 1, &effect))
                 continue;
+            m_effects[file] = std::move(effect);
             const int item_kind = header->kind == FX_PRESET_USER ? FX_ITEM_USER : FX_ITEM_FACTORY;
             const int image = AddIcon(*header);
             if (image >= 0)
@@ -277,24 +280,35 @@ void CFxPresetList::TakeCategoryEffect() {
     if (!record || record->capacity < kFxPresetHeaderSize)
         return;
     const std::string current(FxPresetModuleName(*record));
+    // The effects noted by Fill decide without reading: only the preset taken is read.
+    std::vector<std::string> others;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (GetItemKind(i) == FX_ITEM_UNSAVED)
+            continue;
+        const std::string name = GetItemText(i);
+        const auto noted = m_effects.find(name);
+        if (noted == m_effects.end()) {
+            others.push_back(name);  // listed since: read to be known
+        } else if (zn::EqualsNoCase(noted->second, current)) {
+            return;  // the category holds the current effect: its settings stay
+        } else if (!noted->second.empty()) {
+            others.push_back(name);
+        }
+    }
     CFxPresetLibrary& library = m_panes->GetLibrary();
-    std::vector<std::uint8_t> scratch(record->capacity), taken;
+    std::vector<std::uint8_t> scratch(record->capacity);
     auto* read = reinterpret_cast<FxPresetRecord*>(scratch.data());
     read->capacity = record->capacity;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (GetItemKind(i) == FX_ITEM_UNSAVED ||
-            !library.ReadPresetFile(m_category.c_str(), GetItemText(i).c_str(), read, 1))
+    for (const std::string& name : others) {
+        if (!library.ReadPresetFile(m_category.c_str(), name.c_str(), read, 1))
             continue;
         if (zn::EqualsNoCase(FxPresetModuleName(*read), current))
-            return;  // the category holds the current effect: its settings stay
-        if (taken.empty())
-            taken = scratch;
-    }
-    if (taken.empty())
+            return;
+        Preview(FX_PREVIEW_CLOSE);
+        std::memcpy(record, scratch.data(), scratch.size());
+        ReloadPreview();
         return;
-    Preview(FX_PREVIEW_CLOSE);
-    std::memcpy(record, taken.data(), taken.size());
-    ReloadPreview();
+    }
 }
 
 void CFxPresetList::ShowUnsaved(bool show) {

@@ -6,6 +6,7 @@
 // settings that are no saved preset as the "unsaved" item.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,4 +136,6 @@ private:
     FxBadge m_badges[3];  // bitmaps 201, 200, 202
     HIMAGELIST m_images = nullptr;
     std::string m_drag_name;
+    // The effect of each preset the last Fill listed, by name.
+    std::map<std::string, std::string> m_effects;
 };

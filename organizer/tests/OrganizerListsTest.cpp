@@ -1,6 +1,10 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "fxcore/KelToolkit.h"
 #include "organizer/tests/OrganizerPanesFixture.h"
@@ -337,6 +341,75 @@ TEST_F(OrganizerTwoEffectsTest, ACategoryOfAnotherEffectGivesTheRecordThatEffect
     Pump();
     EXPECT_EQ(m_tree->GetPath(), "Tests\\Gamma");
     EXPECT_EQ(Bytes(), stored);
+}
+
+// The preset files of a folder opened while it lives, counted by the kernel's notifications.
+class PresetOpens {
+public:
+    explicit PresetOpens(const fs::path& folder) : m_fd(inotify_init1(IN_NONBLOCK)) {
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_OPEN), 0) << folder;
+    }
+    ~PresetOpens() { close(m_fd); }
+    PresetOpens(const PresetOpens&) = delete;
+    PresetOpens& operator=(const PresetOpens&) = delete;
+
+    // Opens per file name.
+    std::map<std::string, int> Take() const {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof(buffer))) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len ? event->name : "";
+                if (name.ends_with(".FBP"))
+                    ++opens[name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+};
+
+// A click on a category reads each preset file once, for its icon and effect; only the
+// preset whose settings the record takes is read again, and none when the category holds
+// the record's effect.
+TEST_F(OrganizerTwoEffectsTest, AClickReadsOnlyWhatTheListShows) {
+    for (const char* folder : {"常用-1", "常用-2"})
+        for (const char* name : {"g1", "g2", "g3", "g4", "g5"})
+            fs::copy_file(Root() / "Tests" / "Gamma" / "Green.FBP", Root() / folder / (std::string(name) + ".FBP"));
+    SavePreset("常用-2", "alpha");
+    ASSERT_EQ(Effect(), "Alpha");
+    const auto alpha_presets = static_cast<std::size_t>(
+        std::count_if(fs::directory_iterator(Root() / "Tests" / "Alpha"), fs::directory_iterator(),
+                      [](const fs::directory_entry& entry) { return entry.path().extension() == ".FBP"; }));
+    struct Step {
+        const char* category;
+        const char* folder;
+        std::size_t files;
+        int reread;  // files read a second time
+        const char* effect;
+    } steps[] = {
+        {"常用-1", "常用-1", 5, 1, "Gamma"},  // Gamma's only: the first is taken
+        {"常用-2", "常用-2", 6, 0, "Gamma"},  // holds Gamma
+        {"Tests\\Alpha", "Tests/Alpha", alpha_presets, 1, "Alpha"},
+        {"常用-2", "常用-2", 6, 0, "Alpha"},  // holds Alpha
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.category);
+        const PresetOpens opens(Root() / step.folder);
+        SelectCategory(step.category);
+        Pump();
+        EXPECT_EQ(Effect(), step.effect);
+        const std::map<std::string, int> counted = opens.Take();
+        EXPECT_EQ(counted.size(), step.files);
+        int total = 0;
+        for (const auto& [name, count] : counted) total += count;
+        EXPECT_EQ(total, static_cast<int>(step.files) + step.reread);
+        EXPECT_EQ(m_list->GetCount(), static_cast<int>(step.files) + 1);  // and the unsaved item
+    }
 }
 
 // A selection the tree makes by itself keeps the record too: the selected category moved
