@@ -172,22 +172,39 @@ void CFxD3D7BaseStage::AntialiasEdges(const FxFrameDesc& frame) {
     // Only the depth around the outlines comes back from the renderer: the segments go
     // in the pass's order, in runs whose areas are read together while their bounding
     // box holds little beyond them.
+    // Runs that together would read more than the bounding box of every area read that
+    // box once instead.
     constexpr std::int64_t kSlack = 16 * 1024;
+    const auto join = [](const FxPixelArea& a, const FxPixelArea& b) {
+        if (a.Empty() || b.Empty())
+            return a.Empty() ? b : a;
+        return FxPixelArea{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                           std::max(a.bottom, b.bottom)};
+    };
+    struct Run {
+        std::size_t first, end;
+        FxPixelArea area;
+    };
+    std::vector<Run> runs;
+    FxPixelArea all;
+    std::int64_t read = 0;
     for (std::size_t first = 0, end = 0; first < count; first = end) {
         FxPixelArea area = m_outline_areas[first];
         for (end = first + 1; end < count; ++end) {
             const FxPixelArea& next = m_outline_areas[end];
-            const FxPixelArea both = next.Empty()  ? area
-                                     : area.Empty() ? next
-                                                    : FxPixelArea{std::min(area.left, next.left),
-                                                                  std::min(area.top, next.top),
-                                                                  std::max(area.right, next.right),
-                                                                  std::max(area.bottom, next.bottom)};
+            const FxPixelArea both = join(area, next);
             if (both.Size() > area.Size() + next.Size() + kSlack)
                 break;
             area = both;
         }
-        if (!AntialiasEdgesOver(frame, area, first, end)) {
+        runs.push_back({first, end, area});
+        all = join(all, area);
+        read += area.Size();
+    }
+    if (read > all.Size())
+        runs.assign(1, Run{0, count, all});
+    for (const Run& run : runs) {
+        if (!AntialiasEdgesOver(frame, run.area, run.first, run.end)) {
             // Without a readable depth buffer no edge can be shown visible: the pass ends.
             FxTrace("Antialiasing skipped: depth buffer not readable\n");
             break;
