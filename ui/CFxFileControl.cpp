@@ -174,8 +174,12 @@ int CFxFileControl::Browse(FxSettingsView* view, HWND dialog) {
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     ofn.lpstrDefExt = m_extension;
     const FxCommonEntryPoints* entries = FxCommonEntries();
-    const BOOL chosen = entries && entries->FXSGetOpenFileName ? entries->FXSGetOpenFileName(&ofn)
-                                                               : GetOpenFileName(&ofn);
+    // The slot leaves the record untyped; the common library's routine takes an
+    // OPENFILENAME and is called with its own type.
+    using OpenFileNameRoutine = BOOL (*)(OPENFILENAME*);
+    const BOOL chosen = entries && entries->FXSGetOpenFileName
+                            ? reinterpret_cast<OpenFileNameRoutine>(entries->FXSGetOpenFileName)(&ofn)
+                            : GetOpenFileName(&ofn);
     if (!chosen)
         return 0;
     file[sizeof(file) - 1] = 0;

@@ -18,6 +18,7 @@
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "platform/base/WinTypes.h"
+#include "platform/user/CommonDialogTypes.h"
 #include "runtime/FxFrameDesc.h"
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
@@ -71,7 +72,7 @@ FAKE_EXPORT void FXSReleaseBuffer(FxFrameDesc* desc) {
 
 FAKE_EXPORT HBITMAP FXSLoadImage(const char*) { return nullptr; }
 FAKE_EXPORT int FXSLoadImageBuffer(FxFrameDesc*, const char*) { return 0; }
-FAKE_EXPORT BOOL FXSGetOpenFileName(void*) { return 0; }
+FAKE_EXPORT BOOL FXSGetOpenFileName(OPENFILENAME*) { return 0; }
 
 // Claim (bit 0): a different owner is told first that it lost the scene, then the
 // claimant becomes the owner. Release: the record is cleared without comparing owners.
