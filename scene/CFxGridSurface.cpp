@@ -130,19 +130,7 @@ void CFxGridSurface::BuildIndices(std::uint16_t* indices, std::uint16_t* back_in
             const auto tr = static_cast<std::uint16_t>(tl + 1);
             const auto bl = static_cast<std::uint16_t>((j + 1) * (m_cols + 1u) + i);
             const auto br = static_cast<std::uint16_t>(bl + 1);
-            const std::uint16_t cell[6] = {tr, bl, tl, bl, tr, br};
-            const std::uint16_t other[6] = {tr, br, tl, bl, tl, br};
-            const std::uint16_t* triangles = diagonal == 1 ? cell : other;
-            for (int k = 0; k < 6; k += 3) {
-                indices[n + k] = triangles[k];
-                indices[n + k + 1] = triangles[k + 1];
-                indices[n + k + 2] = triangles[k + 2];
-                if (back_indices) {
-                    back_indices[n + k] = triangles[k];
-                    back_indices[n + k + 1] = triangles[k + 2];
-                    back_indices[n + k + 2] = triangles[k + 1];
-                }
-            }
+            FxWriteGridCell(tl, tr, bl, br, diagonal, indices, back_indices, n);
             n += 6;
         }
     }

@@ -117,16 +117,7 @@ void CFxQuadGridSurface::BuildIndices(std::uint16_t* indices, std::uint16_t* bac
                                                 at(e, j), at(e + 1, j + 1), at(e + 1, j)};
                     std::copy(t, t + 6, cell);
                 }
-                for (int k = 0; k < 6; k += 3) {
-                    indices[n + k] = cell[k];
-                    indices[n + k + 1] = cell[k + 1];
-                    indices[n + k + 2] = cell[k + 2];
-                    if (back_indices) {
-                        back_indices[n + k] = cell[k];
-                        back_indices[n + k + 1] = cell[k + 2];
-                        back_indices[n + k + 2] = cell[k + 1];
-                    }
-                }
+                FxWriteTwoSidedCell(cell, indices, back_indices, n);
                 n += 6;
             }
         }

@@ -6,6 +6,30 @@
 #include "scene/CFxMeshNode.h"
 #include "scene/FxKeptTriangles.h"
 
+// Writes a cell's two triangles (six indices) at front[n..n+5] and, when back is given,
+// the same triangles wound the other way at back[n..n+5].
+inline void FxWriteTwoSidedCell(const std::uint16_t (&cell)[6], std::uint16_t* front, std::uint16_t* back,
+                                std::uint32_t n) {
+    for (int k = 0; k < 6; k += 3) {
+        front[n + k] = cell[k];
+        front[n + k + 1] = cell[k + 1];
+        front[n + k + 2] = cell[k + 2];
+        if (back) {
+            back[n + k] = cell[k];
+            back[n + k + 1] = cell[k + 2];
+            back[n + k + 2] = cell[k + 1];
+        }
+    }
+}
+
+// A grid cell of corners tl, tr, bl, br split along tr-bl (diagonal 1) or tl-br (else).
+inline void FxWriteGridCell(std::uint16_t tl, std::uint16_t tr, std::uint16_t bl, std::uint16_t br,
+                            std::uint32_t diagonal, std::uint16_t* front, std::uint16_t* back, std::uint32_t n) {
+    const std::uint16_t along_tr_bl[6] = {tr, bl, tl, bl, tr, br};
+    const std::uint16_t along_tl_br[6] = {tr, br, tl, bl, tl, br};
+    FxWriteTwoSidedCell(diagonal == 1 ? along_tr_bl : along_tl_br, front, back, n);
+}
+
 class CFxTwoSidedMeshNode : public CFxMeshNode {
 public:
     CFxTwoSidedMeshNode(CFxVec3Value* position, CFxVec3Value* rotation, CFxFloatValue* scale, CFxFloatValue* opacity,

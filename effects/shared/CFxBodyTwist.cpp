@@ -184,19 +184,7 @@ void CFxBodyTwist::FollowTwist() {
             const auto tr = static_cast<std::uint16_t>(tl + step);
             const auto bl = static_cast<std::uint16_t>(bottom * (cols + 1u) + i);
             const auto br = static_cast<std::uint16_t>(bl + step);
-            const std::uint16_t cell[6] = {tr, bl, tl, bl, tr, br};
-            const std::uint16_t other[6] = {tr, br, tl, bl, tl, br};
-            const std::uint16_t* triangles = m_diagonal == 1 ? cell : other;
-            for (int k = 0; k < 6; k += 3) {
-                front[n + k] = triangles[k];
-                front[n + k + 1] = triangles[k + 1];
-                front[n + k + 2] = triangles[k + 2];
-                if (back) {
-                    back[n + k] = triangles[k];
-                    back[n + k + 1] = triangles[k + 2];
-                    back[n + k + 2] = triangles[k + 1];
-                }
-            }
+            FxWriteGridCell(tl, tr, bl, br, m_diagonal, front, back, n);
             n += 6;
         }
     }
