@@ -11,6 +11,7 @@
 #include "fxcore/CFxTagStream.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxEffectRecords.h"
+#include "fxcore/FxElementRef.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "fxcore/testing/CFxRecordingStage.h"
 #include "fxcore/testing/FxHostHarness.h"
@@ -99,16 +100,6 @@ public:
     int BuildScene(const FxVideoFormat*, const FxEffectParams*) override { return 1; }
 };
 
-// One owned element, released at the end of the test.
-template <typename T>
-struct Owned {
-    explicit Owned(T* element) : ptr(FxAssignRef<T>(nullptr, element)) {}
-    ~Owned() { FxReleaseRef(ptr); }
-    T* operator->() const { return ptr; }
-    T* get() const { return ptr; }
-    T* ptr;
-};
-
 class TextureTest : public ::testing::Test {
 protected:
     explicit TextureTest(const std::filesystem::path& common = zn::testing::FakeCommonLibraryPath())
@@ -141,7 +132,7 @@ TEST_F(TextureTest, VideoUploadsOncePerFrameAndOnlyWhenUsed) {
     zn::testing::OwnedFrame a(64, 48, FX_PIXFMT_RGB32), b(64, 48, FX_PIXFMT_RGB32);
     m_frames.a = a.Desc();
     m_frames.b = b.Desc();
-    Owned<CFxVideoTexture> video(new CFxVideoTexture(&driver, {64, 48}, 32, 1, 0));
+    FxElementRef<CFxVideoTexture> video(new CFxVideoTexture(&driver, {64, 48}, 32, 1, 0));
     video->SetLinear(1);
     m_stage.ClearLog();
 
@@ -217,7 +208,7 @@ TEST_F(TextureTest, LimitSizeScalesLargePicturesDown) {
                          Case{2048, 1024, 1024, 512, false}, Case{3000, 100, 1024, 34, false},
                          Case{1500, 20, 0, 0, false}, Case{20000, 10, 0, 0, false}}) {
         m_client.ClearError();
-        Owned<CFxImageTexture> image(new CFxImageTexture);
+        FxElementRef<CFxImageTexture> image(new CFxImageTexture);
         HBITMAP bitmap = MakeDib(c.width, c.height, 32, 0xFF336699u);
         ASSERT_NE(bitmap, nullptr);
         HBITMAP limited = image->LimitSize(bitmap);
@@ -260,7 +251,7 @@ protected:
 TEST_F(ImageFileTest, PictureFromFileIsCopiedIntoItsTexture) {
     ASSERT_NE(m_client.GetEntryPoints().FXSLoadImage, nullptr);
     WriteBmp(m_harness.DestDir() / "pic.bmp", 48, 24);
-    Owned<CFxImageTexture> image(new CFxImageTexture);
+    FxElementRef<CFxImageTexture> image(new CFxImageTexture);
     ASSERT_EQ(image->Load("./pic.bmp", 0), 1);
     EXPECT_EQ(image->GetWidth(), 48);
     EXPECT_EQ(image->GetHeight(), 24);
@@ -291,7 +282,7 @@ TEST_F(ImageFileTest, PictureFromFileIsCopiedIntoItsTexture) {
     EXPECT_FLOAT_EQ(image->GetRect().corner[0].v, 0.0f);
     image->Notify(FX_EVENT_STAGE_LOST, &m_stage);
 
-    Owned<CFxImageTexture> missing(new CFxImageTexture);
+    FxElementRef<CFxImageTexture> missing(new CFxImageTexture);
     EXPECT_EQ(missing->Load("./missing.bmp", 0), 0);
     EXPECT_EQ(m_client.GetError(), FX_ERR_BITMAP_LOAD);
     EXPECT_EQ(missing->Notify(FX_EVENT_STAGE_READY, &ready), 0);  // nothing to make a texture from
@@ -299,11 +290,11 @@ TEST_F(ImageFileTest, PictureFromFileIsCopiedIntoItsTexture) {
 
 TEST_F(TextureTest, PictureFromTheCommonLibrarysResources) {
     // Bitmap 370 is not the test program's own: the common library's is used.
-    Owned<CFxImageTexture> image(new CFxImageTexture);
+    FxElementRef<CFxImageTexture> image(new CFxImageTexture);
     ASSERT_EQ(image->Load(MAKEINTRESOURCE(370), 0), 1);
     EXPECT_GT(image->GetWidth(), 0);
     EXPECT_FLOAT_EQ(image->GetAspect(), static_cast<float>(image->GetWidth()) / image->GetHeight());
-    Owned<CFxImageTexture> missing(new CFxImageTexture);
+    FxElementRef<CFxImageTexture> missing(new CFxImageTexture);
     EXPECT_EQ(missing->Load(MAKEINTRESOURCE(9999), 0), 0);
     EXPECT_EQ(m_client.GetError(), FX_ERR_BITMAP_LOAD);
 }
@@ -330,7 +321,7 @@ TEST_F(TextureTest, MemoryImageReadsItsTag) {
 
     CFxTagStream tag;
     ASSERT_EQ(tag.Open(&file, file.FindEntry(0, good), FALSE), 1);
-    Owned<CFxMemoryImageTexture> image(new CFxMemoryImageTexture(&tag));
+    FxElementRef<CFxMemoryImageTexture> image(new CFxMemoryImageTexture(&tag));
     tag.Commit();
     ASSERT_TRUE(image->IsLoaded());
     EXPECT_EQ(image->GetWidth(), 3);
@@ -347,7 +338,7 @@ TEST_F(TextureTest, MemoryImageReadsItsTag) {
         m_client.ClearError();
         CFxTagStream bad_tag;
         ASSERT_EQ(bad_tag.Open(&file, file.FindEntry(0, bad), FALSE), 1);
-        Owned<CFxMemoryImageTexture> none(new CFxMemoryImageTexture(&bad_tag));
+        FxElementRef<CFxMemoryImageTexture> none(new CFxMemoryImageTexture(&bad_tag));
         bad_tag.Commit();
         EXPECT_FALSE(none->IsLoaded());
         EXPECT_EQ(m_client.GetError(), FX_ERR_BITMAP_LOAD);
@@ -441,12 +432,12 @@ TEST_F(AviTextureTest, FieldSelection) {
     };
     for (const Case& c : cases) {
         m_format.duration = c.duration;
-        Owned<CFxAviTexture> avi(new CFxAviTexture);
+        FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
         ASSERT_EQ(avi->Open(&m_format, path.c_str(), c.flags, 0), 1);
         EXPECT_EQ(avi->GetFieldCount(), 100);
         EXPECT_EQ(avi->FieldAt(c.t), c.field) << std::hex << c.flags << std::dec << " t " << c.t;
     }
-    Owned<CFxAviTexture> still(new CFxAviTexture);
+    FxElementRef<CFxAviTexture> still(new CFxAviTexture);
     ASSERT_EQ(still->Open(&m_format, path.c_str(), FX_AVI_TIMING_WHOLE, 0), 1);
     still->SetStill(true);
     EXPECT_EQ(still->FieldAt(0.9f), 50);
@@ -459,7 +450,7 @@ TEST_F(AviTextureTest, HugeRatesAndPositionsStayWithinTheClip) {
         for (std::uint32_t timing : {FX_AVI_TIMING_START, FX_AVI_TIMING_CENTRE, FX_AVI_TIMING_END})
             for (std::uint32_t wrap : {0u, static_cast<std::uint32_t>(FX_AVI_WRAP)}) {
                 m_format.duration = duration;
-                Owned<CFxAviTexture> avi(new CFxAviTexture);
+                FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
                 ASSERT_EQ(avi->Open(&m_format, path.c_str(), timing | wrap | FX_AVI_FIELDS, 0), 1);
                 for (float t : {0.0f, 0.5f, 1.0f, 1e30f, -1e30f, NAN, INFINITY}) {
                     const int field = avi->FieldAt(t);
@@ -470,7 +461,7 @@ TEST_F(AviTextureTest, HugeRatesAndPositionsStayWithinTheClip) {
 }
 
 TEST_F(AviTextureTest, PlaysFrameByFrame) {
-    Owned<CFxAviTexture> avi(new CFxAviTexture);
+    FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
     ASSERT_EQ(avi->Open(&m_format, Standard().c_str(), FX_AVI_TIMING_WHOLE, 0), 1);
     EXPECT_FLOAT_EQ(avi->GetAspect(), 62.0f / 48.0f);
     const FxFrameDesc& frame = avi->GetUploadFrame();
@@ -505,7 +496,7 @@ TEST_F(AviTextureTest, PlaysFrameByFrame) {
 }
 
 TEST_F(AviTextureTest, FieldModeUploadsEveryOtherRow) {
-    Owned<CFxAviTexture> avi(new CFxAviTexture);
+    FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
     ASSERT_EQ(avi->Open(&m_format, Standard().c_str(), FX_AVI_TIMING_WHOLE | FX_AVI_FIELDS, 0), 1);
     FxStageReadyArgs ready = Ready();
     ASSERT_EQ(avi->Notify(FX_EVENT_STAGE_READY, &ready), 1);
@@ -537,7 +528,7 @@ TEST_F(AviTextureTest, EmptyAndTruncatedClipsFailCleanly) {
     zn::testing::AviClipSpec empty_spec;
     empty_spec.frames = 0;
     const std::string empty = Clip("empty.avi", empty_spec);
-    Owned<CFxAviTexture> none(new CFxAviTexture);
+    FxElementRef<CFxAviTexture> none(new CFxAviTexture);
     EXPECT_EQ(none->Open(&m_format, empty.c_str(), FX_AVI_TIMING_WHOLE | FX_AVI_WRAP, 0), 0);
     EXPECT_EQ(m_client.GetError(), FX_ERR_AVI_LOAD);
     EXPECT_EQ(none->GetFieldCount(), 0);
@@ -553,7 +544,7 @@ TEST_F(AviTextureTest, EmptyAndTruncatedClipsFailCleanly) {
     const auto cut = s_clips->Path() / "cut.avi";
     std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     m_client.ClearError();
-    Owned<CFxAviTexture> avi(new CFxAviTexture);
+    FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
     ASSERT_EQ(avi->Open(&m_format, cut.c_str(), FX_AVI_TIMING_WHOLE, 0), 1);
     const int frames = avi->GetFieldCount() / 2;
     EXPECT_GT(frames, 10);

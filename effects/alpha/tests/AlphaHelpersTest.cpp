@@ -5,24 +5,17 @@
 #include "effects/alpha/CFxAccelCurve.h"
 #include "effects/alpha/CFxRemappedTrack.h"
 #include "effects/alpha/CFxShakeTrack.h"
+#include "fxcore/FxElementRef.h"
 
 namespace {
 
-template <typename T>
-struct OwnedAlphaHelpersTest {
-    explicit OwnedAlphaHelpersTest(T* element) : ptr(FxAssignRef<T>(nullptr, element)) {}
-    ~OwnedAlphaHelpersTest() { FxReleaseRef(ptr); }
-    T* operator->() const { return ptr; }
-    T* ptr;
-};
-
 TEST(AlphaHelpers, AccelCurveIsSymmetricAndTheSameForMinusA) {
-    OwnedAlphaHelpersTest<CFxAccelCurve> one(new CFxAccelCurve(1.0f));
+    FxElementRef<CFxAccelCurve> one(new CFxAccelCurve(1.0f));
     EXPECT_NEAR(one->Evaluate(0.5f), 0.5f, 1e-6f);
     EXPECT_NEAR(one->Evaluate(0.25f), 0.1464466f, 1e-6f);
     for (float a : {1.0f, 0.3f, 1.7f}) {
-        OwnedAlphaHelpersTest<CFxAccelCurve> plus(new CFxAccelCurve(a));
-        OwnedAlphaHelpersTest<CFxAccelCurve> minus(new CFxAccelCurve(-a));
+        FxElementRef<CFxAccelCurve> plus(new CFxAccelCurve(a));
+        FxElementRef<CFxAccelCurve> minus(new CFxAccelCurve(-a));
         EXPECT_NEAR(plus->Evaluate(0.0f), 0.0f, 1e-6f) << a;
         EXPECT_NEAR(plus->Evaluate(1.0f), 1.0f, 1e-6f) << a;
         for (float x = 0.0f; x <= 1.0f; x += 0.125f) {
@@ -47,7 +40,7 @@ private:
 
 TEST(AlphaHelpers, RemappedTrackEvaluatesOncePerX) {
     int track_calls = 0, remap_calls = 0;
-    OwnedAlphaHelpersTest<CFxRemappedTrack<float>> track(new CFxRemappedTrack<float>(new Counted(&track_calls)));
+    FxElementRef<CFxRemappedTrack<float>> track(new CFxRemappedTrack<float>(new Counted(&track_calls)));
     track->SetRemap(new Counted(&remap_calls));
     EXPECT_FLOAT_EQ(track->Evaluate(0.25f), 25.0f);  // 10 * (10 * 0.25)
     EXPECT_FLOAT_EQ(track->Evaluate(0.25f), 25.0f);
@@ -59,7 +52,7 @@ TEST(AlphaHelpers, RemappedTrackEvaluatesOncePerX) {
 }
 
 TEST(AlphaHelpers, ShakeAtZeroGivesItsOffsets) {
-    OwnedAlphaHelpersTest<CFxShakeTrack> shake(new CFxShakeTrack(17.0f, 8.0f, 3.0f, 1.5f, -2.0f));
+    FxElementRef<CFxShakeTrack> shake(new CFxShakeTrack(17.0f, 8.0f, 3.0f, 1.5f, -2.0f));
     const FxVec2 at0 = shake->Evaluate(0.0f);
     EXPECT_FLOAT_EQ(at0.x, 1.5f);
     EXPECT_FLOAT_EQ(at0.y, -2.0f);

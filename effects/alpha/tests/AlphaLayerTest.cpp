@@ -16,6 +16,7 @@
 #include "fxcore/CFxTagFile.h"
 #include "fxcore/CFxTagStream.h"
 #include "fxcore/FxCommonClient.h"
+#include "fxcore/FxElementRef.h"
 #include "fxcore/FxErrors.h"
 #include "fxcore/FxTagFormat.h"
 #include "fxcore/testing/FxHostHarness.h"
@@ -41,15 +42,6 @@ public:
             for (int x = 0; x < width; ++x) m_picture.Row(y)[x] = static_cast<std::uint8_t>(value(x, y));
     }
     void GiveFlags(std::uint32_t flags) { m_flags = flags; }
-};
-
-template <typename T>
-struct OwnedAlphaLayerTest {
-    explicit OwnedAlphaLayerTest(T* element) : ptr(FxAssignRef<T>(nullptr, element)) {}
-    ~OwnedAlphaLayerTest() { FxReleaseRef(ptr); }
-    T* operator->() const { return ptr; }
-    T* get() const { return ptr; }
-    T* ptr;
 };
 
 // A value that distinguishes every pixel of a small picture (never 0, the cleared frame).
@@ -98,7 +90,7 @@ TEST_F(AlphaLayerTest, PictureIsFittedToWhatItsMotionNeeds) {
         {"no motion: the frame", Format(720, 576), false, 0, 0.0f, 0, 50, 40, 720, 576},
     };
     for (const Case& c : cases) {
-        OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+        FxElementRef<TestMatte> layer(new TestMatte);
         layer->Give(c.picture_w, c.picture_h, Pattern);
         layer->GiveFlags(c.flags);
         layer->SetStatic(c.is_static);
@@ -113,7 +105,7 @@ TEST_F(AlphaLayerTest, PictureIsFittedToWhatItsMotionNeeds) {
 }
 
 TEST_F(AlphaLayerTest, WholeFrameActiveAreaHasNoMargins) {
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     layer->Give(64, 48, Pattern);
     const FxVideoFormat format = Active(64, 48, 0, 0, 64, 48);
     ASSERT_EQ(layer->Prepare(&format), 1);
@@ -128,7 +120,7 @@ TEST_F(AlphaLayerTest, WholeFrameActiveAreaHasNoMargins) {
 // The drawn matte of a static layer given a picture of the frame's size (resampling to the
 // same size changes nothing).
 std::vector<int> Drawn(std::uint32_t flags, CFxVec2Value* shake, int w, int h) {
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     layer->Give(w, h, Pattern);
     layer->GiveFlags(flags);
     layer->SetStatic(true);
@@ -163,7 +155,7 @@ TEST_F(AlphaLayerTest, FlipsAndShift) {
 
 TEST_F(AlphaLayerTest, QuarterTurnIsTheMirroredTranspose) {
     const int w = 10, h = 6;  // view 10 x 6; the quarter-turned picture is 6 x 10
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     layer->Give(h, w, Pattern);
     layer->SetStatic(true);
     layer->SetRotation(new CFxConstFloat(kPi / 2));
@@ -178,7 +170,7 @@ TEST_F(AlphaLayerTest, QuarterTurnIsTheMirroredTranspose) {
 }
 
 TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     layer->Give(16, 12, Pattern);
     layer->SetStatic(true);
     FxVideoFormat format = Format(16, 6);  // one field of a 16 x 12 frame
@@ -252,7 +244,7 @@ TEST_F(AlphaLayerTest, PictureCoversTheViewAtEveryAngleAndShake) {
         {"static -30 degrees, keep aspect", Format(72, 57), 3, FX_LAYER_KEEP_ASPECT},
     };
     for (const Case& c : cases) {
-        OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+        FxElementRef<TestMatte> layer(new TestMatte);
         layer->Give(31, 17, [](int, int) { return 200; });  // never the marker 0
         layer->GiveFlags(c.flags);
         if (c.motion == 1) {
@@ -271,7 +263,7 @@ TEST_F(AlphaLayerTest, PictureCoversTheViewAtEveryAngleAndShake) {
         const int steps = c.motion == 3 ? 1 : 64;
         for (int s = 0; s <= steps; ++s) {
             const float t = static_cast<float>(s) / steps;
-            ASSERT_FALSE(ViewKeepsMarker(*layer.get(), t)) << c.what << " at t " << t;
+            ASSERT_FALSE(ViewKeepsMarker(*layer.Get(), t)) << c.what << " at t " << t;
             if (c.motion == 3) break;
         }
     }
@@ -302,7 +294,7 @@ TEST_F(AlphaLayerTest, MarginsRampTowardTheActiveArea) {
          {top_edge, top_edge, top_edge, top_edge, row(127, 2, 2), row(0, 0, 0)}},
     };
     for (const Case& c : cases) {
-        OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+        FxElementRef<TestMatte> layer(new TestMatte);
         layer->Give(8, 8, [](int, int) { return 250; });
         ASSERT_EQ(layer->Prepare(&c.format), 1);
         const FxFrameDesc* frame = layer->GetFrame(0.0f, 0);
@@ -316,7 +308,7 @@ TEST_F(AlphaLayerTest, MarginsRampTowardTheActiveArea) {
         EXPECT_EQ(MatteAt(*frame, 4, frame->height - c.format.active_y - 1), 250) << c.what;
     }
     // A side margin of width 0 is skipped.
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     layer->Give(8, 8, [](int, int) { return 250; });
     const FxVideoFormat no_left = Active(12, 10, 0, 2, 8, 6);
     ASSERT_EQ(layer->Prepare(&no_left), 1);
@@ -364,9 +356,9 @@ protected:
 TEST_F(MatteItemTest, RoundTripThroughATaggedFile) {
     zn::tagwriter::TagFileWriter writer;
     writer.AddTag(FxMakeTagId(15, 0), Rows(13, 7, 16 * 7), {13, 7, 0, 0});
-    OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+    FxElementRef<TestMatte> layer(new TestMatte);
     DWORD error = 0;
-    ASSERT_EQ(Load(*layer.get(), Write(writer), &error), 1);
+    ASSERT_EQ(Load(*layer.Get(), Write(writer), &error), 1);
     EXPECT_EQ(error, 0u);
     const FxFrameDesc& p = layer->Picture();
     ASSERT_EQ(p.width, 13);
@@ -398,10 +390,10 @@ TEST_F(MatteItemTest, HostileItemsAreRefused) {
                       {c.width, c.height, 0, 0});
         const auto path = Write(writer);
         if (c.cut) std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cut);
-        OwnedAlphaLayerTest<TestMatte> layer(new TestMatte);
+        FxElementRef<TestMatte> layer(new TestMatte);
         layer->Give(4, 4, Pattern);  // a previous picture is freed either way
         DWORD error = 0;
-        EXPECT_EQ(Load(*layer.get(), path, &error), 0) << c.what;
+        EXPECT_EQ(Load(*layer.Get(), path, &error), 0) << c.what;
         EXPECT_EQ(error, FX_ERR_IMAGE_FORMAT) << c.what;
         EXPECT_EQ(layer->Picture().pixels, nullptr) << c.what;
     }
