@@ -10,9 +10,17 @@ const FxMeshBuffers& FxKeptTriangles::Keep(const FxMeshBuffers& mesh, const floa
     for (std::uint32_t i = 0; i < count; ++i)
         if (mesh.indices[i] >= mesh.vertex_count)
             return mesh;
+    // Only the vertices some triangle names are converted, each once: a grid whose cells
+    // span several rows or columns leaves many unnamed.
     m_points.resize(mesh.vertex_count);
-    for (std::uint32_t i = 0; i < mesh.vertex_count; ++i)
-        m_points[i] = FxClipPointOf(mesh.vertices + static_cast<std::size_t>(i) * floats, m);
+    m_known.assign(mesh.vertex_count, 0);
+    const auto point = [&](std::uint16_t v) -> const FxClipPoint& {
+        if (!m_known[v]) {
+            m_points[v] = FxClipPointOf(mesh.vertices + static_cast<std::size_t>(v) * floats, m);
+            m_known[v] = 1;
+        }
+        return m_points[v];
+    };
     m_slots.assign(mesh.vertex_count, kUnused);
     m_indices.clear();
     m_indices.reserve(count);
@@ -20,7 +28,7 @@ const FxMeshBuffers& FxKeptTriangles::Keep(const FxMeshBuffers& mesh, const floa
     std::uint32_t used = 0;
     for (std::uint32_t i = 0; i < count; i += 3) {
         const std::uint16_t* t = mesh.indices + i;
-        if (FxTriangleSurelyCulled(m_points[t[0]], m_points[t[1]], m_points[t[2]]))
+        if (FxTriangleSurelyCulled(point(t[0]), point(t[1]), point(t[2])))
             continue;
         for (int k = 0; k < 3; ++k) {
             std::uint32_t& slot = m_slots[t[k]];
