@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/d3d7/Matrix.h"
 
@@ -130,6 +133,79 @@ TEST(VertexLighting, WithoutLightsEveryVertexHasTheSameColour) {
         EXPECT_EQ(diffuse[v * 4 + 3], 128);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(specular[v * 4 + i], 0);
+    }
+}
+
+
+// A surface lit as a rippled picture is: one directional light at 45 degrees, a faint
+// highlight of high power seen by a local viewer, long runs of one normal broken by
+// others. Each vertex lit alone gives the bytes it gets in the run, and its specular
+// bytes are those of the full formula at every n.h, those below the faint bound included.
+TEST(VertexLighting, RunsOfOneNormalAndFaintHighlightsKeepEveryByte) {
+    const float s45 = 0.70710678f;
+    D3DLIGHT7 lights[2]{};
+    for (D3DLIGHT7& light : lights) {
+        light.dltType = D3DLIGHT_DIRECTIONAL;
+        light.dcvDiffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.dcvSpecular = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    lights[0].dvDirection = {s45, 0.0f, s45};
+    lights[1].dvDirection = {0.0f, -0.6f, 0.8f};
+    LightingSetup setup{};
+    setup.world_view = IdentityMatrix();
+    setup.view = IdentityMatrix();
+    setup.material.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+    setup.material.specular = {0.2f, 0.1f, 0.2f, 1.0f};
+    setup.material.power = 128.0f;
+    setup.specular = true;
+    setup.local_viewer = true;
+    setup.normalize = true;
+    setup.has_normals = true;
+    // A row of points in front of the eye whose n.h runs across the faint bound; every
+    // seventh point's normal leans, and the row starts again with the lean repeated.
+    std::vector<std::array<float, 6>> row;
+    for (int i = 0; i < 400; ++i) {
+        const float lean = i % 7 == 3 ? 0.05f * static_cast<float>(i % 5) : 0.0f;
+        row.push_back({-4.0f + 0.02f * static_cast<float>(i), 0.3f, 5.0f, lean, 0.0f, -1.0f});
+    }
+    for (int lights_on : {1, 2}) {
+        SCOPED_TRACE(lights_on);
+        setup.lights = {};
+        for (int i = 0; i < lights_on; ++i)
+            setup.lights[i] = &lights[i];
+        std::vector<std::uint8_t> diffuse(row.size() * 4), specular(row.size() * 4);
+        LightVertices(setup, reinterpret_cast<const std::uint8_t*>(row.data()), sizeof(row[0]), row.size(),
+                      diffuse.data(), specular.data());
+        int lit_highlights = 0;
+        for (std::size_t v = 0; v < row.size(); ++v) {
+            std::array<std::uint8_t, 4> alone_d{}, alone_s{};
+            LightVertices(setup, reinterpret_cast<const std::uint8_t*>(&row[v]), sizeof(row[0]), 1, alone_d.data(),
+                          alone_s.data());
+            ASSERT_EQ(std::memcmp(alone_d.data(), &diffuse[v * 4], 4), 0) << v;
+            ASSERT_EQ(std::memcmp(alone_s.data(), &specular[v * 4], 4), 0) << v;
+            if (row[v][3] != 0.0f)
+                continue;
+            // The full formula for a flat point: n = (0, 0, -1), the eye at the origin.
+            const auto unit = [](float x, float y, float z) {
+                const float length = std::sqrt(x * x + y * y + z * z);
+                return std::array<float, 3>{x / length, y / length, z / length};
+            };
+            const auto eye = unit(-row[v][0], -row[v][1], -row[v][2]);
+            float s_red = 0.0f;
+            for (int i = 0; i < lights_on; ++i) {
+                const auto l = unit(-lights[i].dvDirection.x, -lights[i].dvDirection.y, -lights[i].dvDirection.z);
+                const auto h = unit(l[0] + eye[0], l[1] + eye[1], l[2] + eye[2]);
+                const float n_dot_h = 0.0f * h[0] + 0.0f * h[1] + -1.0f * h[2];
+                if (n_dot_h > 0.0f)
+                    s_red += std::pow(n_dot_h, 128.0f) * 1.0f * 0.2f;
+            }
+            const int red = s_red >= 1.0f ? 255 : static_cast<int>(s_red * 255.0f + 0.5f);
+            EXPECT_EQ(specular[v * 4], red) << v;
+            lit_highlights += red > 0;
+        }
+        // The row holds both faint and visible highlights.
+        EXPECT_GT(lit_highlights, 10);
+        EXPECT_LT(lit_highlights, 300);
     }
 }
 
