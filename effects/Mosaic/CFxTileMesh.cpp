@@ -121,11 +121,12 @@ int CFxTileMesh::ProjectMany(const FxDrawContext& context, const std::vector<FxM
     for (const FxMatrix& matrix : matrices) {
         if (!m_batch.Fits(vertex_count)) {
             context.stage->SetWorldMatrix(identity.m);
-            m_batch.Draw(context.stage);
+            m_batch.DrawKept(context.stage, m_kept);
             m_batch.Reset(m_stride);
         }
         m_batch.Append(m_vertices.get(), m_stride, vertex_count, m_indices.get(), index_count, matrix);
     }
     context.stage->SetWorldMatrix(identity.m);
-    return m_batch.Draw(context.stage);
+    // Each shadow is drawn in both windings; the one turned away is left out here.
+    return m_batch.DrawKept(context.stage, m_kept);
 }

@@ -36,4 +36,5 @@ private:
     FxColor m_colour;
     float m_border;
     FxVertexBatch m_batch;
+    FxKeptTriangles m_kept;
 };

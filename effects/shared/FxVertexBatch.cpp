@@ -60,3 +60,21 @@ int FxVertexBatch::Draw(CFxStage* stage) const {
     return stage->DrawIndexedTriangles((m_stride - 24) / 8, VertexCount(), m_vertices.data(),
                                        static_cast<std::uint32_t>(m_indices.size()), m_indices.data());
 }
+
+int FxVertexBatch::DrawKept(CFxStage* stage, FxKeptTriangles& kept) {
+    if (Empty() || !stage)
+        return 0;
+    float world_view_projection[16];
+    stage->GetMatrix(0, world_view_projection);
+    FxMeshBuffers mesh{};
+    mesh.layer_count = static_cast<std::uint16_t>((m_stride - 24) / 8);
+    mesh.vertex_count = VertexCount();
+    mesh.index_count = static_cast<std::uint32_t>(m_indices.size());
+    mesh.stride = m_stride;
+    mesh.vertices = m_vertices.data();
+    mesh.indices = m_indices.data();
+    const FxMeshBuffers& part = kept.Keep(mesh, world_view_projection);
+    return part.index_count == 0 ? 0
+                                 : stage->DrawIndexedTriangles(part.layer_count, part.vertex_count, part.vertices,
+                                                               part.index_count, part.indices);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/FxKeptTriangles.h"
 #include "scene/FxMath.h"
 
 class CFxStage;
@@ -28,6 +29,10 @@ public:
                 const std::uint16_t* indices, std::uint32_t index_count, const FxMatrix& world);
     // Sends the batch with the stage's current states; the caller sets the world matrix.
     int Draw(CFxStage* stage) const;
+    // Sends only the triangles the stage would not surely cull (FxKeptTriangles) under its
+    // matrix 0, read with the identity world matrix the caller has set: the same pixels
+    // without the work of the triangles turned away (a mesh drawn in both windings).
+    int DrawKept(CFxStage* stage, FxKeptTriangles& kept);
 
     bool Empty() const { return m_indices.empty(); }
     bool Fits(std::uint32_t vertex_count) const { return VertexCount() + vertex_count <= kMaxVertices; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <set>
 #include <vector>
@@ -100,11 +101,14 @@ TEST_F(TileMeshTest, SixtyIndicesInBothWindings) {
     Release();
 }
 
-// Many tiles' shadows go out as one draw, each frame carried by its tile's matrix.
+// Many tiles' shadows go out as one draw, each frame carried by its tile's matrix, and
+// each in the one winding the stage keeps: a frame turned over (the second, mirrored)
+// keeps the other winding.
 TEST_F(TileMeshTest, ManyShadowsInOneDraw) {
     CFxTileMesh* mesh = Ready();
     FxMatrix moved = FxIdentityMatrix();
     moved(3, 0) = 3.0f;
+    moved(0, 0) = -1.0f;
     const std::vector<FxMatrix> matrices{FxIdentityMatrix(), moved};
     std::uint32_t requests = 0;
     const FxDrawContext context{0.5f, 0, nullptr, FX_PASS_PROJECTED, &m_stage, nullptr, 0.0f, &requests};
@@ -116,11 +120,24 @@ TEST_F(TileMeshTest, ManyShadowsInOneDraw) {
     ASSERT_EQ(m_stage.Draws().size(), 1u);
     const FxRecordedDraw& d = m_stage.Draws()[0];
     ASSERT_EQ(d.vertex_count, 16u);
-    ASSERT_EQ(d.indices.size(), 120u);
-    EXPECT_EQ(d.indices[60], mesh->GetIndices()[0] + 8);
-    for (int v = 0; v < 8; ++v) {
-        EXPECT_EQ(d.Position(8 + v)[0], d.Position(v)[0] + 3.0f) << v;
-        EXPECT_EQ(d.TexCoord(8 + v, 0), d.TexCoord(v, 0)) << v;
+    ASSERT_EQ(d.indices.size(), 60u);
+    // The recording stage's matrix is the identity: kept triangles run clockwise in x, y.
+    for (std::size_t t = 0; t < 60; t += 3) {
+        const auto a = d.Position(d.indices[t]);
+        const auto b = d.Position(d.indices[t + 1]);
+        const auto c = d.Position(d.indices[t + 2]);
+        EXPECT_LT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0f) << t;
+    }
+    // The first frame keeps the first winding, the mirrored one the second; its eight
+    // corners are the first frame's mirrored and moved by 3.
+    EXPECT_EQ(d.indices[0], 0);
+    EXPECT_EQ(d.indices[1], 1);
+    for (std::uint32_t v = 8; v < 16; ++v) {
+        bool found = false;
+        for (std::uint32_t u = 0; u < 8; ++u)
+            found = found || (std::fabs(d.Position(v)[0] - (3.0f - d.Position(u)[0])) < 1e-6f &&
+                              d.Position(v)[1] == d.Position(u)[1]);
+        EXPECT_TRUE(found) << v;
     }
     Release();
 }
