@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "effects/CrissCross/CFxCrissCross.h"
+#include "effects/CrissCross/CFxFlatCard.h"
 #include "effects/CrissCross/FxCrissCrossParams.h"
 #include "effects/CrissCross/FxCrissCrossTurns.h"
 #include "effects/shared/CFxProjection.h"
@@ -70,7 +71,7 @@ CFxTexTransform* CardBTransform(FxCardBTurn turn, CFxTexTransform* crop) {
 }
 
 CFxGridSurface* Card(const FxVec2& size, float turn_y, CFxMaterial* material, CFxShadowProjector* shadow) {
-    auto* card = new CFxGridSurface(new CFxConstVec2(size.x, size.y), material, new CFxConstVec3(0.0f, 0.0f, 0.0f),
+    auto* card = new CFxFlatCard(new CFxConstVec2(size.x, size.y), material, new CFxConstVec3(0.0f, 0.0f, 0.0f),
                                     new CFxConstVec3(0.0f, turn_y, 0.0f));
     card->SetComplexity(kComplexity, kComplexity);
     card->SetBackMaterial(1, nullptr);
