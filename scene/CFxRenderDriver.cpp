@@ -1,6 +1,7 @@
 #include "scene/CFxRenderDriver.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxCommonClient.h"
@@ -35,31 +36,20 @@ CFxRenderDriver::CFxRenderDriver()
     : m_frame_step(kDefaultFrameStep), m_aa_start(kDefaultFrameStep), m_aa_end(1.0f - kDefaultFrameStep),
       m_identity(Identity()) {
     m_accepted = kDriverFormats;
-    m_exclusive = CreateSemaphore(nullptr, 1, 1, kFxStageExclusiveName);
 }
 
 CFxRenderDriver::~CFxRenderDriver() {
     // A host that destroys an effect without unpreparing it must not leave the common
     // library a lost-stage routine pointing at freed memory.
-    if (m_stage || m_registered)
+    bool holds_stage;
+    {
+        std::lock_guard turn(CFxStageExclusive::ProcessLock());
+        holds_stage = m_stage || m_registered;
+    }
+    if (holds_stage)
         Close();
     if (m_has_working_output)
         m_working_output.Free();
-    if (m_exclusive)
-        CloseHandle(m_exclusive);
-}
-
-void CFxRenderDriver::WaitExclusive() {
-    // A timeout proceeds as if the semaphore were held (a stuck holder must not stop
-    // every effect), but is remembered so that it is not released by mistake.
-    const DWORD wait = m_exclusive ? WaitForSingleObject(m_exclusive, kFxStageExclusiveWaitMs) : WAIT_FAILED;
-    m_holds_exclusive = wait == WAIT_OBJECT_0;
-}
-
-void CFxRenderDriver::ReleaseExclusive() {
-    if (m_holds_exclusive)
-        ReleaseSemaphore(m_exclusive, 1, nullptr);
-    m_holds_exclusive = false;
 }
 
 void CFxRenderDriver::RegisterScene(int claim) {
@@ -148,7 +138,7 @@ int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* 
 }
 
 int CFxRenderDriver::AcquireStage() {
-    WaitExclusive();
+    m_exclusive.Take();
     const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (m_stage) {
         // Only a registered scene is told when another driver takes the stage over; the
@@ -173,7 +163,7 @@ int CFxRenderDriver::AcquireStage() {
         const FxCommonEntryPoints* entries = FxCommonEntries();
         m_stage = entries && entries->FXSCreateStage ? entries->FXSCreateStage() : nullptr;
         if (!m_stage) {
-            ReleaseExclusive();
+            m_exclusive.Give();
             FxReportError(FX_ERR_NO_STAGE);
             return 0;
         }
@@ -188,7 +178,7 @@ int CFxRenderDriver::AcquireStage() {
     if (code != 0) {
         m_stage->Close();
         DestroyStage();
-        ReleaseExclusive();
+        m_exclusive.Give();
         FxReportError(FX_ERR_FAILED);
         return 0;
     }
@@ -200,7 +190,7 @@ int CFxRenderDriver::AcquireStage() {
         } else {
             BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
             m_stage->Deactivate();
-            ReleaseExclusive();
+            m_exclusive.Give();
             FxReportError(FX_ERR_FAILED);
             return 0;
         }
@@ -213,10 +203,13 @@ int CFxRenderDriver::AcquireStage() {
 void CFxRenderDriver::ReleaseStage() {
     if (m_stage)
         m_stage->Deactivate();
-    ReleaseExclusive();
+    m_exclusive.Give();
 }
 
 int CFxRenderDriver::DropStage() {
+    // Run by another thread (a claimant, or the listener for another program's claim), it
+    // waits until this driver's frame is over instead of closing the stage under it.
+    std::lock_guard turn(CFxStageExclusive::ProcessLock());
     if (!m_stage)
         return 1;
     m_stage->Activate();
@@ -246,6 +239,7 @@ int CFxRenderDriver::BroadcastEvent(std::uint32_t event, void* argument) {
 }
 
 int CFxRenderDriver::ReleaseElements() {
+    std::lock_guard turn(CFxStageExclusive::ProcessLock());
     int result = 1;
     if (m_registered && m_stage) {
         result = BroadcastEvent(FX_EVENT_STAGE_LOST, m_stage);
@@ -262,7 +256,7 @@ int CFxRenderDriver::ReleaseElements() {
 }
 
 int CFxRenderDriver::Release() {
-    WaitExclusive();
+    m_exclusive.Take();
     const zn::OnUnwind give_back([this] { ReleaseStage(); });
     if (m_stage) {
         m_stage->Activate();
@@ -273,16 +267,16 @@ int CFxRenderDriver::Release() {
         }
         m_stage->Deactivate();
     }
-    ReleaseExclusive();
+    m_exclusive.Give();
     return ReleaseElements();
 }
 
 int CFxRenderDriver::Close() {
-    WaitExclusive();
-    const zn::OnUnwind give_back([this] { ReleaseExclusive(); });
+    m_exclusive.Take();
+    const zn::OnUnwind give_back([this] { m_exclusive.Give(); });
     if (m_stage)
         DropStage();
-    ReleaseExclusive();
+    m_exclusive.Give();
     ReleaseElements();
     if (m_has_working_output) {
         m_working_output.Free();

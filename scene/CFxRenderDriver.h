@@ -2,14 +2,16 @@
 
 // The base of every 3D effect. An effect fills in GetInfo, GetParamSize, InitParams,
 // DeclareParams and BuildScene (which sets the element slots); the driver acquires the
-// render stage under the system-wide semaphore "FxStageExclusive", tells the scene when
-// device resources must be made or dropped, draws each frame in passes and reads the
-// picture back into the host's frame.
+// render stage in its turn (CFxStageExclusive: the system-wide semaphore
+// "FxStageExclusive", and a lock of this process), tells the scene when device resources
+// must be made or dropped, draws each frame in passes and reads the picture back into the
+// host's frame.
 //
 // The stage is kept between frames and between prepares. Another effect (in this or
 // another process) may take the scene over at any time between calls: the common
 // library then runs FxStageLostCallback, the driver drops its stage, and its next call
-// creates and initialises one again.
+// creates and initialises one again. The routine waits for the process's lock, so it never
+// runs during another thread's turn.
 
 #include <cstdint>
 
@@ -18,6 +20,7 @@
 #include "scene/CFxCameraNode.h"
 #include "scene/CFxProjectionElement.h"
 #include "scene/CFxSceneBase.h"
+#include "scene/CFxStageExclusive.h"
 #include "scene/CFxTransformNode.h"
 #include "scene/CFxValue.h"
 #include "scene/FxDrawContext.h"
@@ -43,10 +46,6 @@ enum FX_DRIVER : std::uint32_t {
 };
 inline constexpr std::uint32_t kFxDriverDefaultOptions = 14;
 
-// How long a driver waits for "FxStageExclusive" before it goes on without it.
-inline constexpr DWORD kFxStageExclusiveWaitMs = 3000;
-inline constexpr const char* kFxStageExclusiveName = "FxStageExclusive";
-
 class CFxRenderDriver : public CFxSceneBase {
 public:
     CFxRenderDriver();
@@ -66,7 +65,8 @@ public:
 
     int AcquireStage();
     void ReleaseStage();
-    // Also the body of FxStageLostCallback: must not wait for the semaphore.
+    // Also the body of FxStageLostCallback, on any thread: waits for the process's lock
+    // (held already when this driver's own claim runs it), never for the semaphore.
     int DropStage();
     // Notify of view, scene, ambient, clear colour, projection (an empty slot counts as
     // success), then of the children; the AND.
@@ -97,10 +97,11 @@ public:
     float GetFrameStep() const { return m_frame_step; }
     float GetAntialiasStart() const { return m_aa_start; }
     float GetAntialiasEnd() const { return m_aa_end; }
+    // How long to wait for another program's hold on the stage (kFxStageExclusiveWaitMs
+    // unless a test shortens it).
+    void SetExclusiveWait(DWORD wait_ms) { m_exclusive.SetWait(wait_ms); }
 
 private:
-    void WaitExclusive();
-    void ReleaseExclusive();
     void RegisterScene(int claim);
     void DestroyStage();
 
@@ -118,10 +119,7 @@ private:
     CFxStage* m_stage = nullptr;
     FxMatrix m_identity;
     std::uint32_t m_registered = 0;
-    HANDLE m_exclusive = nullptr;
-    // Whether this driver's wait got the semaphore: only then does it give it back, so a
-    // wait that timed out never hands a unit to a later caller that another holder owns.
-    bool m_holds_exclusive = false;
+    CFxStageExclusive m_exclusive;
 };
 
 // The routine the common library runs when another effect claims the scene; data is

@@ -46,4 +46,8 @@ inline constexpr const char* kTestEffectLastFrameName = "TestEffectLastFrame";
 // The error the plug-in's client has recorded (and not yet shown or cleared).
 using TestEffectRecordedErrorFunc = std::uint32_t (*)();
 inline constexpr const char* kTestEffectRecordedErrorName = "TestEffectRecordedError";
+// How long an effect object's driver waits for another program's hold on the stage.
+class CFxEffect;
+using TestEffectSetStageWaitFunc = void (*)(CFxEffect* effect, std::uint32_t wait_ms);
+inline constexpr const char* kTestEffectSetStageWaitName = "TestEffectSetStageWait";
 inline constexpr const char* kTestEffectName = "TestEffect";

@@ -138,6 +138,10 @@ __attribute__((visibility("default"))) std::intptr_t FxUniversal(int op, std::in
 
 __attribute__((visibility("default"))) FxTestEffectFrame* TestEffectLastFrame() { return &g_frame; }
 
+__attribute__((visibility("default"))) void TestEffectSetStageWait(CFxEffect* effect, std::uint32_t wait_ms) {
+    static_cast<CFxEffectOf<TestDriver>*>(effect)->GetDriver().SetExclusiveWait(wait_ms);
+}
+
 __attribute__((visibility("default"))) DWORD TestEffectRecordedError() { return CFxCommonClient::Global()->GetError(); }
 
 }  // extern "C"

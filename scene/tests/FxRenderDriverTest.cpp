@@ -1,7 +1,13 @@
 // The render driver on the recording stage: the calls of a frame, antialiasing, the
-// change counter, two effects sharing the stage, and the stage semaphore.
+// change counter, two effects sharing the stage, the stage semaphore, and drivers of one
+// process on two threads.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "fxcore/tests/FxEffectFixture.h"
 #include "platform/kernel/Kernel.h"
@@ -173,6 +179,9 @@ TEST_F(EffectFixture, ReleasesTheStageSemaphoreOnlyWhenItGotIt) {
 
     // Another holder keeps "FxStageExclusive": the frame waits, then goes on without it,
     // and must not hand the holder's unit to anyone else.
+    auto set_wait = reinterpret_cast<TestEffectSetStageWaitFunc>(m_host.Symbol(kTestEffectSetStageWaitName));
+    ASSERT_NE(set_wait, nullptr);
+    set_wait(effect, 20);
     HANDLE exclusive = CreateSemaphore(nullptr, 1, 1, kFxStageExclusiveName);
     ASSERT_NE(exclusive, nullptr);
     ASSERT_EQ(WaitForSingleObject(exclusive, 5000), WAIT_OBJECT_0);
@@ -182,6 +191,180 @@ TEST_F(EffectFixture, ReleasesTheStageSemaphoreOnlyWhenItGotIt) {
     EXPECT_TRUE(ReleaseSemaphore(exclusive, 1, &previous));
     EXPECT_EQ(previous, 0);
     CloseHandle(exclusive);
+}
+
+// The recording stage, told which thread has a frame open (from BeginFrame to that
+// thread's Deactivate): another thread that activates, tests, sets up, closes or begins a
+// frame on the stage meanwhile counts as an overlap. The next frame's read-back can be held
+// until the test lets it go.
+class ThreadCheckingStage : public CFxRecordingStage {
+public:
+    int Activate() override {
+        Note();
+        return CFxRecordingStage::Activate();
+    }
+    int Deactivate() override {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_frame_thread == std::this_thread::get_id())
+                m_frame_thread = {};
+        }
+        return CFxRecordingStage::Deactivate();
+    }
+    int TestDevice() override {
+        Note();
+        return CFxRecordingStage::TestDevice();
+    }
+    int Init(const FxVideoFormat* format) override {
+        Note();
+        return CFxRecordingStage::Init(format);
+    }
+    int Close() override {
+        Note();
+        return CFxRecordingStage::Close();
+    }
+    int BeginFrame(const FxVideoFormat* format) override {
+        Note();
+        {
+            std::lock_guard lock(m_mutex);
+            m_frame_thread = std::this_thread::get_id();
+        }
+        return CFxRecordingStage::BeginFrame(format);
+    }
+    int Download(FxFrameDesc* out) override {
+        const int code = CFxRecordingStage::Download(out);
+        std::unique_lock lock(m_mutex);
+        if (m_hold == Hold::kArmed) {
+            m_hold = Hold::kHeld;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_hold == Hold::kLetGo; });
+        }
+        return code;
+    }
+
+    void HoldNextDownload() {
+        std::lock_guard lock(m_mutex);
+        m_hold = Hold::kArmed;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_hold == Hold::kHeld; });
+    }
+    void LetGo() {
+        std::lock_guard lock(m_mutex);
+        m_hold = Hold::kLetGo;
+        m_changed.notify_all();
+    }
+    int Overlaps() {
+        std::lock_guard lock(m_mutex);
+        return m_overlaps;
+    }
+
+private:
+    enum class Hold { kNone, kArmed, kHeld, kLetGo };
+
+    void Note() {
+        std::lock_guard lock(m_mutex);
+        if (m_frame_thread != std::thread::id{} && m_frame_thread != std::this_thread::get_id())
+            ++m_overlaps;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread::id m_frame_thread;
+    int m_overlaps = 0;
+    Hold m_hold = Hold::kNone;
+};
+
+// While one frame is held, a second thread gets this long to reach the stage. Without turns
+// it gets there at once and the test sees the overlap; with turns it waits for the held
+// frame, which goes on after this time. A slow machine can only hide a fault, never fail a
+// sound driver.
+constexpr auto kChanceToOverlap = std::chrono::milliseconds(250);
+
+class ThreadedStageTest : public EffectFixture {
+protected:
+    void SetUp() override {
+        EffectFixture::SetUp();
+        m_host.SetStage(&m_threaded);
+        m_set_wait = reinterpret_cast<TestEffectSetStageWaitFunc>(m_host.Symbol(kTestEffectSetStageWaitName));
+        ASSERT_NE(m_set_wait, nullptr);
+    }
+
+    // A frame on its own thread, held in its read-back until LetGo.
+    std::future<std::uint32_t> HeldFrame(CFxEffect* effect, std::vector<std::uint8_t>& settings, FxFrameSet* frames) {
+        m_threaded.HoldNextDownload();
+        auto frame = std::async(std::launch::async, [=, this, &settings] { return Render(effect, settings, frames, 0.25f); });
+        m_threaded.WaitUntilHeld();
+        return frame;
+    }
+
+    // A member of the fixture, so it outlives the effects released at TearDown.
+    ThreadCheckingStage m_threaded;
+    TestEffectSetStageWaitFunc m_set_wait = nullptr;
+};
+
+TEST_F(ThreadedStageTest, SecondDriverWaitsForTheHolderPastTheOtherProgramsTimeout) {
+    CFxEffect* first = Create();
+    CFxEffect* second = Create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::vector<std::uint8_t> settings_1 = Settings(first);
+    std::vector<std::uint8_t> settings_2 = Settings(second);
+    TestFrames frames_1(8, 6, FX_PIXFMT_RGB32);
+    TestFrames frames_2(8, 6, FX_PIXFMT_RGB32);
+    const FxVideoFormat video = zn::testing::FxHostHarness::Format(8, 6, FX_PIXFMT_RGB32);
+    ASSERT_EQ(first->Prepare(&video, Block(settings_1)), 0u);
+    ASSERT_EQ(second->Prepare(&video, Block(settings_2)), 0u);
+    // The second gives up on "FxStageExclusive" at once, as after another program's
+    // timeout: within the process it must still wait for the first.
+    m_set_wait(second, 0);
+
+    std::future<std::uint32_t> frame_1 = HeldFrame(first, settings_1, &frames_1.set);
+    auto frame_2 = std::async(std::launch::async, [&] { return Render(second, settings_2, &frames_2.set, 0.25f); });
+    frame_2.wait_for(kChanceToOverlap);
+    m_threaded.LetGo();
+    EXPECT_EQ(frame_1.get(), 0u);
+    EXPECT_EQ(frame_2.get(), 0u);
+
+    EXPECT_EQ(m_threaded.Overlaps(), 0);
+    EXPECT_NE(m_host.SceneOwner(), nullptr);
+    EXPECT_EQ(m_threaded.LiveTextures(), 1);
+    EXPECT_EQ(frames_1.out.Pixel(7, 5), (std::vector<std::uint8_t>{16, 16, 16, 255}));
+    EXPECT_EQ(frames_2.out.Pixel(7, 5), (std::vector<std::uint8_t>{16, 16, 16, 255}));
+}
+
+int OtherProgramLetGo(void*) { return 1; }
+
+TEST_F(ThreadedStageTest, LostStageRoutineWaitsForTheFrameAndTheNextFrameSetsUpAgain) {
+    CFxEffect* effect = Create();
+    ASSERT_NE(effect, nullptr);
+    std::vector<std::uint8_t> settings = Settings(effect);
+    TestFrames frames(8, 6, FX_PIXFMT_RGB32);
+    const FxVideoFormat video = zn::testing::FxHostHarness::Format(8, 6, FX_PIXFMT_RGB32);
+    ASSERT_EQ(effect->Prepare(&video, Block(settings)), 0u);
+    const int ready = Last().ready;
+    auto claim = reinterpret_cast<FxRegisterStageFunc>(m_host.CommonSymbol("FXSRegisterScene"));
+    ASSERT_NE(claim, nullptr);
+
+    // Another claimant takes the scene during the frame: the common library runs the
+    // driver's lost-stage routine on the claimant's thread.
+    int other_owner = 0;
+    std::future<std::uint32_t> frame = HeldFrame(effect, settings, &frames.set);
+    auto claimed = std::async(std::launch::async, [&] { return claim(OtherProgramLetGo, &other_owner, 1); });
+    claimed.wait_for(kChanceToOverlap);
+    m_threaded.LetGo();
+    EXPECT_EQ(frame.get(), 0u);
+    EXPECT_EQ(claimed.get(), 1);
+    EXPECT_EQ(m_threaded.Overlaps(), 0);
+    EXPECT_EQ(m_host.SceneOwner(), &other_owner);
+    EXPECT_EQ(m_threaded.LiveTextures(), 0);
+
+    frames.out.Fill(0);
+    EXPECT_EQ(Render(effect, settings, &frames.set, 0.5f), 0u);
+    EXPECT_EQ(Last().ready, ready + 1);
+    EXPECT_EQ(m_threaded.LiveTextures(), 1);
+    EXPECT_EQ(frames.out.Pixel(7, 5), (std::vector<std::uint8_t>{16, 16, 16, 255}));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # The test effect plug-in: the effect framework with a trivial render driver, loaded by
 # the host harness of the effect runtime's tests. Built beside the tests, never into
 # the installation folder.
-zn_fx_version_script(${CMAKE_CURRENT_BINARY_DIR}/TestEffect.exports FxUniversal TestEffectLastFrame TestEffectRecordedError)
+zn_fx_version_script(${CMAKE_CURRENT_BINARY_DIR}/TestEffect.exports FxUniversal TestEffectLastFrame TestEffectRecordedError
+  TestEffectSetStageWait)
 zn_deliverable(zn_scene_test_effect KIND plugin OUTPUT_NAME TestEffect
   SOURCES testing/TestEffectPlugin.cpp
   LINK zn_scene zn_fxcore zn_runtime

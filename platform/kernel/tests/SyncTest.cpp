@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/ProcessMutex.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "platform/testing/TestEnv.h"
 
@@ -281,6 +282,15 @@ TEST(KernelCriticalSection, IsRecursiveAndExcludesOtherThreads) {
     LeaveCriticalSection(&section);
     EXPECT_TRUE(other_try());
     DeleteCriticalSection(&section);
+}
+
+TEST(KernelProcessMutex, OneMutexPerNameWhateverTheCaller) {
+    std::recursive_mutex& stage = zn::kernel::ProcessMutex("stage");
+    EXPECT_EQ(&zn::kernel::ProcessMutex(std::string("stage")), &stage);
+    EXPECT_NE(&zn::kernel::ProcessMutex("stage2"), &stage);
+    std::recursive_mutex* seen = nullptr;
+    std::thread([&] { seen = &zn::kernel::ProcessMutex("stage"); }).join();
+    EXPECT_EQ(seen, &stage);
 }
 
 TEST(KernelSemaphore, UnnamedWakesAWaitingThread) {
