@@ -10,14 +10,15 @@
 //
 // Label "[trans50 |trans53 ]<W>x<H> <RGB32|YUV422> <static|turning> <one thread|default>". Counters:
 // ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
-// ours: above 1, ours is faster); floor_ms, the least any exact mix of the frame can cost
-// (A, B and an 8-bit matte read once and the output written once, from the nearest cache:
-// 13 bytes a pixel in RGB32, 7 in YUV 4:2:2), and of_floor = floor_ms / ours_ms;
-// stream_ms, the same bytes moved in the same iterations over the same cycled pairs as
-// ours, which is what memory gives when the frames come from beyond the caches. "static" is the plug-ins' default: the matte is drawn
-// once per preparation and only the threshold moves; "turning" draws the matte every
-// frame. "one thread" pins the processor count to 1 through the ZRL override. Debian's
-// xfade has no 4:2:2, so the YUV wipeleft runs on 4:4:4.
+// ours: above 1, ours is faster); floor_ms, the least any exact mix of the frame can cost:
+// A, B and an 8-bit matte read once and the output written once (13 bytes a pixel in
+// RGB32, 7 in YUV 4:2:2), timed in the same iterations over the same cycled pairs and the
+// same output as ours, so from wherever those frames are when ours reads them; of_floor =
+// floor_ms / ours_ms. cached_ms moves the same bytes of one pair moved just before (from
+// the nearest cache the frames fit in), for reference only. "static" is the plug-ins'
+// default: the matte is drawn once per preparation and only the threshold moves;
+// "turning" draws the matte every frame. "one thread" pins the processor count to 1
+// through the ZRL override. Debian's xfade has no 4:2:2, so the YUV wipeleft runs on 4:4:4.
 
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -117,8 +118,8 @@ public:
         benchmark::DoNotOptimize(seen);
         return SecondsAlphaBench(start);
     }
-    // From the nearest cache: moved once before, best of 20.
-    double FloorMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
+    // One pair moved just before, best of 20.
+    double CachedMs(const FxFrameDesc& a, const FxFrameDesc& b, FxFrameDesc& out) {
         double best = 1e9;
         for (int k = 0; k < 20; ++k) {
             Run(a, b, out);
@@ -445,7 +446,7 @@ void BM_AlphaFrame(benchmark::State& state) {
     }
 
     FrameMove move(out.desc);
-    double ours = 0, merge = 0, wipeleft = 0, stream = 0;
+    double ours = 0, merge = 0, wipeleft = 0, floor = 0;
     int frame = 0;
     for (auto _ : state) {
         const int pair = frame % kPairs;
@@ -460,7 +461,7 @@ void BM_AlphaFrame(benchmark::State& state) {
         ours += mine;
         merge += masked.Run({a[pair]->planar, b[pair]->planar, mask});
         wipeleft += wipe.Run({a[pair]->full, b[pair]->full});
-        stream += move.Run(a[pair]->desc, b[pair]->desc, out.desc);
+        floor += move.Run(a[pair]->desc, b[pair]->desc, out.desc);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
@@ -468,10 +469,9 @@ void BM_AlphaFrame(benchmark::State& state) {
     state.counters["wipeleft_ms"] = wipeleft / n * 1e3;
     state.counters["vs_maskedmerge"] = merge / ours;
     state.counters["vs_wipeleft"] = wipeleft / ours;
-    state.counters["stream_ms"] = stream / n * 1e3;
-    const double floor_ms = move.FloorMs(a[0]->desc, b[0]->desc, out.desc);
-    state.counters["floor_ms"] = floor_ms;
-    state.counters["of_floor"] = floor_ms / (ours / n * 1e3);
+    state.counters["floor_ms"] = floor / n * 1e3;
+    state.counters["of_floor"] = floor / ours;
+    state.counters["cached_ms"] = move.CachedMs(a[0]->desc, b[0]->desc, out.desc);
     const char* names[] = {"", "trans50 ", "trans53 "};
     state.SetLabel(names[source] + std::to_string(width) + "x" + std::to_string(height) +
                    (format == FX_PIXFMT_RGB32 ? " RGB32" : " YUV422") + (turning ? " turning" : " static") +

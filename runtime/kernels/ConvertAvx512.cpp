@@ -81,11 +81,11 @@ namespace {
 // dword permute and a byte shuffle.
 #define ZN_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
-// Byte k of the 24-bit side of output vector `part` of a 64-pixel step on the 32-bit side,
-// counted from the start of that part's two input vectors.
-constexpr std::uint8_t Rgb32ToRgb24Index(int part, int k) {
-    const int out = 64 * part + k;
-    return static_cast<std::uint8_t>(4 * (out / 3) + out % 3 - 64 * part);
+// Byte k of the 24-bit side of output vector `part` (of `bytes` bytes) of a step on the
+// 32-bit side, counted from the start of that part's two input vectors.
+constexpr std::uint8_t Rgb32ToRgb24Index(int part, int k, int bytes) {
+    const int out = bytes * part + k;
+    return static_cast<std::uint8_t>(4 * (out / 3) + out % 3 - bytes * part);
 }
 
 constexpr __mmask64 kAll8 = ~0ull;  // the masked form: see kAll32
@@ -118,28 +118,45 @@ ZN_AVX512_VBMI int Rgb24ToRgb32Vbmi(int width, int height, std::uint8_t* dst, in
     return 0;
 }
 
-// Sixty-four pixels a step: four loads, three stores, each store's bytes permuted from two
-// neighbouring loads; then sixteen a step as the plain AVX-512 row does.
+// Thirty-two pixels a step on 256-bit vectors: four loads, three stores, each store's
+// bytes permuted from two neighbouring loads; then sixteen a step as the plain AVX-512
+// row does. Whole 512-bit steps split a line with every access on rows that do not start
+// a line; the narrower ones split half as often, and the stores none (see the head).
 ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src,
                                     int src_stride) {
-    std::uint8_t narrow[3][64];
+    std::uint8_t narrow[3][32];
     for (int part = 0; part < 3; ++part)
-        for (int k = 0; k < 64; ++k) narrow[part][k] = Rgb32ToRgb24Index(part, k);
-    const __m512i i0 = IndexVector(narrow[0]), i1 = IndexVector(narrow[1]), i2 = IndexVector(narrow[2]);
+        for (int k = 0; k < 32; ++k) narrow[part][k] = Rgb32ToRgb24Index(part, k, 32);
+    const __m256i j0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(narrow[0]));
+    const __m256i j1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(narrow[1]));
+    const __m256i j2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(narrow[2]));
     std::uint8_t drop[64];
     for (int k = 0; k < 64; ++k) drop[k] = static_cast<std::uint8_t>(k < 48 ? 4 * (k / 3) + k % 3 : 0);
     const __m512i drop_alpha = IndexVector(drop);
+    // Up to sixteen pixels, [x, x + n): n pixels loaded, 3n bytes stored.
+    auto few = [&](const std::uint8_t* s, std::uint8_t* d, int x, int n) {
+        const __mmask64 in = n == 16 ? kAll8 : (1ull << (4 * n)) - 1, out = (1ull << (3 * n)) - 1;
+        _mm512_mask_storeu_epi8(d + 3 * x, out,
+                                _mm512_maskz_permutexvar_epi8(kAll8, drop_alpha, _mm512_maskz_loadu_epi8(in, s + 4 * x)));
+    };
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
+        // The pixels before the first whose bytes start a 32-byte block (3 x 11 = 1 mod
+        // 32): the whole steps' stores then never split over two lines.
+        const int head = static_cast<int>((-reinterpret_cast<std::uintptr_t>(d) & 31) * 11 & 31);
         int x = 0;
-        for (; x + 64 <= width; x += 64) {
+        if (width >= head + 64)
+            for (; x < head; x += 16) few(s, d, x, head - x < 16 ? head - x : 16);
+        for (; x + 32 <= width; x += 32) {
             const std::uint8_t* p = s + 4 * x;
-            const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 64);
-            const __m512i c = _mm512_loadu_si512(p + 128), e = _mm512_loadu_si512(p + 192);
-            _mm512_storeu_si512(d + 3 * x, _mm512_permutex2var_epi8(a, i0, b));
-            _mm512_storeu_si512(d + 3 * x + 64, _mm512_permutex2var_epi8(b, i1, c));
-            _mm512_storeu_si512(d + 3 * x + 128, _mm512_permutex2var_epi8(c, i2, e));
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+            const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 3 * x), _mm256_permutex2var_epi8(a, j0, b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 3 * x + 32), _mm256_permutex2var_epi8(b, j1, c));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 3 * x + 64), _mm256_permutex2var_epi8(c, j2, e));
         }
         // A 64-byte store holds sixteen pixels: a third more than they need.
         for (; x + 16 <= width && 3 * x + 64 <= 3 * width; x += 16)

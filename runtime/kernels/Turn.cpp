@@ -66,12 +66,14 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void TurnRow8Avx512(co
     __m512i row = _mm512_add_epi32(_mm512_set1_epi32(r.row), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(r.step_row)));
     const __m512i col16 = _mm512_set1_epi32(r.step_col * 16), row16 = _mm512_set1_epi32(r.step_row * 16);
     const __m512i stride = _mm512_set1_epi32(r.picture_stride);
+    std::uint8_t* const out = r.out;  // held apart: the stores could alias the row's fields
+    const int count = r.count;
     int j = 0;
-    for (; j + 16 <= r.count; j += 16) {
+    for (; j + 16 <= count; j += 16) {
         const __m512i offset = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srai_epi32(kAll, row, 16), stride),
                                                 _mm512_maskz_srai_epi32(kAll, col, 16));
         const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, offset, r.picture, 1);
-        _mm512_mask_cvtepi32_storeu_epi8(r.out + j, kAll, words);
+        _mm512_mask_cvtepi32_storeu_epi8(out + j, kAll, words);
         col = _mm512_add_epi32(col, col16);
         row = _mm512_add_epi32(row, row16);
     }
