@@ -45,14 +45,25 @@ typename W::V Rgb24Gather() {
 
 // The rows of a conversion: `step(s, d, x)` converts pixels [x, x + kStep) of a row, touching
 // up to kReach bytes from pixel x on its 24-bit side (0: it has none, or stays within the
-// pixels); the scalar span converts the rest of the row.
-template <int kStep, int kReach, class Step, class Span>
+// pixels); the scalar span converts the rest of the row. With kAlign (the vector's bytes)
+// and kDstBytes (the destination's bytes a pixel), a row whose destination does not start
+// on a vector boundary takes one step at its start and goes on from the first even pixel
+// that does, so that no later store splits a line; the overlap is written twice alike.
+template <int kStep, int kReach, int kAlign = 0, int kDstBytes = 0, class Step, class Span>
 int VectorRows(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride,
                Step step, Span span) {
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
         int x = 0;
+        if constexpr (kAlign > 0) {
+            const int miss = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (kAlign - 1));
+            const int head = miss % kDstBytes == 0 ? miss / kDstBytes : 0;
+            if (head > 0 && head % 2 == 0 && head + kStep <= width) {
+                step(s, d, 0);
+                x = head;
+            }
+        }
         for (; x + kStep <= width && 3 * std::int64_t{x} + kReach <= 3 * std::int64_t{width}; x += kStep) step(s, d, x);
         span(s, d, x, width);
     }
@@ -166,7 +177,10 @@ int Yuv422ToRgbRows(int width, int height, std::uint8_t* dst, int dst_stride, co
         store(d + n * x, W::Unpacklo16(bg, ra));
         store(d + n * (x + kHalf), W::Unpackhi16(bg, ra));
     };
-    return VectorRows<kStep, kReach>(width, height, dst, dst_stride, src, src_stride, step, Yuv422ToRgbSpan<Px>);
+    // RGB32 stores whole vectors from pixel x: those start a vector when the row's do.
+    constexpr int kAlign = n == 4 ? W::kBytes : 0;
+    return VectorRows<kStep, kReach, kAlign, n>(width, height, dst, dst_stride, src, src_stride, step,
+                                                Yuv422ToRgbSpan<Px>);
 }
 
 // ---- RGB24 <-> RGB32.
