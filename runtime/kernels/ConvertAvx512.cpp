@@ -118,6 +118,12 @@ ZN_AVX512_VBMI int Rgb24ToRgb32Vbmi(int width, int height, std::uint8_t* dst, in
     return 0;
 }
 
+// Up to sixteen pixels: n loaded, 3n bytes stored.
+ZN_AVX512_VBMI void Rgb32ToRgb24Few(const std::uint8_t* s, std::uint8_t* d, int n, __m512i drop_alpha) {
+    const __mmask64 in = n == 16 ? kAll8 : (1ull << (4 * n)) - 1, out = (1ull << (3 * n)) - 1;
+    _mm512_mask_storeu_epi8(d, out, _mm512_maskz_permutexvar_epi8(kAll8, drop_alpha, _mm512_maskz_loadu_epi8(in, s)));
+}
+
 // Thirty-two pixels a step on 256-bit vectors: four loads, three stores, each store's
 // bytes permuted from two neighbouring loads; then sixteen a step as the plain AVX-512
 // row does. Whole 512-bit steps split a line with every access on rows that do not start
@@ -133,12 +139,6 @@ ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, in
     std::uint8_t drop[64];
     for (int k = 0; k < 64; ++k) drop[k] = static_cast<std::uint8_t>(k < 48 ? 4 * (k / 3) + k % 3 : 0);
     const __m512i drop_alpha = IndexVector(drop);
-    // Up to sixteen pixels, [x, x + n): n pixels loaded, 3n bytes stored.
-    auto few = [&](const std::uint8_t* s, std::uint8_t* d, int x, int n) {
-        const __mmask64 in = n == 16 ? kAll8 : (1ull << (4 * n)) - 1, out = (1ull << (3 * n)) - 1;
-        _mm512_mask_storeu_epi8(d + 3 * x, out,
-                                _mm512_maskz_permutexvar_epi8(kAll8, drop_alpha, _mm512_maskz_loadu_epi8(in, s + 4 * x)));
-    };
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
@@ -146,8 +146,11 @@ ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, in
         // 32): the whole steps' stores then never split over two lines.
         const int head = static_cast<int>((-reinterpret_cast<std::uintptr_t>(d) & 31) * 11 & 31);
         int x = 0;
-        if (width >= head + 64)
-            for (; x < head; x += 16) few(s, d, x, head - x < 16 ? head - x : 16);
+        if (width >= head + 64) {
+            for (; x + 16 <= head; x += 16) Rgb32ToRgb24Few(s + 4 * x, d + 3 * x, 16, drop_alpha);
+            if (x < head) Rgb32ToRgb24Few(s + 4 * x, d + 3 * x, head - x, drop_alpha);
+            x = head;
+        }
         for (; x + 32 <= width; x += 32) {
             const std::uint8_t* p = s + 4 * x;
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
