@@ -247,13 +247,13 @@ function(zn_write_help_list)
   file(CONFIGURE OUTPUT ${ZN_HELP_LIST_FILE} CONTENT "${text}\n")
 endfunction()
 
-# Test programs are compiled for a quick build rather than for speed: with less
-# optimisation and line tables only in the optimised builds, unoptimised under the
-# sanitizers (the libraries they test keep the build's own flags).
+# Test programs are compiled for a quick build rather than for speed: unoptimised, with
+# line tables only in the optimised builds (the libraries they test keep the build's own
+# flags, and the tests' own code does little work of its own).
 if(ZN_SANITIZE)
   set(ZN_TEST_COMPILE_OPTIONS -O0)
 elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
-  set(ZN_TEST_COMPILE_OPTIONS -O1 -g1)
+  set(ZN_TEST_COMPILE_OPTIONS -O0 -g1)
 else()
   set(ZN_TEST_COMPILE_OPTIONS)
 endif()
