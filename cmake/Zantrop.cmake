@@ -248,10 +248,10 @@ function(zn_write_help_list)
 endfunction()
 
 # Test programs are compiled for a quick build rather than for speed: unoptimised, with
-# line tables only in the optimised builds (the libraries they test keep the build's own
-# flags, and the tests' own code does little work of its own).
+# line tables only in the optimised builds, and without the sanitizers under them (the
+# libraries they test keep the build's own flags: cmake/UncheckedTests.cmake).
 if(ZN_SANITIZE)
-  set(ZN_TEST_COMPILE_OPTIONS -O0)
+  set(ZN_TEST_COMPILE_OPTIONS -O0 ${ZN_TEST_UNCHECKED_OPTIONS})
 elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
   set(ZN_TEST_COMPILE_OPTIONS -O0 -g1)
 else()
@@ -286,7 +286,8 @@ function(zn_test name)
   if(NOT TARGET zn_test_pch)
     zn_test_precompiled_header()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  zn_test_checked_sources(${name} "${ARG_SOURCES}" "${ARG_LINK}" sources)
+  add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZN_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM zn_test_pch)
   foreach(source IN LISTS ARG_SOURCES)
@@ -441,3 +442,4 @@ include(${ZN_CMAKE_DIR}/Resources.cmake)
 include(${ZN_CMAKE_DIR}/EffectArt.cmake)
 include(${ZN_CMAKE_DIR}/Unity.cmake)
 include(${ZN_CMAKE_DIR}/Precompiled.cmake)
+include(${ZN_CMAKE_DIR}/UncheckedTests.cmake)
