@@ -353,6 +353,22 @@ function(zn_static_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The libraries and programs defined in the tree: every target that compiles sources.
+function(zn_compiled_targets out)
+  set(found)
+  zn_source_directories(${PROJECT_SOURCE_DIR} dirs)
+  foreach(dir IN LISTS dirs)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        list(APPEND found ${target})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The first source of target in the source tree, relative to it ("" when none).
 function(zn_target_source target out)
   get_target_property(sources ${target} SOURCES)
