@@ -34,7 +34,8 @@ constexpr UINT_PTR kStepTimer = 1;
 constexpr int kEditId = 100;
 constexpr auto kGiveUp = std::chrono::seconds(15);
 
-void Say(const char* format, ...) {
+// printf-checked: the coordinates are 32-bit LONGs, not long.
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
@@ -74,7 +75,7 @@ void Step() {
             return;
         }
         r.bubble = FindWindow("FxHelp Window", nullptr);
-        Say("anchor %ld %ld", anchor.x, anchor.y);
+        Say("anchor %d %d", anchor.x, anchor.y);
     }
     if (!r.bubble_said) {
         const std::uint64_t id = zn::user::ScreenWindowId(r.bubble);
@@ -85,7 +86,7 @@ void Step() {
         zn::user::SaveWindowPng(r.bubble, r.folder / "bubble.png");
         // What was drawn after the first frame is on the screen before the test looks.
         zn::user::FlushScreen();
-        Say("bubble %llu %ld %ld %ld %ld", static_cast<unsigned long long>(id), rect.left, rect.top, rect.right,
+        Say("bubble %llu %d %d %d %d", static_cast<unsigned long long>(id), rect.left, rect.top, rect.right,
             rect.bottom);
         r.bubble_said = true;
     }

@@ -35,7 +35,8 @@ constexpr WORD kTabsId = 3180;
 constexpr UINT kWatchPeriodMs = 30;
 constexpr WPARAM kRedrawKey = VK_F1 + 11;  // F12
 
-void Say(const char* format, ...) {
+// printf-checked: the coordinates are 32-bit LONGs, not long.
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
@@ -123,14 +124,14 @@ void SayControls(HWND parent) {
         const char* kind = KindOf(child);
         const int id = GetDlgCtrlID(child);
         const bool checked = SendMessage(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        Say("control %d %s %d %d %ld %ld %ld %ld", id, kind, IsWindowEnabled(child) ? 1 : 0,
+        Say("control %d %s %d %d %d %d %d %d", id, kind, IsWindowEnabled(child) ? 1 : 0,
             std::strcmp(kind, "check") == 0 || std::strcmp(kind, "radio") == 0 ? (checked ? 1 : 0) : 0, r.left, r.top,
             r.right, r.bottom);
         if (std::strcmp(kind, "slider") == 0) {
             RECT thumb{};
             SendMessage(child, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
             MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
-            Say("thumb %d %ld %ld %ld %ld", id, thumb.left, thumb.top, thumb.right, thumb.bottom);
+            Say("thumb %d %d %d %d %d", id, thumb.left, thumb.top, thumb.right, thumb.bottom);
         }
         SayControls(child);
     }
@@ -147,7 +148,7 @@ void SayLive(HWND parent) {
             continue;
         if (IsLive(child)) {
             const RECT r = ScreenRect(child);
-            Say("live %ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+            Say("live %d %d %d %d", r.left, r.top, r.right, r.bottom);
         }
         SayLive(child);
     }
@@ -156,7 +157,7 @@ void SayLive(HWND parent) {
 void SayPage(HWND dialog, HWND page) {
     HWND tabs = GetDlgItem(dialog, kTabsId);
     const RECT r = ScreenRect(page);
-    Say("page %d %ld %ld %ld %ld", static_cast<int>(SendMessage(tabs, TCM_GETCURSEL, 0, 0)), r.left, r.top, r.right,
+    Say("page %d %d %d %d %d", static_cast<int>(SendMessage(tabs, TCM_GETCURSEL, 0, 0)), r.left, r.top, r.right,
         r.bottom);
     SayControls(page);
     SayLive(dialog);
@@ -178,14 +179,14 @@ void OnTick(HWND, UINT, UINT_PTR, DWORD) {
             return;
         zn::user::FlushScreen();
         const RECT r = ScreenRect(w.dialog);
-        Say("window %llu %ld %ld %ld %ld", static_cast<unsigned long long>(id), r.left, r.top, r.right, r.bottom);
+        Say("window %llu %d %d %d %d", static_cast<unsigned long long>(id), r.left, r.top, r.right, r.bottom);
         HWND tabs = GetDlgItem(w.dialog, kTabsId);
         const int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             RECT t{};
             SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&t));
             MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&t), 2);
-            Say("tab %d %ld %ld %ld %ld", i, t.left, t.top, t.right, t.bottom);
+            Say("tab %d %d %d %d %d", i, t.left, t.top, t.right, t.bottom);
         }
         w.window_said = true;
     }

@@ -47,7 +47,8 @@ HWND g_last_active = nullptr;
 int g_last_focus = 0;
 int g_last_top = -1;
 
-void Say(const char* format, ...) {
+// printf-checked: the coordinates are 32-bit LONGs, not long.
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
@@ -59,7 +60,7 @@ void Say(const char* format, ...) {
 void SayRect(const char* what, int id, HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
-    Say("%s %d %ld %ld %ld %ld", what, id, r.left, r.top, r.right, r.bottom);
+    Say("%s %d %d %d %d %d", what, id, r.left, r.top, r.right, r.bottom);
 }
 
 // Focus and list scrolling are reported as they change, whatever moved them.
@@ -158,7 +159,7 @@ void Dropped(HDROP drop) {
     POINT pt{};
     DragQueryPoint(drop, &pt);
     DragFinish(drop);
-    Say("drop %ld %ld %u %s", pt.x, pt.y, count, paths.c_str());
+    Say("drop %d %d %u %s", pt.x, pt.y, count, paths.c_str());
 }
 
 INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -184,7 +185,7 @@ INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
         HWND slider = GetDlgItem(dialog, IDC_SLIDER);
         SendMessage(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
         MapWindowPoints(slider, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
-        Say("thumb 0 %ld %ld %ld %ld", thumb.left, thumb.top, thumb.right, thumb.bottom);
+        Say("thumb 0 %d %d %d %d", thumb.left, thumb.top, thumb.right, thumb.bottom);
         SetTimer(dialog, kWatchTimer, 50, nullptr);
         return TRUE;
     }
@@ -207,7 +208,7 @@ INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
 int ShowDialog() {
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    Say("screen %d %d work %ld %ld %ld %ld", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), work.left,
+    Say("screen %d %d work %d %d %d %d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), work.left,
         work.top, work.right, work.bottom);
 
     HCURSOR pointer = LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDC_POINTER));
@@ -215,7 +216,7 @@ int ShowDialog() {
     BITMAP bm{};
     if (pointer && GetIconInfo(pointer, &info)) {
         GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-        Say("cursor %ld %ld %lu %lu", bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2,
+        Say("cursor %d %d %lu %lu", bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2,
             static_cast<unsigned long>(info.xHotspot), static_cast<unsigned long>(info.yHotspot));
         if (info.hbmColor) DeleteObject(info.hbmColor);
         if (info.hbmMask) DeleteObject(info.hbmMask);
@@ -310,7 +311,7 @@ INT_PTR MoveProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
             for (LONG x = r.right - 1; x > r.left; --x) {
                 const LONG y = r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
                 if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMINBUTTON) {
-                    Say("minimize box %ld %ld", x - 3, y);
+                    Say("minimize box %d %d", x - 3, y);
                     break;
                 }
             }
