@@ -1,5 +1,5 @@
-// The customizer as a real program on an X server of its own (Xvfb), driven by xdotool and
-// read back with import: one window for two quick starts, the progress dialog, the
+// The customizer as a real program on an X server of its own (Xvfb), driven through XTest
+// and read back with import: one window for two quick starts, the progress dialog, the
 // window, the configuration dialog of the first effect opened with the configure button,
 // and Escape closing the program.
 
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/user/User.h"
 #include "platform/user/tests/ScreenHarness.h"
+#include "platform/user/tests/XClient.h"
 #include "ui/CFxPreview.h"
 
 namespace zn::organizer::testing {
@@ -31,11 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zn::user::testing::Child;
+using zn::user::testing::XClient;
 using zn::user::testing::XServer;
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using Geometry = XClient::Geometry;
+using WindowId = unsigned long;
 
 class OrganizerScreenTest : public ::testing::Test {
 protected:
@@ -44,6 +43,8 @@ protected:
         m_server = XServer::Start(1280, 1024, &why);
         if (!m_server)
             GTEST_SKIP() << why;
+        m_x = std::make_unique<XClient>(m_server->Display());
+        ASSERT_TRUE(m_x->Connected());
         // The programs share this test's private registry (ZANTROP_REGISTRY is inherited).
         m_dest = CopyInstallation(m_temp.Path());
         // The one-time help messages were seen before: nothing modal comes between.
@@ -67,42 +68,40 @@ protected:
     }
 
     // The visible X windows of a process.
-    std::vector<std::string> Windows(pid_t pid) const {
-        std::istringstream in(Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}));
-        std::vector<std::string> ids;
-        for (std::string id; in >> id;)
-            ids.push_back(id);
-        return ids;
+    std::vector<WindowId> Windows(pid_t pid) const { return m_x->VisibleWindows(pid); }
+
+    Geometry GeometryOf(WindowId id) const { return m_x->GeometryOf(id); }
+
+    // A click of the first button at a root position.
+    void ClickAt(int x, int y) const {
+        m_x->MoveTo(x, y);
+        m_x->Click(1);
     }
 
-    Geometry GeometryOf(const std::string& id) const {
-        Geometry g;
-        const std::string out = Run({"xdotool", "getwindowgeometry", "--shell", id});
-        std::sscanf(out.c_str() + out.find("X="), "X=%d", &g.x);
-        std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &g.y);
-        std::sscanf(out.c_str() + out.find("WIDTH="), "WIDTH=%d", &g.width);
-        std::sscanf(out.c_str() + out.find("HEIGHT="), "HEIGHT=%d", &g.height);
-        return g;
+    // A key pressed on a window given the focus first.
+    void KeyOn(WindowId id, const std::string& key) const {
+        m_x->Focus(id);
+        m_x->Key(key);
     }
 
     // The first visible window of pid for which accept holds, waiting up to timeout.
     template <class Accept>
-    std::string WaitForWindow(pid_t pid, Accept accept, std::chrono::milliseconds timeout = 60s) const {
+    WindowId WaitForWindow(pid_t pid, Accept accept, std::chrono::milliseconds timeout = 60s) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
-            for (const std::string& id : Windows(pid))
+            for (const WindowId id : Windows(pid))
                 if (accept(id, GeometryOf(id)))
                     return id;
             std::this_thread::sleep_for(20ms);
         }
-        return {};
+        return 0;
     }
 
     // Whether window id of pid went away within the timeout.
-    bool WaitGone(pid_t pid, const std::string& id, std::chrono::milliseconds timeout = 30s) const {
+    bool WaitGone(pid_t pid, WindowId id, std::chrono::milliseconds timeout = 30s) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
-            const std::vector<std::string> ids = Windows(pid);
+            const std::vector<WindowId> ids = Windows(pid);
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 return true;
             std::this_thread::sleep_for(20ms);
@@ -119,15 +118,16 @@ protected:
 
     // The organizer's window, after the first generation of the preset library (slow under
     // the sanitizers).
-    std::string OrganizerWindow(pid_t pid) const {
-        return WaitForWindow(pid, [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
+    WindowId OrganizerWindow(pid_t pid) const {
+        return WaitForWindow(pid, [](WindowId, const Geometry& g) { return g.width >= 800; }, 300s);
     }
 
-    bool Shot(const std::string& id, const std::string& file) const {
-        return m_server->Run({"import", "-window", id, (OrganizerScreens() / file).string()}) == 0;
+    bool Shot(WindowId id, const std::string& file) const {
+        return m_server->Run({"import", "-window", std::to_string(id), (OrganizerScreens() / file).string()}) == 0;
     }
 
     std::unique_ptr<XServer> m_server;
+    std::unique_ptr<XClient> m_x;
     zn::testing::ScopedTempDir m_temp;
     fs::path m_dest;
 };
@@ -199,11 +199,11 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     Child b({program}, Env());
     ASSERT_TRUE(a.Started());
     ASSERT_TRUE(b.Started());
-    std::string progress;
+    WindowId progress = 0;
     Child* runner = nullptr;
     for (auto until = std::chrono::steady_clock::now() + 60s; !runner && std::chrono::steady_clock::now() < until;) {
         for (Child* child : {&a, &b}) {
-            const std::vector<std::string> ids = Windows(child->Pid());
+            const std::vector<WindowId> ids = Windows(child->Pid());
             if (!ids.empty()) {
                 runner = child;
                 progress = ids.front();
@@ -222,9 +222,9 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
 
     // The window follows the first generation of the preset library, which grows with every
     // installed plug-in and runs slowly under the sanitizers.
-    const std::string window = WaitForWindow(
-        first.Pid(), [](const std::string&, const Geometry& g) { return g.width >= 800; }, 300s);
-    ASSERT_FALSE(window.empty()) << first.Errors();
+    const WindowId window = WaitForWindow(
+        first.Pid(), [](WindowId, const Geometry& g) { return g.width >= 800; }, 300s);
+    ASSERT_NE(window, 0u) << first.Errors();
     std::this_thread::sleep_for(300ms);  // the first frames of the preview
 
     // A start while the window is up raises it and ends with 0; still one window.
@@ -232,7 +232,7 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     EXPECT_EQ(second.Wait(60s), 0) << second.Errors();
     EXPECT_NE(second.Errors().find("brought the running one to the front"), std::string::npos) << second.Errors();
     int organizer_windows = 0;
-    for (const std::string& id : Windows(first.Pid()))
+    for (const WindowId id : Windows(first.Pid()))
         organizer_windows += GeometryOf(id).width >= 800 ? 1 : 0;
     EXPECT_EQ(organizer_windows, 1);
     EXPECT_TRUE(Shot(window, "xvfb-window.png"));
@@ -241,18 +241,16 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     const POINT offset = ConfigureButtonOffset();
     ASSERT_GE(offset.x, 0);
     const Geometry g = GeometryOf(window);
-    Run({"xdotool", "mousemove", std::to_string(g.x + offset.x), std::to_string(g.y + offset.y), "click", "1"});
-    const std::string dialog = WaitForWindow(first.Pid(), [&](const std::string& id, const Geometry&) {
-        return id != window;
-    });
-    ASSERT_FALSE(dialog.empty()) << first.Errors();
+    ClickAt(g.x + offset.x, g.y + offset.y);
+    const WindowId dialog = WaitForWindow(first.Pid(), [&](WindowId id, const Geometry&) { return id != window; });
+    ASSERT_NE(dialog, 0u) << first.Errors();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(Shot(dialog, "xvfb-trans31-dialog.png"));
-    Run({"xdotool", "windowfocus", "--sync", dialog, "key", "Escape"});
+    KeyOn(dialog, "Escape");
     EXPECT_TRUE(WaitGone(first.Pid(), dialog));
 
     // Escape ends the organizer; Organizer.cfg is written.
-    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    KeyOn(window, "Escape");
     EXPECT_EQ(first.Wait(60s), 0) << first.Errors();
     EXPECT_EQ(fs::file_size(m_dest / "Organizer.cfg"), kFxOrganizerRecordSize);
 }
@@ -265,8 +263,8 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     Unseen(FX_TOPIC_CONFIGURED);
     Child program({(m_dest / "customizer").string()}, Env());
     ASSERT_TRUE(program.Started());
-    const std::string window = OrganizerWindow(program.Pid());
-    ASSERT_FALSE(window.empty()) << program.Errors();
+    const WindowId window = OrganizerWindow(program.Pid());
+    ASSERT_NE(window, 0u) << program.Errors();
     const Geometry g = GeometryOf(window);
     const RECT place = ControlInWindow(FX_ID_PREVIEW);
     ASSERT_GT(place.right - place.left, 4);
@@ -284,11 +282,10 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     // The pointer rests on the configure button until its bubble shows.
     const POINT configure = ConfigureButtonOffset();
     ASSERT_GE(configure.x, 0);
-    const std::string at_configure[] = {std::to_string(g.x + configure.x), std::to_string(g.y + configure.y)};
-    Run({"xdotool", "mousemove", at_configure[0], at_configure[1]});
-    const std::string bubble = WaitForWindow(
-        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window; }, 10s);
-    ASSERT_FALSE(bubble.empty()) << "no bubble over the resting pointer";
+    m_x->MoveTo(g.x + configure.x, g.y + configure.y);
+    const WindowId bubble = WaitForWindow(
+        program.Pid(), [&](WindowId id, const Geometry&) { return id != window; }, 10s);
+    ASSERT_NE(bubble, 0u) << "no bubble over the resting pointer";
     std::this_thread::sleep_for(400ms);  // slid open
     const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
     fs::create_directories(usable);
@@ -299,28 +296,27 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     // A click on the options button: its dialog opens, the bubble goes, and no bubble of the
     // button the pointer still rests on comes over the dialog.
     const RECT options = ControlInWindow(FX_ID_CUSTOMIZER);
-    Run({"xdotool", "mousemove", std::to_string(g.x + (options.left + options.right) / 2),
-         std::to_string(g.y + (options.top + options.bottom) / 2), "click", "1"});
-    const std::string options_dialog = WaitForWindow(
-        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window && id != bubble; });
-    ASSERT_FALSE(options_dialog.empty()) << program.Errors();
+    ClickAt(g.x + (options.left + options.right) / 2, g.y + (options.top + options.bottom) / 2);
+    const WindowId options_dialog = WaitForWindow(
+        program.Pid(), [&](WindowId id, const Geometry&) { return id != window && id != bubble; });
+    ASSERT_NE(options_dialog, 0u) << program.Errors();
     EXPECT_TRUE(WaitGone(program.Pid(), bubble, 3s)) << "the bubble stays over the options dialog";
     std::this_thread::sleep_for(2s);
-    for (const std::string& id : Windows(program.Pid()))
+    for (const WindowId id : Windows(program.Pid()))
         EXPECT_TRUE(id == window || id == options_dialog) << "a bubble over the options dialog";
     Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-options-no-bubble.png").string()});
-    Run({"xdotool", "windowfocus", "--sync", options_dialog, "key", "Escape"});
+    KeyOn(options_dialog, "Escape");
     ASSERT_TRUE(WaitGone(program.Pid(), options_dialog));
 
     // A click on the configure button opens the settings dialog: no bubble over it, and the
     // preview keeps its frame.
-    Run({"xdotool", "mousemove", at_configure[0], at_configure[1], "click", "1"});
-    const std::string dialog = WaitForWindow(program.Pid(), [&](const std::string& id, const Geometry& d) {
+    ClickAt(g.x + configure.x, g.y + configure.y);
+    const WindowId dialog = WaitForWindow(program.Pid(), [&](WindowId id, const Geometry& d) {
         return id != window && d.width > 300;
     });
-    ASSERT_FALSE(dialog.empty()) << program.Errors();
+    ASSERT_NE(dialog, 0u) << program.Errors();
     std::this_thread::sleep_for(2s);
-    for (const std::string& id : Windows(program.Pid()))
+    for (const WindowId id : Windows(program.Pid()))
         EXPECT_TRUE(id == window || id == dialog) << "a bubble over the settings dialog";
     const auto under_dialog = grab_preview();
     ASSERT_TRUE(under_dialog);
@@ -330,21 +326,20 @@ TEST_F(OrganizerScreenTest, NoBubbleOverTheDialogAndThePreviewKeepsItsFrame) {
     // Its OK button (bottom right, left of Cancel): the configuration is taken and its
     // one-time hint shows over the window.
     const Geometry d = GeometryOf(dialog);
-    Run({"xdotool", "mousemove", std::to_string(d.x + d.width - 158), std::to_string(d.y + d.height - 27), "click",
-         "1"});
+    ClickAt(d.x + d.width - 158, d.y + d.height - 27);
     ASSERT_TRUE(WaitGone(program.Pid(), dialog));
-    const std::string hint = WaitForWindow(
-        program.Pid(), [&](const std::string& id, const Geometry&) { return id != window; }, 10s);
-    ASSERT_FALSE(hint.empty()) << "no hint after the first configuration";
+    const WindowId hint = WaitForWindow(
+        program.Pid(), [&](WindowId id, const Geometry&) { return id != window; }, 10s);
+    ASSERT_NE(hint, 0u) << "no hint after the first configuration";
     std::this_thread::sleep_for(500ms);
     const auto under_hint = grab_preview();
     ASSERT_TRUE(under_hint);
     EXPECT_LT(BlackShare(*under_hint), 0.5) << "the preview turns black under the hint";
     Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-preview-under-hint.png").string()});
-    Run({"xdotool", "windowfocus", "--sync", hint, "key", "Return"});
+    KeyOn(hint, "Return");
     EXPECT_TRUE(WaitGone(program.Pid(), hint));
 
-    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    KeyOn(window, "Escape");
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
 
@@ -359,12 +354,12 @@ TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
     }
     Child program({(m_dest / "customizer").string()}, Env());
     ASSERT_TRUE(program.Started());
-    std::string window;
+    WindowId window = 0;
     int answered = 0;
     auto quiet_since = std::chrono::steady_clock::now();
     for (auto until = std::chrono::steady_clock::now() + 300s; std::chrono::steady_clock::now() < until;) {
-        std::vector<std::string> boxes;
-        for (const std::string& id : Windows(program.Pid())) {
+        std::vector<WindowId> boxes;
+        for (const WindowId id : Windows(program.Pid())) {
             const Geometry g = GeometryOf(id);
             if (g.width >= 800)
                 window = id;
@@ -374,31 +369,31 @@ TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
         ASSERT_LE(boxes.size(), 1u) << "two modal windows at once, after " << answered << " answered";
         if (boxes.size() == 1) {
             std::this_thread::sleep_for(500ms);
-            if (Windows(program.Pid()).size() > (window.empty() ? 1u : 2u)) {
+            if (Windows(program.Pid()).size() > (window == 0 ? 1u : 2u)) {
                 Run({"import", "-window", "root", (OrganizerScreens() / "xvfb-two-messages.png").string()});
                 FAIL() << "two modal windows at once, after " << answered << " answered";
             }
             const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
             fs::create_directories(usable);
-            Run({"import", "-window", boxes.front(),
+            Run({"import", "-window", std::to_string(boxes.front()),
                  (usable / ("one-time-message-" + std::to_string(answered) + ".png")).string()});
             // A key sent before a slow (sanitized) box takes input is lost: press again.
             bool gone = false;
             for (int attempt = 0; attempt < 6 && !gone; ++attempt) {
-                Run({"xdotool", "windowfocus", "--sync", boxes.front(), "key", "Return"});
+                KeyOn(boxes.front(), "Return");
                 gone = WaitGone(program.Pid(), boxes.front(), 10s);
             }
             EXPECT_TRUE(gone);
             ++answered;
             quiet_since = std::chrono::steady_clock::now();
-        } else if (!window.empty() && std::chrono::steady_clock::now() - quiet_since > 4s) {
+        } else if (window != 0 && std::chrono::steady_clock::now() - quiet_since > 4s) {
             break;
         }
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_FALSE(window.empty()) << program.Errors();
+    ASSERT_NE(window, 0u) << program.Errors();
     EXPECT_GE(answered, 2);
-    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    KeyOn(window, "Escape");
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
 
@@ -410,27 +405,27 @@ TEST_F(OrganizerScreenTest, EnterInTheSettingsDialogPressesOk) {
     Unseen(FX_TOPIC_CONFIGURED);
     Child program({(m_dest / "customizer").string()}, Env());
     ASSERT_TRUE(program.Started());
-    const std::string window = OrganizerWindow(program.Pid());
-    ASSERT_FALSE(window.empty()) << program.Errors();
+    const WindowId window = OrganizerWindow(program.Pid());
+    ASSERT_NE(window, 0u) << program.Errors();
     const Geometry g = GeometryOf(window);
     const POINT configure = ConfigureButtonOffset();
     ASSERT_GE(configure.x, 0);
-    Run({"xdotool", "mousemove", std::to_string(g.x + configure.x), std::to_string(g.y + configure.y), "click", "1"});
-    const std::string dialog = WaitForWindow(program.Pid(), [&](const std::string& id, const Geometry& d) {
+    ClickAt(g.x + configure.x, g.y + configure.y);
+    const WindowId dialog = WaitForWindow(program.Pid(), [&](WindowId id, const Geometry& d) {
         return id != window && d.width > 300;
     });
-    ASSERT_FALSE(dialog.empty()) << program.Errors();
+    ASSERT_NE(dialog, 0u) << program.Errors();
     std::this_thread::sleep_for(1s);
-    Run({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
+    KeyOn(dialog, "Return");
     ASSERT_TRUE(WaitGone(program.Pid(), dialog, 10s)) << "Enter left the settings dialog open";
 
-    const std::string hint = WaitForWindow(
-        program.Pid(), [&](const std::string& id, const Geometry& d) { return id != window && d.height > 60; }, 10s);
-    ASSERT_FALSE(hint.empty()) << "no hint: Enter did not take the settings";
+    const WindowId hint = WaitForWindow(
+        program.Pid(), [&](WindowId id, const Geometry& d) { return id != window && d.height > 60; }, 10s);
+    ASSERT_NE(hint, 0u) << "no hint: Enter did not take the settings";
     std::this_thread::sleep_for(500ms);
     const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
     fs::create_directories(usable);
-    Run({"import", "-window", hint, (usable / "hint-configured.png").string()});
+    Run({"import", "-window", std::to_string(hint), (usable / "hint-configured.png").string()});
     const Geometry h = GeometryOf(hint);
     const auto box = zn::user::testing::GrabScreen(m_server->Display(), h.x, h.y, h.width, h.height);
     ASSERT_TRUE(box);
@@ -453,10 +448,10 @@ TEST_F(OrganizerScreenTest, EnterInTheSettingsDialogPressesOk) {
         for (int x = area.left; x <= area.right; ++x)
             text += (box->pixels[static_cast<std::size_t>(y) * h.width + x] & 0xC0C0C0) == 0;
     EXPECT_GT(text, 100) << "no text on the hint's background";
-    Run({"xdotool", "windowfocus", "--sync", hint, "key", "Return"});
+    KeyOn(hint, "Return");
     EXPECT_TRUE(WaitGone(program.Pid(), hint));
 
-    Run({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    KeyOn(window, "Escape");
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
 }
 
