@@ -94,7 +94,8 @@ int Spawn(std::vector<std::string> args) {
 
 class EditorsimTest : public ::testing::Test {
 protected:
-    EditorsimTest() : m_dest(m_temp.Path() / "dist") { CopyInstallation(m_dest); }
+    // Only editorsim loads the copy's libraries.
+    EditorsimTest() : m_dest(m_temp.Path() / "dist") { CopyInstallation(m_dest, zn::testing::Libraries::kLinked); }
 
     int Editorsim(std::vector<std::string> args) {
         args.insert(args.begin(), (zn::testing::BinaryDir() / "bin" / "editorsim").string());

@@ -26,8 +26,8 @@ public:
 
 }  // namespace
 
-void CopyInstallation(const fs::path& dest) {
-    fs::copy(zn::testing::DistDir(), dest, fs::copy_options::recursive);
+void CopyInstallation(const fs::path& dest, zn::testing::Libraries libraries) {
+    zn::testing::CopyDist(dest, libraries);
     fs::copy_file(ZN_VX_TEST_EFFECT, dest / "Modules" / (std::string(kTestModule) + ".so"));
 }
 

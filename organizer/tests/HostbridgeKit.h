@@ -21,8 +21,10 @@ namespace zn::organizer::testing {
 
 inline constexpr const char* kTestModule = "AdapterTest";
 
-// A copy of build/dist at dest with the test plug-in added to Modules/.
-void CopyInstallation(const std::filesystem::path& dest);
+// A copy of build/dist at dest with the test plug-in added to Modules/; its libraries are
+// links with Libraries::kLinked, for a test that loads none of them itself.
+void CopyInstallation(const std::filesystem::path& dest,
+                      zn::testing::Libraries libraries = zn::testing::Libraries::kCopied);
 
 class FakeEditor {
 public:

@@ -208,9 +208,8 @@ private:
 class OrganizerEndToEndTest : public ::testing::Test {
 protected:
     OrganizerEndToEndTest() {
-        m_dest = CopyInstallation(m_temp.Path());
         // trans31 alone keeps the generation short.
-        KeepModules(m_dest, {"trans31"});
+        m_dest = CopyInstallation(m_temp.Path(), std::vector<std::string>{"trans31"});
         zn::user::SetTestClock(1000);
     }
     ~OrganizerEndToEndTest() override {

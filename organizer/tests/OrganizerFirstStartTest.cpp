@@ -128,8 +128,7 @@ protected:
     // that a small disk cannot hold; the generation over every installed plug-in is the
     // icons test's.
     OrganizerFirstStartTest() {
-        m_dest = CopyInstallation(m_temp.Path());
-        KeepModules(m_dest, {"trans31", "trans22"});
+        m_dest = CopyInstallation(m_temp.Path(), std::vector<std::string>{"trans31", "trans22"});
     }
     ~OrganizerFirstStartTest() override { zn::user::ClearDialogScripts(); }
 

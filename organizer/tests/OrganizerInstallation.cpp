@@ -10,24 +10,20 @@ namespace zn::organizer::testing {
 
 namespace fs = std::filesystem;
 
-fs::path CopyInstallation(const fs::path& into) {
+fs::path CopyInstallation(const fs::path& into, const std::optional<std::vector<std::string>>& modules,
+                          zn::testing::Libraries libraries) {
     const fs::path dest = into / "dist";
-    fs::copy(zn::testing::DistDir(), dest, fs::copy_options::recursive);
-    fs::remove_all(dest / "Effects");
+    zn::testing::CopyDist(dest, libraries, [&](const fs::path& file) {
+        if (file == "Effects" || file == "Organizer.cfg")
+            return true;
+        return modules && file.parent_path() == "Modules" &&
+               std::find(modules->begin(), modules->end(), file.stem().string()) == modules->end();
+    });
     fs::create_directories(dest / "Effects");
-    fs::remove(dest / "Organizer.cfg");
+    fs::create_directories(dest / "Modules");
     zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", dest.string());
     zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
     return dest;
-}
-
-void KeepModules(const fs::path& dest, const std::vector<std::string>& names) {
-    std::vector<fs::path> others;
-    for (const auto& entry : fs::directory_iterator(dest / "Modules"))
-        if (std::find(names.begin(), names.end(), entry.path().stem().string()) == names.end())
-            others.push_back(entry.path());
-    for (const fs::path& other : others)
-        fs::remove_all(other);
 }
 
 fs::path OrganizerScreens() {

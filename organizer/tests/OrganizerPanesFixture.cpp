@@ -8,9 +8,7 @@ namespace zn::organizer::testing {
 OrganizerPanesFixture::OrganizerPanesFixture() {
     // A copy of the installation whose only plug-in is the stand-in Alpha: known names and
     // colours, a short generation.
-    m_dest = CopyInstallation(m_copy.Path());
-    for (const auto& entry : std::filesystem::directory_iterator(m_dest / "Modules"))
-        std::filesystem::remove_all(entry.path());
+    m_dest = CopyInstallation(m_copy.Path(), std::vector<std::string>{});
     std::filesystem::copy_file(std::filesystem::path(ZN_FAKE_MODULES) / "Alpha.so", m_dest / "Modules" / "Alpha.so");
     m_library.Init(this);
 }

@@ -46,7 +46,7 @@ protected:
         m_x = std::make_unique<XClient>(m_server->Display());
         ASSERT_TRUE(m_x->Connected());
         // The programs share this test's private registry (ZANTROP_REGISTRY is inherited).
-        m_dest = CopyInstallation(m_temp.Path());
+        m_dest = CopyInstallation(m_temp.Path(), std::nullopt, zn::testing::Libraries::kLinked);
         // The one-time help messages were seen before: nothing modal comes between.
         const std::string messages = std::string(kFxProductKey) + "\\GUI\\Messages";
         for (unsigned topic = FX_TOPIC_WELCOME; topic <= FX_TOPIC_CONFIGURED; ++topic) {
@@ -179,7 +179,7 @@ double BlackShare(const zn::user::testing::ScreenPixels& p) {
 // (a display that cannot be opened counts as none).
 TEST(OrganizerNoScreenTest, WithoutADisplayTheProgramSaysSoAndEnds) {
     zn::testing::ScopedTempDir temp;
-    const fs::path dest = CopyInstallation(temp.Path());
+    const fs::path dest = CopyInstallation(temp.Path(), std::nullopt, zn::testing::Libraries::kLinked);
     for (const char* display : {"DISPLAY", "DISPLAY=:4095"}) {
         SCOPED_TRACE(display);
         Child program({(dest / "customizer").string()},

@@ -63,4 +63,36 @@ std::string FileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void CopyDist(const fs::path& to, Libraries libraries, const std::function<bool(const fs::path&)>& skip) {
+    const fs::path from = DistDir();
+    fs::create_directories(to);
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (auto it = fs::recursive_directory_iterator(from, fs::directory_options::follow_directory_symlink);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(from);
+        if (skip && skip(relative)) {
+            if (it->is_directory())
+                it.disable_recursion_pending();
+            continue;
+        }
+        const fs::path target = to / relative;
+        if (it->is_directory()) {
+            fs::create_directories(target);
+            continue;
+        }
+        bool link = false;
+        if (it->is_regular_file() && !it->is_symlink()) {
+            const bool library = it->path().extension() == ".so";
+            const bool artwork = *relative.begin() == "Artwork";
+            link = library ? libraries == Libraries::kLinked
+                           : artwork || (it->status().permissions() & exec) != fs::perms::none;
+        }
+        std::error_code not_linked;
+        if (link)
+            fs::create_hard_link(it->path(), target, not_linked);
+        if (!link || not_linked)
+            fs::copy_file(it->path(), target);
+    }
+}
+
 }  // namespace zn::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zn::testing {
@@ -45,5 +46,18 @@ std::string UniqueName(const std::string& stem);
 
 // The bytes of a file as they are on disk; empty when it cannot be read.
 std::string FileBytes(const std::filesystem::path& path);
+
+// How CopyDist lays out shared libraries: copies, or hard links for a folder whose libraries
+// only programs of their own load (loaded in this process, a link would be the original
+// already loaded rather than a library of its own).
+enum class Libraries { kCopied, kLinked };
+
+// A copy of the installation folder (DistDir) at `to` without the entries for which `skip`
+// holds (given their paths relative to DistDir). Programs and the artwork are hard links to
+// the originals, and so are the shared libraries with Libraries::kLinked (copies where the
+// file system takes no link): nothing writes them in place, and a test may still remove
+// them or put others in their place. Every other file is a copy of its own.
+void CopyDist(const std::filesystem::path& to, Libraries libraries,
+              const std::function<bool(const std::filesystem::path&)>& skip = {});
 
 }  // namespace zn::testing
