@@ -77,6 +77,13 @@ HRESULT DirectDraw::TestCooperativeLevel() {
     return scope.Ok() ? DD_OK : DDERR_GENERIC;
 }
 
+std::unique_ptr<GlContext::Scope> DirectDraw::HoldContext() {
+    auto scope = std::make_unique<GlContext::Scope>(*m_context);
+    if (!scope->Ok())
+        return nullptr;
+    return scope;
+}
+
 HRESULT DirectDraw::GetCaps(DDCAPS* driver, DDCAPS* emulation) {
     if (!driver && !emulation)
         return DDERR_INVALIDPARAMS;

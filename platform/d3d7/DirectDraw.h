@@ -31,6 +31,11 @@ public:
     HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) override;
     HRESULT CreateDevice(REFCLSID device, IDirectDrawSurface7* target, IDirect3DDevice7** out) override;
 
+    // Makes the context current on this thread until the returned scope ends (null when
+    // another thread holds it): the surfaces and devices switch nothing for calls of this
+    // thread in between. The scope must end on this thread, before the object goes.
+    std::unique_ptr<GlContext::Scope> HoldContext();
+
 private:
     explicit DirectDraw(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
     ~DirectDraw() = default;

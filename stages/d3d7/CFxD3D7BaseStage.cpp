@@ -6,6 +6,7 @@
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxTrace.h"
 #include "platform/base/EdgeGuard.h"
+#include "platform/d3d7/DirectDraw.h"
 #include "stages/d3d7/FxDepthFormat.h"
 #include "stages/d3d7/FxStageResults.h"
 
@@ -43,6 +44,7 @@ CFxD3D7BaseStage::CFxD3D7BaseStage(FxRegisterStageRoutine release_routine) : m_r
 CFxD3D7BaseStage::~CFxD3D7BaseStage() {
     // The final class has released the device through its hooks; only plain references
     // can be left after a failure.
+    m_frame_context.reset();
     ReleaseInterfaces();
 }
 
@@ -56,7 +58,10 @@ int CFxD3D7BaseStage::Close() {
 
 int CFxD3D7BaseStage::Activate() { return 0; }
 
-int CFxD3D7BaseStage::Deactivate() { return 0; }
+int CFxD3D7BaseStage::Deactivate() {
+    m_frame_context.reset();
+    return 0;
+}
 
 int CFxD3D7BaseStage::TestDevice() {
     if (!m_ddraw || m_ddraw->TestCooperativeLevel() != DD_OK)
@@ -84,6 +89,9 @@ int CFxD3D7BaseStage::BeginFrame(const FxVideoFormat* format) {
             m_device->LightEnable(index, FALSE);
         m_light_on[index] = false;
     }
+    if (!m_frame_context)
+        if (auto* ddraw = dynamic_cast<zn::d3d7::DirectDraw*>(m_ddraw))
+            m_frame_context = ddraw->HoldContext();
     return FAILED(m_device->BeginScene()) ? kFxFailed : 0;
 }
 
@@ -370,6 +378,7 @@ int CFxD3D7BaseStage::DoClose() {
 }
 
 int CFxD3D7BaseStage::ReleaseDevice() {
+    m_frame_context.reset();
     OnRelease();
     ReleaseInterfaces();
     m_field_scratch = {};

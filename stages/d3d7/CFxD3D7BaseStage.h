@@ -9,10 +9,12 @@
 // ReleaseDevice on another thread of the owning process while no caller uses it.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fxcore/CFxStage.h"
 #include "platform/d3d7/D3D7.h"
+#include "platform/d3d7/GlContext.h"
 #include "runtime/FxFrameDesc.h"
 #include "stages/d3d7/FxEdgeAntialiasing.h"
 #include "stages/d3d7/FxStageTexture.h"
@@ -262,4 +264,9 @@ private:
     bool m_light_on[kDeviceLights] = {};
     FxOutlineCapture m_outline;
     std::vector<FxPixelArea> m_outline_areas;  // the edge pass's depth area of each segment
+    // The renderer's context, current on the frame's thread from BeginFrame until its
+    // download ends (or the stage is deactivated or its device released): the draws and
+    // the read-back between switch no context, which costs system calls and a flush each
+    // time. Null for another DirectDraw.
+    std::unique_ptr<zn::d3d7::GlContext::Scope> m_frame_context;
 };

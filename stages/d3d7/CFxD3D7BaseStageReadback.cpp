@@ -70,8 +70,10 @@ int CFxD3D7BaseStage::Download(FxFrameDesc* out) {
             AntialiasEdges(*out);
         return code;
     });
-    // A capture that this mode's download does not use ends with the frame.
+    // A capture that this mode's download does not use ends with the frame, and so does
+    // the frame's hold on the context.
     m_outline.Clear();
+    m_frame_context.reset();
     return result;
 }
 

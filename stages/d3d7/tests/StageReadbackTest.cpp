@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "runtime/FxTexConverterSet.h"
 #include "runtime/Zrl.h"
@@ -199,6 +200,29 @@ TEST_F(StageReadbackTest, CaptureNotUsedByTheModesDownloadEndsWithTheFrame) {
     EXPECT_TRUE(Same(out.At(10, 10), kYellow));
     EXPECT_TRUE(m_stage->Outline().Empty());
     EXPECT_EQ(m_stage->Outline().Mode(), 1);
+}
+
+// A frame holds the renderer for its thread until its download ends, or until the stage
+// is deactivated when no download follows: the next frame may come from another thread.
+TEST_F(StageReadbackTest, FrameLetsAnotherThreadDrawOnceDownloadedOrDeactivated) {
+    ASSERT_EQ(Init(96, 80, FX_STAGE_MODE_FULL), 0);
+    const auto frame_on_another_thread = [&](Bgra quad) {
+        std::thread([&] {
+            Render(kBlue, quad, Quad(0, -1, 0, 1, 1, 0.5f));
+            OwnedDesc out(FX_PIXFMT_RGB32, 96, 80);
+            ASSERT_EQ(m_stage->Download(&out.desc), 0);
+            EXPECT_TRUE(Same(out.At(5, 0), quad));
+            EXPECT_TRUE(Same(out.At(5, 79), kBlue));
+        }).join();
+    };
+    Render(kBlue, kBlue, Quad(0, -1, 0, 1, 1, 0.5f));
+    OwnedDesc out(FX_PIXFMT_RGB32, 96, 80);
+    ASSERT_EQ(m_stage->Download(&out.desc), 0);
+    frame_on_another_thread(kYellow);
+
+    Render(kYellow, kYellow, Quad(0, -1, 0, 1, 1, 0.5f));
+    m_stage->Deactivate();
+    frame_on_another_thread(Bgra{90, 160, 30, 255});
 }
 
 }  // namespace
