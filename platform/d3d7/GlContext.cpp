@@ -76,9 +76,13 @@ GlContext::Scope::Scope(GlContext& context) : m_context(context) {
     m_prev_held = t_held;
     m_prev_context = eglGetCurrentContext();
     if (m_prev_context != context.m_context) {
-        m_prev_display = eglGetCurrentDisplay();
-        m_prev_draw = eglGetCurrentSurface(EGL_DRAW);
-        m_prev_read = eglGetCurrentSurface(EGL_READ);
+        // Without a previous context there is nothing else to give back (and each question
+        // to EGL is a system call).
+        if (m_prev_context != EGL_NO_CONTEXT) {
+            m_prev_display = eglGetCurrentDisplay();
+            m_prev_draw = eglGetCurrentSurface(EGL_DRAW);
+            m_prev_read = eglGetCurrentSurface(EGL_READ);
+        }
         eglBindAPI(EGL_OPENGL_API);
         m_switched = eglMakeCurrent(context.m_display->Handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, context.m_context);
         if (!m_switched)
