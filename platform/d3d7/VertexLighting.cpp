@@ -1,5 +1,7 @@
 #include "platform/d3d7/VertexLighting.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -122,6 +124,168 @@ bool FaintBounds(const CameraLight* lights, int light_count, const D3DMATERIAL7&
     return true;
 }
 
+
+// Four vertices at a time, lit by directional lights only, lane for lane with the same
+// operations in the same order as the one-vertex loop of LightVertices (and so the same
+// bits): the positions, normals, eye and half vectors and diffuse sums in SSE lanes, the
+// powers of the highlights that are not faint one lane at a time.
+class QuadLighting {
+public:
+    QuadLighting(const LightingSetup& setup, const D3DMATRIX& normal_matrix, const CameraLight* lights,
+                 int light_count, const Rgb& base, std::uint8_t alpha, bool shiny, bool bounded, const float* faint)
+        : m_setup(setup), m_normal(normal_matrix), m_lights(lights), m_light_count(light_count), m_base(base),
+          m_alpha(alpha), m_shiny(shiny), m_bounded(bounded), m_faint(faint) {}
+
+    // Lights the vertices [0, count / 4 * 4); returns how many, and ORs the specular bytes
+    // into *any_specular.
+    std::size_t Run(const std::uint8_t* vertices, std::size_t stride, std::size_t count, std::uint8_t* diffuse,
+                    std::uint8_t* specular, std::uint8_t* any_specular) const {
+        const std::size_t whole = count / 4 * 4;
+        for (std::size_t v = 0; v < whole; v += 4)
+            Quad(vertices + v * stride, stride, diffuse + v * 4, specular + v * 4, any_specular);
+        return whole;
+    }
+
+private:
+    struct Vec {
+        __m128 x, y, z;
+    };
+
+    static __m128 Dot(const Vec& a, const Vec& b) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+    }
+    static __m128 Dot(const Vec& a, const D3DVECTOR& b) {
+        return Dot(a, Vec{_mm_set1_ps(b.x), _mm_set1_ps(b.y), _mm_set1_ps(b.z)});
+    }
+    // Normalized: a length of 0 or less leaves the vector as it was.
+    static Vec Normalized(const Vec& v) {
+        const __m128 length = _mm_sqrt_ps(Dot(v, v));
+        const __m128 keep = _mm_cmple_ps(length, _mm_setzero_ps());
+        const auto pick = [&](__m128 c) {
+            return _mm_or_ps(_mm_and_ps(keep, c), _mm_andnot_ps(keep, _mm_div_ps(c, length)));
+        };
+        return {pick(v.x), pick(v.y), pick(v.z)};
+    }
+    // TransformPoint (translation true) or TransformDirection, summed left to right.
+    static Vec Transform(const Vec& p, const D3DMATRIX& m, bool translation) {
+        Vec r;
+        __m128* out[3] = {&r.x, &r.y, &r.z};
+        for (int c = 0; c < 3; ++c) {
+            __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m.m[0][c])),
+                                               _mm_mul_ps(p.y, _mm_set1_ps(m.m[1][c]))),
+                                    _mm_mul_ps(p.z, _mm_set1_ps(m.m[2][c])));
+            if (translation)
+                sum = _mm_add_ps(sum, _mm_set1_ps(m.m[3][c]));
+            *out[c] = sum;
+        }
+        return r;
+    }
+    static Vec Load(const std::uint8_t* first, std::size_t stride) {
+        D3DVECTOR v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = LoadVector(first + k * stride);
+        return {_mm_setr_ps(v[0].x, v[1].x, v[2].x, v[3].x), _mm_setr_ps(v[0].y, v[1].y, v[2].y, v[3].y),
+                _mm_setr_ps(v[0].z, v[1].z, v[2].z, v[3].z)};
+    }
+    // ToByte in each lane.
+    static __m128i Bytes(__m128 v) {
+        const __m128i scaled = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+        const __m128i some = _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps()));
+        const __m128i value = _mm_or_si128(_mm_and_si128(full, _mm_set1_epi32(255)), _mm_andnot_si128(full, scaled));
+        return _mm_and_si128(some, value);
+    }
+    // Four RGBA pixels of byte lanes r, g, b and a constant fourth byte.
+    static void Store(std::uint8_t* out, __m128i r, __m128i g, __m128i b, std::uint8_t fourth) {
+        const __m128i packed = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
+                                            _mm_or_si128(_mm_slli_epi32(b, 16), _mm_set1_epi32(static_cast<int>(std::uint32_t{fourth} << 24))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+    }
+
+    void Quad(const std::uint8_t* first, std::size_t stride, std::uint8_t* diffuse, std::uint8_t* specular,
+              std::uint8_t* any_specular) const {
+        const D3DMATERIAL7& m = m_setup.material;
+        Vec n = Transform(Load(first + 12, stride), m_normal, false);
+        if (m_setup.normalize)
+            n = Normalized(n);
+        __m128 d[3] = {_mm_set1_ps(m_base.r), _mm_set1_ps(m_base.g), _mm_set1_ps(m_base.b)};
+        __m128 n_dot_l[8];
+        for (int i = 0; i < m_light_count; ++i) {
+            const CameraLight& c = m_lights[i];
+            const D3DLIGHT7& light = *c.light;
+            const D3DVECTOR l{-c.direction.x, -c.direction.y, -c.direction.z};
+            n_dot_l[i] = Dot(n, l);
+            // std::max(dot, 0): 0 only where dot < 0, so NaN and -0 stay.
+            const __m128 lambert = _mm_max_ps(_mm_setzero_ps(), n_dot_l[i]);
+            const float diffuse_colour[3] = {light.dcvDiffuse.r, light.dcvDiffuse.g, light.dcvDiffuse.b};
+            const float material[3] = {m.diffuse.r, m.diffuse.g, m.diffuse.b};
+            const float ambient[3] = {c.ambient.r, c.ambient.g, c.ambient.b};
+            for (int k = 0; k < 3; ++k) {
+                const __m128 part = _mm_add_ps(
+                    _mm_set1_ps(ambient[k]),
+                    _mm_mul_ps(_mm_mul_ps(lambert, _mm_set1_ps(diffuse_colour[k])), _mm_set1_ps(material[k])));
+                d[k] = _mm_add_ps(d[k], part);  // a directional light's scale is 1
+            }
+        }
+        Store(diffuse, Bytes(d[0]), Bytes(d[1]), Bytes(d[2]), m_alpha);
+        if (!m_shiny) {
+            std::memset(specular, 0, 16);
+            return;
+        }
+
+        Vec to_eye{_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(-1.0f)};
+        if (m_setup.local_viewer) {
+            const Vec p = Transform(Load(first, stride), m_setup.world_view, true);
+            const __m128 sign = _mm_set1_ps(-0.0f);
+            to_eye = Normalized({_mm_xor_ps(p.x, sign), _mm_xor_ps(p.y, sign), _mm_xor_ps(p.z, sign)});
+        }
+        alignas(16) float n_dot_h[8][4];
+        int facing[8];  // lane bits where n.l > 0
+        __m128 faint_only = m_bounded ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_setzero_ps();
+        for (int i = 0; i < m_light_count; ++i) {
+            const D3DVECTOR& c = m_lights[i].direction;
+            const Vec l{_mm_set1_ps(-c.x), _mm_set1_ps(-c.y), _mm_set1_ps(-c.z)};
+            const __m128 front = _mm_cmpgt_ps(n_dot_l[i], _mm_setzero_ps());
+            const Vec h = Normalized({_mm_add_ps(l.x, to_eye.x), _mm_add_ps(l.y, to_eye.y), _mm_add_ps(l.z, to_eye.z)});
+            const __m128 value = _mm_and_ps(front, Dot(n, h));
+            _mm_store_ps(n_dot_h[i], value);
+            facing[i] = _mm_movemask_ps(front);
+            if (m_bounded) {
+                const __m128 bright = _mm_and_ps(front, _mm_cmpge_ps(value, _mm_set1_ps(m_faint[i])));
+                faint_only = _mm_andnot_ps(bright, faint_only);
+            }
+        }
+        const int faint_lanes = _mm_movemask_ps(faint_only);
+        alignas(16) float s[3][4] = {};
+        for (int lane = 0; lane < 4; ++lane) {
+            if (faint_lanes & (1 << lane))
+                continue;
+            for (int i = 0; i < m_light_count; ++i) {
+                if (!(facing[i] & (1 << lane)) || !(n_dot_h[i][lane] > 0.0f))
+                    continue;
+                const D3DLIGHT7& light = *m_lights[i].light;
+                const float power = std::pow(n_dot_h[i][lane], m.power);
+                s[0][lane] += power * light.dcvSpecular.r * m.specular.r;
+                s[1][lane] += power * light.dcvSpecular.g * m.specular.g;
+                s[2][lane] += power * light.dcvSpecular.b * m.specular.b;
+            }
+        }
+        const __m128i r = Bytes(_mm_load_ps(s[0])), g = Bytes(_mm_load_ps(s[1])), b = Bytes(_mm_load_ps(s[2]));
+        Store(specular, r, g, b, 0);
+        const __m128i any = _mm_or_si128(_mm_or_si128(r, g), b);
+        *any_specular |= _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+    }
+
+    const LightingSetup& m_setup;
+    const D3DMATRIX& m_normal;
+    const CameraLight* m_lights;
+    int m_light_count;
+    Rgb m_base;
+    std::uint8_t m_alpha;
+    bool m_shiny, m_bounded;
+    const float* m_faint;
+};
+
 }  // namespace
 
 bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std::size_t stride, std::size_t count,
@@ -177,7 +341,11 @@ bool LightVertices(const LightingSetup& setup, const std::uint8_t* vertices, std
     Rgb last_d;
     bool have_last = false;
 
-    for (std::size_t v = 0; v < count; ++v) {
+    std::size_t v = 0;
+    if (!positional && setup.has_normals)
+        v = QuadLighting(setup, normal_matrix, lights, light_count, base, alpha, shiny, bounded, faint)
+                .Run(vertices, stride, count, diffuse, specular, &any_specular);
+    for (; v < count; ++v) {
         const std::uint8_t* vertex = vertices + v * stride;
         // Directional lights without a local viewer's specular part need no position.
         const D3DVECTOR p = positional || (shiny && setup.local_viewer)

@@ -209,5 +209,80 @@ TEST(VertexLighting, RunsOfOneNormalAndFaintHighlightsKeepEveryByte) {
     }
 }
 
+// Directional lights light a run several vertices at a time: every vertex of a run gets
+// the bytes it gets lit alone, whatever its position and normal (zero, NaN, infinite and
+// huge ones included), with and without a local viewer, normalising, a specular part
+// and a faint bound, for one to three lights and runs that do not fill the last group.
+// Most normals lie close to the first light's half vector under a high power, where a
+// float that differs in its last bit moves a byte.
+TEST(VertexLighting, RunsLightEveryVertexAsItIsLitAlone) {
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const float odd[] = {0.0f, -0.0f, kNaN, kInf, -kInf, 1e30f, 1e-30f};
+    const D3DVECTOR to_light{-0.3f, 0.2f, -0.9f};
+    std::vector<std::array<float, 6>> run(2003);
+    for (std::size_t v = 0; v < run.size(); ++v) {
+        const float x = 2.0f * next() - 1.0f, y = 2.0f * next() - 1.0f, z = 2.0f + 8.0f * next();
+        // Half of the way to the eye at the origin and to the light, both unit, and leaned.
+        const float e = std::sqrt(x * x + y * y + z * z), l = std::sqrt(0.94f);
+        run[v] = {x, y, z, to_light.x / l - x / e + 0.1f * (next() - 0.5f), to_light.y / l - y / e + 0.1f * (next() - 0.5f),
+                  to_light.z / l - z / e};
+        if (v % 5 == 1)
+            for (int k = 3; k < 6; ++k)
+                run[v][k] = 2.0f * next() - 1.0f;
+        if (v % 29 == 5)
+            run[v][v % 6] = odd[v / 29 % 7];
+        if (v % 31 == 7)
+            run[v][3] = run[v][4] = run[v][5] = 0.0f;
+    }
+    D3DLIGHT7 lights[3]{};
+    const D3DVECTOR directions[3] = {{0.3f, -0.2f, 0.9f}, {-0.7f, 0.0f, 0.7f}, {0.0f, 0.6f, -0.8f}};
+    for (int i = 0; i < 3; ++i) {
+        lights[i].dltType = D3DLIGHT_DIRECTIONAL;
+        lights[i].dcvDiffuse = {0.9f, 0.5f + 0.2f * i, 0.3f, 1.0f};
+        lights[i].dcvSpecular = {1.0f, 0.8f, 0.4f * i, 1.0f};
+        lights[i].dcvAmbient = {0.1f, 0.0f, 0.05f * i, 1.0f};
+        lights[i].dvDirection = directions[i];
+    }
+    for (int config = 0; config < 64; ++config) {
+        SCOPED_TRACE(config);
+        LightingSetup setup{};
+        setup.world_view = IdentityMatrix();
+        if (config & 32) {
+            setup.world_view.m[0][1] = 0.3f;
+            setup.world_view.m[3][2] = 1.5f;
+        }
+        setup.view = IdentityMatrix();
+        setup.material.diffuse = {0.6f, 0.7f, 0.8f, 0.75f};
+        setup.material.ambient = {0.2f, 0.3f, 0.4f, 1.0f};
+        setup.material.specular = config & 1 ? D3DCOLORVALUE{0.5f, 0.4f, 0.3f, 1.0f} : D3DCOLORVALUE{};
+        setup.material.power = config & 2 ? 500.0f : 2000.0f;  // inside and outside the faint bound's range
+        setup.ambient = 0x00203040;
+        setup.specular = true;
+        setup.local_viewer = (config & 4) != 0;
+        setup.normalize = (config & 8) != 0;
+        setup.has_normals = true;
+        for (int i = 0; i <= config / 16 % 2 * 2; ++i)
+            setup.lights[i] = &lights[i];
+        for (std::size_t count : {run.size(), std::size_t{8}, std::size_t{6}}) {
+            std::vector<std::uint8_t> diffuse(count * 4), specular(count * 4);
+            const bool any = LightVertices(setup, reinterpret_cast<const std::uint8_t*>(run.data()), sizeof(run[0]),
+                                           count, diffuse.data(), specular.data());
+            bool any_alone = false;
+            for (std::size_t v = 0; v < count; ++v) {
+                std::array<std::uint8_t, 4> alone_d{}, alone_s{};
+                any_alone |= LightVertices(setup, reinterpret_cast<const std::uint8_t*>(&run[v]), sizeof(run[0]), 1,
+                                           alone_d.data(), alone_s.data());
+                ASSERT_EQ(std::memcmp(alone_d.data(), &diffuse[v * 4], 4), 0) << v;
+                ASSERT_EQ(std::memcmp(alone_s.data(), &specular[v * 4], 4), 0) << v;
+            }
+            EXPECT_EQ(any, any_alone);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zn::d3d7
