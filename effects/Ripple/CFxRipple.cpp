@@ -168,10 +168,15 @@ int CFxRipple::BuildScene(const FxVideoFormat* format, const FxEffectParams* par
         }
         return body;
     };
-    scene->AddChild(surface(source_b, new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kDepthB),
-                            new (std::nothrow) CFxConstFloat(kScaleB), nullptr));
+    CFxRippleSurface* surface_b = surface(source_b, new (std::nothrow) CFxConstVec3(0.0f, 0.0f, kDepthB),
+                                  new (std::nothrow) CFxConstFloat(kScaleB), nullptr);
+    scene->AddChild(surface_b);
     const FxRippleDissolve dissolve = FxRippleDissolveOf(p.disolve[0], p.disolve[1]);
-    scene->AddChild(surface(source_a, new (std::nothrow) CFxConstVec3(0.0f, 0.0f, 0.0f), nullptr,
-                            FxNewRippleDissolve(dissolve)));
+    CFxRippleSurface* surface_a = surface(source_a, new (std::nothrow) CFxConstVec3(0.0f, 0.0f, 0.0f), nullptr,
+                                  FxNewRippleDissolve(dissolve));
+    // B is shaped first in every frame; A, of the same wave, copies its points.
+    if (surface_a && surface_b)
+        surface_a->SharePointsOf(surface_b);
+    scene->AddChild(surface_a);
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 CFxRippleSurface::CFxRippleSurface(CFxVec2Value* size, CFxMaterial* material, CFxVec3Value* position,
                                    CFxFloatValue* scale, CFxFloatValue* opacity)
@@ -19,7 +20,10 @@ void CFxRippleSurface::SetWave(CFxFloatValue* front, CFxFloatValue* amplitude, f
     m_wave_number = wave_number;
     m_shape_size = {-1.0f, -1.0f};
     m_reach.clear();
+    m_filled = false;
 }
+
+void CFxRippleSurface::SharePointsOf(CFxRippleSurface* leader) { m_leader.Assign(leader); }
 
 void CFxRippleSurface::InitShape() {
     m_centre_x = m_centre_y = 0.5f;
@@ -31,6 +35,7 @@ void CFxRippleSurface::InitShape() {
     m_wave_number = 6.2831855f;
     m_compute_normals = 0;
     m_reach.clear();
+    m_filled = false;
 }
 
 int CFxRippleSurface::Notify(std::uint32_t event, void* argument) {
@@ -108,8 +113,37 @@ void CFxRippleSurface::WritePoint(float u, float v, const Reach& reach, float* v
 
 void CFxRippleSurface::GetPoint(float u, float v, float* vertex) { WritePoint(u, v, ReachOf(u, v), vertex); }
 
+CFxRippleSurface::Shape CFxRippleSurface::CurrentShape() const {
+    return {m_cached_front, m_cached_amplitude, m_shape_size.x, m_shape_size.y, m_centre_x, m_centre_y, m_limit,
+            m_wave_number};
+}
+
+bool CFxRippleSurface::CopyLeader(float* vertices) const {
+    const CFxRippleSurface* leader = m_leader.Get();
+    const Shape shape = CurrentShape();
+    if (!leader || leader == this || !leader->m_filled ||
+        std::memcmp(&leader->m_filled_shape, &shape, sizeof(shape)) != 0 ||
+        leader->m_cols != m_cols || leader->m_rows != m_rows || !leader->m_buffers.vertices || m_compute_normals ||
+        leader->m_compute_normals)
+        return false;
+    const std::uint32_t floats = m_buffers.stride / 4, leader_floats = leader->m_buffers.stride / 4;
+    const std::size_t count = (static_cast<std::size_t>(m_cols) + 1) * (static_cast<std::size_t>(m_rows) + 1);
+    if (floats < 6 || leader_floats < 6 || leader->m_buffers.vertex_count < count)
+        return false;
+    const float* from = leader->m_buffers.vertices;
+    for (std::size_t k = 0; k < count; ++k)
+        std::memcpy(vertices + k * floats, from + k * leader_floats, 6 * sizeof(float));
+    return true;
+}
+
 // The same points as GetPoint at the grid's (u, v), rows from v = 1 down.
 void CFxRippleSurface::FillVertices(float width, float height, float* vertices) {
+    m_filled = false;
+    if (CopyLeader(vertices)) {
+        m_filled = vertices == m_buffers.vertices;
+        m_filled_shape = CurrentShape();
+        return;
+    }
     const std::uint32_t floats = m_buffers.stride / 4;
     const std::size_t count = (static_cast<std::size_t>(m_cols) + 1) * (static_cast<std::size_t>(m_rows) + 1);
     const bool known = m_reach.size() == count && m_reach_cols == m_cols;
@@ -131,6 +165,8 @@ void CFxRippleSurface::FillVertices(float width, float height, float* vertices) 
     }
     if (m_compute_normals)
         ComputeNormals(width, height, vertices);
+    m_filled = vertices == m_buffers.vertices;
+    m_filled_shape = CurrentShape();
 }
 
 // Cell (row i from the top, column j): f = 0 splits it from top right to bottom left,

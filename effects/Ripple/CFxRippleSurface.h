@@ -21,6 +21,9 @@ public:
     // limit: Y; wave_number: k, radians of wave per unit of phase.
     void SetWave(CFxFloatValue* front, CFxFloatValue* amplitude, float centre_x, float centre_y, float limit,
                  float wave_number);
+    // Takes its points from `leader`, shaped before it in each frame, whenever the leader's
+    // last points are the ones this surface would write (the same wave, size and grid).
+    void SharePointsOf(CFxRippleSurface* leader);
 
     // The body's and each present track's; the AND.
     int Notify(std::uint32_t event, void* argument) override;
@@ -46,6 +49,14 @@ private:
     void ResetSize(const FxVec2& size);
     Reach ReachOf(float u, float v) const;
     void WritePoint(float u, float v, const Reach& reach, float* vertex) const;
+    // What the points depend on beyond the grid; the same bits give the same points.
+    struct Shape {
+        float front, amplitude, width, height, centre_x, centre_y, limit, wave_number;
+    };
+    Shape CurrentShape() const;
+    // Copies the leader's positions and normals into `vertices` when they are this
+    // surface's points; false otherwise.
+    bool CopyLeader(float* vertices) const;
 
     FxElementRef<CFxFloatValue> m_front;
     FxElementRef<CFxFloatValue> m_amplitude;
@@ -60,4 +71,7 @@ private:
     float m_wave_number = 6.2831855f;  // k
     std::vector<Reach> m_reach;        // per grid point, rows from v = 1 down; empty: to be made
     std::uint32_t m_reach_cols = 0;    // the grid's columns when it was made
+    FxElementRef<CFxRippleSurface> m_leader;
+    bool m_filled = false;  // m_filled_shape holds the shape of the points in the buffer
+    Shape m_filled_shape{};
 };

@@ -19,12 +19,15 @@
 #include "effects/Ripple/FxRippleIds.h"
 #include "effects/Ripple/FxRippleRows.h"
 #include "effects/Ripple/FxRippleTracks.h"
+#include "effects/shared/CFxBezierTrack.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
+#include "effects/shared/tests/SharedTestClient.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxRecordingHost.h"
 #include "effects/testing/FxUnderscanSweep.h"
 #include "fxcore/FxElementRef.h"
+#include "fxcore/testing/CFxRecordingStage.h"
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
@@ -172,6 +175,85 @@ TEST(RippleSurface, ShapeResetRebuildsOnlyWhenAnInputChanged) {
     EXPECT_EQ(moving->ShapeReset(0.0f), 1);
     EXPECT_EQ(moving->ShapeReset(0.5f), 1);
     EXPECT_EQ(moving->ShapeReset(0.5f), 0);
+}
+
+// Surfaces with buffers on a recording stage, shaped as a frame's first pass shapes them.
+class RippleSharingTest : public ::testing::Test {
+protected:
+    ~RippleSharingTest() override {
+        for (CFxRippleSurface* surface : m_surfaces) {
+            surface->Notify(FX_EVENT_STAGE_LOST, &m_stage);
+            FxReleaseRef(surface);
+        }
+    }
+    CFxRippleSurface* Ready(CFxFloatValue* front, CFxFloatValue* amplitude) {
+        auto* surface = new CFxRippleSurface(m_size.Get(), nullptr);
+        m_surfaces.push_back(FxAssignRef<CFxRippleSurface>(nullptr, surface));
+        surface->SetComplexity(8, 6);
+        surface->SetWave(front, amplitude, 0.4f, 0.6f, 3.0f, 3.0f * kPi);
+        FxStageReadyArgs args{&m_stage, nullptr, nullptr};
+        EXPECT_EQ(surface->Notify(FX_EVENT_STAGE_READY, &args), 1);
+        return surface;
+    }
+    void Frame(CFxRippleSurface* surface, float t) {
+        const FxDrawContext context{t, 0, nullptr, FX_PASS_SETUP, &m_stage, nullptr, 1500.0f, &m_requests};
+        surface->BeginFrame(context);
+        surface->SetTime(context);
+    }
+    // Positions and normals, byte for byte.
+    static bool SamePoints(CFxRippleSurface* a, CFxRippleSurface* b) {
+        const FxMeshBuffers &x = a->GetBuffers(), &y = b->GetBuffers();
+        for (std::uint32_t k = 0; k < x.vertex_count; ++k)
+            if (std::memcmp(x.vertices + k * (x.stride / 4), y.vertices + k * (y.stride / 4), 6 * sizeof(float)))
+                return false;
+        return x.vertex_count == y.vertex_count;
+    }
+
+    SharedTestClient m_client;
+    CFxRecordingStage m_stage;
+    std::uint32_t m_requests = 0;
+    FxElementRef<CFxVec2Value> m_size{new CFxConstVec2(6400.0f, 4800.0f)};
+    std::vector<CFxRippleSurface*> m_surfaces;
+};
+
+// A surface sharing the points of a leader of the same wave has the points it would write
+// itself, and takes them from the leader only while they are the leader's points of its own
+// shape: not before the leader is shaped at the frame's t, nor from a leader of another wave.
+TEST_F(RippleSharingTest, AFollowerTakesOnlyPointsOfItsOwnShape) {
+    const FxFloatSplineKey keys[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 0.0f, 0.0f}};
+    CFxFloatValue* front = new CFxBezierTrack1(2, keys);
+    CFxFloatValue* amplitude = new CFxConstFloat(120.0f);
+    CFxRippleSurface* leader = Ready(front, amplitude);
+    CFxRippleSurface* follower = Ready(front, amplitude);
+    CFxRippleSurface* alone = Ready(front, amplitude);
+    CFxRippleSurface* other = Ready(front, new CFxConstFloat(80.0f));
+    follower->SharePointsOf(leader);
+    for (float t : {0.3f, 0.5f}) {
+        SCOPED_TRACE(t);
+        Frame(alone, t);
+        // Shaped before its leader: the leader still holds the last frame's points.
+        Frame(follower, t);
+        EXPECT_TRUE(SamePoints(follower, alone));
+        Frame(leader, t);
+        EXPECT_TRUE(SamePoints(leader, alone));
+    }
+    // Shaped after its leader: the leader's points, copied (a mark in them shows it).
+    Frame(alone, 0.7f);
+    Frame(leader, 0.7f);
+    const_cast<float*>(leader->GetBuffers().vertices)[2] = 12345.0f;
+    Frame(follower, 0.7f);
+    EXPECT_EQ(follower->GetBuffers().vertices[2], 12345.0f);
+    Frame(leader, 0.8f);
+    Frame(alone, 0.8f);
+    Frame(follower, 0.8f);
+    EXPECT_TRUE(SamePoints(follower, alone));
+    // A leader of another wave lends nothing.
+    follower->SharePointsOf(other);
+    Frame(other, 0.9f);
+    Frame(alone, 0.9f);
+    Frame(follower, 0.9f);
+    EXPECT_TRUE(SamePoints(follower, alone));
+    EXPECT_FALSE(SamePoints(other, alone));
 }
 
 TEST(RippleSurface, IndicesSplitEachQuarterAcrossTheWayToTheCentre) {
