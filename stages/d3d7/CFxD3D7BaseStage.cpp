@@ -403,6 +403,8 @@ void CFxD3D7BaseStage::ReleaseInterfaces() {
     if (m_depth_attached && m_target && m_depth)
         m_target->DeleteAttachedSurface(0, m_depth);
     m_depth_attached = false;
+    m_spare_surfaces.Clear();
+    ++m_device_generation;
     ReleaseAndClearCFxD3D7BaseStage(m_depth);
     ReleaseAndClearCFxD3D7BaseStage(m_device);
     ReleaseAndClearCFxD3D7BaseStage(m_target);

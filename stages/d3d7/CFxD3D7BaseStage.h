@@ -17,6 +17,7 @@
 #include "platform/d3d7/GlContext.h"
 #include "runtime/FxFrameDesc.h"
 #include "stages/d3d7/FxEdgeAntialiasing.h"
+#include "stages/d3d7/FxSpareSurfaces.h"
 #include "stages/d3d7/FxStageTexture.h"
 
 struct FxVideoFormat;
@@ -232,6 +233,11 @@ private:
     bool m_field_active = false;
     bool m_same_field = true;
 
+    // Texture surfaces deleted, for the next textures of the same size on the same
+    // device; the generation counts the devices released, so that a texture of an
+    // earlier device is never kept for this one.
+    FxSpareSurfaces m_spare_surfaces;
+    unsigned m_device_generation = 0;
     std::vector<std::uint8_t> m_readback;
     std::vector<std::uint8_t> m_field_scratch;
 

@@ -98,10 +98,10 @@ int CFxD3D7BaseStage::CreateSurface(std::uint16_t size[2], std::uint32_t bits_pe
     desc.dwHeight = height;
     desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | memory_caps;
     desc.ddpfPixelFormat = search.best;
-    IDirectDrawSurface7* surface = nullptr;
-    if (FAILED(m_ddraw->CreateSurface(&desc, &surface, nullptr)) || !surface)
+    IDirectDrawSurface7* surface = m_spare_surfaces.Take(desc);
+    if (!surface && (FAILED(m_ddraw->CreateSurface(&desc, &surface, nullptr)) || !surface))
         return kFxFailed;
-    *out = new FxStageTexture{surface, width, height};
+    *out = new FxStageTexture{surface, width, height, m_device_generation};
     return 0;
 }
 
@@ -192,7 +192,9 @@ int CFxD3D7BaseStage::DeleteTexture(FxStageTexture** a, FxStageTexture** b) {
     for (FxStageTexture** handle : {a, b}) {
         if (!handle || !*handle)
             continue;
-        if ((*handle)->surface)
+        if ((*handle)->surface && (*handle)->generation == m_device_generation && m_ddraw)
+            m_spare_surfaces.Keep((*handle)->surface);
+        else if ((*handle)->surface)
             (*handle)->surface->Release();
         delete *handle;
         *handle = nullptr;
