@@ -1,9 +1,25 @@
 #include "stages/d3d7/tests/StageFixture.h"
 
+#include <cstring>
+
 #include "platform/testing/TestEnv.h"
 #include "stages/d3d7/CFxD3D7SystemProvider.h"
 
 namespace zn::stage::testing {
+
+std::vector<std::uint32_t> Texels(FxStageTexture* texture) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    std::vector<std::uint32_t> texels;
+    if (FAILED(texture->surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+        return texels;
+    texels.resize(static_cast<std::size_t>(desc.dwWidth) * desc.dwHeight);
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        std::memcpy(&texels[y * desc.dwWidth], static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch,
+                    desc.dwWidth * 4);
+    texture->surface->Unlock(nullptr);
+    return texels;
+}
 
 int StageTest::s_claim_result = 1;
 std::vector<Registration> StageTest::s_registrations;

@@ -21,6 +21,9 @@ namespace zn::stage::testing {
 inline constexpr int kFailed = static_cast<int>(FX_ERR_FAILED);
 inline constexpr int kStageInit = static_cast<int>(FX_ERR_STAGE_INIT);
 
+// The texels of a texture as its surface holds them, row after row (32 bits each).
+std::vector<std::uint32_t> Texels(FxStageTexture* texture);
+
 // One call of the registration stand-in.
 struct Registration {
     FxRegisterStageRoutine routine;

@@ -6,7 +6,7 @@ zn_test(StageDeviceListTest MODULE stage
   LINK zn_hwstage)
 
 zn_test(StageTest MODULE stage
-  SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp
+  SOURCES tests/StageLifecycleTest.cpp tests/StageTexturesTest.cpp tests/SpareSurfacesTest.cpp
   LINK zn_stage_test_kit zn_hwstage)
 
 zn_test(StageDrawingTest MODULE stage

@@ -8,21 +8,6 @@
 namespace zn::stage::testing {
 namespace {
 
-// The texels of a texture as the surface holds them, row after row.
-std::vector<std::uint32_t> Texels(FxStageTexture* texture) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    std::vector<std::uint32_t> texels;
-    if (FAILED(texture->surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
-        return texels;
-    texels.resize(static_cast<std::size_t>(desc.dwWidth) * desc.dwHeight);
-    for (DWORD y = 0; y < desc.dwHeight; ++y)
-        std::memcpy(&texels[y * desc.dwWidth], static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch,
-                    desc.dwWidth * 4);
-    texture->surface->Unlock(nullptr);
-    return texels;
-}
-
 struct Frame {
     std::vector<std::uint8_t> bytes;
     FxFrameDesc desc;
