@@ -337,15 +337,15 @@ function(zn_source_directories dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The static libraries defined in dir and below it.
-function(zn_static_libraries dir out)
+# The targets defined in dir and below it whose TYPE matches types (a regular expression).
+function(zn_targets_of_type dir types out)
   set(found)
   zn_source_directories(${dir} dirs)
   foreach(d IN LISTS dirs)
     get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY")
+      if(type MATCHES "${types}")
         list(APPEND found ${target})
       endif()
     endforeach()
@@ -353,19 +353,16 @@ function(zn_static_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The static libraries defined in dir and below it.
+function(zn_static_libraries dir out)
+  zn_targets_of_type(${dir} "^STATIC_LIBRARY$" found)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The libraries and programs defined in the tree: every target that compiles sources.
 function(zn_compiled_targets out)
-  set(found)
-  zn_source_directories(${PROJECT_SOURCE_DIR} dirs)
-  foreach(dir IN LISTS dirs)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-        list(APPEND found ${target})
-      endif()
-    endforeach()
-  endforeach()
+  zn_targets_of_type(${PROJECT_SOURCE_DIR}
+    "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" found)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
