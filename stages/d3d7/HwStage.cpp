@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "fxcore/CFxStage.h"
 #include "platform/base/EdgeGuard.h"
+#include "platform/kernel/ProcessMutex.h"
 #include "stages/d3d7/CFxD3D7DeviceList.h"
 #include "stages/d3d7/CFxD3D7Stage.h"
 #include "stages/d3d7/CFxD3D7SystemProvider.h"
@@ -16,6 +18,9 @@
 HWSTAGE_EXPORT int FxStageReleaseCallback(void* data);
 
 namespace {
+
+// The process lock a render driver holds for its turn on the stage (CFxStageExclusive).
+constexpr const char* kStageTurnLockName = "FxStageExclusive";
 
 CFxD3D7DeviceList g_devices(std::make_unique<CFxD3D7SystemProvider>());
 CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
@@ -61,6 +66,12 @@ HWSTAGE_EXPORT CFxStage* FXSCreateStage() { return &g_stage; }
 
 HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
 
+// Runs on the listener thread when another program claims the stage (or on a claimant's
+// thread in this process): it waits for the driver's turn to end instead of dropping the
+// device under a frame or a set-up in progress.
 HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
-    return zn::GuardEdge(0, [] { return g_stage.ReleaseDevice() == 0 ? 1 : 0; });
+    return zn::GuardEdge(0, [] {
+        std::lock_guard turn(zn::kernel::ProcessMutex(kStageTurnLockName));
+        return g_stage.ReleaseDevice() == 0 ? 1 : 0;
+    });
 }

@@ -1,15 +1,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fxcore/CFxStage.h"
 #include "fxcore/FxEffectRecords.h"
 #include "fxcore/FxErrors.h"
 #include "platform/d3d7/D3D7.h"
+#include "platform/kernel/ProcessMutex.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
@@ -127,6 +132,37 @@ TEST_F(StageLibrary, OneStageObjectThatOutlivesDestroy) {
     EXPECT_EQ(g_register_flags, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(stage->TestDevice(), 0);
     EXPECT_EQ(release(nullptr), 1);
+}
+
+// Another program's claim runs the release routine on this program's listener thread. A
+// driver holds the stage's turn through a set-up or a frame; the routine that dropped the
+// device under it left the set-up calling through released interfaces.
+TEST_F(StageLibrary, ReleaseRoutineWaitsForTheDriversTurn) {
+    const FxStageInitRecord record = Record();
+    ASSERT_EQ(init(&record), 1);
+    CFxStage* stage = create();
+    FxVideoFormat format{};
+    format.width = 320;
+    format.height = 240;
+
+    std::unique_lock turn(zn::kernel::ProcessMutex("FxStageExclusive"));
+    ASSERT_EQ(stage->Init(&format), 0);
+    std::atomic<bool> returned{false};
+    int result = 0;
+    std::thread listener([&] {
+        result = release(nullptr);
+        returned = true;
+    });
+    for (int i = 0; i < 100 && !returned; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool returned_during_turn = returned;
+    if (!returned_during_turn)
+        EXPECT_EQ(stage->TestDevice(), 0);
+    turn.unlock();
+    listener.join();
+    EXPECT_FALSE(returned_during_turn);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(stage->TestDevice(), kFailed);
 }
 
 TEST_F(StageLibrary, EffectLibraryDrivesEveryOperationInOrder) {
