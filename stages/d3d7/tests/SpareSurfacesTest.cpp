@@ -4,23 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/d3d7/Surface.h"
 #include "stages/d3d7/FxSpareSurfaces.h"
 #include "stages/d3d7/tests/StageFixture.h"
 
 namespace zn::stage::testing {
 namespace {
 
-DDPIXELFORMAT Argb(bool alpha) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = 32;
-    format.dwRBitMask = 0xFF0000u;
-    format.dwGBitMask = 0xFF00u;
-    format.dwBBitMask = 0xFFu;
-    format.dwRGBAlphaBitMask = alpha ? 0xFF000000u : 0u;
-    return format;
-}
+DDPIXELFORMAT Argb(bool alpha) { return zn::d3d7::Surface::ColourFormat(alpha); }
 
 DDSURFACEDESC2 Desc(DWORD width, DWORD height, DWORD caps, const DDPIXELFORMAT& format) {
     DDSURFACEDESC2 desc{};
