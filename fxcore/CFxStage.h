@@ -21,6 +21,11 @@ class CFxStage;
 
 inline constexpr std::uint32_t FX_STAGE_DEVICE_TAG = 0x13346229;
 
+// The name render drivers take turns on the stage by: a semaphore between processes, a
+// process-wide lock within one (scene/CFxStageExclusive.h); the stage's release routine
+// takes the same lock.
+inline constexpr const char* kFxStageExclusiveName = "FxStageExclusive";
+
 enum FX_STAGE_DEV : std::uint32_t {
     FX_STAGE_DEV_HARDWARE = 0x1,
     FX_STAGE_DEV_TNL = 0x2,

@@ -11,11 +11,11 @@
 
 #include <mutex>
 
+#include "fxcore/CFxStage.h"
 #include "platform/base/WinTypes.h"
 
 // How long a driver waits for "FxStageExclusive" before it goes on without it.
 inline constexpr DWORD kFxStageExclusiveWaitMs = 3000;
-inline constexpr const char* kFxStageExclusiveName = "FxStageExclusive";
 
 class CFxStageExclusive {
 public:

@@ -19,9 +19,6 @@ HWSTAGE_EXPORT int FxStageReleaseCallback(void* data);
 
 namespace {
 
-// The process lock a render driver holds for its turn on the stage (CFxStageExclusive).
-constexpr const char* kStageTurnLockName = "FxStageExclusive";
-
 CFxD3D7DeviceList g_devices(std::make_unique<CFxD3D7SystemProvider>());
 CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
 
@@ -71,7 +68,7 @@ HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
 // device under a frame or a set-up in progress.
 HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
     return zn::GuardEdge(0, [] {
-        std::lock_guard turn(zn::kernel::ProcessMutex(kStageTurnLockName));
+        std::lock_guard turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
         return g_stage.ReleaseDevice() == 0 ? 1 : 0;
     });
 }

@@ -145,7 +145,7 @@ TEST_F(StageLibrary, ReleaseRoutineWaitsForTheDriversTurn) {
     format.width = 320;
     format.height = 240;
 
-    std::unique_lock turn(zn::kernel::ProcessMutex("FxStageExclusive"));
+    std::unique_lock turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
     ASSERT_EQ(stage->Init(&format), 0);
     std::atomic<bool> returned{false};
     int result = 0;
