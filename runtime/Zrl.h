@@ -68,8 +68,8 @@ extern int ZrlProcessorCount;
 // The table the image functions call through: the level 0 table until ZrlInitCpu.
 extern ZrlRoutineTable ZrlLiveTable;
 
-// The table of a level 0..4 (levels 2 and 3 share one). Any other level: level 0.
-const ZrlRoutineTable& ZrlLevelTable(int level);
+// The table of a level 0..4 (levels 2 and 3 share one). Any other level: level 0. Never null.
+const ZrlRoutineTable* ZrlLevelTable(int level);
 
 // Reads the override, detects when asked to, and installs the level's table.
 // 1 when a level was set, 0 when detection found none (nothing changed).

@@ -46,7 +46,7 @@ int ZrlCpuLevel = ZRL_CPU_UNKNOWN;
 int ZrlProcessorCount = 1;
 constinit ZrlRoutineTable ZrlLiveTable = zn::runtime::kPlainRoutineTable;
 
-const ZrlRoutineTable& ZrlLevelTable(int level) { return zn::runtime::RoutinesFor(zn::runtime::IsaOfLevel(level)); }
+const ZrlRoutineTable* ZrlLevelTable(int level) { return &zn::runtime::RoutinesFor(zn::runtime::IsaOfLevel(level)); }
 
 int ZrlReadSetting(DWORD type, const char* name, void* buffer, DWORD size, const void* default_value) {
     if (default_value != nullptr) std::memcpy(buffer, default_value, size);
@@ -120,7 +120,7 @@ int ZrlInitCpu() {
         }
     }
     ZrlProcessorCount = count;
-    ZrlLiveTable = ZrlLevelTable(level);
+    ZrlLiveTable = *ZrlLevelTable(level);
     return 1;
 }
 

@@ -35,7 +35,7 @@ TEST_F(ConvertTest, RegistryOverrideSetsLevelAndCount) {
         if (c.count != 0) {
             EXPECT_EQ(ZrlProcessorCount, c.count) << std::hex << c.value;
         }
-        EXPECT_EQ(std::memcmp(&ZrlLiveTable, &ZrlLevelTable(c.level), sizeof(ZrlRoutineTable)), 0);
+        EXPECT_EQ(std::memcmp(&ZrlLiveTable, ZrlLevelTable(c.level), sizeof(ZrlRoutineTable)), 0);
     }
     UnpinCpu();  // missing value: detection, and x86-64 always has SSE2
     EXPECT_EQ(ZrlCpuLevel, ZRL_CPU_SSE2);

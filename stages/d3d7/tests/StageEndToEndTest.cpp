@@ -59,7 +59,7 @@ void Paint(OwnedFrame& frame, void (*source)(int, int, std::uint8_t*)) {
             for (int x = 0; x < kWStageEndToEndTest; ++x)
                 std::copy_n(&rgb32[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 4], 3, desc.Row(y) + 3 * x);
     } else {
-        ZrlLevelTable(0).ZrlRgb32ToYuv422(kWStageEndToEndTest, kHStageEndToEndTest, desc.pixels, desc.stride, rgb32.data(), kWStageEndToEndTest * 4);
+        ZrlLevelTable(0)->ZrlRgb32ToYuv422(kWStageEndToEndTest, kHStageEndToEndTest, desc.pixels, desc.stride, rgb32.data(), kWStageEndToEndTest * 4);
     }
 }
 
@@ -73,7 +73,7 @@ int LargestDifference(OwnedFrame& out, const std::vector<std::uint8_t>& expected
             for (int x = 0; x < kWStageEndToEndTest; ++x)
                 std::copy_n(desc.Row(y) + 3 * x, 3, &rgb32[(static_cast<std::size_t>(y) * kWStageEndToEndTest + x) * 4]);
     } else {
-        ZrlLevelTable(0).ZrlYuv422ToRgb32(kWStageEndToEndTest, kHStageEndToEndTest, rgb32.data(), kWStageEndToEndTest * 4, desc.pixels, desc.stride);
+        ZrlLevelTable(0)->ZrlYuv422ToRgb32(kWStageEndToEndTest, kHStageEndToEndTest, rgb32.data(), kWStageEndToEndTest * 4, desc.pixels, desc.stride);
     }
     int largest = 0;
     for (std::size_t i = 0; i < expected_rgb.size() / 3; ++i)
