@@ -61,7 +61,7 @@ FxReplaceableTextures CFxMaterialPage::List(const ObjectChoice& choice) const {
     return FxListCustomTextures(path, ClientLanguage());
 }
 
-void CFxMaterialPage::Show(HWND dialog, const FxReplaceableTextures& textures) {
+void CFxMaterialPage::ShowTextures(HWND dialog, const FxReplaceableTextures& textures) {
     for (int n = 0; n < kFxTextureSlots; ++n) {
         const bool found = n < textures.count;
         SetDlgItemText(dialog, m_first_name + n, found ? textures.names[n].c_str() : "");
@@ -102,7 +102,7 @@ int CFxMaterialPage::Refresh(HWND dialog) {
         std::memcpy(record + m_layout.texture_active, &active, sizeof active);
     }
     if (dialog) {
-        Show(dialog, textures);
+        ShowTextures(dialog, textures);
         CheckRadioButton(dialog, m_first_radio, m_first_radio + kFxTextureSlots - 1,
                          m_first_radio + static_cast<int>(active));
     }

@@ -40,7 +40,7 @@ private:
     std::uint8_t* Record() const { return m_view && m_view->base ? m_view->base : nullptr; }
     FxTextureSlotParams* Slots() const;
     FxReplaceableTextures List(const ObjectChoice& choice) const;
-    void Show(HWND dialog, const FxReplaceableTextures& textures);
+    void ShowTextures(HWND dialog, const FxReplaceableTextures& textures);
 
     FxObjectRecordLayout m_layout;
     WORD m_first_radio;

@@ -206,7 +206,7 @@ TEST_F(PresetPageTest, ImportTakesOnlyAFileOfThisEffect) {
     // Its own: the settings-file dialog lists it and Load brings the values in.
     zn::registry::WriteString(HKEY_CURRENT_USER, file_key, "File", own.string());
     zn::user::SetDialogScript([](HWND) { zn::user::InjectKey(VK_RETURN); });
-    zn::user::SetDialogScript([this](HWND settings) {
+    zn::user::SetDialogScript([](HWND settings) {
         char caption[128];
         GetWindowText(settings, caption, sizeof(caption));
         EXPECT_STREQ(caption, "设置: own.fix");
