@@ -14,6 +14,8 @@ public:
     CFxProgressDialog();
     ~CFxProgressDialog() override;
 
+    // The page's Show(command) beside the sink's Show(parent, text).
+    using CFxPage::Show;
     // CFxProgressSink: Show without a Cancel button.
     void Show(HWND parent, const char* text) override;
     void SetItemText(const char* text) override;

@@ -158,7 +158,7 @@ protected:
         std::vector<std::string> folders;
         do {
             if (kind == FX_ENTRY_PRESET)
-                out.push_back({folder, name, 0, {}});
+                out.push_back({folder, name, 0, {}, {}});
             else
                 folders.push_back(folder.empty() ? name : folder + "/" + name);
         } while (m_library.FindNextEntry(search, name, &kind, 0));
