@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
+#include "platform/kernel/WorkerPool.h"
 #include "runtime/FxFrameDesc.h"
+#include "runtime/Zrl.h"
 #include "runtime/kernels/PixelTypes.h"
 #include "runtime/kernels/Resize.h"
 
@@ -49,6 +52,38 @@ void CopyColour(const std::uint8_t* from, std::uint8_t* to, int width) {
         std::copy_n(from + 4 * i, 3, to + 4 * i);
 }
 
+// Destination pixels per band of a resolve: enough that handing a band over costs little
+// beside it.
+constexpr long kResolveBandPixels = 64 * 1024;
+
+struct ResolveJob {
+    const std::uint8_t* src;
+    std::int32_t src_stride;
+    int sw;
+    std::uint8_t* dst;
+    std::int32_t dst_stride;
+    int dw;
+    std::uint8_t* averaged;  // dw x 4 bytes a row
+    std::size_t row_bytes;
+    zn::runtime::ResizeFunc resize;
+    int period_src, period_dst;  // rows of a period
+    int per_band, periods;
+};
+
+void ResolveBand(void* context, int index) {
+    const auto& job = *static_cast<const ResolveJob*>(context);
+    const int first = index * job.per_band;
+    const int count = std::min(job.per_band, job.periods - first);
+    const int top = first * job.period_dst, rows = count * job.period_dst;
+    std::uint8_t* averaged = job.averaged + static_cast<std::size_t>(top) * job.row_bytes;
+    job.resize(averaged, job.dw, rows, static_cast<int>(job.row_bytes),
+               job.src + static_cast<std::ptrdiff_t>(first) * job.period_src * job.src_stride, job.sw,
+               count * job.period_src, job.src_stride);
+    for (int j = 0; j < rows; ++j)
+        CopyColour(averaged + j * job.row_bytes, job.dst + static_cast<std::ptrdiff_t>(top + j) * job.dst_stride,
+                   job.dw);
+}
+
 }  // namespace
 
 bool FxAreaAverageHolds(int sw, int sh, int dw, int dh) {
@@ -70,10 +105,29 @@ void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int
     // four bytes, so it works on a copy whose colour is taken over.
     const std::size_t row_bytes = static_cast<std::size_t>(dw) * 4;
     const auto averaged = std::make_unique_for_overwrite<std::uint8_t[]>(row_bytes * static_cast<std::size_t>(dh));
-    zn::runtime::ResizeFor(FX_PIXFMT_RGB32, isa)(averaged.get(), dw, dh, static_cast<int>(row_bytes), src, sw, sh,
-                                                 src_stride);
-    for (int j = 0; j < dh; ++j)
-        CopyColour(averaged.get() + j * row_bytes, dst + static_cast<std::ptrdiff_t>(j) * dst_stride, dw);
+    // Bands of whole periods (a period: the fewest destination rows that cover whole
+    // source rows) average exactly the source rows they cover, each band on its own with
+    // the same exact quotients: they run on the process's worker pool, whose threads the
+    // renderer leaves idle once the picture is read back.
+    const int periods = std::gcd(sh, dh);
+    const long pixels = static_cast<long>(dw) * dh;
+    const int bands = static_cast<int>(std::clamp<long>(pixels / kResolveBandPixels, 1, periods));
+    const int per_band = (periods + bands - 1) / bands;
+    ResolveJob job{src,
+                         src_stride,
+                         sw,
+                         dst,
+                         dst_stride,
+                         dw,
+                         averaged.get(),
+                         row_bytes,
+                         zn::runtime::ResizeFor(FX_PIXFMT_RGB32, isa),
+                         sh / periods,
+                         dh / periods,
+                         per_band,
+                         periods};
+    zn::kernel::RunBands(&ResolveBand, &job, (periods + per_band - 1) / per_band,
+                         ZrlProcessorCount);
 }
 
 void FxAreaAveragePlain(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,

@@ -294,7 +294,8 @@ TEST(AreaResolveTest, SupersampledFrameResolvesWithExactFractionalWeights) {
 }
 
 // The vector forms against the scalar reference: odd sizes and ratios, padded and
-// bottom-up strides, the fourth byte left as it was.
+// bottom-up strides, the fourth byte left as it was, large pictures averaged in bands
+// (of one source row, of two and of several, the last band shorter).
 TEST(AreaResolveTest, EveryInstructionSetGivesTheReferenceBytes) {
     struct Case {
         int sw, sh, dw, dh, src_pad, dst_pad;
@@ -304,7 +305,9 @@ TEST(AreaResolveTest, EveryInstructionSetGivesTheReferenceBytes) {
                           {33, 17, 31, 9, 4, 8, false},        {97, 61, 40, 29, 12, 0, true},
                           {7, 5, 3, 2, 0, 4, false},           {100, 100, 100, 100, 8, 8, true},
                           {1, 1, 1, 1, 0, 0, false},           {50, 3, 17, 1, 20, 0, false},
-                          {255, 129, 128, 65, 0, 0, true},     {641, 481, 320, 240, 4, 4, false}};
+                          {255, 129, 128, 65, 0, 0, true},     {641, 481, 320, 240, 4, 4, false},
+                          {1024, 770, 720, 575, 8, 4, true},   {960, 720, 640, 480, 0, 0, false},
+                          {800, 707, 640, 518, 4, 0, true}};
     std::vector<runtime::Isa> sets = {runtime::Isa::kPlain, runtime::Isa::kSse2};
     if (runtime::CpuHasAvx2())
         sets.push_back(runtime::Isa::kAvx2);
