@@ -307,11 +307,10 @@ int CFxRecordingStage::Clear(float r, float g, float b, float a) {
     Logf("Clear %.3f %.3f %.3f %.3g", r, g, b, a);
     auto byte = [](float v) { return static_cast<std::uint8_t>(v * 255.0f); };
     const std::uint8_t pixel[4] = {byte(b), byte(g), byte(r), byte(a)};
-    for (int y = 0; y < m_target.height; ++y) {
-        std::uint8_t* row = m_target.Row(y);
-        for (int x = 0; x < m_target.width; ++x)
-            std::memcpy(row + 4 * x, pixel, 4);
-    }
+    std::uint32_t value;
+    std::memcpy(&value, pixel, 4);
+    if (m_target.pixels)
+        ZrlLiveTable.ZrlFillRgb32(m_target.width, m_target.height, m_target.pixels, m_target.stride, value);
     return 0;
 }
 

@@ -5,8 +5,10 @@
 // pixels [x0, width) of one row (x0 even) so that vector kernels finish their rows with
 // them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "runtime/kernels/PixelTypes.h"
 
@@ -126,15 +128,38 @@ int ConvertRows(int width, int height, std::uint8_t* dst, int dst_stride, const 
     return 0;
 }
 
+// Whether the bytes of two sets of rows (strides of either sign) may share memory.
+inline bool RowsMayOverlap(const std::uint8_t* a, int a_stride, const std::uint8_t* b, int b_stride, int bytes_per_row,
+                           int rows) {
+    const auto span = [&](const std::uint8_t* p, int stride) {
+        const std::intptr_t last = static_cast<std::intptr_t>(stride) * (rows - 1);
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
+        return std::pair<std::uintptr_t, std::uintptr_t>{first + std::min<std::intptr_t>(last, 0),
+                                                         first + std::max<std::intptr_t>(last, 0) + bytes_per_row};
+    };
+    const auto [a_lo, a_hi] = span(a, a_stride);
+    const auto [b_lo, b_hi] = span(b, b_stride);
+    return a_lo < b_hi && b_lo < a_hi;
+}
+
+// Rows of one image moved within it go through the block move; rows of separate images
+// through the block copy (the sanitizers' move is a byte loop, their copy the C library's).
 inline int CopyRowsPlain(std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride, int bytes_per_row,
                          int rows) {
     if (rows <= 0 || bytes_per_row <= 0) return 0;
+    const bool shared = RowsMayOverlap(dst, dst_stride, src, src_stride, bytes_per_row, rows);
+    const auto copy = [shared](std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+        if (shared)
+            std::memmove(to, from, bytes);
+        else
+            std::memcpy(to, from, bytes);
+    };
     if (dst_stride == bytes_per_row && src_stride == bytes_per_row) {
-        std::memmove(dst, src, static_cast<std::size_t>(bytes_per_row) * rows);
+        copy(dst, src, static_cast<std::size_t>(bytes_per_row) * rows);
         return 0;
     }
     for (int y = 0; y < rows; ++y)
-        std::memmove(RowAt(dst, dst_stride, y), RowAt(src, src_stride, y), static_cast<std::size_t>(bytes_per_row));
+        copy(RowAt(dst, dst_stride, y), RowAt(src, src_stride, y), static_cast<std::size_t>(bytes_per_row));
     return 0;
 }
 

@@ -139,6 +139,37 @@ TEST_F(ConvertTest, CopiesTopDownAndBottomUpFrames) {
             }
 }
 
+// Rows moved within one buffer come out as the source rows were before the move, in one
+// block and row by row, forwards and backwards, whole rows apart and within a row.
+TEST_F(ConvertTest, CopiesRowsWithinOneBuffer) {
+    struct Case {
+        const char* what;
+        int rows, bytes_per_row, stride, dst, src;  // dst and src: byte offsets into the buffer
+    };
+    const Case kCases[] = {
+        {"one block, a row up", 4, 40, 40, 0, 40},
+        {"one block, a row down", 4, 40, 40, 40, 0},
+        {"one block, a pixel on", 4, 40, 40, 4, 0},
+        {"one block, a pixel back", 4, 40, 40, 0, 4},
+        {"padded rows, a row up", 4, 40, 48, 0, 48},
+        {"padded rows, a pixel back", 3, 40, 48, 0, 4},
+        {"bottom-up rows, a row down", 4, 40, -48, 48, 0},
+        {"one row, a pixel on", 1, 40, 40, 4, 0},
+        {"one row, a pixel back", 1, 40, 40, 0, 4},
+    };
+    for (const Case& c : kCases) {
+        std::vector<std::uint8_t> buffer(512);
+        for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        std::uint8_t* base = buffer.data() + 200;  // room for bottom-up rows before it
+        std::vector<std::uint8_t> want = buffer;
+        for (int y = 0; y < c.rows; ++y)
+            std::memcpy(want.data() + 200 + c.dst + static_cast<std::ptrdiff_t>(y) * c.stride,
+                        buffer.data() + 200 + c.src + static_cast<std::ptrdiff_t>(y) * c.stride, c.bytes_per_row);
+        PlainRoutines().ZrlCopyRows(base + c.dst, c.stride, base + c.src, c.stride, c.bytes_per_row, c.rows);
+        EXPECT_EQ(buffer, want) << c.what;
+    }
+}
+
 // ---- Every table against its reference, as a table of cases.
 
 struct Shape {
