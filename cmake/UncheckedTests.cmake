@@ -5,6 +5,13 @@
 # ZN_TEST_UNCHECKED_OPTIONS) is compiled without the sanitizers, which halves its compile:
 # a fault in a test itself, and inline functions of the product's headers where the linker
 # keeps a test's copy, go unchecked. Product sources a test compiles itself stay checked.
+#
+# Test code compiles to the same objects in every build of the tree: no path of the build
+# (zn_test_build_paths), sanitizer or build type reaches it. So a sanitizer build that takes
+# a normal build's generators (ZN_GENERATORS_FROM) does not compile it at all: it links the
+# objects the normal build made, listed in that build's ZnTestObjects.cmake, with its own
+# checked libraries. The normal build must be complete before the sanitizer build starts;
+# a changed object relinks the programs that take it.
 
 # What source (of a target of dir) is: "test" under a tests/ or testing/ folder of the tree
 # or in fuzz/ (replay tests, seeds), "made" when the build writes it, else "product".
@@ -22,13 +29,10 @@ function(zn_source_kind source dir out)
 endfunction()
 
 # zn_test_checked_sources(<test> <sources> <links> <output variable>)
-# The sources test compiles: in the sanitizer build, the product sources among them are
-# compiled, checked, into an object library of their own (<test>_checked).
+# The sources test compiles: the product sources among them are compiled into an object
+# library of their own (<test>_checked), in the sanitizer build checked.
+# Every build splits them off, so that the objects of the test's own code are alike in all.
 function(zn_test_checked_sources name sources links out_var)
-  if(NOT ZN_SANITIZE)
-    set(${out_var} ${sources} PARENT_SCOPE)
-    return()
-  endif()
   set(tests)
   set(product)
   foreach(source IN LISTS sources)
@@ -46,34 +50,57 @@ function(zn_test_checked_sources name sources links out_var)
   if(product)
     add_library(${name}_checked OBJECT ${product})
     target_link_libraries(${name}_checked PRIVATE ${links} zplatform)
+    if(NOT ZN_SANITIZE)
+      target_compile_options(${name}_checked PRIVATE ${ZN_TEST_COMPILE_OPTIONS})
+    endif()
     list(APPEND tests $<TARGET_OBJECTS:${name}_checked>)
   endif()
   set(${out_var} ${tests} PARENT_SCOPE)
 endfunction()
 
-# Compiles without the sanitizers every library and program of the tree whose sources are
-# all test code (call once all folders are added, before zn_precompiled_headers).
+# The libraries and programs of the tree whose sources are all test code: a normal build
+# lists their objects in ZnTestObjects.cmake; a sanitizer build links the listed objects of
+# a normal build (ZN_GENERATORS_FROM) instead of their sources, and compiles the others
+# without the sanitizers (call once all folders are added, before zn_precompiled_headers).
 function(zn_unchecked_tests)
-  if(NOT ZN_SANITIZE)
-    return()
-  endif()
   zn_compiled_targets(targets)
+  set(listing)
   foreach(target IN LISTS targets)
     get_target_property(dir ${target} SOURCE_DIR)
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    if(options AND "-fno-sanitize=all" IN_LIST options)
-      continue()
-    endif()
     get_target_property(sources ${target} SOURCES)
     set(kinds)
+    set(kept)
     foreach(source IN LISTS sources)
-      if(NOT source MATCHES "^\\$<")
+      if(source MATCHES "^\\$<")
+        list(APPEND kept ${source})
+      else()
         zn_source_kind(${source} ${dir} kind)
         list(APPEND kinds ${kind})
       endif()
     endforeach()
-    if("test" IN_LIST kinds AND NOT "product" IN_LIST kinds)
-      target_compile_options(${target} PRIVATE ${ZN_TEST_UNCHECKED_OPTIONS})
+    if(NOT "test" IN_LIST kinds OR "product" IN_LIST kinds)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(NOT ZN_SANITIZE)
+      # An object library's objects are linked by the targets that take them.
+      if(NOT type STREQUAL "OBJECT_LIBRARY")
+        string(APPEND listing "set(zn_test_objects_${target} \"$<TARGET_OBJECTS:${target}>\")\n")
+      endif()
+    elseif(DEFINED zn_test_objects_${target})
+      # Made by the normal build, maybe after this build is configured.
+      set_source_files_properties(${zn_test_objects_${target}} TARGET_DIRECTORY ${target}
+        PROPERTIES GENERATED ON)
+      list(APPEND kept ${zn_test_objects_${target}})
+      set_target_properties(${target} PROPERTIES SOURCES "${kept}" LINKER_LANGUAGE CXX)
+    else()
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      if(NOT options OR NOT "-fno-sanitize=all" IN_LIST options)
+        target_compile_options(${target} PRIVATE ${ZN_TEST_UNCHECKED_OPTIONS})
+      endif()
     endif()
   endforeach()
+  if(NOT ZN_SANITIZE)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/ZnTestObjects.cmake CONTENT "${listing}")
+  endif()
 endfunction()

@@ -283,13 +283,16 @@ function(zn_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "MODULE" "SOURCES;LINK;DEPENDS" ${ARGN})
-  if(NOT TARGET zn_test_pch)
-    zn_test_precompiled_header()
-  endif()
   zn_test_checked_sources(${name} "${ARG_SOURCES}" "${ARG_LINK}" sources)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZN_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM zn_test_pch)
+  # Not when the program links a normal build's objects of its code (cmake/UncheckedTests.cmake).
+  if(NOT DEFINED zn_test_objects_${name})
+    if(NOT TARGET zn_test_pch)
+      zn_test_precompiled_header()
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zn_test_pch)
+  endif()
   foreach(source IN LISTS ARG_SOURCES)
     if(source MATCHES "\\.c$")
       set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
@@ -304,6 +307,20 @@ function(zn_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS ${ARG_MODULE}
     ENVIRONMENT "ZANTROP_HEADLESS=1;ZN_DIST_DIR=${ZN_DIST_DIR};ZN_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# zn_test_build_paths(<target> <NAME> <path in the build tree>...)
+# Defines each NAME for target's test code as the path relative to the build tree, which the
+# test finds under zn::testing::BinaryDir(): test code holds no path of its own build, so
+# that the sanitizer build can link the normal build's objects of it (cmake/UncheckedTests.cmake).
+function(zn_test_build_paths target)
+  set(definitions)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # zn_test_library(<name> SOURCES ... [LINK ...])

@@ -19,6 +19,7 @@
 #include "fxcore/CFxEffect.h"
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
 #include "runtime/Zrl.h"
 
 namespace {
@@ -31,10 +32,11 @@ using Universal = std::intptr_t (*)(int, std::intptr_t);
 const std::vector<Universal>& Plugins() {
     static const std::vector<Universal> plugins = [] {
         zn::fuzz::WorkDir();  // the registry of this process
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", ZN_DIST_DIR);
-        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "CommonDll", ZN_DIST_DIR "/Orvanta.so");
+        const fs::path dist = zn::testing::DistDir();
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "DestDir", dist.c_str());
+        zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "CommonDll", (dist / "Orvanta.so").c_str());
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(fs::path(ZN_DIST_DIR) / "Modules"))
+        for (const auto& entry : fs::directory_iterator(dist / "Modules"))
             if (entry.path().extension() == ".so")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());

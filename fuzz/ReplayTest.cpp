@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void Replay(const std::vector<fs::path>& files) {
 
 TEST(FuzzReplay, SeedsRun) {
     ASSERT_FALSE(Target().empty()) << "ZN_FUZZ_TARGET is not set";
-    const auto seeds = FilesIn(fs::path(ZN_FUZZ_SEEDS) / Target());
+    const auto seeds = FilesIn(zn::testing::BinaryDir() / ZN_FUZZ_SEEDS / Target());
     EXPECT_FALSE(seeds.empty()) << "no seeds made for " << Target();
     Replay(seeds);
 }

@@ -15,7 +15,7 @@ namespace zn::common::testing {
 
 std::filesystem::path OrvantaPath() { return zn::testing::DistDir() / "Orvanta.so"; }
 
-std::filesystem::path StubInstall() { return COMMON_STUB_INSTALL; }
+std::filesystem::path StubInstall() { return zn::testing::BinaryDir() / COMMON_STUB_INSTALL; }
 
 CommonLibrary::CommonLibrary() { m_handle = dlopen(OrvantaPath().c_str(), RTLD_NOW | RTLD_LOCAL); }
 

@@ -8,22 +8,19 @@ set_target_properties(common_stub_stage PROPERTIES PREFIX "" OUTPUT_NAME hwstage
 target_link_options(common_stub_stage PRIVATE -Wl,-Bsymbolic)
 target_compile_options(common_stub_stage PRIVATE -fvisibility=hidden)
 
-set(common_test_defs COMMON_STUB_INSTALL="${common_test_install}")
 zn_test_library(zn_common_test_support SOURCES tests/CommonTestSupport.cpp LINK zn_fxcore zn_runtime)
-target_compile_definitions(zn_common_test_support PRIVATE ${common_test_defs})
+zn_test_build_paths(zn_common_test_support COMMON_STUB_INSTALL ${common_test_install})
 
 zn_test(CommonLibraryTest MODULE common
   SOURCES tests/CommonLibraryTest.cpp tests/ImageLoadingTest.cpp tests/TvFormatsTest.cpp tests/RichTextTest.cpp
     FxTvFormats.cpp FxRichText.cpp
   LINK zn_common_test_support zn_fxcore zn_runtime
   DEPENDS zn_orvanta)
-target_compile_definitions(CommonLibraryTest PRIVATE ${common_test_defs})
 
 zn_test(IntercomTest MODULE common
   SOURCES tests/IntercomTest.cpp tests/StageBindingTest.cpp
   LINK zn_common_test_support zn_fxcore zn_runtime
   DEPENDS zn_orvanta common_stub_stage)
-target_compile_definitions(IntercomTest PRIVATE ${common_test_defs})
 
 # The help server in a program of its own, for the tests on a real X server and audio device.
 add_executable(zn_help_fixture tests/HelpFixture.cpp)
@@ -34,4 +31,4 @@ zn_test(HelpTest MODULE help
     help/FxHelpText.cpp
   LINK zn_common_test_support zn_tagwriter zn_helpc_source zn_fxcore zn_runtime zn_screen_harness
   DEPENDS zn_orvanta zn_help_fixture zn_installed_help)
-target_compile_definitions(HelpTest PRIVATE ${common_test_defs} ZN_HELP_FIXTURE="$<TARGET_FILE:zn_help_fixture>")
+zn_test_build_paths(HelpTest ZN_HELP_FIXTURE $<TARGET_FILE:zn_help_fixture>)

@@ -72,7 +72,7 @@ TEST_F(HelpScreenTest, BubbleOverAFocusedEditLeavesTypingToTheEdit) {
     FixtureInstall install({{1, "\\u22312?\\u27492?\\u-28781?\\u20837?\\u21517?\\u31216?\\u-244? "
                                 "{\\b\\cf12 \\u22238?\\u-28826?}\\u30830?\\u-29788?\\u12290?"}});
     ASSERT_TRUE(install.ok);
-    Child fixture({ZN_HELP_FIXTURE, OrvantaPath().string(), "bubble", "abc"},
+    Child fixture({(zn::testing::BinaryDir() / ZN_HELP_FIXTURE).string(), OrvantaPath().string(), "bubble", "abc"},
                   EnvironmentWith({"DISPLAY=" + s_server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
     ASSERT_TRUE(fixture.Started());
     const std::vector<LONG> anchor = Numbers(fixture.WaitFor("anchor ", 20s), 1);
@@ -146,7 +146,7 @@ TEST(HelpSoundTest, MessageSoundReachesTheAudioDevice) {
     FixtureInstall install({{2, "第一次启动。"}});
     ASSERT_TRUE(install.ok);
     const fs::path out = install.dir.Path() / "audio.raw";
-    Child fixture({ZN_HELP_FIXTURE, OrvantaPath().string(), "message"},
+    Child fixture({(zn::testing::BinaryDir() / ZN_HELP_FIXTURE).string(), OrvantaPath().string(), "message"},
                   EnvironmentWith({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out.string()}));
     ASSERT_TRUE(fixture.Started());
     EXPECT_EQ(fixture.WaitFor("message "), "message 1") << fixture.Errors();

@@ -14,8 +14,8 @@
 
 namespace zn::testing {
 
-std::filesystem::path FakeCommonLibraryPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "FakeCommon.so"; }
-std::filesystem::path TestEffectPluginPath() { return std::filesystem::path(ZN_TEST_LIBRARY_DIR) / "TestEffect.so"; }
+std::filesystem::path FakeCommonLibraryPath() { return BinaryDir() / ZN_TEST_LIBRARY_DIR / "FakeCommon.so"; }
+std::filesystem::path TestEffectPluginPath() { return BinaryDir() / ZN_TEST_LIBRARY_DIR / "TestEffect.so"; }
 
 bool SaveFramePng(const FxFrameDesc& frame, const std::filesystem::path& path) {
     const int bytes = frame.format == FX_PIXFMT_RGB32 ? 4 : frame.format == FX_PIXFMT_RGB24 ? 3 : 0;

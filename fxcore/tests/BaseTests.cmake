@@ -46,11 +46,11 @@ zn_test(KelToolkitTest MODULE fxcore
   SOURCES tests/KelToolkitTest.cpp
   LINK zn_fxcore zn_runtime
   DEPENDS ${fake_kel_targets})
-target_compile_definitions(KelToolkitTest PRIVATE FXCORE_TEST_LIBS="${fxcore_test_out}")
+zn_test_build_paths(KelToolkitTest FXCORE_TEST_LIBS ${fxcore_test_out})
 
 zn_test(FxCommonClientTest MODULE fxcore
   SOURCES tests/FxCommonClientTest.cpp tests/FxPathsTest.cpp
   LINK zn_fxcore zn_runtime
   DEPENDS ${fake_kel_targets} ${fake_common_targets})
 zn_target_resources(FxCommonClientTest tests/FxCommonClientTest.rc)
-target_compile_definitions(FxCommonClientTest PRIVATE FXCORE_TEST_LIBS="${fxcore_test_out}")
+zn_test_build_paths(FxCommonClientTest FXCORE_TEST_LIBS ${fxcore_test_out})

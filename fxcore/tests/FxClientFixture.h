@@ -42,7 +42,7 @@ protected:
         FxUnbindKel();
     }
 
-    static std::string LibPath(const std::string& name) { return std::string(FXCORE_TEST_LIBS) + "/" + name + ".so"; }
+    static std::string LibPath(const std::string& name) { return (zn::testing::BinaryDir() / FXCORE_TEST_LIBS / (name + ".so")).string(); }
     void UseCommon(const std::string& value) {
         zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "CommonDll", value);
     }

@@ -6,13 +6,14 @@
 #include "fxcore/tests/FakeKel.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/res/Resources.h"
+#include "platform/testing/TestEnv.h"
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 
 namespace {
 
 std::string FakeToolkit(const char* version) {
-    return std::string(FXCORE_TEST_LIBS) + "/ZNTPGUI_" + version + ".so";
+    return (zn::testing::BinaryDir() / FXCORE_TEST_LIBS / (std::string("ZNTPGUI_") + version + ".so")).string();
 }
 
 class KelToolkitTest : public ::testing::Test {

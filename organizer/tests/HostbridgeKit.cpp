@@ -8,6 +8,7 @@
 
 #include "fxcore/FxCommonClient.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
 
 namespace zn::organizer::testing {
 
@@ -28,7 +29,7 @@ public:
 
 void CopyInstallation(const fs::path& dest, zn::testing::Libraries libraries) {
     zn::testing::CopyDist(dest, libraries);
-    fs::copy_file(ZN_VX_TEST_EFFECT, dest / "Modules" / (std::string(kTestModule) + ".so"));
+    fs::copy_file(zn::testing::BinaryDir() / ZN_VX_TEST_EFFECT, dest / "Modules" / (std::string(kTestModule) + ".so"));
 }
 
 FakeEditor*& FakeEditor::Instance() {

@@ -187,7 +187,7 @@ TEST_F(OrganizerFirstStartTest, GeneratesWithProgressThenOpensTheWindow) {
 
 TEST_F(OrganizerFirstStartTest, PluginThatCannotRenderGivesOneMessageAndTheFxIcon) {
     ModalLog log;
-    fs::copy_file(fs::path(ZN_FAKE_MODULES) / "Beta.so", m_dest / "Modules" / "Beta.so");
+    fs::copy_file(zn::testing::BinaryDir() / ZN_FAKE_MODULES / "Beta.so", m_dest / "Modules" / "Beta.so");
     {
         CFxOrganizerModule module;
         WatchedHost host;

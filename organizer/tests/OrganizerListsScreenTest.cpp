@@ -59,7 +59,7 @@ protected:
 
     // The panes program on the server with its arguments; box: where its window is.
     std::unique_ptr<Child> Launch(std::vector<std::string> args) const {
-        args.insert(args.begin(), ZN_ORGANIZER_SCREEN_FIXTURE);
+        args.insert(args.begin(), (zn::testing::BinaryDir() / ZN_ORGANIZER_SCREEN_FIXTURE).string());
         return std::make_unique<Child>(
             args, EnvironmentWith({"DISPLAY=" + m_server->Display(), "LC_ALL=C.UTF-8", "ZANTROP_HEADLESS"}));
     }

@@ -288,7 +288,7 @@ TEST_F(OrganizerListsTest, APressAndDragOnAPresetNotSelectedDragsIt) {
 class OrganizerTwoEffectsTest : public OrganizerPanesFixture {
 protected:
     void SetUp() override {
-        fs::copy_file(fs::path(ZN_FAKE_MODULES) / "Gamma.so", m_dest / "Modules" / "Gamma.so");
+        fs::copy_file(zn::testing::BinaryDir() / ZN_FAKE_MODULES / "Gamma.so", m_dest / "Modules" / "Gamma.so");
         Open();
     }
     std::string Effect() const { return std::string(FxPresetModuleName(*m_record)); }

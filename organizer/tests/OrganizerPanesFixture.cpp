@@ -1,6 +1,7 @@
 #include "organizer/tests/OrganizerPanesFixture.h"
 
 #include "organizer/tests/OrganizerInstallation.h"
+#include "platform/testing/TestEnv.h"
 #include "platform/testing/UserTest.h"
 
 namespace zn::organizer::testing {
@@ -9,7 +10,7 @@ OrganizerPanesFixture::OrganizerPanesFixture() {
     // A copy of the installation whose only plug-in is the stand-in Alpha: known names and
     // colours, a short generation.
     m_dest = CopyInstallation(m_copy.Path(), std::vector<std::string>{});
-    std::filesystem::copy_file(std::filesystem::path(ZN_FAKE_MODULES) / "Alpha.so", m_dest / "Modules" / "Alpha.so");
+    std::filesystem::copy_file(zn::testing::BinaryDir() / ZN_FAKE_MODULES / "Alpha.so", m_dest / "Modules" / "Alpha.so");
     m_library.Init(this);
 }
 

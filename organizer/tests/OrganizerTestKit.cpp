@@ -5,6 +5,7 @@
 
 #include "fxcore/FxSettings.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
 
 namespace zn::organizer::testing {
 
@@ -19,7 +20,7 @@ OrganizerFixture::OrganizerFixture() {
 OrganizerFixture::~OrganizerFixture() { m_host.Unload(); }
 
 void OrganizerFixture::Install(const std::string& fake, const std::string& file_name) {
-    fs::copy_file(fs::path(ZN_FAKE_MODULES) / (fake + ".so"),
+    fs::copy_file(zn::testing::BinaryDir() / ZN_FAKE_MODULES / (fake + ".so"),
                   DestDir() / "Modules" / (file_name.empty() ? fake + ".so" : file_name),
                   fs::copy_options::overwrite_existing);
 }

@@ -166,8 +166,9 @@ TEST(BlocksLayouts, EveryLayoutObeysTheRules) {
 }
 
 TEST(BlocksLayouts, TheTextBesideTheTableListsTheSameCodes) {
-    std::ifstream in(ZN_BLOCK_LAYOUTS_TEXT);
-    ASSERT_TRUE(in) << ZN_BLOCK_LAYOUTS_TEXT;
+    const auto layouts = zn::testing::BinaryDir() / ZN_BLOCK_LAYOUTS_TEXT;
+    std::ifstream in(layouts);
+    ASSERT_TRUE(in) << layouts;
     std::string line;
     int index = 0;
     while (std::getline(in, line)) {

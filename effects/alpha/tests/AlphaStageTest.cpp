@@ -148,7 +148,7 @@ protected:
     AlphaStageTest() : m_harness(CommonLibrary()) {}
 
     void SetUp() override {
-        ASSERT_TRUE(m_harness.Load(ZN_ALPHA_FIXTURE));
+        ASSERT_TRUE(m_harness.Load(zn::testing::BinaryDir() / ZN_ALPHA_FIXTURE));
         m_last = reinterpret_cast<AlphaFixtureLastFunc>(m_harness.Symbol(kAlphaFixtureLastName));
         m_init_cpu = reinterpret_cast<AlphaFixtureInitCpuFunc>(m_harness.Symbol(kAlphaFixtureInitCpuName));
         ASSERT_NE(m_last, nullptr);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,8 @@ bool Fail(const char* what, int round) {
     return false;
 }
 
-bool RenderOnce(int round) {
-    void* plugin = dlopen(ZN_ALPHA_FIXTURE, RTLD_NOW | RTLD_LOCAL);
+bool RenderOnce(const std::string& fixture, int round) {
+    void* plugin = dlopen(fixture.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin)
         return Fail(dlerror(), round);
     auto universal = reinterpret_cast<std::intptr_t (*)(int, std::intptr_t)>(dlsym(plugin, "FxUniversal"));
@@ -86,14 +87,22 @@ bool RenderOnce(int round) {
 }  // namespace
 
 int main() {
+    // The build's installation folder and build tree, from the test's environment.
+    const char* dist = std::getenv("ZN_DIST_DIR");
+    const char* build = std::getenv("ZN_BINARY_DIR");
+    if (!dist || !build) {
+        std::fprintf(stderr, "ZN_DIST_DIR and ZN_BINARY_DIR are not set; run the test through ctest\n");
+        return 2;
+    }
+    const std::string fixture = std::string(build) + "/" + ZN_ALPHA_FIXTURE;
     char folder[] = "/tmp/zn-alpha-unload-XXXXXX";
     if (!mkdtemp(folder))
         return 2;
     {
         std::ofstream hive(std::string(folder) + "/HKLM.reg");
         hive << "[SOFTWARE\\Zantrop\\Orvanta Transitions]\n"
-             << "\"DestDir\"=sz:\"" << ZN_DIST_DIR << "\"\n"
-             << "\"CommonDll\"=sz:\"" << ZN_DIST_DIR << "/Orvanta.so\"\n";
+             << "\"DestDir\"=sz:\"" << dist << "\"\n"
+             << "\"CommonDll\"=sz:\"" << dist << "/Orvanta.so\"\n";
     }
     setenv("ZANTROP_REGISTRY", folder, 1);
     setenv("ZANTROP_HEADLESS", "1", 1);
@@ -101,7 +110,7 @@ int main() {
     const int before = Threads();
     int result = 0;
     for (int round = 0; round < 20 && result == 0; ++round)
-        if (!RenderOnce(round))
+        if (!RenderOnce(fixture, round))
             result = 1;
     const int after = Threads();
     if (result == 0 && after != before) {

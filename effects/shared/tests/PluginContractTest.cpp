@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using zn::testing::FxHostHarness;
 
 std::vector<fs::path> Plugins() {
-    std::vector<fs::path> plugins{ZN_SAMPLE_EFFECT};
+    std::vector<fs::path> plugins{zn::testing::BinaryDir() / ZN_SAMPLE_EFFECT};
     const fs::path modules = zn::testing::DistDir() / "Modules";
     if (fs::is_directory(modules)) {
         for (const auto& entry : fs::directory_iterator(modules))
@@ -65,7 +65,7 @@ TEST(PluginContractTest, EveryPluginKeepsTheHostContract) {
 
 TEST(PluginContractTest, LongNamesAreCutAtWholeCharacters) {
     FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
-    ASSERT_TRUE(host.Load(ZN_SAMPLE_EFFECT));
+    ASSERT_TRUE(host.Load(zn::testing::BinaryDir() / ZN_SAMPLE_EFFECT));
     FxEffectInfo info{};
     ASSERT_EQ(host.Universal(1, reinterpret_cast<std::intptr_t>(&info)), 1);
     // String 200 is longer than the field: 79 bytes at most, never half a character.
@@ -81,7 +81,7 @@ TEST(PluginContractTest, SampleDialogShowsTheFourGroupPages) {
     FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
     // The dialog's preview draws through the installation's stage.
     fs::create_directory_symlink(zn::testing::DistDir() / "Stages", host.DestDir() / "Stages");
-    ASSERT_TRUE(host.Load(ZN_SAMPLE_EFFECT));
+    ASSERT_TRUE(host.Load(zn::testing::BinaryDir() / ZN_SAMPLE_EFFECT));
     CFxEffect* effect = host.Create();
     ASSERT_NE(effect, nullptr);
     std::vector<std::uint8_t> block = FxHostHarness::DefaultSettings(effect);

@@ -106,7 +106,7 @@ protected:
     // Loaded and prepared for frames of `format` (its size that of m_out).
     void Open(SharedScene scene, float curl_progress = 0.0f, float curl_direction = 0.0f) {
         if (!m_host.Module()) {
-            ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
+            ASSERT_TRUE(m_host.Load(zn::testing::BinaryDir() / ZN_SHARED_SCENE_EFFECT));
         }
         auto select = reinterpret_cast<FxSelectSharedScene>(m_host.Symbol(kSelectSharedScene));
         auto curl = reinterpret_cast<FxSetSharedSceneCurl>(m_host.Symbol(kSetSharedSceneCurl));
@@ -234,7 +234,7 @@ double Brightness(OwnedFrame& frame, int cx, int cy) {
 }
 
 TEST_F(SharedSceneTest, LightFromTheRightLightsTheCardFacingRight) {
-    ASSERT_TRUE(m_host.Load(ZN_SHARED_SCENE_EFFECT));
+    ASSERT_TRUE(m_host.Load(zn::testing::BinaryDir() / ZN_SHARED_SCENE_EFFECT));
     auto light = reinterpret_cast<FxSetSharedSceneLight>(m_host.Symbol(kSetSharedSceneLight));
     ASSERT_NE(light, nullptr);
     struct Case {

@@ -151,7 +151,7 @@ protected:
     }
 
     std::unique_ptr<Child> Start(const std::string& module, const std::string& preset) {
-        std::vector<std::string> argv{ZN_DIALOG_SCREEN_HOST, module};
+        std::vector<std::string> argv{(zn::testing::BinaryDir() / ZN_DIALOG_SCREEN_HOST).string(), module};
         if (!preset.empty())
             argv.push_back(preset);
         auto host = std::make_unique<Child>(argv,

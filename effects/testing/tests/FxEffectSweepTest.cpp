@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 using namespace zn::effects::testing;
 
 TEST(FxPageCheck, ReportsAControlItsTemplateLacksAndAControlWithoutHelp) {
-    FxEffectHost host("PageCheckEffect", ZN_PAGE_CHECK_EFFECT);
+    FxEffectHost host("PageCheckEffect", zn::testing::BinaryDir() / ZN_PAGE_CHECK_EFFECT);
     host.Furnish(kFxInstalledStages | kFxInstalledHelp);
-    fs::copy_file(ZN_PAGE_CHECK_HELP, host.DestDir() / "Help" / "PageCheckEffect.KWH");
+    fs::copy_file(zn::testing::BinaryDir() / ZN_PAGE_CHECK_HELP, host.DestDir() / "Help" / "PageCheckEffect.KWH");
     ASSERT_TRUE(host.Load());
     const FxPageReport report = FxVisitPages(host, host.Defaults(), {});
     ASSERT_TRUE(report.ran);

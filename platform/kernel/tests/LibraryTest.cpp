@@ -5,8 +5,12 @@
 #include <string>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
+
+// The test library, by absolute path.
+std::string TestLibPath() { return (zn::testing::BinaryDir() / ZN_KERNEL_TESTLIB).string(); }
 
 std::string SelfExe() {
     char target[PATH_MAX];
@@ -19,7 +23,8 @@ TEST(KernelLibrary, LoadsByAbsolutePathAndFindsFunctionsAndData) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_EQ(LoadLibrary("/nonexistent/KernelTestLib.so"), nullptr);
 
-    HMODULE module = LoadLibrary(ZN_KERNEL_TESTLIB);
+    const std::string library = TestLibPath();
+    HMODULE module = LoadLibrary(library.c_str());
     ASSERT_NE(module, nullptr);
     auto add = reinterpret_cast<int (*)(int, int)>(GetProcAddress(module, "ZnTestAdd"));
     ASSERT_NE(add, nullptr);
@@ -41,7 +46,7 @@ TEST(KernelLibrary, LoadsByAbsolutePathAndFindsFunctionsAndData) {
     char path[MAX_PATH];
     DWORD length = GetModuleFileName(module, path, sizeof path);
     char expected[PATH_MAX];
-    ASSERT_NE(realpath(ZN_KERNEL_TESTLIB, expected), nullptr);
+    ASSERT_NE(realpath(library.c_str(), expected), nullptr);
     EXPECT_EQ(std::string(path, length), expected);
     char small[8];
     EXPECT_EQ(GetModuleFileName(module, small, sizeof small), sizeof small);
@@ -49,10 +54,10 @@ TEST(KernelLibrary, LoadsByAbsolutePathAndFindsFunctionsAndData) {
     EXPECT_EQ(std::string(small), std::string(expected).substr(0, 7));
 
     EXPECT_EQ(GetModuleHandle("kerneltestlib"), module);
-    EXPECT_EQ(GetModuleHandle(ZN_KERNEL_TESTLIB), module);
+    EXPECT_EQ(GetModuleHandle(library.c_str()), module);
 
     // Loaded twice, freed twice.
-    EXPECT_EQ(LoadLibrary(ZN_KERNEL_TESTLIB), module);
+    EXPECT_EQ(LoadLibrary(library.c_str()), module);
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_EQ(GetProcAddress(module, "ZnTestAdd"), reinterpret_cast<FARPROC>(add));
     EXPECT_TRUE(FreeLibrary(module));

@@ -25,7 +25,8 @@ struct RunResult {
 // Runs rescomp with `args`, its standard error captured.
 RunResult RunRescomp(const std::vector<std::string>& args, const fs::path& work) {
     const fs::path err_path = work / "stderr.txt";
-    std::vector<std::string> all{ZN_RESCOMP};
+    const std::string rescomp = (zn::testing::BinaryDir() / ZN_RESCOMP).string();
+    std::vector<std::string> all{rescomp};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -36,7 +37,7 @@ RunResult RunRescomp(const std::vector<std::string>& args, const fs::path& work)
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     RunResult result;
-    if (posix_spawn(&pid, ZN_RESCOMP, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, rescomp.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,7 +109,7 @@ TEST(RescompTest, DepfileListsIncludesAndNamedFiles) {
     fs::create_directories(dir.Path() / "img");
     WriteText(dir.Path() / "inc" / "ids.h", "#pragma once\n#include \"more.h\"\n#define IDB_X (IDB_BASE + 1)\n");
     WriteText(dir.Path() / "inc" / "more.h", "#ifndef MORE\n#define MORE\n#define IDB_BASE 10\n#endif\n");
-    fs::copy_file(fs::path(ZN_RES_TEST_IMAGES) / "small.bmp", dir.Path() / "img" / "pic.bmp");
+    fs::copy_file(zn::testing::BinaryDir() / ZN_RES_TEST_IMAGES / "small.bmp", dir.Path() / "img" / "pic.bmp");
     WriteText(dir.Path() / "good.rc",
               "#include <ids.h>\n#include \"inc/ids.h\"\n#ifdef MORE\nIDB_X BITMAP \"pic.bmp\"\n#else\n#error\n#endif\n");
     const fs::path out = dir.Path() / "out.cpp";

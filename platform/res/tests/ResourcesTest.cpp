@@ -10,6 +10,7 @@
 
 #include "platform/res/Resources.h"
 #include "platform/res/tests/ids.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string Text(HMODULE module, UINT id) {
 // base of the object that holds an address inside it.
 class TestLibrary {
 public:
-    explicit TestLibrary(const char* path) : m_handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    explicit TestLibrary(const std::filesystem::path& path) : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         if (m_handle == nullptr) {
             ADD_FAILURE() << dlerror();
             return;
@@ -68,8 +69,8 @@ private:
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    TestLibrary m_plugin{ZN_RES_TEST_PLUGIN};
-    TestLibrary m_common{ZN_RES_TEST_COMMON};
+    TestLibrary m_plugin{zn::testing::BinaryDir() / ZN_RES_TEST_PLUGIN};
+    TestLibrary m_common{zn::testing::BinaryDir() / ZN_RES_TEST_COMMON};
     HMODULE Plugin() const { return m_plugin.Module(); }
     HMODULE Common() const { return m_common.Module(); }
 };
@@ -121,7 +122,7 @@ TEST_F(ResourcesTest, PluginFirstThenCommonLibrary) {
         const zn::res::FoundResource found = zn::res::FindInModules({Plugin(), Common()}, c.name, c.type);
         ASSERT_TRUE(found);
         EXPECT_EQ(found.module, c.expected_module);
-        const auto file = ReadFile(std::filesystem::path(ZN_RES_TEST_IMAGES) / c.file);
+        const auto file = ReadFile(zn::testing::BinaryDir() / ZN_RES_TEST_IMAGES / c.file);
         ASSERT_GT(file.size(), c.skip);
         EXPECT_EQ(ResourceBytes(found.module, found.resource), std::vector<std::uint8_t>(file.begin() + c.skip, file.end()));
     }
@@ -254,7 +255,7 @@ TEST(ResourcesModuleTest, MainProgramAndUnloadedLibraries) {
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&ReadFile), &info), 0);
     EXPECT_EQ(Text(static_cast<HMODULE>(info.dli_fbase), IDS_PROGRAM), "程序");
 
-    TestLibrary plugin(ZN_RES_TEST_PLUGIN);
+    TestLibrary plugin(zn::testing::BinaryDir() / ZN_RES_TEST_PLUGIN);
     const HMODULE module = plugin.Module();
     ASSERT_NE(FindResource(module, MAKEINTRESOURCE(IDB_LOGO), RT_BITMAP), nullptr);
     plugin.Close();

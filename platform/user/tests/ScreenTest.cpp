@@ -24,6 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The fixture program, by absolute path.
+std::string Fixture() { return (zn::testing::BinaryDir() / ZN_SCREEN_FIXTURE).string(); }
+
 struct Box {
     long left = 0, top = 0, right = 0, bottom = 0;
     int CentreX() const { return static_cast<int>((left + right) / 2); }
@@ -146,7 +149,7 @@ std::vector<std::string> Split(const std::string& s) {
 
 TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
     zn::testing::ScopedTempDir dir;
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string()}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
     ASSERT_TRUE(s_keys_bound);
     ReadLayout(fixture);
@@ -289,7 +292,7 @@ TEST_F(ScreenTest, DialogShowsAsDrawnAndTakesRealInput) {
 
 TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
     zn::testing::ScopedTempDir dir;
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "controls"}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string(), "controls"}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
     Box dial = ParseBox(fixture.WaitFor("dial "), 2);
     std::string window = fixture.WaitFor("window ", 20s);
@@ -338,7 +341,7 @@ TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
 // window system; its minimise box takes it off the screen.
 TEST_F(ScreenTest, CaptionDragMovesTheDialogAndTheMinimiseBoxWorks) {
     zn::testing::ScopedTempDir dir;
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "move"}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string(), "move"}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
     const std::string minimize = fixture.WaitFor("minimize box ", 20s);
     ASSERT_FALSE(minimize.empty()) << fixture.Errors();
@@ -377,7 +380,7 @@ TEST_F(ScreenTest, CaptionDragMovesTheDialogAndTheMinimiseBoxWorks) {
 
 TEST_F(ScreenTest, ModalLoopsOnScreen) {
     zn::testing::ScopedTempDir dir;
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string()}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string()}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
     ReadLayout(fixture);
     if (HasFailure()) return;
@@ -433,7 +436,7 @@ TEST_F(ScreenTest, ModalLoopsOnScreen) {
 
 TEST_F(ScreenTest, WaitingWakesForTimerAndPost) {
     zn::testing::ScopedTempDir dir;
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "idle"}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string(), "idle"}, FixtureEnv());
     std::string line = fixture.WaitFor("ticks ", 20s);
     ASSERT_FALSE(line.empty()) << fixture.Errors();
     int before = -1, posted = 0, after = 0;
@@ -452,7 +455,7 @@ TEST_F(ScreenTest, SlideGrowsOnTheScreen) {
     zn::testing::ScopedTempDir dir;
     zn::user::testing::SizeWatch watch(s_server->Display());
     ASSERT_TRUE(watch.Watching());
-    Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "slide"}, FixtureEnv());
+    Child fixture({Fixture(), dir.Path().string(), "slide"}, FixtureEnv());
     ASSERT_FALSE(fixture.WaitFor("slid", 20s).empty()) << fixture.Errors();
     EXPECT_EQ(fixture.Wait(), 0);
     std::vector<int> heights;
@@ -470,7 +473,7 @@ TEST_F(ScreenTest, BackEndChoice) {
     zn::testing::ScopedTempDir dir;
     {
         SCOPED_TRACE("ZANTROP_HEADLESS=1 with a display");
-        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"}, EnvironmentWith({"DISPLAY=" + s_server->Display(),
+        Child probe({Fixture(), dir.Path().string(), "probe"}, EnvironmentWith({"DISPLAY=" + s_server->Display(),
                                                                                        "ZANTROP_HEADLESS=1"}));
         EXPECT_EQ(probe.WaitFor("backend "), "backend headless");
         EXPECT_EQ(probe.Wait(), 0);
@@ -478,13 +481,13 @@ TEST_F(ScreenTest, BackEndChoice) {
     }
     {
         SCOPED_TRACE("the display");
-        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"}, FixtureEnv());
+        Child probe({Fixture(), dir.Path().string(), "probe"}, FixtureEnv());
         EXPECT_EQ(probe.WaitFor("backend "), "backend screen");
         EXPECT_EQ(probe.Wait(), 0);
     }
     {
         SCOPED_TRACE("a display without a server");
-        Child probe({ZN_SCREEN_FIXTURE, dir.Path().string(), "probe"},
+        Child probe({Fixture(), dir.Path().string(), "probe"},
                     EnvironmentWith({"DISPLAY=:4095", "ZANTROP_HEADLESS", "WAYLAND_DISPLAY"}));
         EXPECT_EQ(probe.WaitFor("backend "), "backend headless");
         EXPECT_EQ(probe.Wait(), 0);
@@ -498,7 +501,7 @@ TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
     zn::testing::ScopedTempDir dir;
     fs::path out = dir.Path() / "audio.raw";
     {
-        Child fixture({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"},
+        Child fixture({Fixture(), dir.Path().string(), "sound"},
                       EnvironmentWith({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out.string(), "SDL_DISKAUDIODELAY=0"}));
         EXPECT_EQ(fixture.WaitFor("played "). substr(0, 8), "played 1");
         EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
@@ -508,7 +511,7 @@ TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
     const std::string tone = {'\x80', '\xC8', '\xFF', '\xC8', '\x80', '\x38', '\x00', '\x38'};
     EXPECT_NE(samples.find(tone), std::string::npos) << samples.size() << " bytes";
 
-    Child missing({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"}, EnvironmentWith({"SDL_AUDIODRIVER=no-such-driver"}));
+    Child missing({Fixture(), dir.Path().string(), "sound"}, EnvironmentWith({"SDL_AUDIODRIVER=no-such-driver"}));
     std::string line = missing.WaitFor("played ");
     int played = 1;
     std::sscanf(line.c_str(), "played %d", &played);
@@ -520,7 +523,7 @@ TEST(ScreenSoundTest, PlaySoundReachesTheAudioDevice) {
     // A driver that finds no device (an empty sound configuration): nothing played, not a line.
     const fs::path empty = dir.Path() / "empty.conf";
     std::ofstream{empty};
-    Child none({ZN_SCREEN_FIXTURE, dir.Path().string(), "sound"},
+    Child none({Fixture(), dir.Path().string(), "sound"},
                EnvironmentWith({"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + empty.string()}));
     EXPECT_EQ(none.WaitFor("played ").substr(0, 8), "played 0");
     EXPECT_EQ(none.Wait(), 0);

@@ -139,7 +139,7 @@ TEST_P(StageEndToEndTest, RendersSourceAThenBThroughTheRealStage) {
     }
     if (c.force_fsaa)
         zn::registry::WriteDword(HKEY_CURRENT_USER, std::string(kFxProductKey) + "\\Patches", "ForceFSAA", 1);
-    ASSERT_TRUE(host.Load(ZN_STAGE_TEST_EFFECT));
+    ASSERT_TRUE(host.Load(zn::testing::BinaryDir() / ZN_STAGE_TEST_EFFECT));
     CFxEffect* effect = host.Create();
     ASSERT_NE(effect, nullptr);
     std::vector<std::uint8_t> settings = FxHostHarness::DefaultSettings(effect);

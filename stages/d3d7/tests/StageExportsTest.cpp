@@ -169,7 +169,7 @@ TEST_F(StageLibrary, EffectLibraryDrivesEveryOperationInOrder) {
     const FxStageInitRecord record = Record();
     ASSERT_EQ(init(&record), 1);
     CFxStage* stage = create();
-    void* effect = dlopen(ZN_STAGE_STUB_EFFECT, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* effect = dlopen((zn::testing::BinaryDir() / ZN_STAGE_STUB_EFFECT).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(effect, nullptr) << dlerror();
     auto run = reinterpret_cast<int (*)(CFxStage*, char*, int)>(dlsym(effect, "StubEffectRun"));
     ASSERT_NE(run, nullptr);

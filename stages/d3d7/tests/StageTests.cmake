@@ -27,8 +27,7 @@ zn_test(StageExportsTest MODULE stage
   SOURCES tests/StageExportsTest.cpp
   LINK zn_d3d7
   DEPENDS zn_hwstage_library zn_stage_stub_effect)
-target_compile_definitions(StageExportsTest PRIVATE
-  ZN_STAGE_STUB_EFFECT="$<TARGET_FILE:zn_stage_stub_effect>")
+zn_test_build_paths(StageExportsTest ZN_STAGE_STUB_EFFECT $<TARGET_FILE:zn_stage_stub_effect>)
 
 # The end-to-end test plug-in: scene nodes and the effect framework, built beside the
 # tests (never into the installation folder).
@@ -46,8 +45,7 @@ zn_test(StageEndToEndTest MODULE stage
   SOURCES tests/StageEndToEndTest.cpp
   LINK fxcore_host_harness zn_fxcore zn_runtime
   DEPENDS zn_stage_test_effect zn_hwstage_library zn_orvanta)
-target_compile_definitions(StageEndToEndTest PRIVATE
-  ZN_STAGE_TEST_EFFECT="$<TARGET_FILE:zn_stage_test_effect>")
+zn_test_build_paths(StageEndToEndTest ZN_STAGE_TEST_EFFECT $<TARGET_FILE:zn_stage_test_effect>)
 
 # The scene's object-library fixture loaded and drawn through the stage.
 zn_test(StageObjectSceneTest MODULE stage

@@ -14,6 +14,7 @@
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/kernel/Library.h"
 #include "platform/res/Resources.h"
+#include "platform/testing/TestEnv.h"
 #include "tools/effectart/ArtPictures.h"
 #include "tools/effectart/ArtSource.h"
 
@@ -52,7 +53,7 @@ class ArtModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_pictures = ExamplePictures(m_source);
-        m_module = LoadLibrary(ZN_ART_TEST_MODULE);
+        m_module = LoadLibrary((zn::testing::BinaryDir() / ZN_ART_TEST_MODULE).c_str());
         ASSERT_NE(m_module, nullptr);
     }
     void TearDown() override {
