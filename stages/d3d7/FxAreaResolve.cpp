@@ -113,21 +113,9 @@ void FxAreaAverage(const std::uint8_t* src, std::int32_t src_stride, int sw, int
     const long pixels = static_cast<long>(dw) * dh;
     const int bands = static_cast<int>(std::clamp<long>(pixels / kResolveBandPixels, 1, periods));
     const int per_band = (periods + bands - 1) / bands;
-    ResolveJob job{src,
-                         src_stride,
-                         sw,
-                         dst,
-                         dst_stride,
-                         dw,
-                         averaged.get(),
-                         row_bytes,
-                         zn::runtime::ResizeFor(FX_PIXFMT_RGB32, isa),
-                         sh / periods,
-                         dh / periods,
-                         per_band,
-                         periods};
-    zn::kernel::RunBands(&ResolveBand, &job, (periods + per_band - 1) / per_band,
-                         ZrlProcessorCount);
+    ResolveJob job{src, src_stride, sw, dst, dst_stride, dw, averaged.get(), row_bytes,
+                   zn::runtime::ResizeFor(FX_PIXFMT_RGB32, isa), sh / periods, dh / periods, per_band, periods};
+    zn::kernel::RunBands(&ResolveBand, &job, (periods + per_band - 1) / per_band, ZrlProcessorCount);
 }
 
 void FxAreaAveragePlain(const std::uint8_t* src, std::int32_t src_stride, int sw, int sh, std::uint8_t* dst,
