@@ -60,16 +60,24 @@ double SecondsAlphaBench(std::chrono::steady_clock::time_point since) {
 
 // One pass over the rows: out = a | b, and every matte byte read; the OR of the matte
 // bytes, so that the reads stay. `row_bytes` a multiple of 32 (AVX2) or 16; the matte's
-// rows are read in whole steps.
+// rows are read in whole steps. The AVX2 pass fetches lines ahead as the mixes do (the
+// output 2048 bytes, A and B 1024 pixels ahead), so that it stays the least a mix costs.
 __attribute__((target("avx2"))) std::uint64_t MoveOnceAvx2(const std::uint8_t* a, const std::uint8_t* b,
                                                            const std::uint8_t* matte, std::uint8_t* out,
                                                            std::size_t row_bytes, std::size_t matte_bytes, int rows) {
+    const std::size_t ahead = 1024 * (row_bytes / matte_bytes);
     __m256i seen = _mm256_setzero_si256();
     for (int y = 0; y < rows; ++y) {
-        for (std::size_t i = 0; i < row_bytes; i += 32)
+        for (std::size_t i = 0; i < row_bytes; i += 32) {
+            if (i % 64 == 0) {
+                _mm_prefetch(reinterpret_cast<const char*>(out + i + 2048), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(a + i + ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(b + i + ahead), _MM_HINT_T0);
+            }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                                 _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
                                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+        }
         for (std::size_t i = 0; i < matte_bytes; i += 32)
             seen = _mm256_or_si256(seen, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + i)));
         a += row_bytes;
