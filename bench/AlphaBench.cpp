@@ -48,6 +48,7 @@ extern "C" {
 #include "platform/kernel/Library.h"
 #include "platform/registry/Registry.h"
 #include "runtime/Zrl.h"
+#include "runtime/kernels/MixKernels.h"
 
 namespace {
 
@@ -60,17 +61,17 @@ double SecondsAlphaBench(std::chrono::steady_clock::time_point since) {
 
 // One pass over the rows: out = a | b, and every matte byte read; the OR of the matte
 // bytes, so that the reads stay. `row_bytes` a multiple of 32 (AVX2) or 16; the matte's
-// rows are read in whole steps. The AVX2 pass fetches lines ahead as the mixes do (the
-// output 2048 bytes, A and B 1024 pixels ahead), so that it stays the least a mix costs.
+// rows are read in whole steps. The AVX2 pass fetches lines as far ahead as the mixes do,
+// so that it stays the least a mix costs.
 __attribute__((target("avx2"))) std::uint64_t MoveOnceAvx2(const std::uint8_t* a, const std::uint8_t* b,
                                                            const std::uint8_t* matte, std::uint8_t* out,
                                                            std::size_t row_bytes, std::size_t matte_bytes, int rows) {
-    const std::size_t ahead = 1024 * (row_bytes / matte_bytes);
+    const std::size_t ahead = zn::runtime::kMixInputAheadPixels * (row_bytes / matte_bytes);
     __m256i seen = _mm256_setzero_si256();
     for (int y = 0; y < rows; ++y) {
         for (std::size_t i = 0; i < row_bytes; i += 32) {
             if (i % 64 == 0) {
-                _mm_prefetch(reinterpret_cast<const char*>(out + i + 2048), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(out + i + zn::runtime::kMixOutputAhead), _MM_HINT_T0);
                 _mm_prefetch(reinterpret_cast<const char*>(a + i + ahead), _MM_HINT_T0);
                 _mm_prefetch(reinterpret_cast<const char*>(b + i + ahead), _MM_HINT_T0);
             }

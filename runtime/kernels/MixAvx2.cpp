@@ -8,14 +8,6 @@
 namespace zn::runtime {
 namespace {
 
-// How far ahead of the row's stores their lines are fetched (bytes): the processor fetches
-// ahead of loads, not of stores, and a store waits for its line. A fetch past the frame
-// does nothing.
-constexpr int kOutputAhead = 2048;
-// How far ahead of the loads A's and B's lines are fetched (pixels): the processor's own
-// fetching alone leaves a frame that comes from memory at about four fifths of the speed.
-constexpr int kInputAheadPixels = 1024;
-
 // The rule's weights on 16-bit lanes from m << 8 (see the SSE2 body).
 struct WeightRule256 {
     __m256i gain1, add, sub;
@@ -92,9 +84,9 @@ ZN_AVX2 void MatteRgb32Step(const MixJob& j) {
                     _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(matte + 4 * x + 32)), mask);
                 w = rule.FromShifted(_mm256_slli_epi16(_mm256_packs_epi32(m0, m1), 8));
             }
-            _mm_prefetch(reinterpret_cast<const char*>(out + 4 * x + kOutputAhead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(a + 4 * (x + kInputAheadPixels)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(b + 4 * (x + kInputAheadPixels)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(out + 4 * x + kMixOutputAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(a + 4 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(b + 4 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
             for (int v = 0; v < 2; ++v) {
                 const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 4 * x + 32 * v));
                 const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * x + 32 * v));
@@ -142,9 +134,9 @@ ZN_AVX2 void MatteYuv422Step(const MixJob& j) {
                 const __m256i outer = _mm256_or_si256(_mm256_and_si256(left, even), _mm256_and_si256(right, odd));
                 const __m256i wp = _mm256_srli_epi32(
                     _mm256_add_epi32(_mm256_madd_epi16(cur, ones), _mm256_madd_epi16(outer, ones)), 2);
-                _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kOutputAhead), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kInputAheadPixels)), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kInputAheadPixels)), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kMixOutputAhead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
                 const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x));
                 const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x));
                 // The pair weights are the low words of the 32-bit lanes.

@@ -14,10 +14,6 @@ namespace {
 constexpr __mmask64 kAll8 = ~0ull;  // the masked forms: see ConvertAvx512.cpp
 constexpr __mmask32 kAll16 = ~0u;
 constexpr __mmask16 kAll32 = 0xFFFF;
-// Bytes ahead of the stores, and pixels ahead of the loads, whose lines are fetched (see
-// MixAvx2.cpp).
-constexpr int kOutputAhead = 2048;
-constexpr int kInputAheadPixels = 1024;
 
 // The rule's weight of every matte byte: a table of 256 bytes in four vectors, looked up
 // 64 bytes at a time (two 128-byte permutes, the top bit of the byte picks one).
@@ -106,9 +102,9 @@ ZN_AVX512_VBMI void MatteYuv422Step512(const MixJob& j) {
                 _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + x + 2)), ones);
             // The pairs' weights in words 0-15; the permutes pick no other word.
             const __m512i pair = _mm512_castsi256_si512(_mm256_srli_epi16(_mm256_add_epi16(inner, outer), 2));
-            _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kOutputAhead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kInputAheadPixels)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kInputAheadPixels)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kMixOutputAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
             // Whole steps load plainly: a masked load that misses the cache waits longer.
             const __m512i av = left >= 64 ? _mm512_loadu_si512(a + 2 * x) : _mm512_maskz_loadu_epi8(mask, a + 2 * x);
             const __m512i bv = left >= 64 ? _mm512_loadu_si512(b + 2 * x) : _mm512_maskz_loadu_epi8(mask, b + 2 * x);

@@ -32,6 +32,13 @@ struct MixJob {
     MixJob Rows(int rows, int count) const;
 };
 
+// How far ahead the vector matte mixes fetch lines: the output's in bytes (the processor
+// fetches ahead of loads, not of stores, and a store waits for its line), A's and B's in
+// pixels (the processor's own fetching alone leaves a frame that comes from memory at about
+// four fifths of the speed). A fetch past the frame does nothing.
+constexpr int kMixOutputAhead = 2048;
+constexpr int kMixInputAheadPixels = 1024;
+
 using MixBody = void (*)(const MixJob& job);
 
 // The bodies of one mixer family, in the order of the mixer's operations.
