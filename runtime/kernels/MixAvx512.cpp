@@ -89,6 +89,9 @@ ZN_AVX512_VBMI void MatteYuv422Step512(const MixJob& j) {
         const std::uint8_t* b = RowAt(j.b, j.b_stride, y);
         std::uint8_t* out = RowAt(j.out, j.out_stride, y);
         const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
+        // The next row's matte is fetched while this row mixes: the weights' own pass
+        // then finds it in the cache.
+        const std::uint8_t* next_matte = RowAt(j.matte, j.matte_stride, y + 1 < j.height ? y + 1 : y);
         RowWeights<kStep>(table, matte, j.width, weights.data());
         const std::uint8_t* w = weights.data();
         // Pixels x - 1 to x + 32: bytes x to x + 33 of the weights. The row's last step
@@ -105,6 +108,8 @@ ZN_AVX512_VBMI void MatteYuv422Step512(const MixJob& j) {
             _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kMixOutputAhead), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
+            for (int k = 0; k < 32 * kStep; k += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(next_matte + kStep * x + k), _MM_HINT_T0);
             // Whole steps load plainly: a masked load that misses the cache waits longer.
             const __m512i av = left >= 64 ? _mm512_loadu_si512(a + 2 * x) : _mm512_maskz_loadu_epi8(mask, a + 2 * x);
             const __m512i bv = left >= 64 ? _mm512_loadu_si512(b + 2 * x) : _mm512_maskz_loadu_epi8(mask, b + 2 * x);
