@@ -23,8 +23,11 @@ MixJob JobOf(const FxFrameSet* f, const std::uint8_t* matte, int matte_stride, i
     return j;
 }
 
-// Below this many pixels a frame costs less than handing bands to other threads.
-constexpr long kPooledMinPixels = 32 * 1024;
+// Below this many pixels a frame costs less than handing bands to other threads. A mix
+// is one pass over memory: up to a 1280 x 720 frame the caller alone finishes before the
+// workers have woken and fetched their rows (measured up to 2x slower on bands); a
+// 1920 x 1080 frame gains (about 1.3x in YUV 4:2:2, 1.7x in RGB32).
+constexpr long kPooledMinPixels = 1536 * 1024;
 // Pixels per band: small enough that late workers still find bands, large enough that
 // claiming stays cheap.
 constexpr long kBandPixels = 16 * 1024;

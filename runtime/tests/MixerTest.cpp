@@ -269,8 +269,9 @@ TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
     }
 }
 
-// The pooled mixers split rows into bands on the worker pool; the frames are large
-// enough to be handed out (a small frame stays on the caller), with one and two rows too.
+// The pooled mixers split rows into bands on the worker pool: an HD frame is handed out
+// (its last band shorter), a small frame stays on the caller. Every operation writes the
+// whole output, so one scene of each shape serves every mixer and operation.
 TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
     PinCpu(ZRL_CPU_SSE2, 8);
     const std::pair<CFxMixer*, CFxMixer*> pairs[] = {{&g_mixer_mmxext_dual, &g_mixer_mmxext},
@@ -278,13 +279,13 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
     struct Shape {
         int width, height;
     };
-    const Shape shapes[] = {{32768, 1}, {16384, 2}, {400, 243}};
-    for (auto [pooled, single] : pairs)
-        for (const Shape& sh : shapes)
-            for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
+    const Shape shapes[] = {{1920, 1037}, {400, 243}};
+    for (const Shape& sh : shapes)
+        for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422}) {
+            Scene one(format, sh.width, sh.height, Rows::kBottomUp, 9);
+            Scene two(format, sh.width, sh.height, Rows::kBottomUp, 9);
+            for (auto [pooled, single] : pairs)
                 for (Op op : {Op::kMatte, Op::kEdge, Op::kMap}) {
-                    Scene one(format, sh.width, sh.height, Rows::kBottomUp, 9);
-                    Scene two(format, sh.width, sh.height, Rows::kBottomUp, 9);
                     two.out.Fill(0xEE);
                     const Params p{-30, 600, 0x4080C0F0u};
                     Call(*single, op, format, one, p);
@@ -296,6 +297,7 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
                             << "row " << y << " of " << sh.height << " op " << static_cast<int>(op) << " format "
                             << format;
                 }
+        }
     UnpinCpu();
 }
 
@@ -303,7 +305,7 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
 TEST(MixerTest, TwoHostThreadsMixAtOnce) {
     PinCpu(ZRL_CPU_SSE2, 8);
     auto mix_many = [](int format, std::uint32_t seed, bool* same) {
-        Scene single(format, 400, 243, Rows::kTopDown, seed), pooled(format, 400, 243, Rows::kTopDown, seed);
+        Scene single(format, 1920, 1037, Rows::kTopDown, seed), pooled(format, 1920, 1037, Rows::kTopDown, seed);
         const Params p{-20, 700, 0x10203040u};
         Call(g_mixer_mmxext, Op::kEdge, format, single, p);
         *same = true;

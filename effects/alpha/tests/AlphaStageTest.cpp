@@ -273,7 +273,7 @@ void SaveFrame(const FxFrameDesc& frame, const char* name) {
 }
 
 // Pictures of the three mixes and of a turning matte, on frames large enough for the
-// mixers' worker pool.
+// turn's bands on the worker pool.
 TEST_F(AlphaStageTest, PicturesOfTheMixes) {
     constexpr int w = 320, h = 240;
     OwnedFrame a(w, h, FX_PIXFMT_RGB32), b(w, h, FX_PIXFMT_RGB32), out(w, h, FX_PIXFMT_RGB32);

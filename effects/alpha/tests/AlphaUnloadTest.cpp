@@ -48,7 +48,7 @@ bool RenderOnce(const std::string& fixture, int round) {
     if (!effect)
         return Fail("no effect object", round);
 
-    constexpr int kWidth = 320, kHeight = 240;
+    constexpr int kWidth = 1920, kHeight = 1080;
     std::vector<std::uint8_t> settings(effect->GetSettingsSize());
     auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
     effect->InitSettings(block);
@@ -56,7 +56,7 @@ bool RenderOnce(const std::string& fixture, int round) {
     format.width = format.active_width = kWidth;
     format.height = format.active_height = kHeight;
     format.pixel_aspect = 1.0f;
-    format.display_aspect = 4.0f / 3.0f;
+    format.display_aspect = 16.0f / 9.0f;
     format.pixel_format = FX_PIXFMT_RGB32;
     bool ok = effect->Prepare(&format, block) == 0;
     std::vector<std::uint8_t> a(kWidth * kHeight * 4, 10), b(kWidth * kHeight * 4, 200), out(kWidth * kHeight * 4);
