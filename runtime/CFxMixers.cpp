@@ -23,11 +23,6 @@ MixJob JobOf(const FxFrameSet* f, const std::uint8_t* matte, int matte_stride, i
     return j;
 }
 
-// Below this many pixels a frame costs less than handing bands to other threads. A mix
-// is one pass over memory: up to a 1280 x 720 frame the caller alone finishes before the
-// workers have woken and fetched their rows (measured up to 2x slower on bands); a
-// 1920 x 1080 frame gains (about 1.3x in YUV 4:2:2, 1.7x in RGB32).
-constexpr long kPooledMinPixels = 1536 * 1024;
 // Pixels per band: small enough that late workers still find bands, large enough that
 // claiming stays cheap.
 constexpr long kBandPixels = 16 * 1024;
@@ -50,7 +45,7 @@ void RunBand(void* context, int index) {
 // band holds changes no result: every body works row by row.
 void RunPooled(MixBody body, const MixJob& job) {
     const long pixels = static_cast<long>(job.width) * job.height;
-    if (ZrlProcessorCount <= 1 || job.height < 2 || pixels < kPooledMinPixels) {
+    if (ZrlProcessorCount <= 1 || job.height < 2 || pixels < kMixPooledMinPixels) {
         body(job);
         return;
     }

@@ -12,6 +12,12 @@ namespace zn::runtime {
 // kPool: matte, edge and map mixes run in bands on the process's worker pool.
 enum class MixThreads { kOne, kPool };
 
+// Below this many pixels a pooled mix runs on the caller alone. A mix is one pass over
+// memory: up to a 1280 x 720 frame the caller finishes before the workers have woken and
+// fetched their rows (measured up to 2x slower on bands); a 1920 x 1080 frame gains
+// (about 1.3x in YUV 4:2:2, 1.7x in RGB32).
+inline constexpr long kMixPooledMinPixels = 1536 * 1024;
+
 // The shared body of the five classes: operations run the bodies of one family.
 template <const MixBodies& (*kBodies)(), MixThreads kThreads>
 class MixerImpl : public CFxMixer {

@@ -280,6 +280,7 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
         int width, height;
     };
     const Shape shapes[] = {{1920, 1037}, {400, 243}};
+    static_assert(1920L * 1037 >= kMixPooledMinPixels && 400L * 243 < kMixPooledMinPixels);
     for (const Shape& sh : shapes)
         for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422}) {
             Scene one(format, sh.width, sh.height, Rows::kBottomUp, 9);
@@ -304,6 +305,7 @@ TEST(MixerTest, PooledMixersGiveTheBytesOfTheirSingleSiblings) {
 // Two host threads mixing at once through the pooled mixer: each gets its own bytes.
 TEST(MixerTest, TwoHostThreadsMixAtOnce) {
     PinCpu(ZRL_CPU_SSE2, 8);
+    static_assert(1920L * 1037 >= kMixPooledMinPixels);  // handed out in bands
     auto mix_many = [](int format, std::uint32_t seed, bool* same) {
         Scene single(format, 1920, 1037, Rows::kTopDown, seed), pooled(format, 1920, 1037, Rows::kTopDown, seed);
         const Params p{-20, 700, 0x10203040u};

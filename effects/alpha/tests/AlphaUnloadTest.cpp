@@ -19,6 +19,7 @@
 
 #include "effects/alpha/testing/AlphaFixture.h"
 #include "fxcore/CFxEffect.h"
+#include "runtime/CFxMixers.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ bool RenderOnce(const std::string& fixture, int round) {
         return Fail("no effect object", round);
 
     constexpr int kWidth = 1920, kHeight = 1080;
+    static_assert(static_cast<long>(kWidth) * kHeight >= zn::runtime::kMixPooledMinPixels);
     std::vector<std::uint8_t> settings(effect->GetSettingsSize());
     auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
     effect->InitSettings(block);
