@@ -26,6 +26,12 @@ constexpr bool kCheckEveryDraw = false;
 constexpr bool kCheckEveryDraw = true;
 #endif
 
+// A renderer that draws on threads of its own starts on what it was given only when told
+// to: after this many triangles the device tells it, so that it draws them while the
+// caller prepares the rest of the scene (a software renderer spends about as long taking
+// in a triangle as drawing it). Fewer would cost more in hand-overs than they gain.
+constexpr std::size_t kFlushTriangles = 1000;
+
 GLenum CompareFunction(DWORD value) {
     static constexpr GLenum kMap[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
                                       GL_ALWAYS};
@@ -297,6 +303,7 @@ HRESULT Device::BeginScene() {
         if (!scope->Ok())
             return DDERR_GENERIC;
         m_scene = std::move(scope);
+        m_unflushed_triangles = 0;
         return D3D_OK;
     });
 }
@@ -770,6 +777,11 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
                                 GL_UNSIGNED_SHORT, indices);
         else
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertex_count));
+        m_unflushed_triangles += (indices ? index_count : vertex_count) / 3;
+        if (m_unflushed_triangles >= kFlushTriangles) {
+            glFlush();
+            m_unflushed_triangles = 0;
+        }
         return kCheckEveryDraw && glGetError() != GL_NO_ERROR ? DDERR_GENERIC : D3D_OK;
     });
 }

@@ -98,6 +98,8 @@ private:
     GlName m_attached_depth = 0;
     std::vector<std::uint8_t> m_diffuse;
     std::vector<std::uint8_t> m_specular;
+    // Triangles drawn since the renderer was last told to start on the scene.
+    std::size_t m_unflushed_triangles = 0;
 };
 
 }  // namespace zn::d3d7

@@ -227,6 +227,7 @@ Surface::~Surface() {
     if (!scope.Ok())
         return;
     glDeleteTextures(1, &m_texture);
+    glDeleteTextures(1, &m_spare_texture);
     glDeleteRenderbuffers(1, &m_renderbuffer);
     glDeleteFramebuffers(1, &m_read_framebuffer);
 }
@@ -258,18 +259,7 @@ bool Surface::CreateGlObjects() {
         // texels holds: alpha swizzled to one, or RGB storage where swizzles are missing.
         // A render target without alpha keeps alpha 1 in its storage (the device never
         // writes alpha into it and clears it to 1), so its X byte reads as 0xFF.
-        const bool rgb_only = !m_has_alpha && m_kind == Kind::Texture && !m_context->HasTextureSwizzle();
-        glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        if (!m_has_alpha && m_kind == Kind::Texture && !rgb_only)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, rgb_only ? GL_RGB8 : GL_RGBA, width, height, 0, GL_BGRA,
-                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        if (!rgb_only && !HasEightBitChannels())
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        m_texture = NewColourTexture();
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -282,6 +272,25 @@ bool Surface::CreateGlObjects() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete && glGetError() == GL_NO_ERROR;
+}
+
+GlName Surface::NewColourTexture() {
+    const auto width = static_cast<GLsizei>(m_width);
+    const auto height = static_cast<GLsizei>(m_height);
+    const bool rgb_only = !m_has_alpha && m_kind == Kind::Texture && !m_context->HasTextureSwizzle();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (!m_has_alpha && m_kind == Kind::Texture && !rgb_only)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb_only ? GL_RGB8 : GL_RGBA, width, height, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (!rgb_only && !HasEightBitChannels())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    return texture;
 }
 
 HRESULT Surface::QueryInterface(REFIID, void** out) {
@@ -398,6 +407,13 @@ HRESULT Surface::Written() {
         GlContext::Scope scope(*m_context);
         if (!scope.Ok())
             return DD_OK;  // the draws send them
+        if (!m_spare_texture) {
+            m_spare_texture = NewColourTexture();
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        // What the spare holds is older than the memory everywhere: only the parts sent
+        // below are fresh in it.
+        std::swap(m_texture, m_spare_texture);
         for (const TexelRect& part : sampled) {
             Upload(part);
             m_fresh.push_back(part);

@@ -69,6 +69,8 @@ private:
     Surface(std::shared_ptr<GlContext> context, Kind kind, const DDSURFACEDESC2& desc, bool alpha);
     ~Surface();
     bool CreateGlObjects();
+    // A colour texture of the surface's size and format, bound to GL_TEXTURE_2D.
+    GlName NewColourTexture();
     // These run with the context current. ReadBack without an area reads the whole surface.
     void ReadBack();
     void ReadBack(const RECT& area);
@@ -93,6 +95,10 @@ private:
     std::vector<TexelRect> m_fresh;
     std::vector<TexelRect> m_sampled;
     GlName m_texture = 0;
+    // A texture written again after draws sampled it takes its new texels into this
+    // second GL texture and the two change places: the renderer may still be drawing
+    // from the first, and writing into a texture it reads would wait for it to finish.
+    GlName m_spare_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;
     bool m_locked = false;

@@ -371,6 +371,59 @@ TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
                 << "second frame at " << x << "," << y;
 }
 
+// A draw of thousands of triangles (which the device hands to the renderer before the
+// scene ends), a write into the texture it sampled and a draw of another part: each draw
+// shows the texels of its own time, frame after frame.
+TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
+    IDirectDrawSurface7* texture = MakeBlankTexture(16, 16);
+    ASSERT_NE(texture, nullptr);
+    m_device->SetTexture(0, texture);
+    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+             D3DTA_CURRENT);
+    auto texel = [](int round, DWORD x, DWORD y) -> std::uint32_t {
+        return ((static_cast<std::uint32_t>(round + 1) * 0x1F2300u) ^ ((y * 16 + x) * 0x030507u)) & 0xFFFFFF;
+    };
+    auto fill = [&](int round) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof(locked);
+        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(round, x, y);
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+    };
+    // The left half (pixels 0..7, texels 0..7) as 32 x 64 cells: 4,096 triangles.
+    std::vector<Vertex> grid;
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 32; ++i) {
+            const float x = i * 0.25f - 0.5f, y = j * 0.25f - 0.5f;
+            const auto cell = Quad(x, y, x + 0.25f, y + 0.25f, 0.5f, (x + 0.5f) / 16, (y + 0.5f) / 16,
+                                   (x + 0.75f) / 16, (y + 0.75f) / 16);
+            grid.insert(grid.end(), cell.begin(), cell.end());
+        }
+    const auto right = Quad(7.5f, -0.5f, 15.5f, 15.5f, 0.5f, 0.5f, 0.0f, 1.0f, 1.0f);
+    auto draw = [&](const std::vector<Vertex>& vertices) {
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, const_cast<Vertex*>(vertices.data()),
+                                          static_cast<DWORD>(vertices.size()), 0),
+                  D3D_OK);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        fill(2 * frame);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        draw(grid);
+        fill(2 * frame + 1);
+        draw(right);
+        ASSERT_EQ(m_device->EndScene(), D3D_OK);
+        const auto pixels = ReadTarget();
+        int wrong = 0;
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                if (Pixel(pixels, x, y) != texel(x < 8 ? 2 * frame : 2 * frame + 1, x, y) && wrong++ < 5)
+                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A texture drawn as a grid of many small tiles, more parts than a texture keeps apart,
 // shows its current content in every tile frame after frame, the content changing
 // between frames.
