@@ -16,6 +16,9 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
+void SetStage(IDirect3DDevice7* device, DWORD stage, DWORD colour_op, DWORD c1, DWORD c2, DWORD alpha_op, DWORD a1,
+              DWORD a2);
+
 class D3D7Render : public RenderFixture {
 protected:
     void SetUp() override {
@@ -23,6 +26,14 @@ protected:
         UseUnlitUntextured();
         m_device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         m_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+    }
+    // A blank texture that stage 0 shows as it is (colour and alpha).
+    IDirectDrawSurface7* ShowBlankTexture(DWORD width, DWORD height) {
+        IDirectDrawSurface7* texture = MakeBlankTexture(width, height);
+        m_device->SetTexture(0, texture);
+        SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                 D3DTA_CURRENT);
+        return texture;
     }
     int CountColour(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
         return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
@@ -273,11 +284,8 @@ TEST_F(D3D7Render, RelockedTextureShowsItsWholeNewContent) {
 // Writes anywhere in a texture (beside, below or above what was written before, back to
 // zero, at the far corner) show in what is drawn.
 TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
-    IDirectDrawSurface7* texture = MakeBlankTexture(8, 8);
+    IDirectDrawSurface7* texture = ShowBlankTexture(8, 8);
     ASSERT_NE(texture, nullptr);
-    m_device->SetTexture(0, texture);
-    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-             D3DTA_CURRENT);
     struct Write {
         DWORD x, y;
         std::uint32_t value;
@@ -316,23 +324,12 @@ TEST_F(D3D7Render, TextureWritesAnywhereReachTheDrawing) {
 // one texture, a part reached through the texture matrix, and a lock between two draws of
 // one scene, each show the content the texture held when they were drawn.
 TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
-    IDirectDrawSurface7* texture = MakeBlankTexture(64, 16);
+    IDirectDrawSurface7* texture = ShowBlankTexture(64, 16);
     ASSERT_NE(texture, nullptr);
-    m_device->SetTexture(0, texture);
-    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-             D3DTA_CURRENT);
     auto texel = [](int round, DWORD x, DWORD y) -> std::uint32_t {
         return ((static_cast<std::uint32_t>(round + 1) * 0x3F0000u) ^ ((y * 64 + x) * 0x010307u)) & 0xFFFFFF;
     };
-    auto fill = [&](int round) {
-        DDSURFACEDESC2 locked{};
-        locked.dwSize = sizeof(locked);
-        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 64; ++x)
-                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(round, x, y);
-        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
-    };
+    auto fill = [&](int round) { LockAndFill(texture, 64, 16, [&](DWORD x, DWORD y) { return texel(round, x, y); }); };
     // Pixels 0..7 show texels 0..7 of their row (32..39 with the matrix), pixels 8..15
     // texels 48..55.
     const auto left = Quad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0.0f, 0.0f, 8.0f / 64, 1.0f);
@@ -375,23 +372,12 @@ TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
 // scene ends), a write into the texture it sampled and a draw of another part: each draw
 // shows the texels of its own time, frame after frame.
 TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
-    IDirectDrawSurface7* texture = MakeBlankTexture(16, 16);
+    IDirectDrawSurface7* texture = ShowBlankTexture(16, 16);
     ASSERT_NE(texture, nullptr);
-    m_device->SetTexture(0, texture);
-    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-             D3DTA_CURRENT);
     auto texel = [](int round, DWORD x, DWORD y) -> std::uint32_t {
         return ((static_cast<std::uint32_t>(round + 1) * 0x1F2300u) ^ ((y * 16 + x) * 0x030507u)) & 0xFFFFFF;
     };
-    auto fill = [&](int round) {
-        DDSURFACEDESC2 locked{};
-        locked.dwSize = sizeof(locked);
-        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 16; ++x)
-                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(round, x, y);
-        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
-    };
+    auto fill = [&](int round) { LockAndFill(texture, 16, 16, [&](DWORD x, DWORD y) { return texel(round, x, y); }); };
     // The left half (pixels 0..7, texels 0..7) as 32 x 64 cells: 4,096 triangles.
     std::vector<Vertex> grid;
     for (int j = 0; j < 64; ++j)
@@ -428,22 +414,13 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
 // shows its current content in every tile frame after frame, the content changing
 // between frames.
 TEST_F(D3D7Render, ManyTilesOfOneTextureShowItsContentEveryFrame) {
-    IDirectDrawSurface7* texture = MakeBlankTexture(16, 16);
+    IDirectDrawSurface7* texture = ShowBlankTexture(16, 16);
     ASSERT_NE(texture, nullptr);
-    m_device->SetTexture(0, texture);
-    SetStage(m_device, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-             D3DTA_CURRENT);
     auto texel = [](int frame, DWORD x, DWORD y) -> std::uint32_t {
         return ((static_cast<std::uint32_t>(frame + 1) * 0x2F1100u) ^ ((y * 16 + x) * 0x050301u)) & 0xFFFFFF;
     };
     for (int frame = 0; frame < 4; ++frame) {
-        DDSURFACEDESC2 locked{};
-        locked.dwSize = sizeof(locked);
-        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 16; ++x)
-                static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(frame, x, y);
-        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        LockAndFill(texture, 16, 16, [&](DWORD x, DWORD y) { return texel(frame, x, y); });
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
         // 8 x 8 tiles of 2 x 2 texels, the order changing with the frame.
         for (int i = 0; i < 64; ++i) {

@@ -105,6 +105,17 @@ IDirectDrawSurface7* RenderFixture::MakeBlankTexture(DWORD width, DWORD height) 
     return texture;
 }
 
+void RenderFixture::LockAndFill(IDirectDrawSurface7* texture, DWORD width, DWORD height,
+                                const std::function<std::uint32_t(DWORD x, DWORD y)>& texel) {
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = sizeof(locked);
+    ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+    for (DWORD y = 0; y < height; ++y)
+        for (DWORD x = 0; x < width; ++x)
+            static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(x, y);
+    ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+}
+
 std::vector<std::uint32_t> RenderFixture::ReadTarget() {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);

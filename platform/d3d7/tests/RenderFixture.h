@@ -39,6 +39,9 @@ protected:
                                      const std::function<std::uint32_t(DWORD x, DWORD y)>& texel);
     // A video-memory texture of the default format, all zero, filled by locking it.
     IDirectDrawSurface7* MakeBlankTexture(DWORD width, DWORD height);
+    // Writes texel(x, y) into every texel of a width x height texture through a lock.
+    void LockAndFill(IDirectDrawSurface7* texture, DWORD width, DWORD height,
+                     const std::function<std::uint32_t(DWORD x, DWORD y)>& texel);
     // The target's pixels, row 0 first, colour bytes only (the X byte masked off).
     std::vector<std::uint32_t> ReadTarget();
     std::uint32_t Pixel(const std::vector<std::uint32_t>& pixels, DWORD x, DWORD y) const {
