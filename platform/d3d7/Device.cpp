@@ -27,9 +27,9 @@ constexpr bool kCheckEveryDraw = true;
 #endif
 
 // A renderer that draws on threads of its own starts on what it was given only when told
-// to: after this many triangles the device tells it, so that it draws them while the
-// caller prepares the rest of the scene (a software renderer spends about as long taking
-// in a triangle as drawing it). Fewer would cost more in hand-overs than they gain.
+// to. When a draw of this many triangles comes after as many in the scene, the device
+// tells it first, so that it draws those while it takes in the new ones (a software
+// renderer spends about as long taking in a triangle as drawing it).
 constexpr std::size_t kFlushTriangles = 1000;
 
 GLenum CompareFunction(DWORD value) {
@@ -303,7 +303,8 @@ HRESULT Device::BeginScene() {
         if (!scope->Ok())
             return DDERR_GENERIC;
         m_scene = std::move(scope);
-        m_unflushed_triangles = 0;
+        m_scene_triangles = 0;
+        m_flushed_in_scene = false;
         return D3D_OK;
     });
 }
@@ -313,6 +314,7 @@ HRESULT Device::EndScene() {
         return D3DERR_SCENE_NOT_IN_SCENE;
     // The scene's context is current while m_scene lives.
     const bool ok = glGetError() == GL_NO_ERROR;
+    m_context->SetScenesInParts(m_flushed_in_scene);
     m_scene.reset();
     return ok ? D3D_OK : DDERR_GENERIC;
 }
@@ -771,17 +773,20 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         glDisableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), data);
+        // Taking in a big draw gives the renderer time to draw what it holds already; once
+        // a frame, as each hand-over costs the caller a wake-up of the renderer's threads.
+        const std::size_t triangles = (indices ? index_count : vertex_count) / 3;
+        if (triangles >= kFlushTriangles && m_scene_triangles >= kFlushTriangles && !m_flushed_in_scene) {
+            glFlush();
+            m_flushed_in_scene = true;
+        }
         // DrawIndexedPrimitive checked every index against the count: GL need not look.
         if (indices)
             glDrawRangeElements(GL_TRIANGLES, 0, vertex_count - 1, static_cast<GLsizei>(index_count),
                                 GL_UNSIGNED_SHORT, indices);
         else
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertex_count));
-        m_unflushed_triangles += (indices ? index_count : vertex_count) / 3;
-        if (m_unflushed_triangles >= kFlushTriangles) {
-            glFlush();
-            m_unflushed_triangles = 0;
-        }
+        m_scene_triangles += triangles;
         return kCheckEveryDraw && glGetError() != GL_NO_ERROR ? DDERR_GENERIC : D3D_OK;
     });
 }

@@ -98,8 +98,9 @@ private:
     GlName m_attached_depth = 0;
     std::vector<std::uint8_t> m_diffuse;
     std::vector<std::uint8_t> m_specular;
-    // Triangles drawn since the renderer was last told to start on the scene.
-    std::size_t m_unflushed_triangles = 0;
+    // Triangles drawn in the scene so far, and whether the renderer was told to start on it.
+    std::size_t m_scene_triangles = 0;
+    bool m_flushed_in_scene = false;
 };
 
 }  // namespace zn::d3d7

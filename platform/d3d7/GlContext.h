@@ -31,6 +31,11 @@ public:
     // "surfaceless" or "device".
     const char* PlatformName() const;
 
+    // Whether the device handed its last scene to the renderer in parts (glFlush before
+    // the scene ended): then a write into a texture may meet a draw still in progress.
+    bool ScenesInParts() const { return m_scenes_in_parts; }
+    void SetScenesInParts(bool in_parts) { m_scenes_in_parts = in_parts; }
+
     // Makes the context current on this thread for the scope's lifetime and gives the
     // thread back its previous context after. Nested scopes cost nothing (not even a
     // question to EGL, which makes a system call of each). Fails (Ok() false) when
@@ -65,6 +70,7 @@ private:
     int m_max_texture_size = 0;
     int m_texture_units = 0;
     bool m_texture_swizzle = false;
+    bool m_scenes_in_parts = false;
 };
 
 }  // namespace zn::d3d7

@@ -407,13 +407,15 @@ HRESULT Surface::Written() {
         GlContext::Scope scope(*m_context);
         if (!scope.Ok())
             return DD_OK;  // the draws send them
-        if (!m_spare_texture) {
-            m_spare_texture = NewColourTexture();
-            glBindTexture(GL_TEXTURE_2D, 0);
+        if (m_context->ScenesInParts()) {
+            if (!m_spare_texture) {
+                m_spare_texture = NewColourTexture();
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
+            // What the spare holds is older than the memory everywhere: only the parts
+            // sent below are fresh in it.
+            std::swap(m_texture, m_spare_texture);
         }
-        // What the spare holds is older than the memory everywhere: only the parts sent
-        // below are fresh in it.
-        std::swap(m_texture, m_spare_texture);
         for (const TexelRect& part : sampled) {
             Upload(part);
             m_fresh.push_back(part);

@@ -95,9 +95,10 @@ private:
     std::vector<TexelRect> m_fresh;
     std::vector<TexelRect> m_sampled;
     GlName m_texture = 0;
-    // A texture written again after draws sampled it takes its new texels into this
-    // second GL texture and the two change places: the renderer may still be drawing
-    // from the first, and writing into a texture it reads would wait for it to finish.
+    // A texture written again after draws sampled it, while the device hands scenes to
+    // the renderer in parts, takes its new texels into this second GL texture and the
+    // two change places: the renderer may still be drawing from the first, and writing
+    // into a texture it reads would wait for it to finish.
     GlName m_spare_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;

@@ -368,9 +368,10 @@ TEST_F(D3D7Render, EachDrawSeesTheTexelsItSamples) {
                 << "second frame at " << x << "," << y;
 }
 
-// A draw of thousands of triangles (which the device hands to the renderer before the
-// scene ends), a write into the texture it sampled and a draw of another part: each draw
-// shows the texels of its own time, frame after frame.
+// Two draws of thousands of triangles (the device hands the first to the renderer before
+// it takes in the second), then a write into the texture both sampled and a draw of a
+// part of it: the big draws show the texels of their time, the last one the new ones,
+// frame after frame.
 TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
     IDirectDrawSurface7* texture = ShowBlankTexture(16, 16);
     ASSERT_NE(texture, nullptr);
@@ -378,16 +379,21 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
         return ((static_cast<std::uint32_t>(round + 1) * 0x1F2300u) ^ ((y * 16 + x) * 0x030507u)) & 0xFFFFFF;
     };
     auto fill = [&](int round) { LockAndFill(texture, 16, 16, [&](DWORD x, DWORD y) { return texel(round, x, y); }); };
-    // The left half (pixels 0..7, texels 0..7) as 32 x 64 cells: 4,096 triangles.
-    std::vector<Vertex> grid;
-    for (int j = 0; j < 64; ++j)
-        for (int i = 0; i < 32; ++i) {
-            const float x = i * 0.25f - 0.5f, y = j * 0.25f - 0.5f;
-            const auto cell = Quad(x, y, x + 0.25f, y + 0.25f, 0.5f, (x + 0.5f) / 16, (y + 0.5f) / 16,
-                                   (x + 0.75f) / 16, (y + 0.75f) / 16);
-            grid.insert(grid.end(), cell.begin(), cell.end());
-        }
-    const auto right = Quad(7.5f, -0.5f, 15.5f, 15.5f, 0.5f, 0.5f, 0.0f, 1.0f, 1.0f);
+    // Pixels x0 .. x0 + 7 (texels alike) as 32 x 64 cells: 4,096 triangles.
+    auto half = [&](int x0) {
+        std::vector<Vertex> grid;
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 32; ++i) {
+                const float x = static_cast<float>(x0) + i * 0.25f - 0.5f, y = j * 0.25f - 0.5f;
+                const auto cell = Quad(x, y, x + 0.25f, y + 0.25f, 0.5f, (x + 0.5f) / 16, (y + 0.5f) / 16,
+                                       (x + 0.75f) / 16, (y + 0.75f) / 16);
+                grid.insert(grid.end(), cell.begin(), cell.end());
+            }
+        return grid;
+    };
+    const auto left = half(0), right = half(8);
+    // Pixels 8..15 of rows 0..3.
+    const auto corner = Quad(7.5f, -0.5f, 15.5f, 3.5f, 0.5f, 0.5f, 0.0f, 1.0f, 0.25f);
     auto draw = [&](const std::vector<Vertex>& vertices) {
         EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, const_cast<Vertex*>(vertices.data()),
                                           static_cast<DWORD>(vertices.size()), 0),
@@ -396,15 +402,16 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
     for (int frame = 0; frame < 3; ++frame) {
         fill(2 * frame);
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
-        draw(grid);
-        fill(2 * frame + 1);
+        draw(left);
         draw(right);
+        fill(2 * frame + 1);
+        draw(corner);
         ASSERT_EQ(m_device->EndScene(), D3D_OK);
         const auto pixels = ReadTarget();
         int wrong = 0;
         for (DWORD y = 0; y < 16; ++y)
             for (DWORD x = 0; x < 16; ++x)
-                if (Pixel(pixels, x, y) != texel(x < 8 ? 2 * frame : 2 * frame + 1, x, y) && wrong++ < 5)
+                if (Pixel(pixels, x, y) != texel(x >= 8 && y < 4 ? 2 * frame + 1 : 2 * frame, x, y) && wrong++ < 5)
                     ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
         EXPECT_EQ(wrong, 0);
     }
