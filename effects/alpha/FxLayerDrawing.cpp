@@ -1,5 +1,6 @@
 #include "effects/alpha/FxLayerDrawing.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -66,11 +67,16 @@ struct RotateJob {
     double c, si, row_scale, row_offset;
     std::int64_t step_col, step_row, limit_col, limit_row;
     zn::runtime::TurnRow8Func turn_row;  // the matte form's rows
+    // From one destination row to the next, the reads in any one source row move
+    // 1 / sin(angle) columns to the left. For a positive sine the rows go from the bottom
+    // up, so that the reads move right: the way the processor's prefetchers follow.
+    bool upward;
 
     void Rows(int first, int end) const {
         const double wd2 = d->width / 2.0, hd2 = d->height / 2.0, ws2 = s->width / 2.0, hs2 = s->height / 2.0;
         const double x0 = 0.5 - wd2;
-        for (int i = first; i < end; ++i) {
+        for (int k = first; k < end; ++k) {
+            const int i = upward ? first + end - 1 - k : k;
             const double y = (i + 0.5 - hd2 + row_offset) * row_scale;
             const std::int64_t col = Fixed(ws2 + c * x0 - si * y);
             const std::int64_t row = Fixed(hs2 + si * x0 + c * y);
@@ -92,10 +98,63 @@ struct RotateJob {
     }
     static void Band(void* context, int index) {
         const auto* job = static_cast<const RotateJob*>(context);
-        const int first = index * kRowsPerBand;
+        const int bands = (job->d->height + kRowsPerBand - 1) / kRowsPerBand;
+        const int first = (job->upward ? bands - 1 - index : index) * kRowsPerBand;
         job->Rows(first, first + kRowsPerBand < job->d->height ? first + kRowsPerBand : job->d->height);
     }
 };
+
+// Brings in the source bytes a turn of the whole destination reads, row by row in memory
+// order, before a single thread turns it. The turn's samples cross many source rows a
+// step, so on one thread each sample that misses the caches waits on its own; read in
+// order, the same bytes stream in at the memory's pace and the turn finds them near.
+template <FxLayerPixels kPixels>
+void PrefetchTurnedArea(const RotateJob<kPixels>& job) {
+    const FxFrameDesc& d = *job.d;
+    const FxFrameDesc& s = *job.s;
+    // The destination's corners in source pixels: the same mapping as the rows, at the
+    // frame's edges rather than its pixel centres, which covers every sample.
+    const double wd2 = d.width / 2.0, hd2 = d.height / 2.0, ws2 = s.width / 2.0, hs2 = s.height / 2.0;
+    double x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        const double across = (k == 1 || k == 2) ? wd2 : -wd2;
+        const double down = ((k >= 2 ? d.height : 0) - hd2 + job.row_offset) * job.row_scale;
+        x[k] = ws2 + job.c * across - job.si * down;
+        y[k] = hs2 + job.si * across + job.c * down;
+    }
+    const double top = std::min({y[0], y[1], y[2], y[3]}), bottom = std::max({y[0], y[1], y[2], y[3]});
+    // Two pixels of margin for the fixed-point steps and rounding.
+    const int first = static_cast<int>(std::max(0.0, std::floor(top) - 2.0));
+    const int end = static_cast<int>(std::min(static_cast<double>(s.height), std::ceil(bottom) + 2.0));
+    for (int r = first; r < end; ++r) {
+        // Where the quadrilateral meets the source row [r - 2, r + 3): its edges at both
+        // bounds and the corners between them.
+        double lo = INFINITY, hi = -INFINITY;
+        for (const double at : {r - 2.0, r + 3.0}) {
+            for (int k = 0; k < 4; ++k) {
+                const int n = (k + 1) % 4;
+                if ((at < y[k]) == (at < y[n]))
+                    continue;
+                const double cross = x[k] + (at - y[k]) * (x[n] - x[k]) / (y[n] - y[k]);
+                lo = std::min(lo, cross);
+                hi = std::max(hi, cross);
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (y[k] >= r - 2.0 && y[k] <= r + 3.0) {
+                lo = std::min(lo, x[k]);
+                hi = std::max(hi, x[k]);
+            }
+        }
+        if (!(lo <= hi))
+            continue;
+        const long left = static_cast<long>(std::max(0.0, std::floor(lo) - 2.0));
+        const long right = static_cast<long>(std::min(static_cast<double>(s.width), std::ceil(hi) + 2.0));
+        const std::uint8_t* row = s.Row(r);
+        for (long at = left * kBytes<kPixels>; at < right * kBytes<kPixels>; at += 64)
+            __builtin_prefetch(row + at, 0, 2);
+    }
+}
 
 template <FxLayerPixels kPixels>
 void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
@@ -110,13 +169,16 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
     job.step_row = Fixed(job.si);
     job.limit_col = static_cast<std::int64_t>(s.width) << 16;
     job.limit_row = static_cast<std::int64_t>(s.height) << 16;
+    job.upward = job.step_row > 0;
     job.turn_row = zn::runtime::BestTurnRow8();
     // Rows are independent: bands on the process's worker pool change no pixel.
     if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= kPooledMinPixels)
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
                              ZrlProcessorCount);
-    else
+    else {
+        PrefetchTurnedArea(job);
         job.Rows(0, d.height);
+    }
 }
 
 template <FxLayerPixels kPixels>

@@ -21,6 +21,7 @@
 #include "fxcore/FxTagFormat.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/testing/TestEnv.h"
+#include "runtime/Zrl.h"
 #include "scene/CFxConstValues.h"
 #include "tools/tagwriter/TagFileWriter.h"
 
@@ -190,7 +191,8 @@ TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
 }
 
 // The turn against a per-pixel test of every sample, at angles whose steps have every
-// sign, on a view large enough to be drawn in bands on the worker pool.
+// sign, on a view large enough to be drawn in bands on the worker pool, and on one thread
+// (which reads the turned area in ahead).
 TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
     const int sw = 230, sh = 170, dw = 260, dh = 190;
     // A spare row after the picture, as the layer allocates it.
@@ -199,18 +201,25 @@ TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
     FxFrameDesc s{FX_PIXFMT_GRAY8, sw, sh, sw, 8, source.data()};
     FxFrameDesc d{FX_PIXFMT_GRAY8, dw, dh, dw, 8, drawn.data()};
     auto fixed = [](double v) { return static_cast<std::int64_t>(std::floor(v * 65536.0 + 0.5)); };
-    for (float angle : {0.3f, 2.0f, -2.5f, -0.7f, kPi, 0.0f}) {
-        std::fill(drawn.begin(), drawn.end(), 0);
-        FxLayerRotate(d, s, angle, {}, FxLayerPixels::kMatte8);
-        const double c = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
-        for (int i = 0; i < dh; ++i) {
-            const double y = i + 0.5 - dh / 2.0, x0 = 0.5 - dw / 2.0;
-            std::int64_t col = fixed(sw / 2.0 + c * x0 - si * y), row = fixed(sh / 2.0 + si * x0 + c * y);
-            for (int j = 0; j < dw; ++j, col += fixed(c), row += fixed(si)) {
-                const bool inside = col >= 0 && row >= 0 && (col >> 16) < sw && (row >> 16) < sh;
-                const int want = inside ? source[static_cast<std::size_t>((row >> 16) * sw + (col >> 16))] : 0;
-                ASSERT_EQ(drawn[static_cast<std::size_t>(i * dw + j)], want) << "angle " << angle << " at " << j
-                                                                                    << "," << i;
+    struct Processors {
+        int count = ZrlProcessorCount;
+        ~Processors() { ZrlProcessorCount = count; }
+    } processors;
+    for (const int threads : {processors.count, 1}) {
+        ZrlProcessorCount = threads;
+        for (float angle : {0.3f, 2.0f, -2.5f, -0.7f, kPi, 0.0f}) {
+            std::fill(drawn.begin(), drawn.end(), 0);
+            FxLayerRotate(d, s, angle, {}, FxLayerPixels::kMatte8);
+            const double c = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
+            for (int i = 0; i < dh; ++i) {
+                const double y = i + 0.5 - dh / 2.0, x0 = 0.5 - dw / 2.0;
+                std::int64_t col = fixed(sw / 2.0 + c * x0 - si * y), row = fixed(sh / 2.0 + si * x0 + c * y);
+                for (int j = 0; j < dw; ++j, col += fixed(c), row += fixed(si)) {
+                    const bool inside = col >= 0 && row >= 0 && (col >> 16) < sw && (row >> 16) < sh;
+                    const int want = inside ? source[static_cast<std::size_t>((row >> 16) * sw + (col >> 16))] : 0;
+                    ASSERT_EQ(drawn[static_cast<std::size_t>(i * dw + j)], want)
+                        << "angle " << angle << " at " << j << "," << i << " on " << threads << " threads";
+                }
             }
         }
     }
