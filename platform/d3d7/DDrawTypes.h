@@ -109,6 +109,7 @@ inline constexpr DWORD DDLOCK_READONLY = 0x10;
 inline constexpr DWORD DDLOCK_WRITEONLY = 0x20;
 
 // Blt flags.
+inline constexpr DWORD DDBLT_COLORFILL = 0x400;
 inline constexpr DWORD DDBLT_WAIT = 0x1000000;
 
 // Bit depths (DDBD_*), as D3DDEVICEDESC7 reports them.
@@ -185,7 +186,7 @@ struct DDDEVICEIDENTIFIER2 {
     DWORD dwWHQLLevel;
 };
 
-// Blt effects: accepted and ignored (the stage passes NULL).
+// Blt effects: only the fill colour of DDBLT_COLORFILL is read.
 struct DDBLTFX {
     DWORD dwSize;
     DWORD dwDDFX;

@@ -381,6 +381,11 @@ void Surface::Upload(const TexelRect& texels) {
 void Surface::Refresh(const TexelRects& texels) {
     if (m_kind != Kind::Texture)
         return;
+    // Draws since the last write sampled the GL texture, and the renderer may not have
+    // drawn them yet: writing into it waits for them all. Waiting once is cheaper than
+    // sending every texel written to the spare; a second time, the spare is.
+    const bool in_use = !m_sampled.empty();
+    TexelRect missing;  // what this draw samples that is not fresh, while in use
     for (int i = 0; i < texels.count; ++i) {
         const TexelRect& r = texels.rects[i];
         const TexelRect wanted{r.left, r.top, std::min<size_t>(r.right, m_width), std::min<size_t>(r.bottom, m_height)};
@@ -389,9 +394,34 @@ void Surface::Refresh(const TexelRects& texels) {
         AddSampledPart(m_sampled, wanted);
         if (std::any_of(m_fresh.begin(), m_fresh.end(), [&](const TexelRect& fresh) { return fresh.Contains(wanted); }))
             continue;
+        if (in_use && m_waited) {
+            missing = missing.Empty() ? wanted : Union(missing, wanted);
+            continue;
+        }
+        m_waited = m_waited || in_use;
         Upload(wanted);
         AddPart(m_fresh, wanted);
     }
+    if (!missing.Empty())
+        RefreshIntoSpare(missing);
+}
+
+void Surface::RefreshIntoSpare(const TexelRect& missing) {
+    // The spare takes every texel ever written, so that the frame's later draws, whatever
+    // they sample, need no further transfer (parts each sampled a little further on every
+    // frame would otherwise wait for the renderer once a draw).
+    if (!m_spare_texture) {
+        m_spare_texture = NewColourTexture();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    std::swap(m_texture, m_spare_texture);
+    const TexelRect all = m_written.Empty() ? missing : Union(m_written, missing);
+    Upload(all);
+    m_fresh.assign(1, all);
+}
+
+void Surface::NoteWritten(const TexelRect& area) {
+    m_written = m_written.Empty() ? area : Union(m_written, area);
 }
 
 HRESULT Surface::Written() {
@@ -400,6 +430,7 @@ HRESULT Surface::Written() {
         // same place every frame: sent at the draw, after the frame's Clear, it can make
         // the renderer finish the Clear on its own first.
         m_fresh.clear();
+        m_waited = false;
         if (m_sampled.empty())
             return DD_OK;
         std::vector<TexelRect> sampled;
@@ -458,6 +489,9 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
         if (glGetError() != GL_NO_ERROR)
             return DDERR_GENERIC;
     }
+    if (!(flags & DDLOCK_READONLY))
+        NoteWritten({static_cast<std::size_t>(area.left), static_cast<std::size_t>(area.top),
+                     static_cast<std::size_t>(area.right), static_cast<std::size_t>(area.bottom)});
     GetSurfaceDesc(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = m_pixels.data() + static_cast<std::size_t>(area.top) * m_pitch + 4 * static_cast<std::size_t>(area.left);
@@ -473,7 +507,9 @@ HRESULT Surface::Unlock(RECT*) {
     return (m_lock_flags & DDLOCK_READONLY) ? DD_OK : Written();
 }
 
-HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD, DDBLTFX*) {
+HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD flags, DDBLTFX* fx) {
+    if (flags & DDBLT_COLORFILL)
+        return Fill(dest_rect, source, fx);
     auto* from = dynamic_cast<Surface*>(source);
     if (!from || from == this)
         return DDERR_INVALIDPARAMS;
@@ -492,6 +528,23 @@ HRESULT Surface::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_
             return DDERR_GENERIC;
     }
     CopyRows(m_pixels.data(), m_pitch, from->m_pixels.data(), from->m_pitch, m_width * 4, m_height);
+    NoteWritten({0, 0, m_width, m_height});
+    return Written();
+}
+
+HRESULT Surface::Fill(const RECT* dest_rect, const IDirectDrawSurface7* source, const DDBLTFX* fx) {
+    if (!fx || source || m_kind == Kind::Depth)
+        return DDERR_INVALIDPARAMS;
+    if (dest_rect)
+        return DDERR_UNSUPPORTED;
+    if (m_locked || m_dc)
+        return DDERR_SURFACEBUSY;
+    const std::uint32_t colour = fx->dwFillColor;
+    for (DWORD y = 0; y < m_height; ++y)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(m_pixels.data() + static_cast<std::size_t>(y) * m_pitch), m_width,
+                    colour);
+    // Memory all zero again is as the surface was made.
+    m_written = colour == 0 ? TexelRect{} : TexelRect{0, 0, m_width, m_height};
     return Written();
 }
 
@@ -555,6 +608,7 @@ HRESULT Surface::ReleaseDC(HDC dc) {
         return DDERR_INVALIDPARAMS;
     CopyRows(m_pixels.data(), m_pitch, static_cast<const std::uint8_t*>(m_dc_bits), m_width * 4, m_width * 4,
              m_height);
+    NoteWritten({0, 0, m_width, m_height});
     SelectObject(m_dc, m_dc_previous);
     DeleteDC(m_dc);
     DeleteObject(m_dc_bitmap);

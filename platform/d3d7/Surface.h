@@ -80,6 +80,12 @@ private:
     // After the memory changed: a render target sends it at once (the device draws into
     // the GL copy), a texture what draws sampled lately, and the rest when sampled.
     HRESULT Written();
+    // Blt's colour fill of the whole surface.
+    HRESULT Fill(const RECT* dest_rect, const IDirectDrawSurface7* source, const DDBLTFX* fx);
+    void NoteWritten(const TexelRect& area);
+    // Sends `missing` (the bounds of what a draw needs) to a texture the renderer may still
+    // be drawing from: into the spare, which then takes its place.
+    void RefreshIntoSpare(const TexelRect& missing);
 
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<GlContext> m_context;
@@ -94,11 +100,18 @@ private:
     // the last write; most recent last.
     std::vector<TexelRect> m_fresh;
     std::vector<TexelRect> m_sampled;
+    // The bounds of every texel written in memory since the surface was made (a fill
+    // with zero makes it new again).
+    TexelRect m_written;
+    // Since the last write, a draw sent texels into the GL texture while draws before it
+    // sampled it: the renderer had to finish them first.
+    bool m_waited = false;
     GlName m_texture = 0;
     // A texture written again after draws sampled it, while the device hands scenes to
-    // the renderer in parts, takes its new texels into this second GL texture and the
-    // two change places: the renderer may still be drawing from the first, and writing
-    // into a texture it reads would wait for it to finish.
+    // the renderer in parts, or sampled a second time where it is not fresh after draws
+    // sampled it, takes its new texels into this second GL texture and the two change
+    // places: the renderer may still be drawing from the first, and writing into a
+    // texture it reads would wait for it to finish.
     GlName m_spare_texture = 0;
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;

@@ -1,6 +1,7 @@
 // Textures of the stage: creation in power-of-two sizes, bitmaps, copies, restores and
 // uploads of host frames through the row converters.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -233,38 +234,37 @@ int CFxD3D7BaseStage::UploadPicture(FxStageTexture* texture, const FxFrameDesc* 
     if (m_mode == FX_STAGE_MODE_HALF && m_field_active && !m_same_field)
         return 0;
     RestoreSurfaces();
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    HRESULT locked = texture->surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-    if (locked == DDERR_SURFACELOST) {
-        texture->surface->Restore();
-        locked = texture->surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-    }
-    if (FAILED(locked))
-        return kFxFailed;
-    auto* texels = static_cast<std::uint8_t*>(desc.lpSurface);
-    const int bytes = BytesPerPixel(frame->format);
-    if (!texels || bytes == 0) {
-        // Formats the stage does not convert leave the texture as it was.
-        texture->surface->Unlock(nullptr);
-        return texels ? 0 : kFxFailed;
-    }
-
     // The texels written must lie inside the surface and the rows read inside the frame:
     // a frame larger than its texture is refused, never cut into the next row.
     const int width = frame->width;
     const int height = frame->height;
+    const int bytes = BytesPerPixel(frame->format);
     const int texel_width = field_rows ? (frame->format == FX_PIXFMT_YUV422 ? width / 4 * 2 : width / 2) : width;
     const int texel_height = field_rows ? height / 2 : height;
     const long long row_bytes = static_cast<long long>(width) * bytes;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(texture->surface->GetSurfaceDesc(&desc)))
+        return kFxFailed;
+    if (bytes == 0)
+        return 0;  // formats the stage does not convert leave the texture as it was
     if (!frame->pixels || width <= 0 || height <= 0 || std::llabs(frame->stride) < row_bytes ||
         static_cast<DWORD>(texel_width) > desc.dwWidth || static_cast<DWORD>(texel_height) > desc.dwHeight ||
-        desc.lPitch < texel_width * 4) {
-        texture->surface->Unlock(nullptr);
+        desc.lPitch < texel_width * 4)
         return kFxFailed;
-    }
-    const int pitch = desc.lPitch;
     const int texture_height = static_cast<int>(desc.dwHeight);
+    // Only the picture's texels are locked: the surface sends no more than they to a texture
+    // the renderer needs anew in the middle of a frame.
+    RECT picture{0, 0, std::max(texel_width, 1), std::max(texel_height, 1)};
+    HRESULT locked = texture->surface->Lock(&picture, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+    if (locked == DDERR_SURFACELOST) {
+        texture->surface->Restore();
+        locked = texture->surface->Lock(&picture, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+    }
+    if (FAILED(locked) || !desc.lpSurface)
+        return kFxFailed;
+    auto* texels = static_cast<std::uint8_t*>(desc.lpSurface);
+    const int pitch = desc.lPitch;
     switch (frame->format) {
     case FX_PIXFMT_YUV422:
         if (field_rows)

@@ -13,8 +13,14 @@ bool SameFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
            a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
 }
 
-// Zero in every byte of the surface's memory; the GL copy follows when drawn from.
+// Zero in every byte of the surface's memory; the GL copy follows when drawn from. A fill
+// tells the surface its memory is as new; a surface that cannot fill is written through
+// a lock.
 bool ClearToZero(IDirectDrawSurface7* surface) {
+    DDBLTFX fill{};
+    fill.dwSize = sizeof(fill);
+    if (SUCCEEDED(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill)))
+        return true;
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr)))

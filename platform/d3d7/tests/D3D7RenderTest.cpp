@@ -417,6 +417,73 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
     }
 }
 
+// Draws of a scene that sample texels not sent yet, after draws of the scene sampled the
+// texture elsewhere: the first sends them into the GL texture (the renderer finishes the
+// draws before it first), the next into the spare GL texture, which takes the first one's
+// place with every texel written, so that later draws change nothing more. Every draw
+// shows the texture's content, frame after frame.
+TEST_F(D3D7Render, TexelsNeededAgainInTheMiddleOfASceneGoToTheSpare) {
+    IDirectDrawSurface7* texture = ShowBlankTexture(64, 16);
+    ASSERT_NE(texture, nullptr);
+    auto* surface = dynamic_cast<Surface*>(texture);
+    auto texel = [](int frame, DWORD x, DWORD y) -> std::uint32_t {
+        return ((static_cast<std::uint32_t>(frame + 1) * 0x2B0D00u) ^ ((y * 64 + x) * 0x070305u)) & 0xFFFFFF;
+    };
+    // Pixels 4 q .. 4 q + 3 show texels 16 q .. 16 q + 3: parts apart by more than the
+    // margin a draw's footprint takes.
+    std::vector<std::vector<Vertex>> quads;
+    for (int q = 0; q < 4; ++q)
+        quads.push_back(Quad(4.0f * q - 0.5f, -0.5f, 4.0f * q + 3.5f, 15.5f, 0.5f, q / 4.0f, 0.0f, (16 * q + 4) / 64.0f,
+                             1.0f));
+    for (int frame = 0; frame < 3; ++frame) {
+        LockAndFill(texture, 64, 16, [&](DWORD x, DWORD y) { return texel(frame, x, y); });
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        std::vector<GlName> drawn_from;
+        for (const auto& quad : quads) {
+            EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, const_cast<Vertex*>(quad.data()),
+                                              static_cast<DWORD>(quad.size()), 0),
+                      D3D_OK);
+            drawn_from.push_back(surface->GlTexture());
+        }
+        ASSERT_EQ(m_device->EndScene(), D3D_OK);
+        if (frame == 0) {
+            EXPECT_EQ(drawn_from[1], drawn_from[0]);
+            EXPECT_NE(drawn_from[2], drawn_from[1]);
+            EXPECT_EQ(drawn_from[3], drawn_from[2]);
+        }
+        const auto pixels = ReadTarget();
+        int wrong = 0;
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                if (Pixel(pixels, x, y) != texel(frame, x / 4 * 16 + x % 4, y) && wrong++ < 5)
+                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A colour fill writes its colour into every texel, which the next draw shows; a fill of
+// a part, without its colour or of a depth buffer is refused.
+TEST_F(D3D7Render, ColourFillReachesTheDrawing) {
+    IDirectDrawSurface7* texture = ShowBlankTexture(8, 8);
+    ASSERT_NE(texture, nullptr);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    RECT part{0, 0, 4, 4};
+    EXPECT_EQ(texture->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DDERR_UNSUPPORTED);
+    EXPECT_EQ(texture->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, nullptr), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(m_depth->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DDERR_INVALIDPARAMS);
+    for (const std::uint32_t colour : {0x00336699u, 0x00000000u}) {
+        fx.dwFillColor = colour;
+        ASSERT_EQ(texture->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+        Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f));
+        const auto pixels = ReadTarget();
+        for (DWORD y = 0; y < 8; ++y)
+            for (DWORD x = 0; x < 8; ++x)
+                EXPECT_EQ(Pixel(pixels, x, y), colour) << std::hex << colour << " at " << x << "," << y;
+    }
+}
+
 // A texture drawn as a grid of many small tiles, more parts than a texture keeps apart,
 // shows its current content in every tile frame after frame, the content changing
 // between frames.
