@@ -410,14 +410,18 @@ void Surface::RefreshIntoSpare(const TexelRect& missing) {
     // The spare takes every texel ever written, so that the frame's later draws, whatever
     // they sample, need no further transfer (parts each sampled a little further on every
     // frame would otherwise wait for the renderer once a draw).
+    TakeSpare();
+    const TexelRect all = m_written.Empty() ? missing : Union(m_written, missing);
+    Upload(all);
+    m_fresh.assign(1, all);
+}
+
+void Surface::TakeSpare() {
     if (!m_spare_texture) {
         m_spare_texture = NewColourTexture();
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     std::swap(m_texture, m_spare_texture);
-    const TexelRect all = m_written.Empty() ? missing : Union(m_written, missing);
-    Upload(all);
-    m_fresh.assign(1, all);
 }
 
 void Surface::NoteWritten(const TexelRect& area) {
@@ -438,15 +442,10 @@ HRESULT Surface::Written() {
         GlContext::Scope scope(*m_context);
         if (!scope.Ok())
             return DD_OK;  // the draws send them
-        if (m_context->ScenesInParts()) {
-            if (!m_spare_texture) {
-                m_spare_texture = NewColourTexture();
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
-            // What the spare holds is older than the memory everywhere: only the parts
-            // sent below are fresh in it.
-            std::swap(m_texture, m_spare_texture);
-        }
+        // What the spare holds is older than the memory everywhere: only the parts sent
+        // below are fresh in it.
+        if (m_context->ScenesInParts())
+            TakeSpare();
         for (const TexelRect& part : sampled) {
             Upload(part);
             m_fresh.push_back(part);

@@ -86,6 +86,8 @@ private:
     // Sends `missing` (the bounds of what a draw needs) to a texture the renderer may still
     // be drawing from: into the spare, which then takes its place.
     void RefreshIntoSpare(const TexelRect& missing);
+    // The spare GL texture (made on first use) and the texture change places.
+    void TakeSpare();
 
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<GlContext> m_context;

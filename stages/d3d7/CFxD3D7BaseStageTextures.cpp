@@ -253,8 +253,8 @@ int CFxD3D7BaseStage::UploadPicture(FxStageTexture* texture, const FxFrameDesc* 
         desc.lPitch < texel_width * 4)
         return kFxFailed;
     const int texture_height = static_cast<int>(desc.dwHeight);
-    // Only the picture's texels are locked: the surface sends no more than they to a texture
-    // the renderer needs anew in the middle of a frame.
+    // Only the picture's texels are locked, so that the surface knows what was written: a
+    // texture it sends again in the middle of a frame takes no more than these.
     RECT picture{0, 0, std::max(texel_width, 1), std::max(texel_height, 1)};
     HRESULT locked = texture->surface->Lock(&picture, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
     if (locked == DDERR_SURFACELOST) {
