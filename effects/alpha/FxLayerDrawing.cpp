@@ -108,8 +108,10 @@ struct RotateJob {
 // order, before a single thread turns it. The turn's samples cross many source rows a
 // step, so on one thread each sample that misses the caches waits on its own; read in
 // order, the same bytes stream in at the memory's pace and the turn finds them near.
+// One byte of each line is loaded: prefetch hints alone left a picture that comes from
+// memory as slow to turn as without them.
 template <FxLayerPixels kPixels>
-void PrefetchTurnedArea(const RotateJob<kPixels>& job) {
+void ReadInTurnedArea(const RotateJob<kPixels>& job) {
     const FxFrameDesc& d = *job.d;
     const FxFrameDesc& s = *job.s;
     // The destination's corners in source pixels: the same mapping as the rows, at the
@@ -126,6 +128,7 @@ void PrefetchTurnedArea(const RotateJob<kPixels>& job) {
     // Two pixels of margin for the fixed-point steps and rounding.
     const int first = static_cast<int>(std::max(0.0, std::floor(top) - 2.0));
     const int end = static_cast<int>(std::min(static_cast<double>(s.height), std::ceil(bottom) + 2.0));
+    std::uint8_t seen = 0;
     for (int r = first; r < end; ++r) {
         // Where the quadrilateral meets the source row [r - 2, r + 3): its edges at both
         // bounds and the corners between them.
@@ -152,8 +155,9 @@ void PrefetchTurnedArea(const RotateJob<kPixels>& job) {
         const long right = static_cast<long>(std::min(static_cast<double>(s.width), std::ceil(hi) + 2.0));
         const std::uint8_t* row = s.Row(r);
         for (long at = left * kBytes<kPixels>; at < right * kBytes<kPixels>; at += 64)
-            __builtin_prefetch(row + at, 0, 2);
+            seen |= row[at];
     }
+    asm volatile("" : : "r"(seen));  // the loads are kept
 }
 
 template <FxLayerPixels kPixels>
@@ -176,7 +180,7 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
                              ZrlProcessorCount);
     else {
-        PrefetchTurnedArea(job);
+        ReadInTurnedArea(job);
         job.Rows(0, d.height);
     }
 }
