@@ -86,7 +86,10 @@ void AddPart(std::vector<TexelRect>& parts, const TexelRect& part) {
     parts.push_back(part);
 }
 
+// The bounds of both; an empty one adds nothing.
 TexelRect Union(const TexelRect& a, const TexelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
@@ -395,7 +398,7 @@ void Surface::Refresh(const TexelRects& texels) {
         if (std::any_of(m_fresh.begin(), m_fresh.end(), [&](const TexelRect& fresh) { return fresh.Contains(wanted); }))
             continue;
         if (in_use && m_waited) {
-            missing = missing.Empty() ? wanted : Union(missing, wanted);
+            missing = Union(missing, wanted);
             continue;
         }
         m_waited = m_waited || in_use;
@@ -411,7 +414,7 @@ void Surface::RefreshIntoSpare(const TexelRect& missing) {
     // they sample, need no further transfer (parts each sampled a little further on every
     // frame would otherwise wait for the renderer once a draw).
     TakeSpare();
-    const TexelRect all = m_written.Empty() ? missing : Union(m_written, missing);
+    const TexelRect all = Union(m_written, missing);
     Upload(all);
     m_fresh.assign(1, all);
 }
@@ -425,7 +428,7 @@ void Surface::TakeSpare() {
 }
 
 void Surface::NoteWritten(const TexelRect& area) {
-    m_written = m_written.Empty() ? area : Union(m_written, area);
+    m_written = Union(m_written, area);
 }
 
 HRESULT Surface::Written() {
