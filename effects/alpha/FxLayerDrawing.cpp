@@ -108,8 +108,8 @@ struct RotateJob {
 // order, before a single thread turns it. The turn's samples cross many source rows a
 // step, so on one thread each sample that misses the caches waits on its own; read in
 // order, the same bytes stream in at the memory's pace and the turn finds them near.
-// One byte of each line is loaded: prefetch hints alone left a picture that comes from
-// memory as slow to turn as without them.
+// One byte of each line is loaded rather than hinted: the processor may drop a hint, a
+// load always brings its line in.
 template <FxLayerPixels kPixels>
 void ReadInTurnedArea(const RotateJob<kPixels>& job) {
     const FxFrameDesc& d = *job.d;
