@@ -27,9 +27,9 @@ constexpr bool kCheckEveryDraw = true;
 #endif
 
 // A renderer that draws on threads of its own starts on what it was given only when told
-// to. When a draw of this many triangles comes after as many in the scene, the device
-// tells it first, so that it draws those while it takes in the new ones (a software
-// renderer spends about as long taking in a triangle as drawing it).
+// to. When a scene holds this many triangles and a draw of as many comes, or the caller
+// has work of its own before its next draw, the device tells it, so that it draws those
+// meanwhile (a software renderer spends about as long taking in a triangle as drawing it).
 constexpr std::size_t kFlushTriangles = 1000;
 
 GLenum CompareFunction(DWORD value) {
@@ -307,6 +307,20 @@ HRESULT Device::BeginScene() {
         m_flushed_in_scene = false;
         return D3D_OK;
     });
+}
+
+void Device::HandOverScene() {
+    if (!m_scene)
+        return;
+    HandOver();
+}
+
+void Device::HandOver() {
+    // Once a scene, as each hand-over costs the caller a wake-up of the renderer's threads.
+    if (m_scene_triangles < kFlushTriangles || m_flushed_in_scene)
+        return;
+    glFlush();
+    m_flushed_in_scene = true;
 }
 
 HRESULT Device::EndScene() {
@@ -773,13 +787,10 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         glDisableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), data);
-        // Taking in a big draw gives the renderer time to draw what it holds already; once
-        // a frame, as each hand-over costs the caller a wake-up of the renderer's threads.
+        // Taking in a big draw gives the renderer time to draw what it holds already.
         const std::size_t triangles = (indices ? index_count : vertex_count) / 3;
-        if (triangles >= kFlushTriangles && m_scene_triangles >= kFlushTriangles && !m_flushed_in_scene) {
-            glFlush();
-            m_flushed_in_scene = true;
-        }
+        if (triangles >= kFlushTriangles)
+            HandOver();
         // DrawIndexedPrimitive checked every index against the count: GL need not look.
         if (indices)
             glDrawRangeElements(GL_TRIANGLES, 0, vertex_count - 1, static_cast<GLsizei>(index_count),

@@ -57,6 +57,11 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count, WORD* indices,
                                  DWORD index_count, DWORD flags) override;
 
+    // Inside a scene: the renderer starts on the triangles drawn so far, when they are
+    // enough to be worth it and it was not told to start already. For a caller that has
+    // work of its own to do before its next draw.
+    void HandOverScene();
+
 private:
     Device(std::shared_ptr<GlContext> context, Surface* target);
     ~Device();
@@ -74,6 +79,8 @@ private:
                             std::size_t texcoord_offset);
     void ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t stride, std::size_t count);
     HRESULT Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* indices, DWORD index_count);
+    // The scene's context is current.
+    void HandOver();
 
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<GlContext> m_context;

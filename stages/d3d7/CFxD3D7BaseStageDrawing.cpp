@@ -6,6 +6,7 @@
 
 #include "fxcore/FxTrace.h"
 #include "platform/base/EdgeGuard.h"
+#include "platform/d3d7/Device.h"
 #include "stages/d3d7/CFxD3D7BaseStage.h"
 #include "stages/d3d7/CFxD3D7Records.h"
 #include "stages/d3d7/FxStageColor.h"
@@ -51,6 +52,11 @@ std::int32_t CFxD3D7BaseStage::DeviceStage(std::uint32_t texture_stage) const {
 int CFxD3D7BaseStage::SetPass(std::uint32_t pass) {
     if (!m_device)
         return kFxFailed;
+    // The passes after the opaque one gather their shadows and see-through parts before
+    // they draw: the renderer draws the opaque pass meanwhile.
+    if (pass == 2 || pass == 3)
+        if (auto* device = dynamic_cast<zn::d3d7::Device*>(m_device))
+            device->HandOverScene();
     switch (pass) {
     case 0:
         m_device->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
