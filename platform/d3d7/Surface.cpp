@@ -410,11 +410,12 @@ void Surface::Refresh(const TexelRects& texels) {
 }
 
 void Surface::RefreshIntoSpare(const TexelRect& missing) {
-    // The spare takes every texel ever written, so that the frame's later draws, whatever
-    // they sample, need no further transfer (parts each sampled a little further on every
-    // frame would otherwise wait for the renderer once a draw).
+    // The spare takes every texel ever written and the margin a draw's footprint adds
+    // around them, so that the frame's later draws, whatever they sample of the picture,
+    // need no further transfer (parts each sampled a little further on every frame would
+    // otherwise wait for the renderer once a draw).
     TakeSpare();
-    const TexelRect all = Union(m_written, missing);
+    const TexelRect all = Union(FootprintAround(m_written, m_width, m_height), missing);
     Upload(all);
     m_fresh.assign(1, all);
 }

@@ -81,4 +81,12 @@ TexelRects TexelFootprint(const CoordinateBounds& bounds, const D3DMATRIX* matri
     return result;
 }
 
+TexelRect FootprintAround(const TexelRect& texels, std::size_t width, std::size_t height) {
+    if (texels.Empty())
+        return texels;
+    const auto margin = static_cast<std::size_t>(kMarginTexels);
+    return {texels.left > margin ? texels.left - margin : 0, texels.top > margin ? texels.top - margin : 0,
+            std::min(texels.right + margin + 1, width), std::min(texels.bottom + margin + 1, height)};
+}
+
 }  // namespace zn::d3d7

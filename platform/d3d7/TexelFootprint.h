@@ -40,4 +40,9 @@ struct CoordinateBounds {
 TexelRects TexelFootprint(const CoordinateBounds& bounds, const D3DMATRIX* matrix, DWORD address_u, DWORD address_v,
                          std::size_t width, std::size_t height);
 
+// Every texel that filtering can read at coordinates on `texels` (their far edges
+// included), in a texture of width x height: the footprint's margin around them. Empty
+// stays empty.
+TexelRect FootprintAround(const TexelRect& texels, std::size_t width, std::size_t height);
+
 }  // namespace zn::d3d7

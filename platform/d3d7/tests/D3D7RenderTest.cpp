@@ -461,6 +461,47 @@ TEST_F(D3D7Render, TexelsNeededAgainInTheMiddleOfASceneGoToTheSpare) {
     }
 }
 
+// A picture in the left half of a texture, locked as such: once the spare holds it, a
+// draw that samples up to the picture's edge (its filtering reaching texels past it)
+// finds all it samples there and changes nothing more.
+TEST_F(D3D7Render, TheSpareHoldsWhatDrawsReadAtThePicturesEdge) {
+    IDirectDrawSurface7* texture = ShowBlankTexture(64, 16);
+    ASSERT_NE(texture, nullptr);
+    auto* surface = dynamic_cast<Surface*>(texture);
+    auto texel = [](DWORD x, DWORD y) -> std::uint32_t { return ((y * 64 + x) * 0x0B0705u) & 0xFFFFFF; };
+    RECT picture{0, 0, 32, 16};
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = sizeof(locked);
+    ASSERT_EQ(texture->Lock(&picture, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+    for (DWORD y = 0; y < 16; ++y)
+        for (DWORD x = 0; x < 32; ++x)
+            static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(x, y);
+    ASSERT_EQ(texture->Unlock(&picture), DD_OK);
+    // Pixels 4 q .. 4 q + 3 show texels first[q] .. first[q] + 3: the first two draws send
+    // their parts, the third goes to the spare, the last reads the picture's last texels.
+    const DWORD first[] = {0, 16, 8, 28};
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    std::vector<GlName> drawn_from;
+    for (int q = 0; q < 4; ++q) {
+        auto quad = Quad(4.0f * q - 0.5f, -0.5f, 4.0f * q + 3.5f, 15.5f, 0.5f, first[q] / 64.0f, 0.0f,
+                         (first[q] + 4) / 64.0f, 1.0f);
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, quad.data(),
+                                          static_cast<DWORD>(quad.size()), 0),
+                  D3D_OK);
+        drawn_from.push_back(surface->GlTexture());
+    }
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    EXPECT_NE(drawn_from[2], drawn_from[1]);
+    EXPECT_EQ(drawn_from[3], drawn_from[2]);
+    const auto pixels = ReadTarget();
+    int wrong = 0;
+    for (DWORD y = 0; y < 16; ++y)
+        for (DWORD x = 0; x < 16; ++x)
+            if (Pixel(pixels, x, y) != texel(first[x / 4] + x % 4, y) && wrong++ < 5)
+                ADD_FAILURE() << "at " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+}
+
 // A colour fill writes its colour into every texel, which the next draw shows; a fill of
 // a part, without its colour or of a depth buffer is refused.
 TEST_F(D3D7Render, ColourFillReachesTheDrawing) {

@@ -89,5 +89,24 @@ TEST(TexelFootprint, FollowsTheTextureMatrix) {
     EXPECT_TRUE(whole.Contains({0, 0, 64, 64}));
 }
 
+// Around a picture: every texel that a draw whose coordinates stay on the picture can
+// read (the footprint of its whole area), within the texture; nothing around nothing.
+TEST(TexelFootprint, AroundAPictureHoldsEveryFootprintOnIt) {
+    const TexelRect picture{0, 0, 32, 16};  // the top-left quarter of a 64 x 32 texture
+    const TexelRect around = FootprintAround(picture, 64, 32);
+    const TexelRect whole_picture =
+        TexelFootprint({0.0f, 0.0f, 0.5f, 0.5f}, nullptr, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, 64, 32).rects[0];
+    EXPECT_TRUE(around.Contains(whole_picture));
+    EXPECT_EQ(around.right, 35u);
+    EXPECT_EQ(around.bottom, 19u);
+
+    const TexelRect inner = FootprintAround({10, 5, 62, 31}, 64, 32);
+    EXPECT_EQ(inner.left, 8u);
+    EXPECT_EQ(inner.top, 3u);
+    EXPECT_EQ(inner.right, 64u);
+    EXPECT_EQ(inner.bottom, 32u);
+    EXPECT_TRUE(FootprintAround({}, 64, 32).Empty());
+}
+
 }  // namespace
 }  // namespace zn::d3d7
