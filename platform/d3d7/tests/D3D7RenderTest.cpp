@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "platform/d3d7/Surface.h"
@@ -37,6 +38,17 @@ protected:
     }
     int CountColour(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
         return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+    }
+    // Every pixel of the target's top 16 x 16 corner shows `expected`; the first few that
+    // do not are reported.
+    void ExpectCorner(const std::vector<std::uint32_t>& pixels,
+                      const std::function<std::uint32_t(DWORD x, DWORD y)>& expected) {
+        int wrong = 0;
+        for (DWORD y = 0; y < 16; ++y)
+            for (DWORD x = 0; x < 16; ++x)
+                if (Pixel(pixels, x, y) != expected(x, y) && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
     }
     void ExpectNear(std::uint32_t pixel, int r, int g, int b, int tolerance, const char* what) {
         EXPECT_NEAR(Red(pixel), r, tolerance) << what;
@@ -407,13 +419,9 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
         fill(2 * frame + 1);
         draw(corner);
         ASSERT_EQ(m_device->EndScene(), D3D_OK);
-        const auto pixels = ReadTarget();
-        int wrong = 0;
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 16; ++x)
-                if (Pixel(pixels, x, y) != texel(x >= 8 && y < 4 ? 2 * frame + 1 : 2 * frame, x, y) && wrong++ < 5)
-                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
-        EXPECT_EQ(wrong, 0);
+        SCOPED_TRACE(frame);
+        ExpectCorner(ReadTarget(),
+                     [&](DWORD x, DWORD y) { return texel(x >= 8 && y < 4 ? 2 * frame + 1 : 2 * frame, x, y); });
     }
 }
 
@@ -451,13 +459,8 @@ TEST_F(D3D7Render, TexelsNeededAgainInTheMiddleOfASceneGoToTheSpare) {
             EXPECT_NE(drawn_from[2], drawn_from[1]);
             EXPECT_EQ(drawn_from[3], drawn_from[2]);
         }
-        const auto pixels = ReadTarget();
-        int wrong = 0;
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 16; ++x)
-                if (Pixel(pixels, x, y) != texel(frame, x / 4 * 16 + x % 4, y) && wrong++ < 5)
-                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
-        EXPECT_EQ(wrong, 0);
+        SCOPED_TRACE(frame);
+        ExpectCorner(ReadTarget(), [&](DWORD x, DWORD y) { return texel(frame, x / 4 * 16 + x % 4, y); });
     }
 }
 
@@ -493,13 +496,7 @@ TEST_F(D3D7Render, TheSpareHoldsWhatDrawsReadAtThePicturesEdge) {
     ASSERT_EQ(m_device->EndScene(), D3D_OK);
     EXPECT_NE(drawn_from[2], drawn_from[1]);
     EXPECT_EQ(drawn_from[3], drawn_from[2]);
-    const auto pixels = ReadTarget();
-    int wrong = 0;
-    for (DWORD y = 0; y < 16; ++y)
-        for (DWORD x = 0; x < 16; ++x)
-            if (Pixel(pixels, x, y) != texel(first[x / 4] + x % 4, y) && wrong++ < 5)
-                ADD_FAILURE() << "at " << x << "," << y;
-    EXPECT_EQ(wrong, 0);
+    ExpectCorner(ReadTarget(), [&](DWORD x, DWORD y) { return texel(first[x / 4] + x % 4, y); });
 }
 
 // A colour fill writes its colour into every texel, which the next draw shows; a fill of
@@ -549,13 +546,8 @@ TEST_F(D3D7Render, ManyTilesOfOneTextureShowItsContentEveryFrame) {
                       D3D_OK);
         }
         ASSERT_EQ(m_device->EndScene(), D3D_OK);
-        const auto pixels = ReadTarget();
-        int wrong = 0;
-        for (DWORD y = 0; y < 16; ++y)
-            for (DWORD x = 0; x < 16; ++x)
-                if (Pixel(pixels, x, y) != texel(frame, x, y) && wrong++ < 5)
-                    ADD_FAILURE() << "frame " << frame << " at " << x << "," << y;
-        EXPECT_EQ(wrong, 0);
+        SCOPED_TRACE(frame);
+        ExpectCorner(ReadTarget(), [&](DWORD x, DWORD y) { return texel(frame, x, y); });
     }
 }
 
