@@ -230,7 +230,7 @@ Surface::~Surface() {
     if (!scope.Ok())
         return;
     glDeleteTextures(1, &m_texture);
-    glDeleteTextures(1, &m_spare_texture);
+    glDeleteTextures(2, m_spares);
     glDeleteRenderbuffers(1, &m_renderbuffer);
     glDeleteFramebuffers(1, &m_read_framebuffer);
 }
@@ -385,8 +385,8 @@ void Surface::Refresh(const TexelRects& texels) {
     if (m_kind != Kind::Texture)
         return;
     // Draws since the last write sampled the GL texture, and the renderer may not have
-    // drawn them yet: writing into it waits for them all. Waiting once is cheaper than
-    // sending every texel written to the spare; a second time, the spare is.
+    // drawn them yet: writing into it would wait for all it was given so far. What such a
+    // draw needs goes to a spare instead.
     const bool in_use = !m_sampled.empty();
     TexelRect missing;  // what this draw samples that is not fresh, while in use
     for (int i = 0; i < texels.count; ++i) {
@@ -397,11 +397,10 @@ void Surface::Refresh(const TexelRects& texels) {
         AddSampledPart(m_sampled, wanted);
         if (std::any_of(m_fresh.begin(), m_fresh.end(), [&](const TexelRect& fresh) { return fresh.Contains(wanted); }))
             continue;
-        if (in_use && m_waited) {
+        if (in_use) {
             missing = Union(missing, wanted);
             continue;
         }
-        m_waited = m_waited || in_use;
         Upload(wanted);
         AddPart(m_fresh, wanted);
     }
@@ -421,11 +420,16 @@ void Surface::RefreshIntoSpare(const TexelRect& missing) {
 }
 
 void Surface::TakeSpare() {
-    if (!m_spare_texture) {
-        m_spare_texture = NewColourTexture();
+    // The renderer keeps what its last scenes sampled until it reuses them, even drawn: of
+    // three GL textures in turn, the one taken was left two changes ago.
+    if (!m_spares[0]) {
+        m_spares[0] = NewColourTexture();
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    std::swap(m_texture, m_spare_texture);
+    const GlName taken = m_spares[0];
+    m_spares[0] = m_spares[1];
+    m_spares[1] = m_texture;
+    m_texture = taken;
 }
 
 void Surface::NoteWritten(const TexelRect& area) {
@@ -438,7 +442,6 @@ HRESULT Surface::Written() {
         // same place every frame: sent at the draw, after the frame's Clear, it can make
         // the renderer finish the Clear on its own first.
         m_fresh.clear();
-        m_waited = false;
         if (m_sampled.empty())
             return DD_OK;
         std::vector<TexelRect> sampled;

@@ -86,7 +86,7 @@ private:
     // Sends `missing` (the bounds of what a draw needs) to a texture the renderer may still
     // be drawing from: into the spare, which then takes its place.
     void RefreshIntoSpare(const TexelRect& missing);
-    // The spare GL texture (made on first use) and the texture change places.
+    // The oldest spare GL texture (made on first use) takes the texture's place.
     void TakeSpare();
 
     std::atomic<ULONG> m_refs{1};
@@ -105,16 +105,13 @@ private:
     // The bounds of every texel written in memory since the surface was made (a fill
     // with zero makes it new again).
     TexelRect m_written;
-    // Since the last write, a draw sent texels into the GL texture while draws before it
-    // sampled it: the renderer had to finish them first.
-    bool m_waited = false;
     GlName m_texture = 0;
     // A texture written again after draws sampled it, while the device hands scenes to
-    // the renderer in parts, or sampled a second time where it is not fresh after draws
-    // sampled it, takes its new texels into this second GL texture and the two change
-    // places: the renderer may still be drawing from the first, and writing into a
-    // texture it reads would wait for it to finish.
-    GlName m_spare_texture = 0;
+    // the renderer in parts, or sampled where it is not fresh after draws sampled it,
+    // takes its new texels into a spare GL texture, which takes its place: the renderer
+    // may still be drawing from it, and writing into a texture it reads would wait for it
+    // to finish. The spares in the order they were left, the oldest first (0: not made).
+    GlName m_spares[2] = {};
     GlName m_renderbuffer = 0;
     GlName m_read_framebuffer = 0;
     bool m_locked = false;

@@ -426,10 +426,10 @@ TEST_F(D3D7Render, ManyTrianglesThenAWriteKeepEachDrawsTexels) {
 }
 
 // Draws of a scene that sample texels not sent yet, after draws of the scene sampled the
-// texture elsewhere: the first sends them into the GL texture (the renderer finishes the
-// draws before it first), the next into the spare GL texture, which takes the first one's
-// place with every texel written, so that later draws change nothing more. Every draw
-// shows the texture's content, frame after frame.
+// texture elsewhere: the first sends them into a spare GL texture, which takes the
+// texture's place with every texel written (the renderer may still be drawing from the
+// first), so that later draws change nothing more. Every draw shows the texture's
+// content, frame after frame.
 TEST_F(D3D7Render, TexelsNeededAgainInTheMiddleOfASceneGoToTheSpare) {
     IDirectDrawSurface7* texture = ShowBlankTexture(64, 16);
     ASSERT_NE(texture, nullptr);
@@ -455,8 +455,8 @@ TEST_F(D3D7Render, TexelsNeededAgainInTheMiddleOfASceneGoToTheSpare) {
         }
         ASSERT_EQ(m_device->EndScene(), D3D_OK);
         if (frame == 0) {
-            EXPECT_EQ(drawn_from[1], drawn_from[0]);
-            EXPECT_NE(drawn_from[2], drawn_from[1]);
+            EXPECT_NE(drawn_from[1], drawn_from[0]);
+            EXPECT_EQ(drawn_from[2], drawn_from[1]);
             EXPECT_EQ(drawn_from[3], drawn_from[2]);
         }
         SCOPED_TRACE(frame);
@@ -480,8 +480,8 @@ TEST_F(D3D7Render, TheSpareHoldsWhatDrawsReadAtThePicturesEdge) {
         for (DWORD x = 0; x < 32; ++x)
             static_cast<std::uint32_t*>(locked.lpSurface)[y * locked.lPitch / 4 + x] = texel(x, y);
     ASSERT_EQ(texture->Unlock(&picture), DD_OK);
-    // Pixels 4 q .. 4 q + 3 show texels first[q] .. first[q] + 3: the first two draws send
-    // their parts, the third goes to the spare, the last reads the picture's last texels.
+    // Pixels 4 q .. 4 q + 3 show texels first[q] .. first[q] + 3: the second draw goes to
+    // the spare, the last reads the picture's last texels.
     const DWORD first[] = {0, 16, 8, 28};
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     std::vector<GlName> drawn_from;
@@ -494,7 +494,8 @@ TEST_F(D3D7Render, TheSpareHoldsWhatDrawsReadAtThePicturesEdge) {
         drawn_from.push_back(surface->GlTexture());
     }
     ASSERT_EQ(m_device->EndScene(), D3D_OK);
-    EXPECT_NE(drawn_from[2], drawn_from[1]);
+    EXPECT_NE(drawn_from[1], drawn_from[0]);
+    EXPECT_EQ(drawn_from[2], drawn_from[1]);
     EXPECT_EQ(drawn_from[3], drawn_from[2]);
     ExpectCorner(ReadTarget(), [&](DWORD x, DWORD y) { return texel(first[x / 4] + x % 4, y); });
 }
