@@ -310,14 +310,8 @@ HRESULT Device::BeginScene() {
 }
 
 void Device::HandOverScene() {
-    if (!m_scene)
-        return;
-    HandOver();
-}
-
-void Device::HandOver() {
     // Once a scene, as each hand-over costs the caller a wake-up of the renderer's threads.
-    if (m_scene_triangles < kFlushTriangles || m_flushed_in_scene)
+    if (!m_scene || m_scene_triangles < kFlushTriangles || m_flushed_in_scene)
         return;
     glFlush();
     m_flushed_in_scene = true;
@@ -790,7 +784,7 @@ HRESULT Device::Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* 
         // Taking in a big draw gives the renderer time to draw what it holds already.
         const std::size_t triangles = (indices ? index_count : vertex_count) / 3;
         if (triangles >= kFlushTriangles)
-            HandOver();
+            HandOverScene();
         // DrawIndexedPrimitive checked every index against the count: GL need not look.
         if (indices)
             glDrawRangeElements(GL_TRIANGLES, 0, vertex_count - 1, static_cast<GLsizei>(index_count),

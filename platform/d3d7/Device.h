@@ -79,8 +79,6 @@ private:
                             std::size_t texcoord_offset);
     void ApplyColours(DWORD fvf, const std::uint8_t* vertices, std::size_t stride, std::size_t count);
     HRESULT Draw(DWORD fvf, void* vertices, DWORD vertex_count, const WORD* indices, DWORD index_count);
-    // The scene's context is current.
-    void HandOver();
 
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<GlContext> m_context;
