@@ -67,32 +67,75 @@ struct RotateJob {
     double c, si, row_scale, row_offset;
     std::int64_t step_col, step_row, limit_col, limit_row;
     zn::runtime::TurnRow8Func turn_row;  // the matte form's rows
+    zn::runtime::TurnRows8Func turn_rows;  // and eight at once
     // From one destination row to the next, the reads in any one source row move
     // 1 / sin(angle) columns to the left. For a positive sine the rows go from the bottom
     // up, so that the reads move right: the way the processor's prefetchers follow.
     bool upward;
 
-    void Rows(int first, int end) const {
+    // Row i's first sample and the columns [lo, hi) whose samples lie inside the source.
+    struct RowStart {
+        std::int64_t col, row;
+        int lo, hi;
+    };
+    RowStart Start(int i) const {
         const double wd2 = d->width / 2.0, hd2 = d->height / 2.0, ws2 = s->width / 2.0, hs2 = s->height / 2.0;
         const double x0 = 0.5 - wd2;
-        for (int k = first; k < end; ++k) {
-            const int i = upward ? first + end - 1 - k : k;
-            const double y = (i + 0.5 - hd2 + row_offset) * row_scale;
-            const std::int64_t col = Fixed(ws2 + c * x0 - si * y);
-            const std::int64_t row = Fixed(hs2 + si * x0 + c * y);
-            int lo_c, hi_c, lo_r, hi_r;
-            Span(col, step_col, limit_col, d->width, lo_c, hi_c);
-            Span(row, step_row, limit_row, d->width, lo_r, hi_r);
-            const int lo = lo_c > lo_r ? lo_c : lo_r, hi = hi_c < hi_r ? hi_c : hi_r;
-            std::uint8_t* out = d->Row(i);
-            std::int64_t cc = col + lo * step_col, rr = row + lo * step_row;
-            if constexpr (kPixels == FxLayerPixels::kMatte8) {
-                if (lo < hi)
-                    turn_row({s->pixels, s->stride, out + lo, static_cast<std::int32_t>(cc), static_cast<std::int32_t>(rr),
-                              static_cast<std::int32_t>(step_col), static_cast<std::int32_t>(step_row), hi - lo});
+        const double y = (i + 0.5 - hd2 + row_offset) * row_scale;
+        RowStart start{Fixed(ws2 + c * x0 - si * y), Fixed(hs2 + si * x0 + c * y), 0, 0};
+        int lo_c, hi_c, lo_r, hi_r;
+        Span(start.col, step_col, limit_col, d->width, lo_c, hi_c);
+        Span(start.row, step_row, limit_row, d->width, lo_r, hi_r);
+        start.lo = lo_c > lo_r ? lo_c : lo_r;
+        start.hi = hi_c < hi_r ? hi_c : hi_r;
+        return start;
+    }
+    // Row i's samples j in [lo, hi) of the matte by the row kernel.
+    void MattePiece(int i, const RowStart& start, int lo, int hi) const {
+        if (lo < hi)
+            turn_row({s->pixels, s->stride, d->Row(i) + lo, static_cast<std::int32_t>(start.col + lo * step_col),
+                      static_cast<std::int32_t>(start.row + lo * step_row), static_cast<std::int32_t>(step_col),
+                      static_cast<std::int32_t>(step_row), hi - lo});
+    }
+    // The matte eight rows at a time: the columns all eight keep inside the source in
+    // blocks, the rest of each row alone.
+    void MatteRows(int first, int end) const {
+        for (int k = first; k < end; k += 8) {
+            const int n = end - k < 8 ? end - k : 8;
+            const int top = upward ? first + end - k - n : k;
+            RowStart starts[8];
+            int lo = d->width, hi = 0;
+            for (int m = 0; m < n; ++m) {
+                starts[m] = Start(top + m);
+                lo = m == 0 || starts[m].lo > lo ? starts[m].lo : lo;
+                hi = m == 0 || starts[m].hi < hi ? starts[m].hi : hi;
+            }
+            if (n < 8 || lo >= hi) {
+                for (int m = 0; m < n; ++m) MattePiece(top + m, starts[m], starts[m].lo, starts[m].hi);
                 continue;
             }
-            for (int j = lo; j < hi; ++j, cc += step_col, rr += step_row)
+            zn::runtime::TurnRows8 rows{s->pixels, s->stride, s->width, s->height, d->Row(top), d->stride, {}, {},
+                                        static_cast<std::int32_t>(step_col), static_cast<std::int32_t>(step_row), lo, hi};
+            for (int m = 0; m < 8; ++m) {
+                rows.col[m] = static_cast<std::int32_t>(starts[m].col);
+                rows.row[m] = static_cast<std::int32_t>(starts[m].row);
+                MattePiece(top + m, starts[m], starts[m].lo, lo);
+                MattePiece(top + m, starts[m], hi, starts[m].hi);
+            }
+            turn_rows(rows);
+        }
+    }
+    void Rows(int first, int end) const {
+        if constexpr (kPixels == FxLayerPixels::kMatte8) {
+            MatteRows(first, end);
+            return;
+        }
+        for (int k = first; k < end; ++k) {
+            const int i = upward ? first + end - 1 - k : k;
+            const RowStart start = Start(i);
+            std::uint8_t* out = d->Row(i);
+            std::int64_t cc = start.col + start.lo * step_col, rr = start.row + start.lo * step_row;
+            for (int j = start.lo; j < start.hi; ++j, cc += step_col, rr += step_row)
                 CopyPixel<kPixels>(out + kBytes<kPixels> * j, s->Row(static_cast<int>(rr >> 16)) + (cc >> 16) * kBytes<kPixels>);
         }
     }
@@ -175,12 +218,15 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
     job.limit_row = static_cast<std::int64_t>(s.height) << 16;
     job.upward = job.step_row > 0;
     job.turn_row = zn::runtime::BestTurnRow8();
+    job.turn_rows = zn::runtime::BestTurnRows8();
     // Rows are independent: bands on the process's worker pool change no pixel.
     if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= kPooledMinPixels)
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
                              ZrlProcessorCount);
     else {
-        ReadInTurnedArea(job);
+        // The matte's blocks fetch their own lines ahead; the read-in serves the rows.
+        if (kPixels == FxLayerPixels::kWhole32 || job.turn_rows == zn::runtime::TurnRows8ByRow)
+            ReadInTurnedArea(job);
         job.Rows(0, d.height);
     }
 }

@@ -26,4 +26,29 @@ void TurnRow8Avx512(const TurnRow8& row);  // only when CpuHasAvx512()
 // AVX-512 when the live set is AVX-512, else AVX2 when the processor has it, else the plain row.
 TurnRow8Func BestTurnRow8();
 
+// Eight rows of a turn at once: row k, at out + k out_stride, takes its samples j in
+// [lo, hi) as a TurnRow8 from col[k], row[k] (16.16, of the row's sample 0) would. The
+// caller clips [lo, hi) so that every sample of the eight rows lies inside the picture.
+struct TurnRows8 {
+    const std::uint8_t* picture;
+    int picture_stride, picture_width, picture_height;
+    std::uint8_t* out;
+    int out_stride;
+    std::int32_t col[8], row[8];
+    std::int32_t step_col, step_row;
+    int lo, hi;
+};
+
+using TurnRows8Func = void (*)(const TurnRows8& rows);
+
+// Row by row with BestTurnRow8().
+void TurnRows8ByRow(const TurnRows8& rows);
+// Blocks of 8 x 8 samples, each looked up in the 16 x 16 source bytes around it by byte
+// permutes; a block whose samples spread wider (a steep turn of every other row, a
+// picture under 16 pixels a side) and the columns short of a block go row by row.
+// Only when CpuHasAvx512Vbmi().
+void TurnRows8Avx512Vbmi(const TurnRows8& rows);
+// The blocks when the live set is AVX-512 and the processor has VBMI, else row by row.
+TurnRows8Func BestTurnRows8();
+
 }  // namespace zn::runtime
