@@ -56,8 +56,12 @@ void Span(std::int64_t f0, std::int64_t d, std::int64_t limit, int n, int& lo, i
     hi = static_cast<int>(end < lo ? lo : (end > n ? n : end));
 }
 
-// Below this many destination pixels a turn is drawn on the caller alone.
+// Below this many destination pixels a turn is drawn on the caller alone. The matte's
+// blocks cost a few times a mix's pass a pixel: at 720 x 576 the caller finishes them
+// before the workers have woken (pooled about 1.2x slower), at 1920 x 1080 the pool
+// gains about 1.7-2x.
 constexpr long kPooledMinPixels = 32 * 1024;
+constexpr long kPooledMinBlockPixels = 512 * 1024;
 constexpr int kRowsPerBand = 16;
 
 template <FxLayerPixels kPixels>
@@ -219,13 +223,15 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
     job.upward = job.step_row > 0;
     job.turn_row = zn::runtime::BestTurnRow8();
     job.turn_rows = zn::runtime::BestTurnRows8();
+    const bool blocks = kPixels == FxLayerPixels::kMatte8 && job.turn_rows != zn::runtime::TurnRows8ByRow;
+    const long pooled_min = blocks ? kPooledMinBlockPixels : kPooledMinPixels;
     // Rows are independent: bands on the process's worker pool change no pixel.
-    if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= kPooledMinPixels)
+    if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= pooled_min)
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
                              ZrlProcessorCount);
     else {
         // The matte's blocks fetch their own lines ahead; the read-in serves the rows.
-        if (kPixels == FxLayerPixels::kWhole32 || job.turn_rows == zn::runtime::TurnRows8ByRow)
+        if (!blocks)
             ReadInTurnedArea(job);
         job.Rows(0, d.height);
     }

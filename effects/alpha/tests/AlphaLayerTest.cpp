@@ -191,10 +191,10 @@ TEST_F(AlphaLayerTest, StaticLayerHandsOutFieldViews) {
 }
 
 // The turn against a per-pixel test of every sample, at angles whose steps have every
-// sign, on a view large enough to be drawn in bands on the worker pool, and on one thread
-// (which reads the turned area in ahead).
+// sign, on a view large enough to be drawn in bands on the worker pool (over 512 K pixels,
+// for the matte's blocks), and on one thread.
 TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
-    const int sw = 230, sh = 170, dw = 260, dh = 190;
+    const int sw = 690, sh = 510, dw = 780, dh = 680;
     // A spare row after the picture, as the layer allocates it.
     std::vector<std::uint8_t> source(static_cast<std::size_t>(sw) * (sh + 1)), drawn(static_cast<std::size_t>(dw) * dh);
     for (int i = 0; i < sw * sh; ++i) source[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i % 251);

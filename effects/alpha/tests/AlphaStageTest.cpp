@@ -272,8 +272,7 @@ void SaveFrame(const FxFrameDesc& frame, const char* name) {
     EXPECT_TRUE(zn::testing::SaveFramePng(frame, zn::testing::BinaryDir() / "screens" / "alpha" / name)) << name;
 }
 
-// Pictures of the three mixes and of a turning matte, on frames large enough for the
-// turn's bands on the worker pool.
+// Pictures of the three mixes and of a turning matte.
 TEST_F(AlphaStageTest, PicturesOfTheMixes) {
     constexpr int w = 320, h = 240;
     OwnedFrame a(w, h, FX_PIXFMT_RGB32), b(w, h, FX_PIXFMT_RGB32), out(w, h, FX_PIXFMT_RGB32);
