@@ -98,10 +98,6 @@ void RowsPiece(const TurnRows8& r, int lo, int hi) {
                         r.col[k] + lo * r.step_col, r.row[k] + lo * r.step_row, r.step_col, r.step_row, hi - lo});
 }
 
-}  // namespace
-
-namespace {
-
 // 16 bytes of each of four rows, `stride` apart.
 __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline __m512i FourLines(const std::uint8_t* p,
                                                                                     std::ptrdiff_t stride) {

@@ -44,9 +44,10 @@ using TurnRows8Func = void (*)(const TurnRows8& rows);
 // Row by row with BestTurnRow8().
 void TurnRows8ByRow(const TurnRows8& rows);
 // Blocks of 8 x 8 samples, each looked up in the 16 x 16 source bytes around it by byte
-// permutes; a block whose samples spread wider (a steep turn of every other row, a
-// picture under 16 pixels a side) and the columns short of a block go row by row.
-// Only when CpuHasAvx512Vbmi().
+// permutes. The columns short of a block go row by row, and so does the rest of the rows
+// from a block whose samples spread wider (rows two apart, as a field's are, at most
+// angles), or all of them in a picture under 16 pixels a side. Only when
+// CpuHasAvx512Vbmi().
 void TurnRows8Avx512Vbmi(const TurnRows8& rows);
 // The blocks when the live set is AVX-512 and the processor has VBMI, else row by row.
 TurnRows8Func BestTurnRows8();
