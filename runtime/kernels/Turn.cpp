@@ -177,15 +177,20 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) void TurnRo
         const int c1 = (most_col + x * r.step_col + col_most) >> 16;
         if (r1 - r0 >= kSide || c1 - c0 >= kSide)
             break;  // the rest row by row
-        // The lines of the block kPrefetchBlocks on: a turn's blocks walk across the
-        // source's rows, which the processor's prefetchers do not follow.
-        if (x + 8 * kPrefetchBlocks < blocks_end) {
-            int ahead_r0, ahead_c0;
-            origin(x + 8 * kPrefetchBlocks, ahead_r0, ahead_c0);
-            const std::uint8_t* ahead = r.picture + static_cast<std::ptrdiff_t>(ahead_r0) * r.picture_stride + ahead_c0;
-            for (int k = 0; k < kSide; ++k, ahead += r.picture_stride) {
-                _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(ahead + kSide - 1), _MM_HINT_T0);
+        // The lines of the four blocks from kPrefetchBlocks on, every fourth block: a
+        // turn's blocks walk across the source's rows, which the processor's prefetchers
+        // do not follow. Four blocks' 16 x 16 bytes overlap: their rows and columns span
+        // at most 41, two lines of each row.
+        if ((x - r.lo) % 32 == 0 && x + 8 * (kPrefetchBlocks + 3) < blocks_end) {
+            int first_r0, first_c0, last_r0, last_c0;
+            origin(x + 8 * kPrefetchBlocks, first_r0, first_c0);
+            origin(x + 8 * (kPrefetchBlocks + 3), last_r0, last_c0);
+            const int top = std::min(first_r0, last_r0), bottom = std::max(first_r0, last_r0) + kSide;
+            const int left = std::min(first_c0, last_c0), right = std::max(first_c0, last_c0) + kSide - 1;
+            const std::uint8_t* ahead = r.picture + static_cast<std::ptrdiff_t>(top) * r.picture_stride;
+            for (int k = top; k < bottom; ++k, ahead += r.picture_stride) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + left), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + right), _MM_HINT_T0);
             }
         }
         const std::uint8_t* source = r.picture + static_cast<std::ptrdiff_t>(r0) * r.picture_stride + c0;
