@@ -108,11 +108,11 @@ struct RotateJob {
             const int n = end - k < 8 ? end - k : 8;
             const int top = upward ? first + end - k - n : k;
             RowStart starts[8];
-            int lo = d->width, hi = 0;
+            int lo = 0, hi = d->width;
             for (int m = 0; m < n; ++m) {
                 starts[m] = Start(top + m);
-                lo = m == 0 || starts[m].lo > lo ? starts[m].lo : lo;
-                hi = m == 0 || starts[m].hi < hi ? starts[m].hi : hi;
+                lo = std::max(lo, starts[m].lo);
+                hi = std::min(hi, starts[m].hi);
             }
             if (n < 8 || lo >= hi) {
                 for (int m = 0; m < n; ++m) MattePiece(top + m, starts[m], starts[m].lo, starts[m].hi);

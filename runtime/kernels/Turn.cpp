@@ -81,21 +81,14 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void TurnRow8Avx512(co
     TurnRow8Avx2(From(r, j));
 }
 
-void TurnRows8ByRow(const TurnRows8& r) {
-    const TurnRow8Func row = BestTurnRow8();
-    for (int k = 0; k < 8; ++k)
-        row({r.picture, r.picture_stride, r.out + static_cast<std::ptrdiff_t>(k) * r.out_stride + r.lo,
-             r.col[k] + r.lo * r.step_col, r.row[k] + r.lo * r.step_row, r.step_col, r.step_row, r.hi - r.lo});
-}
-
 namespace {
 
-// Row k's samples j in [lo, hi) by the AVX-512 row.
-void RowsPiece(const TurnRows8& r, int lo, int hi) {
+// Row k's samples j in [lo, hi) by `row`.
+void EachRow(const TurnRows8& r, TurnRow8Func row, int lo, int hi) {
     if (lo >= hi) return;
     for (int k = 0; k < 8; ++k)
-        TurnRow8Avx512({r.picture, r.picture_stride, r.out + static_cast<std::ptrdiff_t>(k) * r.out_stride + lo,
-                        r.col[k] + lo * r.step_col, r.row[k] + lo * r.step_row, r.step_col, r.step_row, hi - lo});
+        row({r.picture, r.picture_stride, r.out + static_cast<std::ptrdiff_t>(k) * r.out_stride + lo,
+             r.col[k] + lo * r.step_col, r.row[k] + lo * r.step_row, r.step_col, r.step_row, hi - lo});
 }
 
 // 16 bytes of each of four rows, `stride` apart.
@@ -121,6 +114,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline __m512i TwoRows
 
 }  // namespace
 
+void TurnRows8ByRow(const TurnRows8& r) { EachRow(r, BestTurnRow8(), r.lo, r.hi); }
+
 // Each block: the 16 x 16 source bytes from the least row and column any of its samples
 // reads (four vectors of four 16-byte rows), every sample's byte index in them,
 // (row - r0) 16 + (col - c0), and two two-vector byte permutes, the index's top bit
@@ -129,7 +124,7 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) void TurnRo
     constexpr int kSide = 16;
     constexpr int kPrefetchBlocks = 8;
     if (r.picture_width < kSide || r.picture_height < kSide) {
-        RowsPiece(r, r.lo, r.hi);
+        EachRow(r, TurnRow8Avx512, r.lo, r.hi);
         return;
     }
     std::int32_t least_row = r.row[0], most_row = r.row[0], least_col = r.col[0], most_col = r.col[0];
@@ -229,7 +224,7 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) void TurnRo
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6 * stride), rows67);
         _mm_storeh_pd(reinterpret_cast<double*>(out + 7 * stride), _mm_castsi128_pd(rows67));
     }
-    RowsPiece(r, x, r.hi);
+    EachRow(r, TurnRow8Avx512, x, r.hi);
 }
 
 TurnRows8Func BestTurnRows8() {
