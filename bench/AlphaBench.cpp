@@ -12,8 +12,8 @@
 // ours_ms, maskedmerge_ms, wipeleft_ms and vs_maskedmerge, vs_wipeleft (reference time /
 // ours: above 1, ours is faster); floor_ms, the least any exact mix of the frame can cost:
 // A, B and an 8-bit matte read once and the output written once (13 bytes a pixel in
-// RGB32, 7 in YUV 4:2:2), timed in the same iterations over the same cycled pairs and the
-// same output as ours, so from wherever those frames are when ours reads them; of_floor =
+// RGB32, 7 in YUV 4:2:2), timed in the same iterations over copies of the pairs, cycled as
+// ours are, and the same output, so from wherever ours finds its frames; of_floor =
 // floor_ms / ours_ms. cached_ms moves the same bytes of one pair moved just before (from
 // the nearest cache the frames fit in), for reference only. "static" is the plug-ins'
 // default: the matte is drawn once per preparation and only the threshold moves;
@@ -215,6 +215,10 @@ AVFrame* NewFrame(AVPixelFormat format, int width, int height) {
 struct PictureAlphaBench {
     std::vector<std::uint8_t> bytes;
     FxFrameDesc desc{};
+    // The floor's copy of the packed bytes: ours has just read `desc` when the floor runs,
+    // and a copy cycled like the pairs is as far from the processor as `desc` is for ours.
+    std::vector<std::uint8_t> floor_bytes;
+    FxFrameDesc floor_desc{};
     AVFrame* planar = nullptr;  // gbrap or yuv422p: maskedmerge
     AVFrame* full = nullptr;    // gbrap or yuv444p: wipeleft
 
@@ -229,6 +233,9 @@ struct PictureAlphaBench {
         desc.stride = width * bpp;
         desc.bpp = bpp * 8;
         desc.pixels = bytes.data();
+        floor_bytes = bytes;
+        floor_desc = desc;
+        floor_desc.pixels = floor_bytes.data();
         if (format == FX_PIXFMT_RGB32) {
             planar = NewFrame(AV_PIX_FMT_GBRAP, width, height);
             full = planar;
@@ -470,7 +477,7 @@ void BM_AlphaFrame(benchmark::State& state) {
         ours += mine;
         merge += masked.Run({a[pair]->planar, b[pair]->planar, mask});
         wipeleft += wipe.Run({a[pair]->full, b[pair]->full});
-        floor += move.Run(a[pair]->desc, b[pair]->desc, out.desc);
+        floor += move.Run(a[pair]->floor_desc, b[pair]->floor_desc, out.desc);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
