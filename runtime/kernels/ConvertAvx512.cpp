@@ -101,7 +101,7 @@ ZN_AVX512_VBMI int Rgb24ToRgb32Vbmi(int width, int height, std::uint8_t* dst, in
     for (int k = 0; k < 64; ++k) widen[k] = static_cast<std::uint8_t>(3 * (k / 4) + (k % 4 == 3 ? 0 : k % 4));
     const __m512i index = IndexVector(widen);
     constexpr __mmask64 kColour = 0x7777777777777777ull;
-    constexpr int kDestinationAhead = 2048;  // bytes; a prefetch past the frame does nothing
+    constexpr int kDestinationAhead = 4096;  // bytes; a prefetch past the frame does nothing
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* s = RowAt(src, src_stride, row);
         std::uint8_t* d = RowAt(dst, dst_stride, row);
