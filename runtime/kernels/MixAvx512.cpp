@@ -11,8 +11,7 @@
 namespace zn::runtime {
 namespace {
 
-constexpr __mmask64 kAll8 = ~0ull;  // the masked forms: see ConvertAvx512.cpp
-constexpr __mmask32 kAll16 = ~0u;
+constexpr __mmask32 kAll16 = ~0u;  // the masked forms: see ConvertAvx512.cpp
 constexpr __mmask16 kAll32 = 0xFFFF;
 
 // The rule's weight of every matte byte: a table of 256 bytes in four vectors, looked up
