@@ -1,5 +1,6 @@
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -113,7 +114,14 @@ ZN_AVX512_VBMI int Rgb24ToRgb32Vbmi(int width, int height, std::uint8_t* dst, in
             _mm512_mask_storeu_epi8(d + 4 * x, kColour,
                                     _mm512_maskz_permutexvar_epi8(kAll8, index, _mm512_loadu_si512(s + 3 * x)));
         }
-        RgbToRgbSpan<Rgb24Px, Rgb32Px>(s, d, x, width);
+        // The row's last pixels (the whole load above would read past the row): 3n bytes
+        // loaded, 4n stored.
+        for (; x < width; x += 16) {
+            const int n = std::min(16, width - x);
+            const __mmask64 in = (1ull << (3 * n)) - 1, out = n == 16 ? kColour : kColour & ((1ull << (4 * n)) - 1);
+            _mm512_mask_storeu_epi8(d + 4 * x, out,
+                                    _mm512_maskz_permutexvar_epi8(kAll8, index, _mm512_maskz_loadu_epi8(in, s + 3 * x)));
+        }
     }
     return 0;
 }
@@ -164,7 +172,7 @@ ZN_AVX512_VBMI int Rgb32ToRgb24Vbmi(int width, int height, std::uint8_t* dst, in
         // A 64-byte store holds sixteen pixels: a third more than they need.
         for (; x + 16 <= width && 3 * x + 64 <= 3 * width; x += 16)
             _mm512_storeu_si512(d + 3 * x, _mm512_maskz_permutexvar_epi8(kAll8, drop_alpha, _mm512_loadu_si512(s + 4 * x)));
-        RgbToRgbSpan<Rgb32Px, Rgb24Px>(s, d, x, width);
+        for (; x < width; x += 16) Rgb32ToRgb24Few(s + 4 * x, d + 3 * x, std::min(16, width - x), drop_alpha);
     }
     return 0;
 }

@@ -45,10 +45,11 @@ typename W::V Rgb24Gather() {
 
 // The rows of a conversion: `step(s, d, x)` converts pixels [x, x + kStep) of a row, touching
 // up to kReach bytes from pixel x on its 24-bit side (0: it has none, or stays within the
-// pixels); the scalar span converts the rest of the row. With kAlign (the vector's bytes)
-// and kDstBytes (the destination's bytes a pixel), a row whose destination does not start
-// on a vector boundary takes one step at its start and goes on from the first even pixel
-// that does, so that no later store splits a line; the overlap is written twice alike.
+// pixels); a last step ending at the row's end, or the scalar span, converts the rest of
+// the row. With kAlign (the vector's bytes) and kDstBytes (the destination's bytes a
+// pixel), a row whose destination does not start on a vector boundary takes one step at
+// its start and goes on from the first even pixel that does, so that no later store splits
+// a line; the overlap is written twice alike.
 template <int kStep, int kReach, int kAlign = 0, int kDstBytes = 0, class Step, class Span>
 int VectorRows(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src, int src_stride,
                Step step, Span span) {
@@ -65,6 +66,13 @@ int VectorRows(int width, int height, std::uint8_t* dst, int dst_stride, const s
             }
         }
         for (; x + kStep <= width && 3 * std::int64_t{x} + kReach <= 3 * std::int64_t{width}; x += kStep) step(s, d, x);
+        // The row's last pixels: a whole step ending at the row's end where one fits, over
+        // pixels already written (alike); the scalar span where none does.
+        const int last = width - kStep;
+        if (x < width && last >= 0 && last % 2 == 0 && 3 * std::int64_t{last} + kReach <= 3 * std::int64_t{width}) {
+            step(s, d, last);
+            x = width;
+        }
         span(s, d, x, width);
     }
     return 0;
