@@ -198,7 +198,17 @@ int Yuv422ToRgbRows(int width, int height, std::uint8_t* dst, int dst_stride, co
                                                 Yuv422ToRgbSpan<Px>);
 }
 
-// ---- RGB24 <-> RGB32.
+// ---- RGB24 <-> RGB32. Both sides' lines are fetched this many pixels ahead: HD frames
+// come from beyond the second-level cache, where the processor's own fetching alone
+// leaves these rows (little work a byte) waiting on memory; about a tenth faster there.
+
+constexpr int kRgbPixelsAhead = 1024;
+
+// Fetches the lines of `bytes` bytes from p; a prefetch past the frame does nothing.
+template <int kBytes>
+inline void FetchLines(const std::uint8_t* p) {
+    for (int k = 0; k < kBytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T0);
+}
 
 template <class W>
 int Rgb24ToRgb32Rows(int width, int height, std::uint8_t* dst, int dst_stride, const std::uint8_t* src,
@@ -209,6 +219,8 @@ int Rgb24ToRgb32Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
     const V widen = W::Lane(kWiden);
     const V spread = Rgb24Spread<W>();
     auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        FetchLines<3 * kStep>(s + 3 * (x + kRgbPixelsAhead));
+        FetchLines<4 * kStep>(d + 4 * (x + kRgbPixelsAhead));  // the store keeps bytes: its lines are read
         W::StoreKeepAlpha(d + 4 * x, W::Shuffle8(W::PermuteDwords(W::Load(s + 3 * x), spread), widen));
     };
     // The load reads kBytes, a third more than the pixels it converts.
@@ -225,6 +237,8 @@ int Rgb32ToRgb24Rows(int width, int height, std::uint8_t* dst, int dst_stride, c
     const V drop_alpha = W::Lane(kDropAlpha);
     const V gather = Rgb24Gather<W>();
     auto step = [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        FetchLines<4 * kStep>(s + 4 * (x + kRgbPixelsAhead));
+        FetchLines<3 * kStep>(d + 3 * (x + kRgbPixelsAhead));
         W::Store(d + 3 * x, W::PermuteDwords(W::Shuffle8(W::Load(s + 4 * x), drop_alpha), gather));
     };
     // The store writes kBytes, a third more than the pixels it holds.
