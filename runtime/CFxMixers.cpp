@@ -161,7 +161,7 @@ template class MixerImpl<Sse2MixBodies, MixThreads::kOne>;
 template class MixerImpl<PlainMixBodies, MixThreads::kOne>;
 
 const MixBodies& BestMixBodies() {
-    if (LiveIsa() == Isa::kAvx512 && CpuHasAvx512Vbmi()) return Avx512MixBodies();
+    if (LiveIsa() == Isa::kAvx512) return CpuHasAvx512Vbmi() ? Avx512MixBodies() : Avx512BwMixBodies();
     return CpuHasAvx2() ? Avx2MixBodies() : Sse2MixBodies();
 }
 

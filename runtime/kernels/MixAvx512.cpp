@@ -5,14 +5,17 @@
 
 #include "runtime/kernels/MixKernels.h"
 
-// Kernels compiled for AVX-512 (F, BW, VL) and VBMI are marked one by one.
-#define ZN_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+// Everything from here on is compiled for AVX-512 (F, BW, VL) and VBMI; the shared headers
+// are included above, so none of their inline functions is built for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")
+#endif
 
 namespace zn::runtime {
 namespace {
-
-constexpr __mmask32 kAll16 = ~0u;  // the masked forms: see ConvertAvx512.cpp
-constexpr __mmask16 kAll32 = 0xFFFF;
 
 // The rule's weight of every matte byte: a table of 256 bytes in four vectors, looked up
 // 64 bytes at a time (two 128-byte permutes, the top bit of the byte picks one).
@@ -20,132 +23,32 @@ struct WeightTable512 {
     __m512i t0, t1, t2, t3;
     std::uint8_t bytes[256];
 
-    ZN_AVX512_VBMI WeightTable512(int offset, int gain) {
+    WeightTable512(int offset, int gain) {
         for (int m = 0; m < 256; ++m) bytes[m] = static_cast<std::uint8_t>(RuleWeight8(offset, gain, m));
         t0 = _mm512_loadu_si512(bytes);
         t1 = _mm512_loadu_si512(bytes + 64);
         t2 = _mm512_loadu_si512(bytes + 128);
         t3 = _mm512_loadu_si512(bytes + 192);
     }
-    ZN_AVX512_VBMI __m512i Of(__m512i m) const {
+    __m512i Of(__m512i m) const {
         const __m512i low = _mm512_permutex2var_epi8(t0, m, t1);
         const __m512i high = _mm512_permutex2var_epi8(t2, m, t3);
         return _mm512_mask_blend_epi8(_mm512_movepi8_mask(m), low, high);
     }
+    std::uint8_t Byte(int m) const { return bytes[m]; }
 };
 
-// Matte bytes of 64 pixels: kStep bytes apart, the first byte of each.
-template <int kStep>
-ZN_AVX512_VBMI __m512i MatteBytes64(const std::uint8_t* matte) {
-    if constexpr (kStep == 1) return _mm512_loadu_si512(matte);
-    __m512i m = _mm512_zextsi128_si512(_mm512_maskz_cvtepi32_epi8(kAll32, _mm512_loadu_si512(matte)));
-    m = _mm512_mask_inserti32x4(m, kAll32, m, _mm512_maskz_cvtepi32_epi8(kAll32, _mm512_loadu_si512(matte + 64)), 1);
-    m = _mm512_mask_inserti32x4(m, kAll32, m, _mm512_maskz_cvtepi32_epi8(kAll32, _mm512_loadu_si512(matte + 128)), 2);
-    return _mm512_mask_inserti32x4(m, kAll32, m, _mm512_maskz_cvtepi32_epi8(kAll32, _mm512_loadu_si512(matte + 192)), 3);
-}
+}  // namespace
+}  // namespace zn::runtime
 
-// The rule's weights of one matte row, with the row's end pixels standing in for their
-// outer neighbours: out[0] = w(0), out[1 + x] = w(x), out[width + 1] = w(width - 1).
-template <int kStep>
-ZN_AVX512_VBMI void RowWeights(const WeightTable512& table, const std::uint8_t* matte, int width, std::uint8_t* out) {
-    int x = 0;
-    for (; x + 64 <= width; x += 64) _mm512_storeu_si512(out + 1 + x, table.Of(MatteBytes64<kStep>(matte + kStep * x)));
-    if constexpr (kStep == 1) {
-        if (x < width) {
-            const __mmask64 rest = (1ull << (width - x)) - 1;
-            _mm512_mask_storeu_epi8(out + 1 + x, rest, table.Of(_mm512_maskz_loadu_epi8(rest, matte + x)));
-        }
-    } else {
-        for (; x < width; ++x) out[1 + x] = table.bytes[matte[kStep * x]];
-    }
-    out[0] = out[1];
-    out[width + 1] = out[width];
-}
+#include "runtime/kernels/MixYuv422Vector512.h"
 
-// out = (A (w + 1) + B (256 - w)) >> 8 = (A + 256 B + w (A - B)) >> 8 on the 16-bit lanes of
-// one unpack half (see MixAvx2.cpp).
-template <bool kHigh>
-ZN_AVX512_VBMI __m512i BlendHalf512(__m512i av, __m512i bv, __m512i w) {
-    const __m512i ab = kHigh ? _mm512_unpackhi_epi8(av, bv) : _mm512_unpacklo_epi8(av, bv);
-    const __m512i diff = _mm512_maddubs_epi16(ab, _mm512_set1_epi16(static_cast<short>(0xFF01)));
-    return _mm512_srli_epi16(_mm512_add_epi16(ab, _mm512_mullo_epi16(w, diff)), 8);
-}
-
-// The pairs of 32 YUV 4:2:2 pixels mixed: a pair's weight is the truncated mean of the
-// weights of the pixel before it, its own two and the one after, two byte-pair sums of the
-// row of weights, one of them two bytes on (w points at the weight of the pixel before the
-// first pair).
-struct PairMix512 {
-    __m256i ones;
-    __m512i low, high;  // words of each unpack half: its two pairs' weights, four words each
-
-    ZN_AVX512_VBMI PairMix512() {
-        alignas(64) std::int16_t low_index[32], high_index[32];
-        for (int k = 0; k < 32; ++k) {
-            low_index[k] = static_cast<std::int16_t>(4 * (k / 8) + (k % 8) / 4);
-            high_index[k] = static_cast<std::int16_t>(low_index[k] + 2);
-        }
-        ones = _mm256_set1_epi8(1);
-        low = _mm512_load_si512(low_index);
-        high = _mm512_load_si512(high_index);
-    }
-    ZN_AVX512_VBMI __m512i Of(const std::uint8_t* w, __m512i av, __m512i bv) const {
-        const __m256i inner = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), ones);
-        const __m256i outer = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2)), ones);
-        // The pairs' weights in words 0-15; the permutes pick no other word.
-        const __m512i pair = _mm512_castsi256_si512(_mm256_srli_epi16(_mm256_add_epi16(inner, outer), 2));
-        const __m512i lo = BlendHalf512<false>(av, bv, _mm512_maskz_permutexvar_epi16(kAll16, low, pair));
-        const __m512i hi = BlendHalf512<true>(av, bv, _mm512_maskz_permutexvar_epi16(kAll16, high, pair));
-        return _mm512_packus_epi16(lo, hi);
-    }
-};
-
-// YUV 4:2:2 matte mix, 32 pixels (16 pairs) a step. The row's weights come first, into a
-// row of bytes with its ends repeated.
-template <int kStep>
-ZN_AVX512_VBMI void MatteYuv422Step512(const MixJob& j) {
-    if (j.width <= 0) return;
-    const WeightTable512 table(j.offset, j.gain);
-    const PairMix512 mix;
-    // The row's weights and the ends they stand in for; the last step reads up to 32 bytes
-    // past them.
-    std::vector<std::uint8_t> weights(static_cast<std::size_t>(j.width) + 2 + 32);
-    const std::uint8_t* w = weights.data();
-    for (int y = 0; y < j.height; ++y) {
-        const std::uint8_t* a = RowAt(j.a, j.a_stride, y);
-        const std::uint8_t* b = RowAt(j.b, j.b_stride, y);
-        std::uint8_t* out = RowAt(j.out, j.out_stride, y);
-        const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
-        // The next row's matte is fetched while this row mixes: the weights' own pass
-        // then finds it in the cache.
-        const std::uint8_t* next_matte = RowAt(j.matte, j.matte_stride, y + 1 < j.height ? y + 1 : y);
-        RowWeights<kStep>(table, matte, j.width, weights.data());
-        // Pixels x - 1 to x + 32: bytes x to x + 33 of the weights.
-        const int pair_bytes = 4 * (j.width / 2);
-        int x = 0;
-        for (; 2 * x + 64 <= pair_bytes; x += 32) {
-            _mm_prefetch(reinterpret_cast<const char*>(out + 2 * x + kMixOutputAhead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(a + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(b + 2 * (x + kMixInputAheadPixels)), _MM_HINT_T0);
-            for (int k = 0; k < 32 * kStep; k += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(next_matte + kStep * x + k), _MM_HINT_T0);
-            _mm512_storeu_si512(out + 2 * x, mix.Of(w + x, _mm512_loadu_si512(a + 2 * x), _mm512_loadu_si512(b + 2 * x)));
-        }
-        // The row's last step loads and stores only the bytes of its pairs; whole steps
-        // load plainly, since a masked load that misses the cache waits longer.
-        if (2 * x < pair_bytes) {
-            const __mmask64 mask = (1ull << (pair_bytes - 2 * x)) - 1;
-            const __m512i av = _mm512_maskz_loadu_epi8(mask, a + 2 * x), bv = _mm512_maskz_loadu_epi8(mask, b + 2 * x);
-            _mm512_mask_storeu_epi8(out + 2 * x, mask, mix.Of(w + x, av, bv));
-        }
-    }
-}
-
-void MatteYuv422(const MixJob& j) { j.matte_step == 1 ? MatteYuv422Step512<1>(j) : MatteYuv422Step512<4>(j); }
+namespace zn::runtime {
+namespace {
 
 MixBodies MakeBodies() {
     MixBodies bodies = Avx2MixBodies();
-    bodies.matte_yuv422 = MatteYuv422;
+    bodies.matte_yuv422 = MatteYuv422Of<WeightTable512>;
     return bodies;
 }
 
@@ -157,3 +60,9 @@ const MixBodies& Avx512MixBodies() {
 }
 
 }  // namespace zn::runtime
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -57,8 +57,10 @@ const MixBodies& RuleMixBodies();
 // The rule with vector matte mixes; the other bodies are the rule's own.
 const MixBodies& Sse2MixBodies();
 const MixBodies& Avx2MixBodies();  // only when CpuHasAvx2()
-// AVX2's with the YUV 4:2:2 matte mix on AVX-512; only when CpuHasAvx512Vbmi().
+// AVX2's with the YUV 4:2:2 matte mix on AVX-512: its weights by byte permutes, only when
+// CpuHasAvx512Vbmi(); or by arithmetic, only when CpuHasAvx512().
 const MixBodies& Avx512MixBodies();
+const MixBodies& Avx512BwMixBodies();
 
 // Weights of the rule, exposed for the vector kernels' row ends.
 inline int RuleWeight8(int offset, int gain, int m) {

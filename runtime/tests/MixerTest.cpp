@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "runtime/CFxMixers.h"
 #include "runtime/Zrl.h"
+#include "runtime/kernels/MixKernels.h"
 #include "runtime/tests/RuntimeTestUtil.h"
 
 namespace zn::runtime {
@@ -249,6 +251,47 @@ TEST(MixerTest, GreyMatteFormsMatchThe32BitForms) {
                     }
     }
     UnpinCpu();
+}
+
+// Both AVX-512 forms of the YUV 4:2:2 matte mix, whichever the live set picks, give the
+// rule's bytes: rows shorter than a step, whole steps, and a last step cut short; both
+// matte widths.
+TEST(MixerTest, BothAvx512Yuv422MattesGiveTheRulesBytes) {
+    if (!CpuHasAvx512()) GTEST_SKIP() << "no AVX-512";
+    std::vector<std::pair<const char*, const MixBodies*>> bodies = {{"arithmetic weights", &Avx512BwMixBodies()}};
+    if (CpuHasAvx512Vbmi()) bodies.push_back({"permuted weights", &Avx512MixBodies()});
+    std::mt19937 random(5);
+    for (int width : {2, 6, 30, 32, 34, 64, 66, 126, 200}) {
+        for (int step : {1, 4}) {
+            const int height = 3, pair_stride = 2 * width + 6, matte_stride = step * width + 5;
+            std::vector<std::uint8_t> a(pair_stride * height), b(a.size()), matte(matte_stride * height);
+            for (auto* v : {&a, &b, &matte})
+                for (auto& byte : *v) byte = static_cast<std::uint8_t>(random());
+            for (const Params& p : kParams) {
+                MixJob job;
+                job.a = a.data();
+                job.a_stride = job.b_stride = job.out_stride = pair_stride;
+                job.b = b.data();
+                job.matte = matte.data();
+                job.matte_stride = matte_stride;
+                job.matte_step = step;
+                job.width = width;
+                job.height = height;
+                job.offset = p.offset;
+                job.gain = p.gain;
+                std::vector<std::uint8_t> want(a.size(), 0x5A), got(a.size(), 0x5A);
+                job.out = want.data();
+                RuleMixBodies().matte_yuv422(job);
+                for (const auto& [name, set] : bodies) {
+                    std::fill(got.begin(), got.end(), 0x5A);
+                    job.out = got.data();
+                    set->matte_yuv422(job);
+                    ASSERT_EQ(got, want) << name << " width " << width << " step " << step << " offset " << p.offset
+                                         << " gain " << p.gain;
+                }
+            }
+        }
+    }
 }
 
 TEST(MixerTest, PlainMixerOddWidthsAndExactEnds) {
