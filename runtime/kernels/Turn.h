@@ -41,15 +41,18 @@ struct TurnRows8 {
 
 using TurnRows8Func = void (*)(const TurnRows8& rows);
 
+// Samples j in [lo, hi) of each of the eight rows by `row`.
+void TurnRows8Each(const TurnRows8& rows, TurnRow8Func row, int lo, int hi);
 // Row by row with BestTurnRow8().
 void TurnRows8ByRow(const TurnRows8& rows);
-// Blocks of 8 x 8 samples, each looked up in the 16 x 16 source bytes around it by byte
-// permutes. The columns short of a block go row by row, and so does the rest of the rows
-// from a block whose samples spread wider (rows two apart, as a field's are, at most
-// angles), or all of them in a picture under 16 pixels a side. Only when
-// CpuHasAvx512Vbmi().
+// Blocks of 8 x 8 samples, each looked up in the 16 x 16 source bytes around it: by byte
+// permutes (only when CpuHasAvx512Vbmi()), or by 16-bit permutes (only when
+// CpuHasAvx512()). The columns short of a block go row by row, and so does the rest of the
+// rows from a block whose samples spread wider (rows two apart, as a field's are, at most
+// angles), or all of them in a picture under 16 pixels a side.
 void TurnRows8Avx512Vbmi(const TurnRows8& rows);
-// The blocks when the live set is AVX-512 and the processor has VBMI, else row by row.
+void TurnRows8Avx512(const TurnRows8& rows);
+// The blocks when the live set is AVX-512, else row by row.
 TurnRows8Func BestTurnRows8();
 
 }  // namespace zn::runtime

@@ -67,7 +67,9 @@ TEST(TurnTest, EightRowsGiveThePlainRowsBytes) {
                           {131, 97, 3.1416, 1, 60}, {131, 97, -1.0472, 1, 10}, {131, 97, 4.0, 1, 35},
                           {131, 97, 0.3, 2, 10},    {131, 97, 1.2, 2, 20},     {40, 17, 0.2, 1, 4},
                           {12, 12, 0.4, 1, 2}};
-    const TurnRows8Func kernels[] = {TurnRows8ByRow, CpuHasAvx512Vbmi() ? TurnRows8Avx512Vbmi : TurnRows8ByRow};
+    std::vector<TurnRows8Func> kernels = {TurnRows8ByRow};
+    if (CpuHasAvx512()) kernels.push_back(TurnRows8Avx512);
+    if (CpuHasAvx512Vbmi()) kernels.push_back(TurnRows8Avx512Vbmi);
     const int width = 77, stride = 80;
     for (const Case& c : cases) {
         const int w = c.picture_width, h = c.picture_height;
