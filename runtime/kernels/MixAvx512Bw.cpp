@@ -19,7 +19,7 @@ namespace zn::runtime {
 namespace {
 
 // The rule's weights computed on 16-bit lanes from m << 8, as the AVX2 bodies do: without
-// byte permutes a 256-byte table costs more than the arithmetic.
+// VBMI there is no byte permute to look a 256-byte table up with.
 struct WeightRule512 {
     __m512i gain1, add, sub;
     bool full_gain;
