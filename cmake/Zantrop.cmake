@@ -406,11 +406,15 @@ endfunction()
 # archives of such a module define (cmake/CheckLinks.cmake; test support is left out).
 # The tests prove that each check catches its fault in a small tree of its own; the link
 # order of the real archives is also a test.
+# The includes are those of the sources alone: a build on another build's generators
+# (ZN_GENERATORS_FROM), whose sources that build checked, does not check them again.
 function(zn_check_layers)
-  add_custom_target(zn_check_layers ALL
-    COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${PROJECT_SOURCE_DIR} -P ${ZN_CMAKE_DIR}/CheckLayers.cmake
-    COMMENT "Checking which modules include which"
-    VERBATIM)
+  if(NOT ZN_GENERATORS_FROM)
+    add_custom_target(zn_check_layers ALL
+      COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${PROJECT_SOURCE_DIR} -P ${ZN_CMAKE_DIR}/CheckLayers.cmake
+      COMMENT "Checking which modules include which"
+      VERBATIM)
+  endif()
 
   zn_static_libraries(${PROJECT_SOURCE_DIR} libraries)
   set(lines "")

@@ -22,9 +22,9 @@ bool LimitMatte(std::vector<std::uint8_t>& pixels, std::uint32_t& width, std::ui
     const auto new_height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(height * scale)));
     const std::uint32_t new_stride = (new_width + 3) & ~3u;
     std::vector<std::uint8_t> resized(static_cast<std::size_t>(new_stride) * new_height);
-    if (zn::runtime::ResizeFirstBytePlain(resized.data(), static_cast<int>(new_width), static_cast<int>(new_height),
-                                          static_cast<int>(new_stride), pixels.data(), static_cast<int>(width),
-                                          static_cast<int>(height), static_cast<int>(stride), 1) != ZRL_OK)
+    if (zn::runtime::ResizeFirstByte(resized.data(), static_cast<int>(new_width), static_cast<int>(new_height),
+                                     static_cast<int>(new_stride), pixels.data(), static_cast<int>(width),
+                                     static_cast<int>(height), static_cast<int>(stride), 1) != ZRL_OK)
         return false;
     pixels = std::move(resized);
     width = new_width;

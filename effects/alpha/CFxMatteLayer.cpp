@@ -49,9 +49,9 @@ bool CFxMatteLayer::ReadTag(CFxTagStream* item, const FxMatteTagSize& size, void
 }
 
 int CFxMatteLayer::Resample(FxFrameDesc* destination, const FxFrameDesc& source) {
-    return zn::runtime::ResizeFirstBytePlain(destination->pixels, destination->width, destination->height,
-                                             destination->stride, source.pixels, source.width, source.height,
-                                             source.stride, source.bpp / 8);
+    return zn::runtime::ResizeFirstByte(destination->pixels, destination->width, destination->height,
+                                        destination->stride, source.pixels, source.width, source.height,
+                                        source.stride, source.bpp / 8);
 }
 
 int CFxMatteLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized, int width, int height) {

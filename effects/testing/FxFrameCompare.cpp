@@ -1,5 +1,7 @@
 #include "effects/testing/FxFrameCompare.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,21 +30,76 @@ FxPackedFrame FxPack(const FxFrameDesc& frame) {
     return packed;
 }
 
+namespace {
+
+// The sum of the absolute differences and the pixels with a channel more than 10 apart, of
+// the first `pixels` pixels of two to three channels: 16 pixels a step on 16-byte vectors
+// (every pixel of a frame in a sweep is compared several times).
+struct WholeDifference {
+    std::uint64_t sum = 0;
+    std::size_t far = 0;
+    std::size_t done = 0;  // pixels counted
+};
+
+WholeDifference CompareSteps(const std::uint8_t* x, const std::uint8_t* y, std::size_t pixels, int n) {
+    WholeDifference out;
+    if (n != 2 && n != 3)
+        return out;
+    const __m128i zero = _mm_setzero_si128(), ten = _mm_set1_epi8(10);
+    // Bits 0, n, 2n ... of a mask of 16 * n bytes: one per pixel.
+    const std::uint64_t firsts = n == 3 ? 0x249249249249ull : 0x55555555ull;
+    __m128i sums = zero;
+    for (; out.done + 16 <= pixels; out.done += 16) {
+        std::uint64_t over = 0;
+        for (int v = 0; v < n; ++v) {
+            const std::size_t at = out.done * n + 16 * static_cast<std::size_t>(v);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + at));
+            const __m128i d = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(d, zero));
+            const __m128i within = _mm_cmpeq_epi8(_mm_subs_epu8(d, ten), zero);
+            const auto near = static_cast<std::uint32_t>(_mm_movemask_epi8(within));
+            over |= static_cast<std::uint64_t>(~near & 0xFFFFu) << (16 * v);
+        }
+        std::uint64_t any = over | (over >> 1);
+        if (n == 3)
+            any |= over >> 2;
+        out.far += static_cast<std::size_t>(__builtin_popcountll(any & firsts));
+    }
+    out.sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    return out;
+}
+
+}  // namespace
+
 FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int, int)) {
     if (x.width != y.width || x.height != y.height || x.channels != y.channels)
         return {255.0, 0.0};
-    double sum = 0.0;
+    // Whole sums: exact, and without a chain of floating additions through every pixel.
+    std::uint64_t sum = 0;
     std::size_t close = 0, count = 0;
     const int n = x.channels;
-    for (int row = 0; row < x.height; ++row)
+    // Without a mask the pixels run on through the rows: most go by vectors.
+    std::size_t skip = 0;
+    if (!inside) {
+        const WholeDifference whole = CompareSteps(x.bytes.data(), y.bytes.data(),
+                                                   static_cast<std::size_t>(x.width) * x.height, n);
+        sum = whole.sum;
+        close = whole.done - whole.far;
+        count = skip = whole.done;
+    }
+    for (int row = static_cast<int>(skip / std::max(x.width, 1)); row < x.height; ++row)
         for (int col = 0; col < x.width; ++col) {
+            if (static_cast<std::size_t>(row) * x.width + col < skip)
+                continue;
             if (inside && !inside(col, row))
                 continue;
             const std::size_t at = (static_cast<std::size_t>(row) * x.width + col) * n;
             int largest = 0;
             for (int k = 0; k < n; ++k) {
                 const int d = std::abs(x.bytes[at + k] - y.bytes[at + k]);
-                sum += d;
+                sum += static_cast<std::uint64_t>(d);
                 largest = std::max(largest, d);
             }
             close += largest <= 10;
@@ -50,7 +107,7 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
         }
     if (count == 0)
         return {};
-    return {sum / (static_cast<double>(n) * count), static_cast<double>(close) / count};
+    return {static_cast<double>(sum) / (static_cast<double>(n) * count), static_cast<double>(close) / count};
 }
 
 FxDifference FxCompareLit(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int, int)) {

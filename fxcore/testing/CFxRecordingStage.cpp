@@ -234,6 +234,7 @@ int CFxRecordingStage::Init(const FxVideoFormat* format) {
     m_device_lost = 0;
     if (m_target.width != format->width || m_target.height != format->height) {
         ZrlFreeImage(&m_target);
+        m_target_value.reset();
         if (ZrlCreateImage(&m_target, format->width, format->height, FX_PIXFMT_RGB32) != ZRL_OK)
             return static_cast<int>(FX_ERR_STAGE_INIT);
     }
@@ -309,8 +310,12 @@ int CFxRecordingStage::Clear(float r, float g, float b, float a) {
     const std::uint8_t pixel[4] = {byte(b), byte(g), byte(r), byte(a)};
     std::uint32_t value;
     std::memcpy(&value, pixel, 4);
-    if (m_target.pixels)
+    // A target that already holds the value is left as it is: scene tests clear thousands of
+    // frames to one colour.
+    if (m_target.pixels && m_target_value != value) {
         ZrlLiveTable.ZrlFillRgb32(m_target.width, m_target.height, m_target.pixels, m_target.stride, value);
+        m_target_value = value;
+    }
     return 0;
 }
 
@@ -472,6 +477,11 @@ int CFxRecordingStage::Download(FxFrameDesc* out) {
         return m_download_result;
     if (!m_target.pixels || out->width != m_target.width || out->height != m_target.height)
         return static_cast<int>(FX_ERR_FAILED);
+    // One colour into a frame of the target's format is a fill, not a copy.
+    if (m_target_value && out->format == FX_PIXFMT_RGB32) {
+        ZrlLiveTable.ZrlFillRgb32(out->width, out->height, out->pixels, out->stride, *m_target_value);
+        return 0;
+    }
     return ZrlConvertImage(out, &m_target) == ZRL_OK ? 0 : static_cast<int>(FX_ERR_FAILED);
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,7 @@ private:
 
     std::vector<std::string> m_log;
     FxFrameDesc m_target{};  // RGB32, the size of the last Init
+    std::optional<std::uint32_t> m_target_value;  // every pixel of m_target, once cleared
     int m_init_result = 0;
     int m_device_lost = 0;
     std::uint32_t m_caps = 1;

@@ -35,6 +35,9 @@ int ResizeYuv422Plain(std::uint8_t*, int, int, int, const std::uint8_t*, int, in
 // src_bytes_per_pixel (1, 3 or 4) bytes; ZRL_ERR_UNSUPPORTED for another step.
 int ResizeFirstBytePlain(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
                          int src_width, int src_height, int src_stride, int src_bytes_per_pixel);
+// The same bytes on 32-bit and double sums, where the sizes allow (else the reference).
+int ResizeFirstByte(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
+                    int src_width, int src_height, int src_stride, int src_bytes_per_pixel);
 
 // RGB32 with vector kernels; sizes beyond their limits go to the reference.
 int ResizeRgb32Sse2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);

@@ -175,6 +175,34 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
 
 // Sources whose buffer ends where their last row ends (no padding, no slack): the vector
 // loads near a row's end must stay inside it (the sanitizer build checks every byte read).
+// The grey resize of mattes against its reference, byte for byte (padding included): up,
+// down, coprime sizes, a single row or column, sums too wide for its fast path, and flat
+// pictures whose every quotient is whole over a divisor (49) whose reciprocal rounds low.
+TEST(ResizeTest, FirstByteMatchesPlainByteForByte) {
+    struct Case {
+        int sw, sh, dw, dh, flat;
+    };
+    const Case cases[] = {{360, 288, 720, 576, -1}, {720, 576, 1920, 1080, -1}, {1920, 1080, 720, 576, -1},
+                          {37, 23, 101, 7, -1},     {1, 1, 9, 5, -1},           {64, 1, 3, 1, -1},
+                          {5, 40, 5, 3, -1},        {4099, 2053, 4, 3, -1},     {14, 21, 2, 3, 1},
+                          {14, 21, 2, 3, 200},      {14, 21, 2, 3, 255}};
+    for (int step : {1, 3, 4})
+        for (const Case& c : cases) {
+            TestFrame src(FX_PIXFMT_RGB32, c.sw, c.sh, step, Rows::kBottomUp, 1, 3, 7);
+            if (c.flat >= 0) src.Fill(static_cast<std::uint8_t>(c.flat));
+            TestFrame plain(FX_PIXFMT_RGB32, c.dw, c.dh, 1, Rows::kTopDown, 0, 5, 8);
+            TestFrame fast(FX_PIXFMT_RGB32, c.dw, c.dh, 1, Rows::kTopDown, 0, 5, 8);
+            const FxFrameDesc& s = src.Desc();
+            ASSERT_EQ(ResizeFirstBytePlain(plain->pixels, c.dw, c.dh, plain->stride, s.pixels, c.sw, c.sh, s.stride,
+                                           step),
+                      ZRL_OK);
+            ASSERT_EQ(ResizeFirstByte(fast->pixels, c.dw, c.dh, fast->stride, s.pixels, c.sw, c.sh, s.stride, step),
+                      ZRL_OK);
+            ASSERT_EQ(fast.Buffer(), plain.Buffer()) << step << " bytes, " << c.sw << "x" << c.sh << " -> " << c.dw
+                                                     << "x" << c.dh;
+        }
+}
+
 TEST(ResizeTest, VectorResizeReadsNothingPastTheSource) {
     struct Case {
         int sw, sh, dw, dh;

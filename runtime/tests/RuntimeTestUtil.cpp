@@ -1,6 +1,8 @@
 #include "runtime/tests/RuntimeTestUtil.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "platform/registry/Registry.h"
 #include "runtime/Zrl.h"
@@ -22,10 +24,36 @@ TestFrame::TestFrame(int format, int width, int height, int bytes_per_pixel, Row
     Randomize(seed);
 }
 
+namespace {
+
+// The bytes of one seed, as many as were asked for so far: tests build the same frames again
+// and again (every vector level, every case), and drawing the numbers cost more than the
+// mixing they test.
+class SeededBytes {
+public:
+    void CopyTo(std::vector<std::uint8_t>& buffer, std::uint32_t seed) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Stream& s = m_streams.try_emplace(seed, seed).first->second;
+        while (s.bytes.size() < buffer.size()) s.bytes.push_back(static_cast<std::uint8_t>(s.dist(s.gen)));
+        std::copy_n(s.bytes.begin(), buffer.size(), buffer.begin());
+    }
+
+private:
+    struct Stream {
+        explicit Stream(std::uint32_t seed) : gen(seed) {}
+        std::mt19937 gen;
+        std::uniform_int_distribution<int> dist{0, 255};
+        std::vector<std::uint8_t> bytes;
+    };
+    std::mutex m_mutex;
+    std::map<std::uint32_t, Stream> m_streams;
+};
+
+}  // namespace
+
 void TestFrame::Randomize(std::uint32_t seed) {
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> dist(0, 255);
-    for (auto& b : m_buffer) b = static_cast<std::uint8_t>(dist(gen));
+    static SeededBytes bytes;
+    bytes.CopyTo(m_buffer, seed);
 }
 
 namespace {

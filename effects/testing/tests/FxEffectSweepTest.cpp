@@ -1,6 +1,7 @@
 // The sweep's own parts: the page check over every installed plug-in; it finds a declared control that its template lacks and
-// a control without a help topic (a test plug-in has one of each), and the hostile blocks
-// hit what they aim at, with valid checksums.
+// a control without a help topic (a test plug-in has one of each), the hostile blocks
+// hit what they aim at, with valid checksums, and frames compare alike by vectors and by
+// pixels.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "effects/testing/FxEffectHost.h"
 #include "effects/testing/FxEffectSweep.h"
+#include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxHostileBlocks.h"
 #include "effects/testing/FxPageCheck.h"
 #include "fxcore/FxCommonClient.h"
@@ -21,6 +24,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zn::effects::testing;
+
+// The whole-frame comparison (by vectors, the rest by pixels) against the pixel by pixel
+// one that a mask takes: two and three channels, pixel counts short of, at and past a step,
+// differences around the limit of 10 in one channel of a pixel.
+TEST(FxFrameCompare, WholeFramesGiveWhatEveryPixelGives) {
+    std::mt19937 random(3);
+    for (int channels : {2, 3})
+        for (auto [width, height] :
+             {std::pair{5, 3}, std::pair{16, 1}, std::pair{8, 4}, std::pair{33, 7}, std::pair{720, 2}}) {
+            FxPackedFrame x{width, height, channels, {}}, y{width, height, channels, {}};
+            x.bytes.resize(static_cast<std::size_t>(width) * height * channels);
+            for (auto& b : x.bytes) b = static_cast<std::uint8_t>(random());
+            y.bytes = x.bytes;
+            for (std::size_t i = 0; i < y.bytes.size(); ++i) {
+                const int step = static_cast<int>(random() % 25) - 12;  // -12 to 12
+                if (random() % 3 == 0) y.bytes[i] = static_cast<std::uint8_t>(std::clamp(x.bytes[i] + step, 0, 255));
+            }
+            const FxDifference whole = FxCompare(x, y);
+            const FxDifference each = FxCompare(x, y, [](int, int) { return true; });
+            EXPECT_EQ(whole.mean, each.mean) << channels << " channels, " << width << " x " << height;
+            EXPECT_EQ(whole.within, each.within) << channels << " channels, " << width << " x " << height;
+            EXPECT_GT(each.within, 0.0);
+            EXPECT_LT(each.within, 1.0);
+        }
+}
 
 TEST(FxPageCheck, ReportsAControlItsTemplateLacksAndAControlWithoutHelp) {
     FxEffectHost host("PageCheckEffect", zn::testing::BinaryDir() / ZN_PAGE_CHECK_EFFECT);
