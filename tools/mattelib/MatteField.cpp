@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <stdexcept>
 
 #include "tools/mattelib/MatteSource.h"
 
@@ -24,39 +26,46 @@ const ParamSpec kCommonParams[] = {
     {"grain", 0, 0, 1},      {"invert", 0, 0, 1}, {"seed", 1, 0, 1000000},
 };
 
+enum class Kind {
+    kLinear, kDoors, kCircle, kDiamond, kBox, kPolygon, kStar, kHeart, kCross, kClock, kSpiral, kSwirl, kRings,
+    kBlinds, kChecker, kBoxes, kZigzag, kWaves, kPuzzle, kNoise, kTurbulence, kCells, kCrackle, kMarble, kWood,
+    kRipples
+};
+
 struct KindSpec {
+    Kind id;
     const char* name;
     std::vector<ParamSpec> params;
 };
 
 const std::vector<KindSpec>& Kinds() {
     static const std::vector<KindSpec> kinds = {
-        {"linear", {}},
-        {"doors", {}},
-        {"circle", {{"ratio", 1, 0.2, 5}}},
-        {"diamond", {{"ratio", 1, 0.2, 5}}},
-        {"box", {{"ratio", 1, 0.2, 5}, {"round", 0, 0, 1}}},
-        {"polygon", {{"sides", 6, 3, 12}}},
-        {"star", {{"points", 5, 3, 12}, {"inner", 0.45, 0.1, 0.9}}},
-        {"heart", {}},
-        {"cross", {{"arms", 0.35, 0.1, 1}}},
-        {"clock", {{"count", 1, 1, 12}, {"mirror", 0, 0, 1}}},
-        {"spiral", {{"arms", 1, 1, 12}, {"twist", 1.5, -8, 8}}},
-        {"swirl", {{"petals", 5, 1, 12}, {"twist", 2, -8, 8}, {"amp", 0.3, 0, 1}}},
-        {"rings", {{"count", 6, 1, 40}, {"spread", 0.3, 0, 1}}},
-        {"blinds", {{"count", 8, 2, 64}, {"spread", 0, 0, 1}}},
-        {"checker", {{"count", 8, 2, 32}}},
-        {"boxes", {{"count", 6, 2, 32}, {"spread", 0.5, 0, 1}, {"random", 0, 0, 1}}},
-        {"zigzag", {{"count", 6, 1, 40}, {"amp", 0.15, 0, 1}}},
-        {"waves", {{"count", 3, 0.5, 40}, {"amp", 0.15, 0, 1}}},
-        {"puzzle", {{"count", 4, 2, 32}}},
-        {"noise", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
-        {"turbulence", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
-        {"cells", {{"count", 24, 2, 400}}},
-        {"crackle", {{"count", 24, 2, 400}}},
-        {"marble", {{"freq", 4, 0.5, 40}, {"turb", 3, 0, 10}, {"scale", 2, 0.2, 16}}},
-        {"wood", {{"rings", 8, 1, 40}, {"turb", 0.6, 0, 5}, {"scale", 2, 0.2, 16}}},
-        {"ripples", {{"freq", 8, 1, 40}, {"sources", 2, 1, 6}}},
+        {Kind::kLinear, "linear", {}},
+        {Kind::kDoors, "doors", {}},
+        {Kind::kCircle, "circle", {{"ratio", 1, 0.2, 5}}},
+        {Kind::kDiamond, "diamond", {{"ratio", 1, 0.2, 5}}},
+        {Kind::kBox, "box", {{"ratio", 1, 0.2, 5}, {"round", 0, 0, 1}}},
+        {Kind::kPolygon, "polygon", {{"sides", 6, 3, 12}}},
+        {Kind::kStar, "star", {{"points", 5, 3, 12}, {"inner", 0.45, 0.1, 0.9}}},
+        {Kind::kHeart, "heart", {}},
+        {Kind::kCross, "cross", {{"arms", 0.35, 0.1, 1}}},
+        {Kind::kClock, "clock", {{"count", 1, 1, 12}, {"mirror", 0, 0, 1}}},
+        {Kind::kSpiral, "spiral", {{"arms", 1, 1, 12}, {"twist", 1.5, -8, 8}}},
+        {Kind::kSwirl, "swirl", {{"petals", 5, 1, 12}, {"twist", 2, -8, 8}, {"amp", 0.3, 0, 1}}},
+        {Kind::kRings, "rings", {{"count", 6, 1, 40}, {"spread", 0.3, 0, 1}}},
+        {Kind::kBlinds, "blinds", {{"count", 8, 2, 64}, {"spread", 0, 0, 1}}},
+        {Kind::kChecker, "checker", {{"count", 8, 2, 32}}},
+        {Kind::kBoxes, "boxes", {{"count", 6, 2, 32}, {"spread", 0.5, 0, 1}, {"random", 0, 0, 1}}},
+        {Kind::kZigzag, "zigzag", {{"count", 6, 1, 40}, {"amp", 0.15, 0, 1}}},
+        {Kind::kWaves, "waves", {{"count", 3, 0.5, 40}, {"amp", 0.15, 0, 1}}},
+        {Kind::kPuzzle, "puzzle", {{"count", 4, 2, 32}}},
+        {Kind::kNoise, "noise", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
+        {Kind::kTurbulence, "turbulence", {{"scale", 3, 0.2, 64}, {"octaves", 5, 1, 8}, {"gain", 0.5, 0.2, 0.8}}},
+        {Kind::kCells, "cells", {{"count", 24, 2, 400}}},
+        {Kind::kCrackle, "crackle", {{"count", 24, 2, 400}}},
+        {Kind::kMarble, "marble", {{"freq", 4, 0.5, 40}, {"turb", 3, 0, 10}, {"scale", 2, 0.2, 16}}},
+        {Kind::kWood, "wood", {{"rings", 8, 1, 40}, {"turb", 0.6, 0, 5}, {"scale", 2, 0.2, 16}}},
+        {Kind::kRipples, "ripples", {{"freq", 8, 1, 40}, {"sources", 2, 1, 6}}},
     };
     return kinds;
 }
@@ -153,122 +162,145 @@ double HeartRadius(double a) {
     return low;
 }
 
+// Every parameter a field reads, looked up once per drawing rather than by name per pixel.
+enum class Param {
+    kAngle, kCx, kCy, kWarp, kGrain, kInvert, kSeed, kRatio, kRound, kSides, kPoints, kInner, kArms, kCount, kMirror,
+    kTwist, kPetals, kAmp, kSpread, kRandom, kScale, kOctaves, kGain, kFreq, kTurb, kRings, kSources, kEnd
+};
+constexpr const char* kParamNames[] = {
+    "angle", "cx", "cy", "warp", "grain", "invert", "seed", "ratio", "round", "sides", "points", "inner", "arms",
+    "count", "mirror", "twist", "petals", "amp", "spread", "random", "scale", "octaves", "gain", "freq", "turb",
+    "rings", "sources"
+};
+static_assert(std::size(kParamNames) == static_cast<std::size_t>(Param::kEnd));
+
 class Field {
 public:
-    Field(const Drawing& drawing) : m_d(drawing), m_seed(static_cast<std::uint32_t>(P("seed"))) {
-        if (m_d.kind == "heart")
+    Field(const Drawing& drawing) : m_kind(KindOf(drawing.kind)) {
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            const auto found = drawing.params.find(kParamNames[i]);
+            m_has[i] = found != drawing.params.end();
+            m_values[i] = m_has[i] ? found->second : 0.0;
+        }
+        m_seed = static_cast<std::uint32_t>(P(Param::kSeed));
+        if (m_kind == Kind::kHeart)
             for (std::size_t i = 0; i < m_heart.size(); ++i)
                 m_heart[i] = HeartRadius(2 * kPi * static_cast<double>(i) / m_heart.size());
     }
 
     double At(Point p) const {
-        const double warp = P("warp");
+        const double warp = P(Param::kWarp);
         if (warp > 0)
             p = {p.x + warp * Fbm(p, 1.5, 4, 0.5, m_seed + 11, false), p.y + warp * Fbm(p, 1.5, 4, 0.5, m_seed + 23, false)};
-        const std::string& k = m_d.kind;
         const double r = std::hypot(p.x, p.y);
-        if (k == "linear")
+        if (m_kind == Kind::kLinear)
             return p.x;
-        if (k == "doors")
+        if (m_kind == Kind::kDoors)
             return std::fabs(p.x);
-        if (k == "circle")
-            return std::hypot(p.x / P("ratio"), p.y);
-        if (k == "diamond")
-            return std::fabs(p.x / P("ratio")) + std::fabs(p.y);
-        if (k == "box") {
+        if (m_kind == Kind::kCircle)
+            return std::hypot(p.x / P(Param::kRatio), p.y);
+        if (m_kind == Kind::kDiamond)
+            return std::fabs(p.x / P(Param::kRatio)) + std::fabs(p.y);
+        if (m_kind == Kind::kBox) {
             // A superellipse: round 0 is close to a box, 1 a circle.
-            const double n = 2 + 18 * (1 - P("round")) * (1 - P("round"));
-            const double bx = std::fabs(p.x / P("ratio")), by = std::fabs(p.y);
+            const double n = 2 + 18 * (1 - P(Param::kRound)) * (1 - P(Param::kRound));
+            const double bx = std::fabs(p.x / P(Param::kRatio)), by = std::fabs(p.y);
             return std::pow(std::pow(bx, n) + std::pow(by, n), 1 / n);
         }
-        if (k == "polygon") {
-            const double n = std::round(P("sides")), sector = 2 * kPi / n;
+        if (m_kind == Kind::kPolygon) {
+            const double n = std::round(P(Param::kSides)), sector = 2 * kPi / n;
             const double phi = std::fmod(Turn(p) * 2 * kPi, sector) - sector / 2;
             return r * std::cos(phi) / std::cos(sector / 2);
         }
-        if (k == "star") {
-            const double n = std::round(P("points")), sector = 2 * kPi / n;
+        if (m_kind == Kind::kStar) {
+            const double n = std::round(P(Param::kPoints)), sector = 2 * kPi / n;
             const double phi = std::fabs(std::fmod(Turn(p) * 2 * kPi + sector / 2, sector) - sector / 2);
             // The edge from the outer point (1, 0) to the inner point at half a sector.
-            const Point v1{P("inner") * std::cos(sector / 2), P("inner") * std::sin(sector / 2)};
+            const Point v1{P(Param::kInner) * std::cos(sector / 2), P(Param::kInner) * std::sin(sector / 2)};
             const Point e{v1.x - 1, v1.y};
             const double radius = (1 * e.y - 0 * e.x) / (std::cos(phi) * e.y - std::sin(phi) * e.x);
             return r / radius;
         }
-        if (k == "heart") {
+        if (m_kind == Kind::kHeart) {
             const double a = Turn(p) * static_cast<double>(m_heart.size());
             return r / m_heart[static_cast<std::size_t>(a) % m_heart.size()];
         }
-        if (k == "cross") {
-            const double ax = std::fabs(p.x), ay = std::fabs(p.y), arms = P("arms");
+        if (m_kind == Kind::kCross) {
+            const double ax = std::fabs(p.x), ay = std::fabs(p.y), arms = P(Param::kArms);
             return std::min(std::max(ax / arms, ay), std::max(ax, ay / arms));
         }
-        if (k == "clock") {
-            const double t = Frac(Turn(p) * std::round(P("count")));
-            return P("mirror") > 0.5 ? 1 - std::fabs(2 * t - 1) : t;
+        if (m_kind == Kind::kClock) {
+            const double t = Frac(Turn(p) * std::round(P(Param::kCount)));
+            return P(Param::kMirror) > 0.5 ? 1 - std::fabs(2 * t - 1) : t;
         }
-        if (k == "spiral")
-            return Frac(std::round(P("arms")) * Turn(p) + P("twist") * r);
-        if (k == "swirl")
-            return r * (1 + P("amp") * std::sin(2 * kPi * (std::round(P("petals")) * Turn(p) + P("twist") * r)));
-        if (k == "rings")
-            return Frac(r * P("count") / 1.5) * (1 - P("spread")) + r / 1.5 * P("spread");
-        if (k == "blinds") {
+        if (m_kind == Kind::kSpiral)
+            return Frac(std::round(P(Param::kArms)) * Turn(p) + P(Param::kTwist) * r);
+        if (m_kind == Kind::kSwirl)
+            return r * (1 + P(Param::kAmp) * std::sin(2 * kPi * (std::round(P(Param::kPetals)) * Turn(p) + P(Param::kTwist) * r)));
+        if (m_kind == Kind::kRings)
+            return Frac(r * P(Param::kCount) / 1.5) * (1 - P(Param::kSpread)) + r / 1.5 * P(Param::kSpread);
+        if (m_kind == Kind::kBlinds) {
             const double u = (p.x + 1.5) / 3;
-            return Frac(u * std::round(P("count"))) * (1 - P("spread")) + u * P("spread");
+            return Frac(u * std::round(P(Param::kCount))) * (1 - P(Param::kSpread)) + u * P(Param::kSpread);
         }
-        if (k == "checker") {
-            const double n = std::round(P("count")), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
+        if (m_kind == Kind::kChecker) {
+            const double n = std::round(P(Param::kCount)), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
             const int parity = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
             return parity + Frac(u);
         }
-        if (k == "boxes") {
-            const double n = std::round(P("count")), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
+        if (m_kind == Kind::kBoxes) {
+            const double n = std::round(P(Param::kCount)), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
             const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
             const double local = std::max(std::fabs(Frac(u) - 0.5), std::fabs(Frac(v) - 0.5)) * 2;
-            const double order = P("random") > 0.5
+            const double order = P(Param::kRandom) > 0.5
                                       ? Unit(Hash(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), m_seed))
                                       : (i + (n - 1 - j)) / (2 * n - 2);
-            return local * (1 - P("spread")) + order * P("spread");
+            return local * (1 - P(Param::kSpread)) + order * P(Param::kSpread);
         }
-        if (k == "zigzag")
-            return p.x + P("amp") * std::fabs(Frac(p.y * P("count") / 2) - 0.5) * 4;
-        if (k == "waves")
-            return p.x + P("amp") * std::sin(kPi * P("count") * p.y);
-        if (k == "puzzle")
+        if (m_kind == Kind::kZigzag)
+            return p.x + P(Param::kAmp) * std::fabs(Frac(p.y * P(Param::kCount) / 2) - 0.5) * 4;
+        if (m_kind == Kind::kWaves)
+            return p.x + P(Param::kAmp) * std::sin(kPi * P(Param::kCount) * p.y);
+        if (m_kind == Kind::kPuzzle)
             return Puzzle(p);
-        if (k == "noise" || k == "turbulence")
-            return Fbm(p, P("scale") / 2, static_cast<int>(P("octaves")), P("gain"), m_seed, k == "turbulence");
-        if (k == "cells" || k == "crackle") {
-            const auto [d1, d2] = Worley(p, static_cast<int>(P("count")), m_seed);
-            return k == "cells" ? d1 : d2 - d1;
+        if (m_kind == Kind::kNoise || m_kind == Kind::kTurbulence)
+            return Fbm(p, P(Param::kScale) / 2, static_cast<int>(P(Param::kOctaves)), P(Param::kGain), m_seed, m_kind == Kind::kTurbulence);
+        if (m_kind == Kind::kCells || m_kind == Kind::kCrackle) {
+            const auto [d1, d2] = Worley(p, static_cast<int>(P(Param::kCount)), m_seed);
+            return m_kind == Kind::kCells ? d1 : d2 - d1;
         }
-        if (k == "marble")
-            return std::sin(kPi * P("freq") * p.x + P("turb") * Fbm(p, P("scale") / 2, 5, 0.5, m_seed, true));
-        if (k == "wood")
-            return Frac(r * P("rings") / 1.5 + P("turb") * Fbm(p, P("scale") / 2, 4, 0.5, m_seed, false));
-        if (k == "ripples") {
+        if (m_kind == Kind::kMarble)
+            return std::sin(kPi * P(Param::kFreq) * p.x + P(Param::kTurb) * Fbm(p, P(Param::kScale) / 2, 5, 0.5, m_seed, true));
+        if (m_kind == Kind::kWood)
+            return Frac(r * P(Param::kRings) / 1.5 + P(Param::kTurb) * Fbm(p, P(Param::kScale) / 2, 4, 0.5, m_seed, false));
+        if (m_kind == Kind::kRipples) {
             double sum = 0;
-            const int sources = static_cast<int>(P("sources"));
+            const int sources = static_cast<int>(P(Param::kSources));
             for (int s = 0; s < sources; ++s) {
                 const std::uint32_t h = Hash(static_cast<std::uint32_t>(s), 3, m_seed);
                 const Point c{Unit(h) * 1.6 - 0.8, Unit(Hash(h, 5, m_seed)) * 1.6 - 0.8};
                 const double d = std::hypot(p.x - c.x, p.y - c.y);
-                sum += std::sin(2 * kPi * P("freq") * d / 1.5) / (1 + 2 * d) + d;
+                sum += std::sin(2 * kPi * P(Param::kFreq) * d / 1.5) / (1 + 2 * d) + d;
             }
             return sum;
         }
         return 0;
     }
 
-    double P(const char* name) const { return m_d.params.at(name); }
+    // As the drawing's map would answer: out of range for a parameter it lacks.
+    double P(Param p) const {
+        const auto i = static_cast<std::size_t>(p);
+        if (!m_has[i])
+            throw std::out_of_range(kParamNames[i]);
+        return m_values[i];
+    }
 
 private:
     // Jigsaw cells: the parity of the cell that owns the point, plus a half. Each edge
     // carries a round tab that reaches from one of its cells (chosen by the seed) into the
     // other.
     double Puzzle(Point p) const {
-        const double n = std::round(P("count")), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
+        const double n = std::round(P(Param::kCount)), u = (p.x + 1.5) * n / 3, v = (p.y + 1.5) * n / 3;
         const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
         int oi = i, oj = j;
         constexpr double kOffset = 0.12, kRadius = 0.2;
@@ -290,8 +322,17 @@ private:
         return ((oi + oj) & 1) + 0.5;
     }
 
-    const Drawing& m_d;
-    std::uint32_t m_seed;
+    static std::optional<Kind> KindOf(const std::string& name) {
+        for (const KindSpec& spec : Kinds())
+            if (name == spec.name)
+                return spec.id;
+        return std::nullopt;
+    }
+
+    std::optional<Kind> m_kind;
+    std::array<double, static_cast<std::size_t>(Param::kEnd)> m_values{};
+    std::array<bool, static_cast<std::size_t>(Param::kEnd)> m_has{};
+    std::uint32_t m_seed = 0;
     std::array<double, 4096> m_heart{};
 };
 
@@ -330,31 +371,31 @@ void Equalise(std::vector<double>& values, const std::vector<char>& counted) {
 std::vector<double> Sample(const Drawing& drawing, int width, int height, EqualiseOver area) {
     const Field field(drawing);
     const double scale = 2.0 / std::min(width, height);
-    const double a = field.P("angle") * kPi / 180, c = std::cos(a), s = std::sin(a);
+    const double a = field.P(Param::kAngle) * kPi / 180, c = std::cos(a), s = std::sin(a);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<double> values(count);
     std::vector<char> counted(count, 1);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const double cx = (x + 0.5 - width / 2.0) * scale, cy = (height / 2.0 - y - 0.5) * scale;
-            const double px = cx - field.P("cx"), py = cy - field.P("cy");
+            const double px = cx - field.P(Param::kCx), py = cy - field.P(Param::kCy);
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
             values[i] = field.At({c * px + s * py, -s * px + c * py});
             if (area == EqualiseOver::kDisc && cx * cx + cy * cy > 1.0)
                 counted[i] = 0;
         }
     Equalise(values, counted);
-    if (field.P("grain") > 0) {
-        const double grain = field.P("grain");
+    if (field.P(Param::kGrain) > 0) {
+        const double grain = field.P(Param::kGrain);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const Point p{(x + 0.5) * scale, (y + 0.5) * scale};
                 double& v = values[static_cast<std::size_t>(y) * width + x];
-                v = v * (1 - grain) + grain * (0.5 + 0.5 * Fbm(p, 24, 3, 0.6, field.P("seed") + 99, false));
+                v = v * (1 - grain) + grain * (0.5 + 0.5 * Fbm(p, 24, 3, 0.6, field.P(Param::kSeed) + 99, false));
             }
         Equalise(values, counted);
     }
-    if (field.P("invert") > 0.5)
+    if (field.P(Param::kInvert) > 0.5)
         for (double& v : values)
             v = 1 - v;
     return values;
@@ -415,12 +456,12 @@ std::vector<std::uint8_t> DrawMatte(const Drawing& drawing, int width, int heigh
 std::vector<std::uint8_t> DrawRegions(const Drawing& drawing, int width, int height, double level) {
     const Field field(drawing);
     const double scale = 2.0 / std::min(width, height);
-    const double a = field.P("angle") * kPi / 180, c = std::cos(a), s = std::sin(a);
-    const bool invert = field.P("invert") > 0.5;
+    const double a = field.P(Param::kAngle) * kPi / 180, c = std::cos(a), s = std::sin(a);
+    const bool invert = field.P(Param::kInvert) > 0.5;
     // Whether the picture point (x, y), in pixels from the top-left corner, lies in the
     // 255 region.
     auto inside = [&](double x, double y) {
-        const double px = (x - width / 2.0) * scale - field.P("cx"), py = (height / 2.0 - y) * scale - field.P("cy");
+        const double px = (x - width / 2.0) * scale - field.P(Param::kCx), py = (height / 2.0 - y) * scale - field.P(Param::kCy);
         return (field.At({c * px + s * py, -s * px + c * py}) >= level) != invert;
     };
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
