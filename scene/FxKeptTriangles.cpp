@@ -7,20 +7,22 @@ const FxMeshBuffers& FxKeptTriangles::Keep(const FxMeshBuffers& mesh, const floa
         return mesh;
     const std::uint32_t floats = mesh.stride / sizeof(float);
     const std::uint32_t count = mesh.index_count - mesh.index_count % 3;
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (mesh.indices[i] >= mesh.vertex_count)
-            return mesh;
-    // Only the vertices some triangle names are converted, each once: a grid whose cells
-    // span several rows or columns leaves many unnamed.
-    m_points.resize(mesh.vertex_count);
+    // Only the vertices some triangle names are converted, each once, in their order: a grid
+    // whose cells span several rows or columns leaves many unnamed.
     m_known.assign(mesh.vertex_count, 0);
-    const auto point = [&](std::uint16_t v) -> const FxClipPoint& {
-        if (!m_known[v]) {
-            m_points[v] = FxClipPointOf(mesh.vertices + static_cast<std::size_t>(v) * floats, m);
-            m_known[v] = 1;
-        }
-        return m_points[v];
-    };
+    std::uint8_t* known = m_known.data();
+    const std::uint16_t* indices = mesh.indices;
+    const std::uint32_t vertex_count = mesh.vertex_count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (indices[i] >= vertex_count)
+            return mesh;
+        known[indices[i]] = 1;
+    }
+    m_points.resize(vertex_count);
+    FxClipPoint* points = m_points.data();
+    for (std::uint32_t v = 0; v < vertex_count; ++v)
+        if (known[v])
+            points[v] = FxClipPointOf(mesh.vertices + static_cast<std::size_t>(v) * floats, m);
     m_slots.assign(mesh.vertex_count, kUnused);
     m_indices.clear();
     m_indices.reserve(count);
@@ -28,7 +30,7 @@ const FxMeshBuffers& FxKeptTriangles::Keep(const FxMeshBuffers& mesh, const floa
     std::uint32_t used = 0;
     for (std::uint32_t i = 0; i < count; i += 3) {
         const std::uint16_t* t = mesh.indices + i;
-        if (FxTriangleSurelyCulled(point(t[0]), point(t[1]), point(t[2])))
+        if (FxTriangleSurelyCulled(points[t[0]], points[t[1]], points[t[2]]))
             continue;
         for (int k = 0; k < 3; ++k) {
             std::uint32_t& slot = m_slots[t[k]];

@@ -23,7 +23,7 @@ private:
     static constexpr std::uint32_t kUnused = 0xFFFFFFFF;
 
     std::vector<FxClipPoint> m_points;
-    std::vector<std::uint8_t> m_known;   // per mesh vertex: 1 once its point is in m_points
+    std::vector<std::uint8_t> m_known;   // per mesh vertex: 1 where a triangle names it
     std::vector<std::uint32_t> m_slots;  // per mesh vertex: its place in the copy, or kUnused
     std::vector<float> m_vertices;
     std::vector<std::uint16_t> m_indices;
