@@ -327,7 +327,7 @@ enum class Threads { kOne, kTwo };
 
 void BM_MatteMix(benchmark::State& state, int format, Threads threads) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const int n = format == FX_PIXFMT_RGB32 ? 4 : 2;
+    const int n = format == FX_PIXFMT_RGB32 ? 4 : (format == FX_PIXFMT_RGB24 ? 3 : 2);
     Buffer a(format, w, h, n), b(format, w, h, n), out(format, w, h, n), matte(FX_PIXFMT_RGB32, w, h, 4);
     FxFrameSet set{a.desc, b.desc, out.desc};
     CFxMixer* mixer = threads == Threads::kTwo ? FxFindMixer(&set, &matte.desc, nullptr) : &zn::runtime::g_mixer_mmxext;
@@ -337,6 +337,8 @@ void BM_MatteMix(benchmark::State& state, int format, Threads threads) {
         [&] {
             if (format == FX_PIXFMT_RGB32)
                 mixer->MatteMixRgb32(&set, matte.desc.pixels, matte.desc.stride, -40, 600);
+            else if (format == FX_PIXFMT_RGB24)
+                mixer->MatteMixRgb24(&set, matte.desc.pixels, matte.desc.stride, -40, 600);
             else
                 mixer->MatteMixYuv422(&set, matte.desc.pixels, matte.desc.stride, -40, 600);
         },
@@ -379,3 +381,4 @@ BENCHMARK_CAPTURE(BM_MatteMix, Rgb32Dual, FX_PIXFMT_RGB32, Threads::kTwo)->Args(
 BENCHMARK_CAPTURE(BM_MatteMix, Yuv422Dual, FX_PIXFMT_YUV422, Threads::kTwo)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_MatteMix, Rgb32Single, FX_PIXFMT_RGB32, Threads::kOne)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
 BENCHMARK_CAPTURE(BM_MatteMix, Yuv422Single, FX_PIXFMT_YUV422, Threads::kOne)->Args({720, 576})->Args({1920, 1080})->UseManualTime();
+BENCHMARK_CAPTURE(BM_MatteMix, Rgb24Single, FX_PIXFMT_RGB24, Threads::kOne)->Args({720, 576})->Args({1920, 1080})->UseManualTime();

@@ -103,6 +103,63 @@ ZN_AVX2 void MatteRgb32Step(const MixJob& j) {
     }
 }
 
+// The bytes of pixel byte i of 16-byte chunk c of an RGB24 step (32 pixels, 96 bytes) take
+// the weight of pixel (16c + i) / 3, picked by a byte shuffle from a 16-byte window of the
+// step's 32 weights: pixels 0-15 for chunks 0-2, pixels 16-31 for chunks 3-5.
+struct Rgb24WeightPicks {
+    alignas(32) std::int8_t pick[3][32];
+    constexpr Rgb24WeightPicks() : pick{} {
+        for (int c = 0; c < 6; ++c)
+            for (int i = 0; i < 16; ++i)
+                pick[c / 2][16 * (c % 2) + i] = static_cast<std::int8_t>((16 * c + i) / 3 - (c >= 3 ? 16 : 0));
+    }
+};
+constexpr Rgb24WeightPicks kRgb24WeightPicks;
+
+// RGB24 matte mix, 32 pixels (three vectors) per step.
+template <int kStep>
+ZN_AVX2 void MatteRgb24Step(const MixJob& j) {
+    const WeightRule256 rule(j.gain, j.offset);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i picks[3];
+    for (int v = 0; v < 3; ++v)
+        picks[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRgb24WeightPicks.pick[v]));
+    for (int y = 0; y < j.height; ++y) {
+        const std::uint8_t* a = RowAt(j.a, j.a_stride, y);
+        const std::uint8_t* b = RowAt(j.b, j.b_stride, y);
+        std::uint8_t* out = RowAt(j.out, j.out_stride, y);
+        const std::uint8_t* matte = RowAt(j.matte, j.matte_stride, y);
+        int x = 0;
+        for (; x + 32 <= j.width; x += 32) {
+            // The 32 weights as bytes, in pixel order.
+            const __m256i w = _mm256_permute4x64_epi64(
+                _mm256_packus_epi16(Weights16<kStep>(rule, matte + kStep * x),
+                                    Weights16<kStep>(rule, matte + kStep * (x + 16))),
+                _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i windows[3] = {_mm256_permute2x128_si256(w, w, 0x00), w,
+                                        _mm256_permute2x128_si256(w, w, 0x11)};
+            for (int k = 0; k < 96; k += 64) {
+                _mm_prefetch(reinterpret_cast<const char*>(out + 3 * x + k + kMixOutputAhead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(a + 3 * (x + kMixInputAheadPixels) + k), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(b + 3 * (x + kMixInputAheadPixels) + k), _MM_HINT_T0);
+            }
+            for (int v = 0; v < 3; ++v) {
+                const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 3 * x + 32 * v));
+                const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 3 * x + 32 * v));
+                const __m256i wb = _mm256_shuffle_epi8(windows[v], picks[v]);
+                const __m256i lo = BlendHalf<false>(av, bv, _mm256_unpacklo_epi8(wb, zero));
+                const __m256i hi = BlendHalf<true>(av, bv, _mm256_unpackhi_epi8(wb, zero));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x + 32 * v), _mm256_packus_epi16(lo, hi));
+            }
+        }
+        for (; x < j.width; ++x) {
+            const int w = RuleWeight8(j.offset, j.gain, matte[kStep * x]);
+            for (int c = 0; c < 3; ++c)
+                out[3 * x + c] = static_cast<std::uint8_t>((a[3 * x + c] * (w + 1) + b[3 * x + c] * (256 - w)) >> 8);
+        }
+    }
+}
+
 // YUV 4:2:2 matte mix, sixteen pixels (eight pairs) per step. Each pair's weight is the
 // truncated mean of the weights of the pixel before it, its own two and the one after.
 // The weights of the block before and after travel with the loop, so the neighbours come
@@ -152,11 +209,13 @@ ZN_AVX2 void MatteYuv422Step(const MixJob& j) {
 }
 
 void MatteRgb32(const MixJob& j) { j.matte_step == 1 ? MatteRgb32Step<1>(j) : MatteRgb32Step<4>(j); }
+void MatteRgb24(const MixJob& j) { j.matte_step == 1 ? MatteRgb24Step<1>(j) : MatteRgb24Step<4>(j); }
 void MatteYuv422(const MixJob& j) { j.matte_step == 1 ? MatteYuv422Step<1>(j) : MatteYuv422Step<4>(j); }
 
 MixBodies MakeBodies() {
     MixBodies bodies = Sse2MixBodies();
     bodies.matte_rgb32 = MatteRgb32;
+    bodies.matte_rgb24 = MatteRgb24;
     bodies.matte_yuv422 = MatteYuv422;
     return bodies;
 }

@@ -190,6 +190,7 @@ TEST(MixerTest, EveryOperationMatchesItsPerPixelFormula) {
     };
     const Shape shapes[] = {{FX_PIXFMT_RGB32, 2, 1, Rows::kTopDown},   {FX_PIXFMT_RGB32, 38, 5, Rows::kBottomUp},
                             {FX_PIXFMT_RGB24, 8, 2, Rows::kTopDown},   {FX_PIXFMT_RGB24, 40, 3, Rows::kBottomUp},
+                            {FX_PIXFMT_RGB24, 100, 3, Rows::kTopDown},
                             {FX_PIXFMT_YUV422, 4, 2, Rows::kTopDown},  {FX_PIXFMT_YUV422, 44, 7, Rows::kBottomUp},
                             {FX_PIXFMT_YUV422, 36, 3, Rows::kTopDown},  {FX_PIXFMT_YUV422, 32, 2, Rows::kTopDown},
                             {FX_PIXFMT_YUV422, 100, 3, Rows::kBottomUp}};
