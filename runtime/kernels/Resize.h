@@ -35,9 +35,12 @@ int ResizeYuv422Plain(std::uint8_t*, int, int, int, const std::uint8_t*, int, in
 // src_bytes_per_pixel (1, 3 or 4) bytes; ZRL_ERR_UNSUPPORTED for another step.
 int ResizeFirstBytePlain(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
                          int src_width, int src_height, int src_stride, int src_bytes_per_pixel);
-// The same bytes on 32-bit and double sums, where the sizes allow (else the reference).
+// The same bytes on 32-bit and double sums, where the sizes allow (else the reference), with
+// the live vector set or a given one.
 int ResizeFirstByte(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
                     int src_width, int src_height, int src_stride, int src_bytes_per_pixel);
+int ResizeFirstByte(std::uint8_t* dst, int dst_width, int dst_height, int dst_stride, const std::uint8_t* src,
+                    int src_width, int src_height, int src_stride, int src_bytes_per_pixel, Isa isa);
 
 // RGB32 with vector kernels; sizes beyond their limits go to the reference.
 int ResizeRgb32Sse2(std::uint8_t*, int, int, int, const std::uint8_t*, int, int, int);
@@ -66,6 +69,38 @@ struct Rgb32ResizeKernels {
 };
 const Rgb32ResizeKernels& Rgb32ResizeKernelsSse2();
 const Rgb32ResizeKernels& Rgb32ResizeKernelsAvx2();
+
+// The vertical pass of the resizes on double sums: destination row y is the weighted sum of
+// the n horizontal sums of its source rows, stored by kernels.store (kernels.horizontal is
+// not used); horizontal(r, out) writes those of source row r. Two stay cached: a source row
+// shared by two destination rows is summed once.
+template <class Horizontal>
+void SumRowsInDoubles(const AxisPlan& vy, int dst_height, int n, const Rgb32ResizeKernels& kernels, double reciprocal,
+                      std::uint8_t* dst, int dst_stride, Horizontal horizontal) {
+    std::vector<double> rows[2] = {std::vector<double>(n), std::vector<double>(n)};
+    int row_index[2] = {-1, -1};
+    std::vector<double> acc(n);
+    for (int y = 0; y < dst_height; ++y) {
+        bool first = true;
+        for (int t = 0; t < vy.taps; ++t) {
+            const int w = vy.weight[static_cast<std::size_t>(y) * vy.taps + t];
+            if (w == 0) continue;
+            const int r = vy.start[y] + t;
+            const double* h = nullptr;
+            for (int k = 0; k < 2; ++k)
+                if (row_index[k] == r) h = rows[k].data();
+            if (h == nullptr) {
+                const int k = row_index[0] < row_index[1] ? 0 : 1;
+                row_index[k] = r;
+                horizontal(r, rows[k].data());
+                h = rows[k].data();
+            }
+            kernels.accumulate(acc.data(), h, w, n, first);
+            first = false;
+        }
+        kernels.store(RowAt(dst, dst_stride, y), acc.data(), n, reciprocal);
+    }
+}
 
 // The resize ZrlResizeImage uses for a format (0, 1 or 3) with the live vector set,
 // nullptr for other formats.

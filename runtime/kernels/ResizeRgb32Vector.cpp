@@ -28,33 +28,11 @@ int ResizeRgb32Vector(const Rgb32ResizeKernels& kernels, std::uint8_t* dst, int 
         const auto w1 = static_cast<std::uint32_t>(hx.weight[2 * k + 1]);
         pairs[k] = static_cast<std::int32_t>(w0 | (w1 << 16));
     }
-    const int n = dst_width * 4;
-    std::vector<double> rows[2] = {std::vector<double>(n), std::vector<double>(n)};
-    int row_index[2] = {-1, -1};
-    std::vector<double> acc(n);
-    const double reciprocal = 1.0 / static_cast<double>(divisor);
-
-    for (int y = 0; y < dst_height; ++y) {
-        bool first = true;
-        for (int t = 0; t < vy.taps; ++t) {
-            const int w = vy.weight[static_cast<std::size_t>(y) * vy.taps + t];
-            if (w == 0) continue;
-            const int r = vy.start[y] + t;
-            const double* h = nullptr;
-            for (int k = 0; k < 2; ++k)
-                if (row_index[k] == r) h = rows[k].data();
-            if (h == nullptr) {
-                const int k = row_index[0] < row_index[1] ? 0 : 1;
-                row_index[k] = r;
-                kernels.horizontal(RowAt(src, src_stride, r), dst_width, hx.start.data(), pairs.data(), pair_count,
-                                   rows[k].data());
-                h = rows[k].data();
-            }
-            kernels.accumulate(acc.data(), h, w, n, first);
-            first = false;
-        }
-        kernels.store(RowAt(dst, dst_stride, y), acc.data(), n, reciprocal);
-    }
+    SumRowsInDoubles(vy, dst_height, dst_width * 4, kernels, 1.0 / static_cast<double>(divisor), dst, dst_stride,
+                     [&](int r, double* out) {
+                         kernels.horizontal(RowAt(src, src_stride, r), dst_width, hx.start.data(), pairs.data(),
+                                            pair_count, out);
+                     });
     return 0;
 }
 

@@ -173,11 +173,10 @@ TEST(ResizeTest, EveryVectorSetMatchesPlainByteForByte) {
         }
 }
 
-// Sources whose buffer ends where their last row ends (no padding, no slack): the vector
-// loads near a row's end must stay inside it (the sanitizer build checks every byte read).
-// The grey resize of mattes against its reference, byte for byte (padding included): up,
-// down, coprime sizes, a single row or column, sums too wide for its fast path, and flat
-// pictures whose every quotient is whole over a divisor (49) whose reciprocal rounds low.
+// The grey resize of mattes on every vector set against its reference, byte for byte
+// (padding included): up, down, coprime sizes, a single row or column, sums too wide for its
+// fast path, and flat pictures whose every quotient is whole over a divisor (49) whose
+// reciprocal rounds low.
 TEST(ResizeTest, FirstByteMatchesPlainByteForByte) {
     struct Case {
         int sw, sh, dw, dh, flat;
@@ -186,6 +185,9 @@ TEST(ResizeTest, FirstByteMatchesPlainByteForByte) {
                           {37, 23, 101, 7, -1},     {1, 1, 9, 5, -1},           {64, 1, 3, 1, -1},
                           {5, 40, 5, 3, -1},        {4099, 2053, 4, 3, -1},     {14, 21, 2, 3, 1},
                           {14, 21, 2, 3, 200},      {14, 21, 2, 3, 255}};
+    std::vector<Isa> sets = {Isa::kPlain, Isa::kSse2};
+    if (CpuHasAvx2()) sets.push_back(Isa::kAvx2);
+    if (CpuHasAvx512()) sets.push_back(Isa::kAvx512);
     for (int step : {1, 3, 4})
         for (const Case& c : cases) {
             TestFrame src(FX_PIXFMT_RGB32, c.sw, c.sh, step, Rows::kBottomUp, 1, 3, 7);
@@ -196,13 +198,18 @@ TEST(ResizeTest, FirstByteMatchesPlainByteForByte) {
             ASSERT_EQ(ResizeFirstBytePlain(plain->pixels, c.dw, c.dh, plain->stride, s.pixels, c.sw, c.sh, s.stride,
                                            step),
                       ZRL_OK);
-            ASSERT_EQ(ResizeFirstByte(fast->pixels, c.dw, c.dh, fast->stride, s.pixels, c.sw, c.sh, s.stride, step),
-                      ZRL_OK);
-            ASSERT_EQ(fast.Buffer(), plain.Buffer()) << step << " bytes, " << c.sw << "x" << c.sh << " -> " << c.dw
-                                                     << "x" << c.dh;
+            for (Isa isa : sets) {
+                ASSERT_EQ(ResizeFirstByte(fast->pixels, c.dw, c.dh, fast->stride, s.pixels, c.sw, c.sh, s.stride, step,
+                                          isa),
+                          ZRL_OK);
+                ASSERT_EQ(fast.Buffer(), plain.Buffer()) << IsaName(isa) << ", " << step << " bytes, " << c.sw << "x"
+                                                         << c.sh << " -> " << c.dw << "x" << c.dh;
+            }
         }
 }
 
+// Sources whose buffer ends where their last row ends (no padding, no slack): the vector
+// loads near a row's end must stay inside it (the sanitizer build checks every byte read).
 TEST(ResizeTest, VectorResizeReadsNothingPastTheSource) {
     struct Case {
         int sw, sh, dw, dh;
