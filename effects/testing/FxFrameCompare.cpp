@@ -89,10 +89,10 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
         close = whole.done - whole.far;
         count = skip = whole.done;
     }
-    for (int row = static_cast<int>(skip / std::max(x.width, 1)); row < x.height; ++row)
-        for (int col = 0; col < x.width; ++col) {
-            if (static_cast<std::size_t>(row) * x.width + col < skip)
-                continue;
+    const std::size_t width = static_cast<std::size_t>(std::max(x.width, 1));
+    for (int row = static_cast<int>(skip / width); row < x.height; ++row)
+        for (int col = row == static_cast<int>(skip / width) ? static_cast<int>(skip % width) : 0; col < x.width;
+             ++col) {
             if (inside && !inside(col, row))
                 continue;
             const std::size_t at = (static_cast<std::size_t>(row) * x.width + col) * n;
