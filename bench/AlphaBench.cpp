@@ -317,6 +317,8 @@ public:
     CFxEffect* Create() { return reinterpret_cast<CFxEffect*>(m_universal(2, 0)); }
     void Destroy(CFxEffect* effect) { m_universal(3, reinterpret_cast<std::intptr_t>(effect)); }
     const FxAlphaFixtureLast& Last() { return *m_last(); }
+    // Drops what an earlier effect's layers remembered: their drawings are gone with them.
+    void ForgetLast() { *m_last() = FxAlphaFixtureLast{}; }
 
 private:
     std::filesystem::path m_registry;
@@ -446,11 +448,23 @@ void BM_AlphaFrame(benchmark::State& state) {
     // The matte of the static default, drawn once: maskedmerge's mask.
     FxFrameSet first{a[0]->desc, b[0]->desc, out.desc};
     FxRenderRequest warm{0.5f, 0, block};
-    effect->RenderFrame(&warm, &first);
     const AVPixelFormat planar_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV422P;
     const AVPixelFormat full_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV444P;
-    AVFrame* mask = source == kFixture ? MaskOf(fixture.Last().matte, planar_format)
-                                       : RampMask(width, height, planar_format);
+    fixture.ForgetLast();
+    effect->RenderFrame(&warm, &first);
+    AVFrame* mask = nullptr;
+    if (source != kFixture) {
+        mask = RampMask(width, height, planar_format);
+    } else if (fixture.Last().matte.pixels) {
+        mask = MaskOf(fixture.Last().matte, planar_format);
+    } else {
+        // One thread draws a turning matte a band at a time and never hands out a whole
+        // one: the mask comes from a pooled frame, taken before the pin is set again.
+        fixture.PinOneThread(false);
+        effect->RenderFrame(&warm, &first);
+        mask = MaskOf(fixture.Last().matte, planar_format);
+        fixture.PinOneThread(one_thread);
+    }
     Graph masked("maskedmerge", nullptr, 3, planar_format, width, height);
     Graph wipe("xfade", "transition=wipeleft:duration=60:offset=0", 2, full_format, width, height);
     if (!masked.Ok() || !wipe.Ok()) {

@@ -1,10 +1,12 @@
 #include "effects/alpha/CFxAlphaMatteStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/alpha/FxLayerDrawing.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
+#include "runtime/Zrl.h"
 
 namespace {
 
@@ -75,7 +77,11 @@ void CFxAlphaMatteStage::ReleaseChildren() {
 }
 
 int CFxAlphaMatteStage::MixFrame(const FxFrameRecord* record, FxFrameSet* frames) {
-    const FxFrameDesc* matte = m_matte ? m_matte->Render(*record) : nullptr;
+    // One thread and a turning matte: the matte is drawn a band of rows at a time and each
+    // band mixed while it is near, rather than a whole frame drawn and read back.
+    float angle = 0.0f;
+    const bool bands = ZrlProcessorCount <= 1 && m_matte && !m_colour_map && m_matte->RowsAngle(record->t, &angle);
+    const FxFrameDesc* matte = bands ? &m_matte->Drawing() : (m_matte ? m_matte->Render(*record) : nullptr);
     if (!Covers(matte, frames->out))
         return Fail();
     if (!m_mixer) {
@@ -114,11 +120,37 @@ int CFxAlphaMatteStage::MixFrame(const FxFrameRecord* record, FxFrameSet* frames
         }
     }
     if (matte->bpp == 8) {
-        m_mixer->MixGreyMatte(mix);
+        if (bands)
+            MixByBands(angle, mix);
+        else
+            m_mixer->MixGreyMatte(mix);
         return 1;
     }
     Mix32(mix, format);
     return 1;
+}
+
+void CFxAlphaMatteStage::MixByBands(float angle, const FxGreyMix& mix) {
+    // Rows a band: at 1920 pixels a row the band stays in the first-level cache between
+    // its drawing and its mix.
+    constexpr int kBandRows = 16;
+    const FxFrameSet& frames = *mix.frames;
+    const int width = frames.out.width, height = frames.out.height;
+    m_band.resize(static_cast<std::size_t>(width) * kBandRows);
+    for (int first = 0; first < height; first += kBandRows) {
+        const int rows = std::min(kBandRows, height - first);
+        m_matte->DrawRows(angle, first, first + rows, m_band.data(), width);
+        FxFrameSet part = frames;
+        for (FxFrameDesc* f : {&part.a, &part.b, &part.out}) {
+            f->pixels = f->Row(first);
+            f->height = rows;
+        }
+        FxGreyMix band = mix;
+        band.frames = &part;
+        band.matte = m_band.data();
+        band.matte_stride = width;
+        m_mixer->MixGreyMatte(band);
+    }
 }
 
 void CFxAlphaMatteStage::Mix32(const FxGreyMix& mix, int format) {

@@ -6,6 +6,7 @@
 // colour map. The effect's BuildScene fills the five members.
 
 #include <cstdint>
+#include <vector>
 
 #include "effects/alpha/CFxAlphaStage.h"
 #include "effects/alpha/CFxMatteLayer.h"
@@ -40,10 +41,14 @@ private:
     void ReleaseMembers();
     // The mix through a 32-bit matte (a layer that draws one), by the output's format.
     void Mix32(const FxGreyMix& mix, int format);
+    // The mix with the 8-bit matte turned by angle a band of rows at a time into a small
+    // buffer (the layer's DrawRows), each band mixed as it is drawn.
+    void MixByBands(float angle, const FxGreyMix& mix);
 
     FxElementRef<CFxFloatValue> m_softness;
     FxElementRef<CFxFloatValue> m_threshold;
     FxElementRef<CFxColorValue> m_edge_colour;
     FxElementRef<CFxMatteLayer> m_matte;
     FxElementRef<CFxPictureLayer> m_colour_map;
+    std::vector<std::uint8_t> m_band;  // MixByBands' rows of the matte
 };

@@ -1,5 +1,6 @@
 #include "effects/alpha/CFxMatteLayer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "fxcore/CFxTagStream.h"
@@ -71,6 +72,33 @@ int CFxMatteLayer::ResizePicture(const FxFrameDesc& source, FxFrameDesc* resized
 
 void CFxMatteLayer::Rotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle) {
     FxLayerRotate(destination, source, angle, Fields(), FxLayerPixels::kMatte8);
+}
+
+bool CFxMatteLayer::RowsAngle(float t, float* angle) const {
+    if (m_static || m_converting || !m_rotation || !m_frame.pixels || !m_picture.pixels)
+        return false;
+    if (m_view.pixels != m_frame.pixels || m_view.width != m_frame.width || m_view.height != m_frame.height)
+        return false;
+    // The frame's corner pixel centres turned into the picture, a pixel in from its edges:
+    // then every sample lies inside (the fixed-point steps stray far less than a pixel).
+    *angle = m_rotation->Evaluate(t) + m_extra_angle;
+    if (!std::isfinite(*angle))
+        return false;
+    const FxLayerFields fields = Fields();
+    const double c = std::cos(static_cast<double>(*angle)), s = std::sin(static_cast<double>(*angle));
+    const double row_scale = fields.interlaced ? 2.0 : 1.0, row_offset = fields.interlaced && fields.second ? 0.5 : 0.0;
+    for (const double x : {0.5 - m_frame.width / 2.0, m_frame.width / 2.0 - 0.5})
+        for (const double row : {0.5, m_frame.height - 0.5}) {
+            const double y = (row - m_frame.height / 2.0 + row_offset) * row_scale;
+            const double col_in = m_picture.width / 2.0 + c * x - s * y, row_in = m_picture.height / 2.0 + s * x + c * y;
+            if (!(col_in >= 1.0 && col_in <= m_picture.width - 1.0 && row_in >= 1.0 && row_in <= m_picture.height - 1.0))
+                return false;
+        }
+    return true;
+}
+
+void CFxMatteLayer::DrawRows(float angle, int first, int end, std::uint8_t* out, int out_stride) const {
+    FxLayerRotateMatteRows(m_view, m_picture, angle, Fields(), first, end, out, out_stride);
 }
 
 void CFxMatteLayer::Shift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy) {

@@ -40,6 +40,13 @@ public:
     void Refit() override;
     int DrawingFormat() const override { return FX_PIXFMT_GRAY8; }
 
+    // Whether DrawRows stands for Render at time t, and its angle: an animated turn drawn
+    // over the whole frame, every pixel of which its picture covers.
+    bool RowsAngle(float t, float* angle) const;
+    // Rows [first, end) of the drawing turned by angle into a band, row first at out; the
+    // layer's own drawing is left as it was.
+    void DrawRows(float angle, int first, int end, std::uint8_t* out, int out_stride) const;
+
     // The area average of one channel into an 8-bit destination: the first byte of each
     // source pixel (8-bit items and 32-bit bitmaps alike). ZRL_ERR code.
     static int Resample(FxFrameDesc* destination, const FxFrameDesc& source);

@@ -72,6 +72,12 @@ struct RotateJob {
     std::int64_t step_col, step_row, limit_col, limit_row;
     zn::runtime::TurnRow8Func turn_row;  // the matte form's rows
     zn::runtime::TurnRows8Func turn_rows;  // and eight at once
+    // Where destination row i goes: d's own row, or row i - out_first of a band.
+    std::uint8_t* out = nullptr;
+    int out_stride = 0, out_first = 0;
+    std::uint8_t* OutRow(int i) const {
+        return out ? out + static_cast<std::ptrdiff_t>(i - out_first) * out_stride : d->Row(i);
+    }
     // From one destination row to the next, the reads in any one source row move
     // 1 / sin(angle) columns to the left. For a positive sine the rows go from the bottom
     // up, so that the reads move right: the way the processor's prefetchers follow.
@@ -97,7 +103,7 @@ struct RotateJob {
     // Row i's samples j in [lo, hi) of the matte by the row kernel.
     void MattePiece(int i, const RowStart& start, int lo, int hi) const {
         if (lo < hi)
-            turn_row({s->pixels, s->stride, d->Row(i) + lo, static_cast<std::int32_t>(start.col + lo * step_col),
+            turn_row({s->pixels, s->stride, OutRow(i) + lo, static_cast<std::int32_t>(start.col + lo * step_col),
                       static_cast<std::int32_t>(start.row + lo * step_row), static_cast<std::int32_t>(step_col),
                       static_cast<std::int32_t>(step_row), hi - lo});
     }
@@ -118,7 +124,8 @@ struct RotateJob {
                 for (int m = 0; m < n; ++m) MattePiece(top + m, starts[m], starts[m].lo, starts[m].hi);
                 continue;
             }
-            zn::runtime::TurnRows8 rows{s->pixels, s->stride, s->width, s->height, d->Row(top), d->stride, {}, {},
+            zn::runtime::TurnRows8 rows{s->pixels, s->stride, s->width, s->height, OutRow(top), out ? out_stride : d->stride,
+                                        {}, {},
                                         static_cast<std::int32_t>(step_col), static_cast<std::int32_t>(step_row), lo, hi};
             for (int m = 0; m < 8; ++m) {
                 rows.col[m] = static_cast<std::int32_t>(starts[m].col);
@@ -208,7 +215,7 @@ void ReadInTurnedArea(const RotateJob<kPixels>& job) {
 }
 
 template <FxLayerPixels kPixels>
-void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
+RotateJob<kPixels> RotateJobOf(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
     RotateJob<kPixels> job;
     job.d = &d;
     job.s = &s;
@@ -223,6 +230,12 @@ void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFie
     job.upward = job.step_row > 0;
     job.turn_row = zn::runtime::BestTurnRow8();
     job.turn_rows = zn::runtime::BestTurnRows8();
+    return job;
+}
+
+template <FxLayerPixels kPixels>
+void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
+    RotateJob<kPixels> job = RotateJobOf<kPixels>(d, s, angle, fields);
     const bool blocks = kPixels == FxLayerPixels::kMatte8 && job.turn_rows != zn::runtime::TurnRows8ByRow;
     const long pooled_min = blocks ? kPooledMinBlockPixels : kPooledMinPixels;
     // Rows are independent: bands on the process's worker pool change no pixel.
@@ -274,6 +287,16 @@ void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, fl
         Rotate<FxLayerPixels::kWhole32>(destination, source, a, fields);
     else
         Rotate<FxLayerPixels::kMatte8>(destination, source, a, fields);
+}
+
+void FxLayerRotateMatteRows(const FxFrameDesc& destination, const FxFrameDesc& source, float angle,
+                            FxLayerFields fields, int first, int end, std::uint8_t* out, int out_stride) {
+    RotateJob<FxLayerPixels::kMatte8> job =
+        RotateJobOf<FxLayerPixels::kMatte8>(destination, source, std::isfinite(angle) ? angle : 0.0, fields);
+    job.out = out;
+    job.out_stride = out_stride;
+    job.out_first = first;
+    job.Rows(first, end);
 }
 
 void FxLayerShift(const FxFrameDesc& destination, const FxFrameDesc& source, float dx, float dy, bool half_turn,

@@ -24,6 +24,12 @@ struct FxLayerFields {
 void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle, FxLayerFields fields,
                    FxLayerPixels pixels);
 
+// Rows [first, end) of the matte form of FxLayerRotate into a band: destination row i at
+// out + (i - first) out_stride. Destination gives only the geometry; its pixels are not
+// touched. The band's pixels that no sample reaches are left as they were.
+void FxLayerRotateMatteRows(const FxFrameDesc& destination, const FxFrameDesc& source, float angle,
+                            FxLayerFields fields, int first, int end, std::uint8_t* out, int out_stride);
+
 // Copies source centred on destination, moved by (truncate(dx + 0.5), truncate(dy + 0.5))
 // pixels; half_turn reads the source turned by pi. Only the overlap is written.
 // Interlaced: the destination stands for every second row of a frame twice as high, dy

@@ -221,6 +221,20 @@ TEST_F(AlphaLayerTest, TurnClipsEachRowLikeAPerPixelTest) {
                         << "angle " << angle << " at " << j << "," << i << " on " << threads << " threads";
                 }
             }
+            // The same rows drawn a band at a time into a small buffer; the destination
+            // gives only the geometry (a row of its own written there would fault).
+            const int band_rows = 13;  // not a multiple of the turn's eight
+            FxFrameDesc geometry = d;
+            geometry.pixels = nullptr;
+            std::vector<std::uint8_t> band(static_cast<std::size_t>(dw) * band_rows);
+            for (int first = 0; first < dh; first += band_rows) {
+                const int end = std::min(dh, first + band_rows);
+                std::fill(band.begin(), band.end(), 0);
+                FxLayerRotateMatteRows(geometry, s, angle, {}, first, end, band.data(), dw);
+                ASSERT_TRUE(std::equal(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(end - first) * dw,
+                                       drawn.begin() + static_cast<std::ptrdiff_t>(first) * dw))
+                    << "angle " << angle << ", band from row " << first;
+            }
         }
     }
 }

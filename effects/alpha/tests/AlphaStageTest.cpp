@@ -257,6 +257,39 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
             }
 }
 
+// On one thread a turning matte is drawn and mixed a band of rows at a time; the frames are
+// those the pooled stage gives from the whole drawing (a height that leaves a short band).
+TEST_F(AlphaStageTest, TurningMatteInBandsGivesTheWholeFramesBytes) {
+    const int width = 64, height = 45;
+    for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
+        for (Mode mode : {Mode::kMatte, Mode::kEdge}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " mode " << static_cast<int>(mode));
+            OwnedFrame a(width, height, format), b(width, height, format, true);
+            Randomize(a, 3);
+            Randomize(b, 4);
+            const FxVideoFormat video = FxHostHarness::Format(width, height, format);
+            std::vector<std::uint8_t> settings = Settings(mode, kSoftness);
+            auto* p = reinterpret_cast<FxAlphaFixtureParams*>(settings.data() + kFxSettingsHeaderSize);
+            p->motion = FxFixtureMotion::kTurning;
+            p->angle = 5.0f;
+            AlphaFixtureReseal(settings);
+            for (const float t : {0.2f, 0.45f, 0.7f}) {
+                OwnedFrame whole(width, height, format), banded(width, height, format);
+                for (const bool one : {false, true}) {
+                    AlphaFixtureSetCpuOverride(one ? 0x1FFFF : 0);  // the detected level, one processor
+                    m_init_cpu();
+                    ASSERT_EQ(m_effect->Prepare(&video, reinterpret_cast<FxSettingsBlock*>(settings.data())), 0u);
+                    FxFrameSet frames{a.Desc(), b.Desc(), (one ? banded : whole).Desc()};
+                    ASSERT_EQ(Render(settings, frames, t), 0u);
+                    m_effect->Unprepare();
+                }
+                EXPECT_TRUE(SameImage(banded.Desc(), whole.Desc())) << "t = " << t;
+            }
+        }
+    AlphaFixtureSetCpuOverride(0);
+    m_init_cpu();
+}
+
 TEST_F(AlphaStageTest, MatteThatCannotRenderFailsTheFrame) {
     OwnedFrame a(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32), b(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32),
         out(kWidthAlphaStageTest, kHeightAlphaStageTest, FX_PIXFMT_RGB32);
