@@ -6,7 +6,6 @@
 #include "effects/alpha/FxLayerDrawing.h"
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/FxErrors.h"
-#include "runtime/Zrl.h"
 
 namespace {
 
@@ -77,10 +76,10 @@ void CFxAlphaMatteStage::ReleaseChildren() {
 }
 
 int CFxAlphaMatteStage::MixFrame(const FxFrameRecord* record, FxFrameSet* frames) {
-    // One thread and a turning matte: the matte is drawn a band of rows at a time and each
-    // band mixed while it is near, rather than a whole frame drawn and read back.
+    // A turning matte the caller draws alone is drawn a band of rows at a time and each band
+    // mixed while it is near, rather than a whole frame drawn and read back.
     float angle = 0.0f;
-    const bool bands = ZrlProcessorCount <= 1 && m_matte && !m_colour_map && m_matte->RowsAngle(record->t, &angle);
+    const bool bands = m_matte && !m_colour_map && m_matte->RowsAngle(record->t, &angle);
     const FxFrameDesc* matte = bands ? &m_matte->Drawing() : (m_matte ? m_matte->Render(*record) : nullptr);
     if (!Covers(matte, frames->out))
         return Fail();

@@ -79,6 +79,8 @@ bool CFxMatteLayer::RowsAngle(float t, float* angle) const {
         return false;
     if (m_view.pixels != m_frame.pixels || m_view.width != m_frame.width || m_view.height != m_frame.height)
         return false;
+    if (!FxLayerTurnOnCaller(m_frame, FxLayerPixels::kMatte8))
+        return false;
     // The frame's corner pixel centres turned into the picture, a pixel in from its edges:
     // then every sample lies inside (the fixed-point steps stray far less than a pixel).
     *angle = m_rotation->Evaluate(t) + m_extra_angle;

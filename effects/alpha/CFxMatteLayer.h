@@ -41,7 +41,8 @@ public:
     int DrawingFormat() const override { return FX_PIXFMT_GRAY8; }
 
     // Whether DrawRows stands for Render at time t, and its angle: an animated turn drawn
-    // over the whole frame, every pixel of which its picture covers.
+    // over the whole frame on the caller alone (no worker pool), every pixel of which its
+    // picture covers.
     bool RowsAngle(float t, float* angle) const;
     // Rows [first, end) of the drawing turned by angle into a band, row first at out; the
     // layer's own drawing is left as it was.

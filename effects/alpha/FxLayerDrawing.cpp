@@ -237,9 +237,8 @@ template <FxLayerPixels kPixels>
 void Rotate(const FxFrameDesc& d, const FxFrameDesc& s, double angle, FxLayerFields fields) {
     RotateJob<kPixels> job = RotateJobOf<kPixels>(d, s, angle, fields);
     const bool blocks = kPixels == FxLayerPixels::kMatte8 && job.turn_rows != zn::runtime::TurnRows8ByRow;
-    const long pooled_min = blocks ? kPooledMinBlockPixels : kPooledMinPixels;
     // Rows are independent: bands on the process's worker pool change no pixel.
-    if (ZrlProcessorCount > 1 && static_cast<long>(d.width) * d.height >= pooled_min)
+    if (!FxLayerTurnOnCaller(d, kPixels))
         zn::kernel::RunBands(&RotateJob<kPixels>::Band, &job, (d.height + kRowsPerBand - 1) / kRowsPerBand,
                              ZrlProcessorCount);
     else {
@@ -287,6 +286,13 @@ void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, fl
         Rotate<FxLayerPixels::kWhole32>(destination, source, a, fields);
     else
         Rotate<FxLayerPixels::kMatte8>(destination, source, a, fields);
+}
+
+bool FxLayerTurnOnCaller(const FxFrameDesc& destination, FxLayerPixels pixels) {
+    const bool blocks =
+        pixels == FxLayerPixels::kMatte8 && zn::runtime::BestTurnRows8() != zn::runtime::TurnRows8ByRow;
+    const long pooled_min = blocks ? kPooledMinBlockPixels : kPooledMinPixels;
+    return ZrlProcessorCount <= 1 || static_cast<long>(destination.width) * destination.height < pooled_min;
 }
 
 void FxLayerRotateMatteRows(const FxFrameDesc& destination, const FxFrameDesc& source, float angle,

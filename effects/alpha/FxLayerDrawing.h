@@ -24,6 +24,10 @@ struct FxLayerFields {
 void FxLayerRotate(const FxFrameDesc& destination, const FxFrameDesc& source, float angle, FxLayerFields fields,
                    FxLayerPixels pixels);
 
+// Whether FxLayerRotate turns this destination on the caller alone: one processor, or too
+// few pixels for the worker pool to gain.
+bool FxLayerTurnOnCaller(const FxFrameDesc& destination, FxLayerPixels pixels);
+
 // Rows [first, end) of the matte form of FxLayerRotate into a band: destination row i at
 // out + (i - first) out_stride. Destination gives only the geometry; its pixels are not
 // touched. The band's pixels that no sample reaches are left as they were.

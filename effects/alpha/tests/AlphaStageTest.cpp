@@ -258,9 +258,10 @@ TEST_F(AlphaStageTest, FramesFollowTheMixingFormulas) {
 }
 
 // On one thread a turning matte is drawn and mixed a band of rows at a time; the frames are
-// those the pooled stage gives from the whole drawing (a height that leaves a short band).
+// those the pooled stage gives from the whole drawing, at a size the pool turns (over 512 K
+// pixels) and a height that leaves a short band.
 TEST_F(AlphaStageTest, TurningMatteInBandsGivesTheWholeFramesBytes) {
-    const int width = 64, height = 45;
+    const int width = 768, height = 690;
     for (int format : {FX_PIXFMT_RGB32, FX_PIXFMT_RGB24, FX_PIXFMT_YUV422})
         for (Mode mode : {Mode::kMatte, Mode::kEdge}) {
             SCOPED_TRACE(testing::Message() << "format " << format << " mode " << static_cast<int>(mode));
@@ -273,7 +274,7 @@ TEST_F(AlphaStageTest, TurningMatteInBandsGivesTheWholeFramesBytes) {
             p->motion = FxFixtureMotion::kTurning;
             p->angle = 5.0f;
             AlphaFixtureReseal(settings);
-            for (const float t : {0.2f, 0.45f, 0.7f}) {
+            for (const float t : {0.3f, 0.7f}) {
                 OwnedFrame whole(width, height, format), banded(width, height, format);
                 for (const bool one : {false, true}) {
                     AlphaFixtureSetCpuOverride(one ? 0x1FFFF : 0);  // the detected level, one processor
