@@ -1,6 +1,7 @@
 // A whole alpha matte frame through the alpha fixture plug-in's host interface (matte
 // layer render and mix), against libavfilter with one thread on the same pictures:
-// maskedmerge with our matte precomputed as its mask, and xfade's wipeleft. Each
+// maskedmerge with our matte precomputed as its mask (a ramp where the matte is drawn in
+// bands and never whole), and xfade's wipeleft. Each
 // iteration renders ours and both references once; 8 distinct A/B pairs are cycled and
 // t steps through the transition.
 //
@@ -452,19 +453,10 @@ void BM_AlphaFrame(benchmark::State& state) {
     const AVPixelFormat full_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV444P;
     fixture.ForgetLast();
     effect->RenderFrame(&warm, &first);
-    AVFrame* mask = nullptr;
-    if (source != kFixture) {
-        mask = RampMask(width, height, planar_format);
-    } else if (fixture.Last().matte.pixels) {
-        mask = MaskOf(fixture.Last().matte, planar_format);
-    } else {
-        // One thread draws a turning matte a band at a time and never hands out a whole
-        // one: the mask comes from a pooled frame, taken before the pin is set again.
-        fixture.PinOneThread(false);
-        effect->RenderFrame(&warm, &first);
-        mask = MaskOf(fixture.Last().matte, planar_format);
-        fixture.PinOneThread(one_thread);
-    }
+    // A turning matte the caller draws alone goes to the mix a band at a time and is never
+    // whole: maskedmerge takes the ramp then, as it does for the plug-ins.
+    AVFrame* mask = source == kFixture && fixture.Last().matte.pixels ? MaskOf(fixture.Last().matte, planar_format)
+                                                                      : RampMask(width, height, planar_format);
     Graph masked("maskedmerge", nullptr, 3, planar_format, width, height);
     Graph wipe("xfade", "transition=wipeleft:duration=60:offset=0", 2, full_format, width, height);
     if (!masked.Ok() || !wipe.Ok()) {
