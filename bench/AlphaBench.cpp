@@ -1,7 +1,7 @@
 // A whole alpha matte frame through the alpha fixture plug-in's host interface (matte
 // layer render and mix), against libavfilter with one thread on the same pictures:
-// maskedmerge with our matte precomputed as its mask (a ramp where the matte is drawn in
-// bands and never whole), and xfade's wipeleft. Each
+// maskedmerge with our matte precomputed as its mask (the static default's where a turning
+// matte is drawn in bands and never whole), and xfade's wipeleft. Each
 // iteration renders ours and both references once; 8 distinct A/B pairs are cycled and
 // t steps through the transition.
 //
@@ -453,10 +453,35 @@ void BM_AlphaFrame(benchmark::State& state) {
     const AVPixelFormat full_format = format == FX_PIXFMT_RGB32 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_YUV444P;
     fixture.ForgetLast();
     effect->RenderFrame(&warm, &first);
-    // A turning matte the caller draws alone goes to the mix a band at a time and is never
-    // whole: maskedmerge takes the ramp then, as it does for the plug-ins.
-    AVFrame* mask = source == kFixture && fixture.Last().matte.pixels ? MaskOf(fixture.Last().matte, planar_format)
-                                                                      : RampMask(width, height, planar_format);
+    AVFrame* mask = nullptr;
+    if (source != kFixture) {
+        mask = RampMask(width, height, planar_format);
+    } else if (fixture.Last().matte.pixels) {
+        mask = MaskOf(fixture.Last().matte, planar_format);
+    } else {
+        // A turning matte the caller draws alone goes to the mix a band at a time and is
+        // never whole: the static default's matte, from an effect of its own, is the mask.
+        CFxEffect* still = fixture.Create();
+        std::vector<std::uint8_t> defaults(still->GetSettingsSize());
+        auto* still_block = reinterpret_cast<FxSettingsBlock*>(defaults.data());
+        still->InitSettings(still_block);
+        AlphaFixtureReseal(defaults);
+        FxRenderRequest still_warm{0.5f, 0, still_block};
+        if (still->Prepare(&video, still_block) == 0) {
+            still->RenderFrame(&still_warm, &first);
+            if (fixture.Last().matte.pixels)
+                mask = MaskOf(fixture.Last().matte, planar_format);
+            still->Unprepare();
+        }
+        fixture.Destroy(still);
+        fixture.ForgetLast();
+        if (!mask) {
+            state.SkipWithError("the static default gives no matte");
+            effect->Unprepare();
+            destroy();
+            return;
+        }
+    }
     Graph masked("maskedmerge", nullptr, 3, planar_format, width, height);
     Graph wipe("xfade", "transition=wipeleft:duration=60:offset=0", 2, full_format, width, height);
     if (!masked.Ok() || !wipe.Ok()) {
