@@ -113,7 +113,9 @@ std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path) {
         if (settings || sections.empty() || equals == std::string::npos)
             continue;
         const std::string key = line.substr(0, equals);
-        if (key != "Application" && key != "Version" && key != "Saved")
+        if (key == "Version")
+            sections.back().version = line.substr(equals + 1);
+        else if (key != "Application" && key != "Saved")
             sections.back().keys[key] = line.substr(equals + 1);
     }
     return sections;
@@ -234,9 +236,14 @@ void FxSweepPresets(const FxSweepPlugin& plugin) {
     const std::vector<FxPresetSection> sections = FxReadPresets(source);
     ASSERT_GE(static_cast<int>(sections.size()), plugin.min_presets) << source;
     const fs::path saved = host.DestDir() / "Saved.FIP";
+    const FxEffectInfo info = host.Info();
+    char version[16];
+    std::snprintf(version, sizeof version, "%x", (unsigned{info.version_major} << 16) | info.version_minor);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const FxPresetSection& section = sections[i];
         SCOPED_TRACE(section.name);
+        EXPECT_TRUE(FxSameValue(section.version, version))
+            << "saved by " << section.version << ", the plug-in is " << version;
         std::string name;
         std::vector<std::uint8_t> block = host.Preset(static_cast<int>(i), &name);
         ASSERT_FALSE(block.empty());

@@ -5,7 +5,8 @@
 //     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
 //     differ from A, from B and from one another (FxShowsOther);
 //   - presets: every preset of the installed preset file loads under its section's name,
-//     and saving what it loaded writes every key of the section with its value;
+//     carries the plug-in's version, and saving what it loaded writes every key of the
+//     section with its value;
 //   - hostile blocks (FxHostileBlocks): each prepares and renders without a fault, and the
 //     host's block stays byte for byte what it was;
 //   - pages (FxVisitPages): every page shown, no declared control missing from its
@@ -90,11 +91,12 @@ void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo
 // library, in an installation whose preset folder holds nothing else: byte for byte the same.
 void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change);
 
-// A preset of a preset file: its section's name and its own keys (not the store's
-// Application, Version and Saved).
+// A preset of a preset file: its section's name, its own keys (not the store's
+// Application, Version and Saved) and the version it was saved by (hex, major << 16 | minor).
 struct FxPresetSection {
     std::string name;
     std::map<std::string, std::string> keys;
+    std::string version;
 };
 // The presets of a preset file, its sections after [SETTINGS], in order.
 std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path);
