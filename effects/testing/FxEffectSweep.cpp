@@ -10,6 +10,8 @@
 
 #include "effects/testing/FxFrameCompare.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/res/DialogTemplate.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 
 namespace zn::effects::testing {
@@ -208,6 +210,18 @@ void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo
     ASSERT_EQ(block.size(), kFxSettingsHeaderSize + image.size());
     for (std::size_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(block[kFxSettingsHeaderSize + i], image[i]) << "byte " << i;
+}
+
+void FxExpectPageUnits(const FxSweepPlugin& plugin, const std::vector<UINT>& ids, SIZE units) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    for (UINT id : ids) {
+        const zn::res::DialogTemplate* found =
+            zn::res::FindDialogTemplate(host.Harness().Module(), static_cast<int>(id));
+        ASSERT_NE(found, nullptr) << "template " << id;
+        EXPECT_EQ(found->cx, units.cx) << "template " << id;
+        EXPECT_EQ(found->cy, units.cy) << "template " << id;
+    }
 }
 
 void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change) {

@@ -86,6 +86,9 @@ void FxExpectIdentity(const FxSweepPlugin& plugin, const FxEffectInfo& want);
 void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
                                  const std::vector<std::uint8_t>& image);
 
+// The installed plug-in's own page templates `ids` are `units` in size (dialog units).
+void FxExpectPageUnits(const FxSweepPlugin& plugin, const std::vector<UINT>& ids, SIZE units);
+
 // The defaults as `change` leaves them (it gets the record after the header), saved as a
 // preset and loaded back into fresh defaults by the installed plug-in over the real common
 // library, in an installation whose preset folder holds nothing else: byte for byte the same.

@@ -11,8 +11,6 @@
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxSettingsBlock.h"
 #include "platform/kernel/DebugOutput.h"
-#include "platform/res/DialogTemplate.h"
-#include "platform/res/Resources.h"
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
 #include "ui/CFxPage.h"
@@ -183,12 +181,6 @@ HWND FxShownPage(HWND parent) {
 UINT FxPageTemplate(HWND page) {
     CFxPageBase* object = page ? PageObject(page) : nullptr;
     return object ? object->GetTemplateId() : 0;
-}
-
-SIZE FxPageTemplateUnits(FxEffectHost& host, UINT id) {
-    const zn::res::DialogTemplate* found =
-        zn::res::FindDialogTemplate(host.Harness().Module(), static_cast<int>(id));
-    return found ? SIZE{found->cx, found->cy} : SIZE{0, 0};
 }
 
 bool FxControlEnabled(HWND dialog, int id) {

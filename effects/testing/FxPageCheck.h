@@ -42,9 +42,6 @@ FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, c
 // when none; its template id.
 HWND FxShownPage(HWND parent);
 UINT FxPageTemplate(HWND page);
-// The size in dialog units of the loaded plug-in's own page template `id`; 0 x 0 when it
-// has none.
-SIZE FxPageTemplateUnits(FxEffectHost& host, UINT id);
 
 // The control `id` somewhere inside the dialog exists and is enabled.
 bool FxControlEnabled(HWND dialog, int id);

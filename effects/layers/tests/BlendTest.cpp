@@ -184,13 +184,7 @@ TEST(Trans11Identity, NameCategoryVersionAndFlags) {
 
 // Blend's pages stay 210 x 140 dialog units; Split shares its Advanced page at a size of its own.
 TEST(Trans11Pages, TemplateSizes) {
-    FxEffectHost host("trans11");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans11, host));
-    for (UINT id : {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}) {
-        const SIZE size = FxPageTemplateUnits(host, id);
-        EXPECT_EQ(size.cx, 210) << id;
-        EXPECT_EQ(size.cy, 140) << id;
-    }
+    FxExpectPageUnits(kTrans11, {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}, SIZE{210, 140});
 }
 
 TEST(Trans11Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans11); }

@@ -178,13 +178,7 @@ TEST(Trans15Identity, NameCategoryVersionAndFlags) {
 
 // Split's pages are 255 x 120 dialog units, wider and lower than Blend's, whose Advanced page it shares.
 TEST(Trans15Pages, TemplateSizes) {
-    FxEffectHost host("trans15");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans15, host));
-    for (UINT id : {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}) {
-        const SIZE size = FxPageTemplateUnits(host, id);
-        EXPECT_EQ(size.cx, 255) << id;
-        EXPECT_EQ(size.cy, 120) << id;
-    }
+    FxExpectPageUnits(kTrans15, {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}, SIZE{255, 120});
 }
 
 TEST(Trans15Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans15); }
