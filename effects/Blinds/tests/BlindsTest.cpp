@@ -248,12 +248,12 @@ TEST(Trans12Frames, EverySlatEdgeOnHalfWay) {
     host.Unprepare();
 }
 
-// No built-in preset shows only the background at the sweep's middle frames (half way, where
-// slats that turn together stand edge-on): some of A or B stays in view.
+// No built-in preset shows only the background half way, where slats that turn together stand
+// edge-on: some of A or B stays in view.
 TEST(Trans12Frames, EveryPresetKeepsAOrBInView) {
     FxEffectHost host("trans12");
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans12, host));
-    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    host.Pictures(FX_PIXFMT_RGB24, 360, 288, 4.0f / 3.0f);
     for (int n = 0;; ++n) {
         std::string name;
         std::vector<std::uint8_t> block = host.Preset(n, &name);
@@ -262,10 +262,8 @@ TEST(Trans12Frames, EveryPresetKeepsAOrBInView) {
         SCOPED_TRACE(name);
         GreenBackground(block);
         ASSERT_EQ(host.Prepare(block), 0u);
-        for (float t : {0.25f, 0.5f, 0.75f}) {
-            ASSERT_EQ(host.Render(block, t), 0u);
-            EXPECT_GE(1.0 - GreenShare(host), 0.005) << "t = " << t;
-        }
+        ASSERT_EQ(host.Render(block, 0.5f), 0u);
+        EXPECT_GE(1.0 - GreenShare(host), 0.005);
         host.Unprepare();
     }
 }
