@@ -190,15 +190,15 @@ RowsCompared CompareRows(const Picture& a, int a_first, const Picture& b, int b_
 // A field render hands each field as a frame of half height at its own time: its rows are
 // those of the progressive frames at the fields' times (Ball Bounce's ball stays round), in
 // the order the field type names. Two frames of fields are the times 0, 1/3, 2/3 and 1 of
-// four progressive frames.
+// four progressive frames. Field type 2 puts the lower field first, so that a field type
+// taken the other way round, or not at all, shows.
 TEST_F(EditorsimTest, FieldRendersKeepTheGeometryOfProgressiveFrames) {
     const auto render = [&](const char* field, const char* frames, const std::string& out) {
         return Editorsim({"render", "--dest", m_dest.string(), "--module", "trans07", "--size", "160x120",
                           "--frames", frames, "--field", field, "--out", Temp(out).string()});
     };
     ASSERT_EQ(render("0", "4", "whole"), 0);
-    ASSERT_EQ(render("1", "2", "upper"), 0);
-    ASSERT_EQ(render("2", "2", "lower"), 0);
+    ASSERT_EQ(render("2", "2", "fields"), 0);
     const auto frame = [&](const std::string& out, int i) {
         return ReadPicture(Temp(out) / ("frame-000" + std::to_string(i) + ".png"));
     };
@@ -206,23 +206,21 @@ TEST_F(EditorsimTest, FieldRendersKeepTheGeometryOfProgressiveFrames) {
     // The ball moves from one time to the next: a field of the wrong time differs.
     for (int i = 1; i < 4; ++i)
         ASSERT_GT(CompareRows(whole[i], 0, whole[i - 1], 0).apart, 0.1) << i;
-    for (const char* out : {"upper", "lower"}) {
-        SCOPED_TRACE(out);
-        // The rows of the field rendered first (0: upper) and second.
-        const int first = std::string(out) == "upper" ? 0 : 1, second = 1 - first;
-        const Picture fields[2] = {frame(out, 0), frame(out, 1)};
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_LT(CompareRows(fields[i], first, whole[2 * i], first).apart, 0.03) << "frame " << i;
-            EXPECT_LT(CompareRows(fields[i], second, whole[2 * i + 1], second).apart, 0.03) << "frame " << i;
-        }
-        // Each field lies on its own rows: the two fields of the middle times are nearer to
-        // the progressive rows they replace than to the rows next to them.
-        const double own = CompareRows(fields[0], second, whole[1], second).mean +
-                           CompareRows(fields[1], first, whole[2], first).mean;
-        const double next = CompareRows(fields[0], second, whole[1], first).mean +
-                            CompareRows(fields[1], first, whole[2], second).mean;
-        EXPECT_LT(own * 1.15, next);
+    const Picture fields[2] = {frame("fields", 0), frame("fields", 1)};
+    // The lower field's rows (1, 3, 5 ...) at the first time of each frame, the upper's at
+    // the second.
+    constexpr int kLower = 1, kUpper = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LT(CompareRows(fields[i], kLower, whole[2 * i], kLower).apart, 0.03) << "frame " << i;
+        EXPECT_LT(CompareRows(fields[i], kUpper, whole[2 * i + 1], kUpper).apart, 0.03) << "frame " << i;
     }
+    // Each field lies on its own rows: the two fields of the middle times are nearer to the
+    // progressive rows they replace than to the rows next to them.
+    const double own =
+        CompareRows(fields[0], kUpper, whole[1], kUpper).mean + CompareRows(fields[1], kLower, whole[2], kLower).mean;
+    const double next =
+        CompareRows(fields[0], kUpper, whole[1], kLower).mean + CompareRows(fields[1], kLower, whole[2], kUpper).mean;
+    EXPECT_LT(own * 1.15, next);
 }
 
 TEST_F(EditorsimTest, BadArgumentsAndFailuresExitNonZero) {
