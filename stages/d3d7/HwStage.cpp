@@ -2,7 +2,6 @@
 // list and the one stage object, constructed when the library loads and destroyed when it
 // unloads (the stage first: it gives up its device and its claim on the stage).
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -25,12 +24,13 @@ CFxD3D7DeviceList g_devices(std::make_unique<CFxD3D7SystemProvider>());
 CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
 
 // The release routine runs on the listener thread, which goes on serving other programs
-// while this process's exit handlers destroy the stage. A release in progress holds the
-// gate; once the stage is ending the routine leaves it alone. Neither has a destructor, so
-// both still work while the exit handlers run.
+// while this process's exit handlers destroy the stage (and, after it, the process's
+// locks). A release that began holds the gate to its end; once the stage is ending the
+// routine touches neither the stage nor the locks. Neither has a destructor, so both still
+// work while the exit handlers run.
 std::mutex g_release_gate;
-std::atomic<bool> g_stage_ending{false};
-static_assert(std::is_trivially_destructible_v<std::mutex> && std::is_trivially_destructible_v<std::atomic<bool>>);
+bool g_stage_ending = false;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
 
 // Destroyed just before the stage: waits for a release in progress and bars later ones.
 struct StageEnd {
@@ -88,12 +88,10 @@ HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
 // the claimant waits for: it gives its device up itself.
 HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
     return zn::GuardEdge(0, [] {
-        if (g_stage_ending)
-            return 1;
-        std::lock_guard turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
         std::lock_guard gate(g_release_gate);
         if (g_stage_ending)
             return 1;
+        std::lock_guard turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
         return g_stage.ReleaseDevice() == 0 ? 1 : 0;
     });
 }
