@@ -39,7 +39,7 @@ namespace {
 using ParamsCFxRotatingShapesScene = FxRotatingShapesParams;
 
 constexpr float kFrameHeight = 480.0f;
-constexpr float kTwoFifthsTurn = 2.5132741f;  // 2 pi / 5
+constexpr float kTwoFifthsTurn = 1.2566371f;  // 2 pi / 5: the light turns at most 72 degrees
 constexpr float kPiCFxRotatingShapesScene = 3.14159265f;
 constexpr float kBackgroundDistance = 5000.0f;
 constexpr float kNear = 500.0f;
