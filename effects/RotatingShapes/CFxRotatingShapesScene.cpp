@@ -45,8 +45,9 @@ constexpr float kBackgroundDistance = 5000.0f;
 constexpr float kNear = 500.0f;
 constexpr float kFar = 5010.0f;
 constexpr float kBeginning = 0.00001f;
-// Cells of the flat cards a side: enough for their lighting; more only cost vertex work.
-constexpr std::uint16_t kComplexity = 8;
+// Cells of the flat cards a side: the highlight is lit at the cells' corners, so fewer
+// cells would draw it coarser.
+constexpr std::uint16_t kComplexity = 30;
 
 // The two mattes and what the shape allows.
 struct Mattes {
