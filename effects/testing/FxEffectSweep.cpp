@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 720, kHeight = 576;
 constexpr float kAspect = 4.0f / 3.0f;
+// A middle frame with more of one colour shows too little of either picture.
+constexpr double kMostOfOneColour = 0.99;
 
 fs::path Screens(const FxSweepPlugin& plugin) { return zn::testing::BinaryDir() / "screens" / plugin.module; }
 
@@ -65,6 +67,11 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
         ExpectOther(got, b, plugin.least_change, at + " against B");
         for (const FxPackedFrame& earlier : middle)
             ExpectOther(got, earlier, plugin.least_change, at + " against an earlier one");
+        // Some of A or B in view at every moment: a frame of the background alone flashes.
+        if (got.channels == 3) {
+            const double plain = FxLargestColourShare(got);
+            EXPECT_LT(plain, kMostOfOneColour) << at << ": " << plain * 100 << " % of the frame is one colour";
+        }
         middle.push_back(got);
         if (format == plugin.formats.front() && std::find(save.begin(), save.end(), percent) != save.end()) {
             char name[96];

@@ -3,7 +3,8 @@
 // The end-to-end sweep of an installed effect plug-in, the same for every plug-in:
 //   - frames: the defaults and every built-in preset at t = 0, 0.25, 0.5, 0.75 and 1 at
 //     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
-//     differ from A, from B and from one another (FxShowsOther);
+//     differ from A, from B and from one another (FxShowsOther) and are not one plain
+//     colour (FxLargestColourShare: some of A or B is in view);
 //   - presets: every preset of the installed preset file loads under its section's name,
 //     and saving what it loaded writes every key of the section with its value;
 //   - hostile blocks (FxHostileBlocks): each prepares and renders without a fault, and the
