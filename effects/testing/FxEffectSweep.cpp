@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "effects/testing/FxFrameCompare.h"
 #include "fxcore/FxSettingsBlock.h"
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 720, kHeight = 576;
 constexpr float kAspect = 4.0f / 3.0f;
+// A middle frame with more of one colour shows too little of either picture.
+constexpr double kMostOfOneColour = 0.99;
 
 fs::path Screens(const FxSweepPlugin& plugin) { return zn::testing::BinaryDir() / "screens" / plugin.module; }
 
@@ -43,10 +46,10 @@ void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double le
     EXPECT_TRUE(FxShowsOther(d, least)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
 }
 
-}  // namespace
-
-void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
-                  const std::string& stem, const std::vector<int>& save) {
+// The frames of a block; built_in: the defaults or a built-in preset, whose middle frames
+// also show some of A or B (a frame of the background alone flashes).
+void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                const std::string& stem, const std::vector<int>& save, bool built_in) {
     SCOPED_TRACE(stem + " " + FormatName(format));
     host.Pictures(format, kWidth, kHeight, kAspect);
     const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
@@ -67,6 +70,10 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
         ExpectOther(got, b, plugin.least_change, at + " against B");
         for (const FxPackedFrame& earlier : middle)
             ExpectOther(got, earlier, plugin.least_change, at + " against an earlier one");
+        if (built_in && got.channels == 3) {
+            const double plain = FxLargestColourShare(got);
+            EXPECT_LT(plain, kMostOfOneColour) << at << ": " << plain * 100 << " % of the frame is one colour";
+        }
         middle.push_back(got);
         if (format == plugin.formats.front() && std::find(save.begin(), save.end(), percent) != save.end()) {
             char name[96];
@@ -94,6 +101,13 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
     ASSERT_EQ(host.Render(block, 0.25f), 0u);
     ExpectSame(FxPack(host.Out()), backwards, plugin.exact_ends, "reversed, t = 0.25");
     host.Unprepare();
+}
+
+}  // namespace
+
+void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                  const std::string& stem, const std::vector<int>& save) {
+    SweepBlock(plugin, host, std::move(block), format, stem, save, false);
 }
 
 std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path) {
@@ -152,7 +166,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     for (int format : plugin.formats)
-        FxSweepBlock(plugin, host, host.Defaults(), format, "defaults", plugin.middles);
+        SweepBlock(plugin, host, host.Defaults(), format, "defaults", plugin.middles, true);
     int presets = 0;
     for (;; ++presets) {
         std::string name;
@@ -163,7 +177,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%02d", presets);
         for (int format : plugin.formats)
-            FxSweepBlock(plugin, host, block, format, stem, {plugin.middles.at(1)});
+            SweepBlock(plugin, host, block, format, stem, {plugin.middles.at(1)}, true);
     }
     EXPECT_GE(presets, plugin.min_presets);
 }

@@ -3,7 +3,9 @@
 // The end-to-end sweep of an installed effect plug-in, the same for every plug-in:
 //   - frames: the defaults and every built-in preset at t = 0, 0.25, 0.5, 0.75 and 1 at
 //     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
-//     differ from A, from B and from one another (FxShowsOther);
+//     differ from A, from B and from one another (FxShowsOther); those of the defaults and
+//     the presets are not one plain colour (FxLargestColourShare: some of A or B is in
+//     view at every moment);
 //   - presets: every preset of the installed preset file loads under its section's name,
 //     carries the plug-in's version, and saving what it loaded writes every key of the
 //     section with its value;
@@ -70,7 +72,8 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // The frames of one block in one format, as the sweep checks every block (Reverse too when
 // the plug-in asks for it); the middle frames named in `save` (t x 100) are saved as
 // <stem>-tNN.png when the format is the plug-in's first. For a plug-in's own cases: a
-// block of its own that must still go from A to B.
+// block of its own that must still go from A to B (its middle frames may show the
+// background alone).
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, const std::vector<int>& save = {});
 
