@@ -87,13 +87,6 @@ void Descendants(HWND root, const char* cls, std::vector<HWND>& out) {
     }
 }
 
-void ClickTabOf(HWND tabs, int index) {
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    zn::user::PumpMessages();
-}
-
 class Visitor {
 public:
     Visitor(HWND dialog, const FxPageVisit& visit, FxPageReport& report)
