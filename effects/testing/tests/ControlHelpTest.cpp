@@ -227,31 +227,12 @@ private:
     int m_checked = 0;
 };
 
-// What a user would call the control: its kind, or empty for one that takes no focus.
+// What a user would call the control (pads by their class); empty for one that takes no focus.
 std::string KindOf(HWND control) {
-    const std::string cls = ClassOf(control);
-    const auto style = static_cast<DWORD>(GetWindowLongPtr(control, GWL_STYLE));
-    if (cls == TRACKBAR_CLASS)
-        return "slider";
-    if (cls == WC_COMBOBOX)
-        return "combo";
-    if (cls == WC_EDIT)
-        return (style & ES_READONLY) ? "" : "edit";
-    if (cls == WC_BUTTON || cls == "KELButton") {
-        switch (style & BS_TYPEMASK) {
-        case BS_GROUPBOX: return "";
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_3STATE:
-        case BS_AUTO3STATE: return "check";
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return "radio";
-        default: return "button";
-        }
-    }
-    if (cls == WC_STATIC || cls == WC_DIALOG)
+    const std::string kind = FxControlKind(control);
+    if (kind == "static" || kind == "group" || ClassOf(control) == WC_DIALOG)
         return "";
-    return cls;  // pads and the other widgets
+    return kind == "other" ? ClassOf(control) : kind;
 }
 
 // F1 on the first control of each kind not asked yet: a bubble shows, and the next key

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "effects/testing/FxEffectHost.h"
+#include "effects/testing/FxPageCheck.h"
 #include "fxcore/CFxEffect.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/base/LeakCheck.h"
@@ -65,32 +66,6 @@ std::string ClassOf(HWND hwnd) {
 }
 
 bool SameClass(const std::string& name, const char* other) { return zn::EqualsNoCase(name, other); }
-
-const char* KindOf(HWND hwnd) {
-    const std::string name = ClassOf(hwnd);
-    const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    if (SameClass(name, TRACKBAR_CLASS))
-        return "slider";
-    if (SameClass(name, WC_BUTTON) || SameClass(name, "KELButton")) {
-        switch (style & 0x0F) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_3STATE:
-        case BS_AUTO3STATE: return "check";
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return "radio";
-        case BS_GROUPBOX: return "group";
-        default: return "button";
-        }
-    }
-    if (SameClass(name, WC_EDIT) || SameClass(name, "KELEdit"))
-        return (style & ES_READONLY) ? "static" : "edit";
-    if (SameClass(name, WC_STATIC))
-        return "static";
-    if (SameClass(name, WC_COMBOBOX))
-        return "combo";
-    return "other";
-}
 
 struct Watch {
     HWND dialog = nullptr;
@@ -184,7 +159,7 @@ void SayControls(HWND parent) {
         if (!IsWindowVisible(child))
             continue;
         const RECT r = ScreenRect(child);
-        const char* kind = KindOf(child);
+        const char* kind = zn::effects::testing::FxControlKind(child);
         const int id = GetDlgCtrlID(child);
         const bool checked = SendMessage(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
         Say("control %d %s %d %d %d %d %d %d", id, kind, IsWindowEnabled(child) ? 1 : 0,

@@ -193,6 +193,18 @@ protected:
         return Settled(host, ++*released, page);
     }
 
+    // The host's dialog shown: where it is on the screen.
+    static ::testing::AssertionResult Shown(Child& host, Box* dialog) {
+        const std::string window = host.WaitFor("window ", 60s);
+        if (window.empty())
+            return ::testing::AssertionFailure() << "no dialog shown\n" << host.Errors();
+        std::istringstream in(window.substr(7));
+        unsigned long long id = 0;
+        in >> id;
+        *dialog = ReadBox(in);
+        return ::testing::AssertionSuccess();
+    }
+
     // preset: the index of the preset to load, empty for the defaults.
     void DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages,
                         std::set<std::string>* helped = nullptr);
@@ -339,12 +351,8 @@ void DialogScreenTest::AskHelpOnEveryKind(Child& host, const Box& dialog, int* r
 void DialogScreenTest::DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages,
                                       std::set<std::string>* helped) {
     std::unique_ptr<Child> host = Start(module, preset);
-    const std::string window = host->WaitFor("window ", 60s);
-    ASSERT_FALSE(window.empty()) << host->Errors();
-    std::istringstream in(window.substr(7));
-    unsigned long long id = 0;
-    in >> id;
-    const Box dialog = ReadBox(in);
+    Box dialog;
+    ASSERT_TRUE(Shown(*host, &dialog));
     int released = 0, redrawn = 0;
     Page page;
     ASSERT_TRUE(Settled(*host, released, &page));
@@ -396,12 +404,8 @@ TEST_F(DialogScreenTest, Trans31PagesStayDrawnAfterEveryChangeAndHelpEveryKindOf
 
 TEST_F(DialogScreenTest, Trans19TabRowScrollsAndBackgroundRadiosChooseOne) {
     std::unique_ptr<Child> host = Start("trans19", "");
-    const std::string window = host->WaitFor("window ", 60s);
-    ASSERT_FALSE(window.empty()) << host->Errors();
-    std::istringstream in(window.substr(7));
-    unsigned long long id = 0;
-    in >> id;
-    const Box dialog = ReadBox(in);
+    Box dialog;
+    ASSERT_TRUE(Shown(*host, &dialog));
     int released = 0;
     Page page;
     ASSERT_TRUE(Settled(*host, released, &page));
