@@ -320,17 +320,21 @@ Box Union(const Box& a, const Box& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// Tabs through the page's controls; on the first of each kind not helped yet, F1: the host
-// hears that control's help asked for, and a bubble shows (its picture goes to
-// screens/usable). Tab, the next key, closes it.
+// Tabs through the page's controls while it holds a kind not helped yet; on the first of
+// each such kind, F1: the host hears that control's help asked for, and a bubble shows (its
+// picture goes to screens/usable). Tab, the next key, closes it.
 void DialogScreenTest::AskHelpOnEveryKind(Child& host, const Box& dialog, int* released, Page* page,
                                           std::set<std::string>* helped, const std::string& module) {
     std::map<int, std::string> kinds;
+    std::set<std::string> left;  // the kinds of the page not helped yet
     for (const Control& c : page->controls)
-        if (c.enabled && c.kind != "static" && c.kind != "group")
+        if (c.enabled && c.kind != "static" && c.kind != "group") {
             kinds[c.id] = c.kind;
+            if (!helped->count(c.kind))
+                left.insert(c.kind);
+        }
     std::set<int> seen;
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 60 && !left.empty(); ++step) {
         ASSERT_TRUE(Press(host, "Tab", released, page));
         EXPECT_EQ(page->bubble.right, page->bubble.left) << "a key leaves the bubble open";
         if (!seen.insert(page->focus).second)
@@ -344,6 +348,7 @@ void DialogScreenTest::AskHelpOnEveryKind(Child& host, const Box& dialog, int* r
         EXPECT_EQ(m_helps, std::vector<int>{kind->first});
         EXPECT_GT(page->bubble.right, page->bubble.left) << "no bubble";
         helped->insert(kind->second);
+        left.erase(kind->second);
         SavePng(Grab(Union(dialog, page->bubble)), Screens() / (module + "-help-" + kind->second + ".png"));
     }
 }
