@@ -86,7 +86,8 @@ void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std
         ASSERT_EQ(host.Render(block, percent / 100.0f), 0u) << "t = " << percent << " %";
         const FxPackedFrame got = FxPack(host.Out());
         if (percent == 0 || percent == 100) {
-            FxExpectSameFrame(got, percent == 0 ? a : b, plugin.exact_ends, percent == 0 ? "t = 0 shows A" : "t = 1 shows B");
+            FxExpectSameFrame(got, percent == 0 ? a : b, plugin.exact_ends,
+                              percent == 0 ? "t = 0 shows A" : "t = 1 shows B");
             continue;
         }
         const std::string at = "t = " + std::to_string(percent) + " %";

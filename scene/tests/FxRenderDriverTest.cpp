@@ -1,6 +1,6 @@
 // The render driver on the recording stage: the calls of a frame, antialiasing, the
-// pictures themselves at the ends, the change counter, two effects sharing the stage, the stage semaphore, and drivers of one
-// process on two threads.
+// pictures themselves at the ends, the change counter, two effects sharing the stage, the
+// stage semaphore, and drivers of one process on two threads.
 
 #include <chrono>
 #include <condition_variable>
