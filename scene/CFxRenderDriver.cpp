@@ -110,6 +110,7 @@ void CFxRenderDriver::SetAntialiasCaps(std::uint32_t caps) {
 
 int CFxRenderDriver::Prepare(const FxVideoFormat* format, const FxEffectParams* params) {
     SetPrepareRecord(format);
+    m_source_ends = kFxSourceEndsBoth;
     if (!BuildScene(&m_format, params)) {
         FxReportError(FX_ERR_FAILED);
         return 0;
@@ -376,11 +377,32 @@ int CFxRenderDriver::RenderFrame(const FxFrameRecord* record, FxFrameSet* frames
     } else {
         code = m_stage->Download(&frames->out);
     }
+    if (code == 0)
+        CopySourceAtEnd(t, frames);
     if ((context.frame_flags & FX_RENDER_OPAQUE_ALPHA) && frames->out.format == FX_PIXFMT_RGB32)
         frames->out.SetOpaqueAlpha();
     ReleaseStage();
     FxReportError(static_cast<DWORD>(code));
     return code == 0 ? 1 : 0;
+}
+
+void CFxRenderDriver::CopySourceAtEnd(float t, FxFrameSet* frames) const {
+    int index;
+    if (t <= 0.0f && (m_source_ends & FX_SOURCE_END_FIRST_A))
+        index = 0;
+    else if (t >= 1.0f && (m_source_ends & FX_SOURCE_END_LAST_B))
+        index = 1;
+    else
+        return;
+    // A single-source effect draws A in B's place too (UploadSource).
+    if (m_format.flags & FX_RENDER_SINGLE_SOURCE)
+        index = 0;
+    const FxFrameDesc& source = index == 0 ? frames->a : frames->b;
+    FxFrameDesc& out = frames->out;
+    if (!source.pixels || !out.pixels || source.pixels == out.pixels || source.format != out.format ||
+        source.width != out.width || source.height != out.height)
+        return;
+    ZrlCopyImage(&out, &source);
 }
 
 int CFxRenderDriver::UploadSource(const FxDrawContext& context, int index, FxStageTexture* texture) {

@@ -46,6 +46,13 @@ enum FX_DRIVER : std::uint32_t {
 };
 inline constexpr std::uint32_t kFxDriverDefaultOptions = 14;
 
+// Which ends of the transition are the sources themselves (SetSourceEnds).
+enum FX_SOURCE_END : std::uint32_t {
+    FX_SOURCE_END_FIRST_A = 0x1,  // t <= 0 gives picture A
+    FX_SOURCE_END_LAST_B = 0x2,   // t >= 1 gives picture B
+};
+inline constexpr std::uint32_t kFxSourceEndsBoth = FX_SOURCE_END_FIRST_A | FX_SOURCE_END_LAST_B;
+
 class CFxRenderDriver : public CFxSceneBase {
 public:
     CFxRenderDriver();
@@ -90,6 +97,14 @@ public:
     CFxColorValue* GetClearColor() const { return m_clear_color.Get(); }
     CFxProjectionElement* GetProjection() const { return m_projection.Get(); }
 
+    // The first frame is A and the last B byte for byte: drawn through the stage they would
+    // differ in a few edge pixels (filtering, parts just outside the view), a jump at a cut.
+    // The frame is drawn all the same (trails and the stage's state stay as they were) and
+    // then replaced. Every preparation starts with both ends; a scene whose geometry puts
+    // something else at an end clears its bit in BuildScene.
+    void SetSourceEnds(std::uint32_t ends) { m_source_ends = ends; }
+    std::uint32_t GetSourceEnds() const { return m_source_ends; }
+
     CFxStage* GetStage() const { return m_stage; }
     bool IsRegistered() const { return m_registered != 0; }
     std::uint32_t GetOptions() const { return m_options; }
@@ -104,6 +119,9 @@ public:
 private:
     void RegisterScene(int claim);
     void DestroyStage();
+    // The source of an end frame into frames->out, when t is an end the scene keeps to its
+    // source and the source has the output's shape.
+    void CopySourceAtEnd(float t, FxFrameSet* frames) const;
 
     FxElementRef<CFxCameraNode> m_view;
     FxElementRef<CFxTransformNode> m_scene;
@@ -114,6 +132,7 @@ private:
     float m_aa_start;
     float m_aa_end;
     std::uint32_t m_options = kFxDriverDefaultOptions;
+    std::uint32_t m_source_ends = kFxSourceEndsBoth;
     std::uint32_t m_has_working_output = 0;
     FxFrameDesc m_working_output{};
     CFxStage* m_stage = nullptr;

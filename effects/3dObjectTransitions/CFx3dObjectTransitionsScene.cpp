@@ -239,7 +239,10 @@ int CFx3dObjectTransitions::BuildScene(const FxVideoFormat* format, const FxEffe
     background->SetOpacity(BackgroundOpacity(p, v));
     root->AddChild(background);
 
-    // 17. The driver's elements.
+    // 17. The driver's elements. The object's own tracks decide what the first and the last
+    // frame show (planes and frames only cover what their fades and windows say), so the
+    // ends are drawn like every other frame.
+    SetSourceEnds(0);
     SetScene(root);
     SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEye), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
     SetAmbient(new CFxConstColor(v.ambient, v.ambient, v.ambient, 1.0f));

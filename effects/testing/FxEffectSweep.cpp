@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "effects/testing/FxFrameCompare.h"
@@ -32,19 +33,42 @@ const char* FormatName(int format) {
     return format == FX_PIXFMT_RGB32 ? "RGB32" : (format == FX_PIXFMT_RGB24 ? "RGB24" : "YUV422");
 }
 
-void ExpectSame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact, const char* what) {
+void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double least, const std::string& what) {
+    const FxDifference d = FxCompare(got, other);
+    EXPECT_TRUE(FxShowsOther(d, least)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
+}
+
+// Where two frames of one shape differ: the pixels and the rectangle round them.
+std::string WhereTheyDiffer(const FxPackedFrame& got, const FxPackedFrame& want) {
+    if (got.width != want.width || got.height != want.height || got.channels != want.channels)
+        return "frames of another shape";
+    int pixels = 0, left = got.width, right = -1, top = got.height, bottom = -1;
+    const std::size_t n = static_cast<std::size_t>(got.channels);
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * got.width + x) * n;
+            if (std::equal(got.bytes.begin() + at, got.bytes.begin() + at + n, want.bytes.begin() + at))
+                continue;
+            ++pixels;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return std::to_string(pixels) + " pixels differ, within x " + std::to_string(left) + ".." +
+           std::to_string(right) + ", y " + std::to_string(top) + ".." + std::to_string(bottom);
+}
+
+}  // namespace
+
+void FxExpectSameFrame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact, const std::string& what) {
     if (exact) {
-        EXPECT_TRUE(got.bytes == want.bytes) << what;
+        EXPECT_TRUE(got.bytes == want.bytes) << what << ": " << WhereTheyDiffer(got, want);
         return;
     }
     const FxDifference d = FxCompare(got, want);
     EXPECT_TRUE(FxShowsSame(d)) << what << ": mean " << d.mean << ", within 10: " << d.within;
 }
 
-void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double least, const std::string& what) {
-    const FxDifference d = FxCompare(got, other);
-    EXPECT_TRUE(FxShowsOther(d, least)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
-}
+namespace {
 
 // The frames of a block; built_in: the defaults or a built-in preset, whose middle frames
 // also show some of A or B (a frame of the background alone flashes).
@@ -62,7 +86,8 @@ void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std
         ASSERT_EQ(host.Render(block, percent / 100.0f), 0u) << "t = " << percent << " %";
         const FxPackedFrame got = FxPack(host.Out());
         if (percent == 0 || percent == 100) {
-            ExpectSame(got, percent == 0 ? a : b, plugin.exact_ends, percent == 0 ? "t = 0 shows A" : "t = 1 shows B");
+            FxExpectSameFrame(got, percent == 0 ? a : b, plugin.exact_ends,
+                              percent == 0 ? "t = 0 shows A" : "t = 1 shows B");
             continue;
         }
         const std::string at = "t = " + std::to_string(percent) + " %";
@@ -95,11 +120,11 @@ void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std
     FxReseal(block);
     ASSERT_EQ(host.Prepare(block), 0u);
     ASSERT_EQ(host.Render(block, 0.0f), 0u);
-    ExpectSame(FxPack(host.Out()), a, plugin.exact_ends, "reversed, t = 0 shows A");
+    FxExpectSameFrame(FxPack(host.Out()), a, plugin.exact_ends, "reversed, t = 0 shows A");
     ASSERT_EQ(host.Render(block, 1.0f), 0u);
-    ExpectSame(FxPack(host.Out()), b, plugin.exact_ends, "reversed, t = 1 shows B");
+    FxExpectSameFrame(FxPack(host.Out()), b, plugin.exact_ends, "reversed, t = 1 shows B");
     ASSERT_EQ(host.Render(block, 0.25f), 0u);
-    ExpectSame(FxPack(host.Out()), backwards, plugin.exact_ends, "reversed, t = 0.25");
+    FxExpectSameFrame(FxPack(host.Out()), backwards, plugin.exact_ends, "reversed, t = 0.25");
     host.Unprepare();
 }
 

@@ -2,7 +2,7 @@
 
 // The end-to-end sweep of an installed effect plug-in, the same for every plug-in:
 //   - frames: the defaults and every built-in preset at t = 0, 0.25, 0.5, 0.75 and 1 at
-//     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
+//     720 x 576 (4:3); t = 0 is A and t = 1 is B byte for byte, the middle frames
 //     differ from A, from B and from one another (FxShowsOther); those of the defaults and
 //     the presets are not one plain colour (FxLargestColourShare: some of A or B is in
 //     view at every moment);
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "effects/testing/FxEffectHost.h"
+#include "effects/testing/FxFrameCompare.h"
 #include "effects/testing/FxHostileBlocks.h"
 #include "effects/testing/FxPageCheck.h"
 #include "runtime/FxFrameDesc.h"
@@ -46,8 +47,9 @@ struct FxSweepPlugin {
     // The middle frames checked, in percent (all are pictures of the defaults, the second of
     // each preset): an effect whose picture is briefly out of view there picks others.
     std::vector<int> middles = {25, 50, 75};
-    // t = 0 and 1 byte for byte A and B, not only alike.
-    bool exact_ends = false;
+    // t = 0 and 1 byte for byte A and B; false only for an effect whose scene puts
+    // something else at an end (then the two only look alike: FxShowsSame).
+    bool exact_ends = true;
     // Reverse swept too: t = 0 still A and t = 1 B, and reversed t = 0.25 the frame of B
     // going to A at 0.75.
     bool reverse = false;
@@ -76,6 +78,10 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // background alone).
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, const std::vector<int>& save = {});
+
+// got is want: byte for byte when exact, else as FxShowsSame sees it. The failure says where
+// they differ.
+void FxExpectSameFrame(const FxPackedFrame& got, const FxPackedFrame& want, bool exact, const std::string& what);
 
 // An identity to expect: the names, version and flags.
 FxEffectInfo FxIdentity(const char* display_name, const char* internal_name, const char* category,

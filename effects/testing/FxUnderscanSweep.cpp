@@ -32,7 +32,7 @@ void FxSweepUnderscan(const FxSweepPlugin& plugin, const FxUnderscanFrame& frame
     for (float t : {0.0f, 1.0f}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(host.Render(block, t), 0u);
-        EXPECT_TRUE(FxShowsSame(FxCompare(FxPack(host.Out()), t == 0.0f ? a : b)));
+        FxExpectSameFrame(FxPack(host.Out()), t == 0.0f ? a : b, plugin.exact_ends, t == 0.0f ? "A" : "B");
     }
     const int percent = plugin.middles.at(1);
     ASSERT_EQ(host.Render(block, static_cast<float>(percent) / 100.0f), 0u);

@@ -1,6 +1,6 @@
 // The render driver on the recording stage: the calls of a frame, antialiasing, the
-// change counter, two effects sharing the stage, the stage semaphore, and drivers of one
-// process on two threads.
+// pictures themselves at the ends, the change counter, two effects sharing the stage, the
+// stage semaphore, and drivers of one process on two threads.
 
 #include <chrono>
 #include <condition_variable>
@@ -83,6 +83,42 @@ TEST_F(EffectFixture, NoAntialiasingAtTheEnds) {
         EXPECT_EQ(m_stage.CountCalls("SetAntialiasing " + std::to_string(c.on)), 1);
         EXPECT_EQ((Last().flags & FX_RENDER_NO_AA_FRAME) != 0, c.no_aa_frame);
         EXPECT_EQ(m_stage.CountCalls("SetPass 4"), c.no_aa_frame ? 0 : 1);
+    }
+}
+
+TEST_F(EffectFixture, FirstFrameIsAAndLastIsBWhateverTheStageDrew) {
+    CFxEffect* effect = Create();
+    ASSERT_NE(effect, nullptr);
+    // The stage draws video black (0x10); A holds 0x40 and B 0xC0 in every byte.
+    const struct {
+        float t;
+        std::uint32_t settings;
+        std::uint8_t fill;
+    } cases[] = {{0.0f, 0, 0x40},
+                 {0.5f, 0, 0x10},
+                 {1.0f, 0, 0xC0},
+                 {0.0f, FX_SETTINGS_REVERSE, 0x40},
+                 {1.0f, FX_SETTINGS_REVERSE, 0xC0},
+                 {0.0f, FX_SETTINGS_TRAILS, 0x40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << ", settings " << c.settings);
+        std::vector<std::uint8_t> settings = Settings(effect, c.settings);
+        TestFrames frames(8, 6, FX_PIXFMT_RGB32);
+        const FxVideoFormat video = zn::testing::FxHostHarness::Format(8, 6, FX_PIXFMT_RGB32);
+        ASSERT_EQ(effect->Prepare(&video, Block(settings)), 0u);
+        m_stage.ClearLog();
+        ASSERT_EQ(Render(effect, settings, &frames.set, c.t), 0u);
+        // The frame is drawn and read back all the same.
+        EXPECT_EQ(m_stage.CountCalls("EndFrame"), 1);
+        EXPECT_EQ(m_stage.CountCalls("Download"), 1);
+        for (int y : {0, 5})
+            for (int x : {0, 7}) {
+                const std::vector<std::uint8_t> pixel = frames.out.Pixel(x, y);
+                EXPECT_EQ(std::vector<std::uint8_t>(pixel.begin(), pixel.begin() + 3),
+                          std::vector<std::uint8_t>(3, c.fill))
+                    << x << ", " << y;
+            }
+        effect->Unprepare();
     }
 }
 

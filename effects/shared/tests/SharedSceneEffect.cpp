@@ -198,6 +198,8 @@ public:
                                                                       : ::BuildScene(g_scene, width);
         if (!scene)
             return 0;
+        // Still scenes to look at, not transitions: the ends are drawn like every frame.
+        SetSourceEnds(0);
         SetView(new CFxCameraNode(new CFxConstVec3(0.0f, 0.0f, -kEyeSharedSceneEffect), new CFxConstVec3(0.0f, 0.0f, 0.0f)));
         SetScene(scene);
         const bool curl = g_scene == SharedScene::kPageCurl;
