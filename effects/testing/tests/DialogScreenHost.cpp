@@ -11,7 +11,7 @@
 //                   released buttons and keys
 //   "redrawn <n>."  after F12: the whole dialog painted anew and on the screen
 // Rectangles are on the screen. The kinds: slider, check, radio, edit, button, group, static,
-// other. Ends with "result <answer>" when the dialog is closed.
+// pad, other. Ends with "result <answer>" when the dialog is closed.
 
 #include <clocale>
 #include <cstdarg>
@@ -80,6 +80,9 @@ const char* KindOf(HWND hwnd) {
         return (style & ES_READONLY) ? "static" : "edit";
     if (SameClass(name, WC_STATIC))
         return "static";
+    // On a page the toolkit's plain windows that take the focus are XY pads.
+    if (SameClass(name, "KELWindow") && (style & WS_TABSTOP))
+        return "pad";
     return "other";
 }
 
