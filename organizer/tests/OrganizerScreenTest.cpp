@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,9 +138,10 @@ protected:
     fs::path m_dest;
 };
 
-// Where a control lies inside the organizer window: the same template laid out here,
-// headless, with the same fonts. Empty when the control is not there.
-RECT ControlInWindow(int id) {
+// What look finds in the organizer window's template laid out here, headless, with the
+// same fonts (its window rectangle given too); none when the template does not lay out.
+template <class Result, class Look>
+Result LookAtTheWindow(Result none, Look look) {
     // The preview's class, which the template names.
     struct PreviewClass {
         PreviewClass() { CFxPreview::AcquireClass(); }
@@ -150,18 +150,26 @@ RECT ControlInWindow(int id) {
     HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
                                     0);
-    RECT place{};
     if (!dialog)
-        return place;
+        return none;
     RECT window{};
     GetWindowRect(dialog, &window);
-    if (HWND control = GetDlgItem(dialog, id)) {
-        GetWindowRect(control, &place);
-        place = {place.left - window.left, place.top - window.top, place.right - window.left,
-                 place.bottom - window.top};
-    }
+    const Result found = look(dialog, window);
     DestroyWindow(dialog);
-    return place;
+    return found;
+}
+
+// Where a control lies inside the organizer window. Empty when the control is not there.
+RECT ControlInWindow(int id) {
+    return LookAtTheWindow(RECT{}, [id](HWND dialog, const RECT& window) {
+        RECT place{};
+        if (HWND control = GetDlgItem(dialog, id)) {
+            GetWindowRect(control, &place);
+            place = {place.left - window.left, place.top - window.top, place.right - window.left,
+                     place.bottom - window.top};
+        }
+        return place;
+    });
 }
 
 // Where button 3621 lies inside the organizer window (its middle); -1 when it is not there.
@@ -184,24 +192,13 @@ double BlackShare(const zn::user::testing::ScreenPixels& p) {
 
 // Where the organizer window's caption answers HTCLOSE, inside the window; -1 when nowhere.
 POINT CloseBoxOffset() {
-    struct PreviewClass {
-        PreviewClass() { CFxPreview::AcquireClass(); }
-        ~PreviewClass() { CFxPreview::ReleaseClass(); }
-    } preview_class;
-    HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
-                                    [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
-                                    0);
-    POINT box{-1, -1};
-    if (!dialog)
-        return box;
-    RECT window{};
-    GetWindowRect(dialog, &window);
-    const LONG y = window.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
-    for (LONG x = window.right - 1; x > window.left && box.x < 0; --x)
-        if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
-            box = {x - 3 - window.left, y - window.top};
-    DestroyWindow(dialog);
-    return box;
+    return LookAtTheWindow(POINT{-1, -1}, [](HWND dialog, const RECT& window) {
+        const LONG y = window.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
+        for (LONG x = window.right - 1; x > window.left; --x)
+            if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+                return POINT{x - 3 - window.left, y - window.top};
+        return POINT{-1, -1};
+    });
 }
 
 // The category kept in the program's Organizer.cfg.
@@ -318,30 +315,24 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     const auto unscrolled = grab_tree();
     ASSERT_TRUE(unscrolled);
     Run({"import", "-window", std::to_string(window), (usable / "organizer-tree-opened.png").string()});
+    // Two notches of the wheel (button 5 down, 4 up); whether the tree then shows what it
+    // showed before, once it settles (10 s at most).
+    auto turn_shows_the_start = [&](int button, bool wanted) {
+        for (int notch = 0; notch < 2; ++notch)
+            m_x->Click(button);
+        bool same = !wanted;
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             same != wanted && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(200ms);
+            const auto now = grab_tree();
+            same = now && now->pixels == unscrolled->pixels;
+        }
+        return same;
+    };
     m_x->MoveTo((inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2);
-    for (int notch = 0; notch < 2; ++notch)
-        m_x->Click(5);
-    std::optional<zn::user::testing::ScreenPixels> scrolled;
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(200ms);
-        scrolled = grab_tree();
-        if (scrolled && scrolled->pixels != unscrolled->pixels)
-            break;
-    }
-    ASSERT_TRUE(scrolled);
-    EXPECT_NE(scrolled->pixels, unscrolled->pixels) << "the wheel did not scroll the category tree";
+    EXPECT_FALSE(turn_shows_the_start(5, false)) << "the wheel did not scroll the category tree";
     Run({"import", "-window", std::to_string(window), (usable / "organizer-tree-wheel.png").string()});
-    for (int notch = 0; notch < 2; ++notch)
-        m_x->Click(4);
-    std::optional<zn::user::testing::ScreenPixels> back;
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(200ms);
-        back = grab_tree();
-        if (back && back->pixels == unscrolled->pixels)
-            break;
-    }
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->pixels, unscrolled->pixels) << "the wheel did not scroll the category tree back";
+    EXPECT_TRUE(turn_shows_the_start(4, true)) << "the wheel did not scroll the category tree back";
 
     // Escape ends the organizer; Organizer.cfg is written and keeps the category taken.
     KeyOn(window, "Escape");
