@@ -4,7 +4,8 @@
 # (the table is in Layers.cmake). A file belongs to the longest module that holds it and
 # may always include its own module's headers. Code under tests/ or testing/ may also
 # include what the module's test line adds (tests and test plug-ins that draw scenes
-# through the stage, tests that write tagged files with the tag writer).
+# through the stage, tests that write tagged files with the tag writer). Within effects/,
+# a plug-in's folder is included only by its own files.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
@@ -48,6 +49,13 @@ foreach(root IN LISTS zn_roots)
       if(NOT ok)
         list(JOIN allowed " " allowed_text)
         list(APPEND zn_violations "${file} includes ${include} (${module} may include: ${allowed_text})")
+      elseif(module STREQUAL "effects" AND included STREQUAL "effects")
+        zn_plugin_folder_of(${file} own_folder)
+        zn_plugin_folder_of(${include} included_folder)
+        if(included_folder AND NOT included_folder STREQUAL own_folder)
+          list(APPEND zn_violations
+            "${file} includes ${include} (a plug-in's folder, for its own files only: shared code goes to a family's folder)")
+        endif()
       endif()
     endforeach()
   endforeach()

@@ -33,6 +33,11 @@ set(zn_layers
   # Writes object libraries in the scene's stored formats (tags, keys, spline coefficients).
   "tools/objectlib: platform runtime fxcore scene tools/tagwriter")
 
+# The folders of effects/ that are no plug-in's: the shared modules, the families' modules
+# and the test support. Every other folder of effects/ is one plug-in's and includes no
+# other plug-in's folder; nothing else of effects/ includes a plug-in's folder either.
+set(zn_effect_families alpha cubes layers objects shared testing twist)
+
 # module: what its tests may include besides
 set(zn_test_layers
   "platform: platform/testing"
@@ -73,6 +78,19 @@ function(zn_module_of path keys out)
     endif()
   endforeach()
   set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The plug-in folder (effects/<name>) that holds path; "" when path lies in none.
+function(zn_plugin_folder_of path out)
+  set(folder "")
+  if(path MATCHES "^effects/([^/]+)/")
+    set(name ${CMAKE_MATCH_1})
+    list(FIND zn_effect_families ${name} family)
+    if(family EQUAL -1)
+      set(folder "effects/${name}")
+    endif()
+  endif()
+  set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
 # Whether include (a path) lies in one of the modules listed.

@@ -443,13 +443,16 @@ function(zn_check_layers)
   if(BUILD_TESTING)
     set(regex "platform/base/Base.h includes platform/kernel/Kernel.h.*")
     string(APPEND regex "fxcore/Lower.h includes scene/Higher.h.*")
-    string(APPEND regex "stages/d3d7/Stage.cpp includes scene/Higher.h")
+    string(APPEND regex "stages/d3d7/Stage.cpp includes scene/Higher.h.*")
+    # Within effects/: a plug-in's folder included by another plug-in and by a family.
+    string(APPEND regex "effects/Wipe/CFxWipe.cpp includes effects/Fade/FxFadeCurve.h .a plug-in's folder.*")
+    string(APPEND regex "effects/cubes/FxCubeGrid.h includes effects/Fade/CFxFade.h .a plug-in's folder")
     add_test(NAME LayerCheckTest
       COMMAND ${CMAKE_COMMAND} -DZN_ROOT=${ZN_CMAKE_DIR}/tests/layers -P ${ZN_CMAKE_DIR}/CheckLayers.cmake)
     set_tests_properties(LayerCheckTest PROPERTIES
       LABELS build
       PASS_REGULAR_EXPRESSION "${regex}"
-      FAIL_REGULAR_EXPRESSION "Higher.h includes|tests/StageTest.cpp includes")
+      FAIL_REGULAR_EXPRESSION "Higher.h includes|tests/StageTest.cpp includes|WipeTest.cpp includes|Fade/CFxFade.cpp includes")
 
     # Two archives placed in fxcore and ui: the lower one calls the higher one.
     add_library(zn_link_check_lower STATIC ${ZN_CMAKE_DIR}/tests/links/Lower.cpp)

@@ -48,13 +48,15 @@ bool IsFolder(const fs::path& path) {
 
 bool Exists(const fs::path& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A folder made read-only (a factory category) unless it exists.
-// It is made and marked under a hidden name and then renamed into place, so that a stop at
-// any moment leaves no unmarked folder under its name; a hidden one left by a stop is used
-// the next time.
+// A read-only folder (a factory category): one that exists is marked, since a generation
+// writes factory presets into it (a build that stopped between making and marking it left
+// it unmarked). A new one is made and marked under a hidden name and then renamed into
+// place, so that a stop at any moment leaves no unmarked folder under its name; a hidden
+// one left by a stop is used the next time.
 bool MakeFactoryFolder(const fs::path& folder) {
     if (IsFolder(folder))
-        return true;
+        return (GetFileAttributes(folder.c_str()) & FILE_ATTRIBUTE_READONLY) ||
+               SetFileAttributes(folder.c_str(), FILE_ATTRIBUTE_READONLY);
     const fs::path hidden = folder.parent_path() / ("." + folder.filename().string() + ".new");
     if (!IsFolder(hidden) && !CreateDirectory(hidden.c_str(), nullptr))
         return false;
@@ -478,15 +480,14 @@ int CFxPresetLibrary::Generate(HWND parent) {
     const std::string key = kFxProductKey;
     std::string init = zn::registry::ReadString(HKEY_LOCAL_MACHINE, key, "InitPresets", "1");
     long n = std::strtol(init.c_str(), nullptr, 10);
-    if (!IsFolder(m_root)) {
-        if (!MakeFactoryFolder(m_root)) {
-            NoteFailure(m_root.parent_path());
-            RecordCFxPresetLibrary(FX_ERR_FAILED);
-            return 0;
-        }
+    if (!IsFolder(m_root))
         n = 1;
-    } else if (n == 0) {
+    else if (n == 0)
         return 1;
+    if (!MakeFactoryFolder(m_root)) {
+        NoteFailure(IsFolder(m_root) ? m_root : m_root.parent_path());
+        RecordCFxPresetLibrary(FX_ERR_FAILED);
+        return 0;
     }
     CFxModuleHost& host = m_owner->GetModuleHost();
     CFxProgressSink* progress = m_owner->GetProgress();

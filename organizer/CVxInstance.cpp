@@ -238,12 +238,6 @@ void CVxInstance::ReleaseRender() {
     m_initialised = false;
 }
 
-void CVxInstance::ReleaseRenderLocked() {
-    CVxLockGuard lock(m_mutex);
-    if (lock.Locked())
-        ReleaseRender();
-}
-
 int CVxInstance::DrawPreviewFrame(FxFrameDesc* frame, float t, int which) {
     return m_configure ? VxDrawEditorFrame(*m_configure, frame, t, which) : 0;
 }

@@ -35,8 +35,6 @@ public:
     // recorded.
     int InitRender(const VxRenderRecord& record, FxPresetRecord* settings, int field_type);
     void ReleaseRender();
-    // ReleaseRender under the instance's lock (from another thread than the renders).
-    void ReleaseRenderLocked();
     // The organizer window with OK and Cancel over a copy of the record's settings (or
     // the default record); OK copies the result back into the record's settings. 1, or 0
     // when the record cannot be used or the instance is busy.

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 #include "fxcore/FxErrors.h"
 #include "organizer/CVxInstance.h"
 #include "organizer/CVxModule.h"
 #include "organizer/VxRecords.h"
 #include "platform/base/EdgeGuard.h"
+#include "platform/kernel/Library.h"
 
 #define VX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -21,38 +23,66 @@ constexpr UINT kNameString = 102;
 constexpr UINT kDescriptionString = 103;
 
 // The render instance, built by the first entry-point call rather than while the editor
-// loads the library, and destroyed when the library unloads.
+// loads the library, and torn down before anything it uses: when the library unloads, or,
+// in a process that ends with the library loaded, by an exit handler. Exit handlers run in
+// the reverse order of their registration, and the libraries the instance loads (effect
+// modules, the stage library and its renderer) register their own exit work as they load,
+// so the teardown is registered again after every call that loaded a library: it then runs
+// while all of them still stand.
 class GlobalInstance;
 GlobalInstance& Global();
 
 class GlobalInstance {
 public:
     ~GlobalInstance() {
-        m_instance.reset();
+        TearDown();
         std::fesetenv(FE_DFL_ENV);
     }
-    // The render state goes before the objects it uses: a render stage made by the first
-    // render is destroyed at exit before anything made earlier, so the release is
-    // registered after it. atexit from a library also runs when the library unloads.
-    void ReleaseAtExitOnce() {
-        std::call_once(m_exit_once, [] { std::atexit([] { Global().ReleaseRender(); }); });
+
+    // Runs call(instance) on the instance, built on first use, and returns its result; 0
+    // once the instance is torn down.
+    template <typename Call>
+    int With(Call&& call) {
+        int result = 0;
+        {
+            std::shared_lock lock(m_lock);
+            if (!m_torn_down) {
+                std::call_once(m_once, [this] {
+                    std::fesetenv(FE_DFL_ENV);
+                    m_instance = std::make_unique<CVxInstance>();
+                });
+                result = call(*m_instance);
+            }
+        }
+        TearDownAfterLoads();
+        return result;
     }
-    void ReleaseRender() {
-        if (m_instance)
-            m_instance->ReleaseRenderLocked();
-    }
-    CVxInstance* Get() {
-        std::call_once(m_once, [this] {
-            std::fesetenv(FE_DFL_ENV);
-            m_instance = std::make_unique<CVxInstance>();
-        });
-        return m_instance.get();
+
+    // Releases the render state, destroys the effect and unloads its module; once. Waits
+    // for a render in progress on another thread.
+    void TearDown() {
+        std::unique_lock lock(m_lock);
+        m_torn_down = true;
+        m_instance.reset();
     }
 
 private:
+    void TearDownAfterLoads() {
+        const unsigned long long loads = zn::kernel::LibraryLoadCount();
+        std::lock_guard lock(m_exit_mutex);
+        if (loads == m_loads_registered)
+            return;
+        m_loads_registered = loads;
+        // atexit from a library also runs when the library unloads.
+        std::atexit([] { Global().TearDown(); });
+    }
+
+    std::shared_mutex m_lock;
     std::once_flag m_once;
-    std::once_flag m_exit_once;
+    bool m_torn_down = false;
     std::unique_ptr<CVxInstance> m_instance;
+    std::mutex m_exit_mutex;
+    unsigned long long m_loads_registered = 0;
 };
 
 GlobalInstance& Global() {
@@ -107,7 +137,7 @@ VX_EXPORT int vxDLLGetDefault(FxPresetRecord* record) {
     return zn::GuardEdge(Failed, [&] {
         if (CVxModule::Instance().GetBindingError())
             return 0;
-        const int result = Global().Get()->GetDefaults(record);
+        const int result = Global().With([&](CVxInstance& instance) { return instance.GetDefaults(record); });
         ShowRecordedError(nullptr);
         return result;
     });
@@ -120,9 +150,9 @@ VX_EXPORT int vxDLLApplyEffect(int mode, void* record, int field_type) {
             return 0;
         module.ClearError();
         if (mode == VX_MODE_RENDER) {
-            const int result = Global().Get()->Render(static_cast<const VxRenderRecord*>(record), field_type);
-            if (result)
-                Global().ReleaseAtExitOnce();
+            const int result = Global().With([&](CVxInstance& instance) {
+                return instance.Render(static_cast<const VxRenderRecord*>(record), field_type);
+            });
             ShowRecordedError(nullptr);
             return result;
         }

@@ -90,7 +90,10 @@ int CFxAviTexture::Open(const FxVideoFormat* format, const char* path, std::uint
     m_frame.width = width;
     m_frame.height = height;
     m_frame.stride = -((bytes * width + 3) & ~3);  // bottom-up
-    if (flags & FX_AVI_FIELDS) {
+    // A clip of one row has no second field: it shows its whole frames.
+    if (height < 2)
+        m_flags &= ~FX_AVI_FIELDS;
+    if (m_flags & FX_AVI_FIELDS) {
         m_frame.height /= 2;
         m_frame.stride *= 2;
     }

@@ -29,7 +29,8 @@ public:
     ~CFxAviTexture() override;
 
     // 1, or 0 with FX_ERR_AVI_LOAD recorded: the file does not open as an AVI video
-    // stream, has no frame, or its frames cannot be decoded at 32 or 24 bits.
+    // stream, has no frame, or its frames cannot be decoded at 32 or 24 bits. Field mode
+    // needs two rows: a clip of one row shows its whole frames.
     int Open(const FxVideoFormat* format, const char* path, std::uint32_t flags, std::uint32_t mip);
     void Close();
 

@@ -16,6 +16,8 @@ LRESULT CFxRadioGroup::OnDialogMessage(FxSettingsView* view, HWND dialog, UINT m
         if (id >= m_first && id <= m_last && HIWORD(wparam) == BN_CLICKED) {
             if (BYTE* field = FieldOf(view)) {
                 *field = static_cast<BYTE>(id - m_first);
+                // The whole range is one choice, whatever groups the template's styles make.
+                Refresh(view, dialog);
                 NotifyOwner(view, dialog, lparam);
             }
             return 1;

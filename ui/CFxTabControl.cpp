@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fxcore/FxCommonClient.h"
+#include "ui/CFxWindow.h"
 
 namespace {
 
@@ -117,12 +118,15 @@ void CFxTabControl::CreatePages(HWND dialog) {
     const LONG grow_x = width - (area.right - area.left);
     const LONG grow_y = height - (area.bottom - area.top);
     if (grow_x > 0 || grow_y > 0) {
-        // The dialog first: children below the tab control follow its growth.
+        // The dialog first: children below the tab control follow its growth, and those to
+        // its right (the preview, OK and Cancel) its widening, so that no page covers them.
         RECT outer{};
         GetWindowRect(dialog, &outer);
         SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + std::max(grow_x, LONG{0}),
                      outer.bottom - outer.top + std::max(grow_y, LONG{0}), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         const RECT tab = ChildRect(dialog, m_control_window);
+        if (grow_x > 0)
+            FxMoveChildren(dialog, grow_x, 0, tab.right, 0);
         SetWindowPos(m_control_window, nullptr, 0, 0, tab.right - tab.left + std::max(grow_x, LONG{0}),
                      tab.bottom - tab.top + std::max(grow_y, LONG{0}), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

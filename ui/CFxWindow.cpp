@@ -63,17 +63,20 @@ void CFxWindow::SendToChildren(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void CFxWindow::MoveChildren(int dx, int dy, int x0, int y0) {
-    if (!m_hwnd)
-        return;
+    if (m_hwnd)
+        FxMoveChildren(m_hwnd, dx, dy, x0, y0);
+}
+
+void FxMoveChildren(HWND parent, int dx, int dy, int x0, int y0) {
     std::vector<HWND> children;
-    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
     for (HWND child : children) {
         RECT r;
         if (!GetWindowRect(child, &r))
             continue;
         POINT top_left{r.left, r.top};
-        ScreenToClient(m_hwnd, &top_left);
+        ScreenToClient(parent, &top_left);
         if (top_left.x >= x0 && top_left.y >= y0)
             SetWindowPos(child, nullptr, top_left.x + dx, top_left.y + dy, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -46,6 +46,10 @@ protected:
     friend LRESULT FxWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 };
 
+// Moves by (dx, dy) every direct child of parent whose top-left corner in client coordinates
+// lies at or right of x0 and at or below y0; sizes, z-order and activation stay.
+void FxMoveChildren(HWND parent, int dx, int dy, int x0, int y0);
+
 // WM_PAINT of a window that draws itself: paint(dc) between BeginPaint and EndPaint.
 template <class Paint>
 LRESULT FxPaintWindow(HWND hwnd, Paint&& paint) {

@@ -89,11 +89,9 @@ inline constexpr auto kFx3dObjectTransitionsRows = [] {
     FxRowAtOffset(rows, last + offsetof(FxTextureSlotParams, replace)).bits = 1;
     FxRowAtOffset(rows, last + offsetof(FxTextureSlotParams, source)).bits = FX_TEXSRC_VIDEO_B;
     FxRowAtOffset(rows, last + offsetof(FxTextureSlotParams, texture_id)).bits = kFxVideoBTextureId;
-    // The shadow, which no page shows, falls further and lower; a stored opacity of 0
-    // means no shadow.
+    // The shadow, which no page shows, falls further and lower.
     FxRowAtOffset(rows, offsetof(P, shadow.size)).floats[0] = 120.0f;
     FxRowAtOffset(rows, offsetof(P, shadow.position)).floats[0] = 1.0f / 6.0f;
     FxRowAtOffset(rows, offsetof(P, shadow.position)).floats[1] = 1.0f / 6.0f;
-    FxRowAtOffset(rows, offsetof(P, shadow.visible)).min = 0.0;
     return rows;
 }();

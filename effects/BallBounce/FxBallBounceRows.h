@@ -31,11 +31,5 @@ inline constexpr std::array kOwnRows{
 
 }  // namespace fx_ball_bounce_rows
 
-inline constexpr auto kFxBallBounceRows = [] {
-    namespace r = fx_ball_bounce_rows;
-    using r::P;
-    auto rows = FxJoinRows(r::kOwnRows, FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow)));
-    // A stored opacity of 0 means no shadow.
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow.visible)).min = 0.0;
-    return rows;
-}();
+inline constexpr auto kFxBallBounceRows =
+    FxJoinRows(fx_ball_bounce_rows::kOwnRows, FxRowsAt(kFxShadowRows, ZN_OFFSET(FxBallBounceParams, shadow)));

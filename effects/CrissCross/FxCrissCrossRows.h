@@ -32,13 +32,8 @@ inline constexpr std::array kOwnRows{
 
 }  // namespace fx_criss_cross_rows
 
-inline constexpr auto kFxCrissCrossRows = [] {
-    namespace r = fx_criss_cross_rows;
-    using r::P;
-    auto rows = FxJoinRows(r::kOwnRows, FxRowsAt(kFxBackgroundRows, ZN_OFFSET(P, background)),
-                           FxRowsAt(kFxLightRows, ZN_OFFSET(P, light)), FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow)),
-                           FxRowsAt(kFxTiltRows, ZN_OFFSET(P, tilt)));
-    // A stored opacity of 0 means no shadow.
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow.visible)).min = 0.0;
-    return rows;
-}();
+inline constexpr auto kFxCrissCrossRows =
+    FxJoinRows(fx_criss_cross_rows::kOwnRows, FxRowsAt(kFxBackgroundRows, ZN_OFFSET(FxCrissCrossParams, background)),
+               FxRowsAt(kFxLightRows, ZN_OFFSET(FxCrissCrossParams, light)),
+               FxRowsAt(kFxShadowRows, ZN_OFFSET(FxCrissCrossParams, shadow)),
+               FxRowsAt(kFxTiltRows, ZN_OFFSET(FxCrissCrossParams, tilt)));

@@ -28,13 +28,7 @@ inline constexpr std::array kOwnRows{
 
 }  // namespace fx_cube_spin_rows
 
-inline constexpr auto kFxCubeSpinRows = [] {
-    namespace r = fx_cube_spin_rows;
-    using r::P;
-    auto rows = FxJoinRows(r::kOwnRows, FxRowsAt(kFxLightRows, ZN_OFFSET(P, light)),
-                           FxRowsAt(kFxBackgroundRows, ZN_OFFSET(P, background)),
-                           FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow)));
-    // A stored opacity of 0 means no shadow.
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow.visible)).min = 0.0;
-    return rows;
-}();
+inline constexpr auto kFxCubeSpinRows =
+    FxJoinRows(fx_cube_spin_rows::kOwnRows, FxRowsAt(kFxLightRows, ZN_OFFSET(FxCubeSpinParams, light)),
+               FxRowsAt(kFxBackgroundRows, ZN_OFFSET(FxCubeSpinParams, background)),
+               FxRowsAt(kFxShadowRows, ZN_OFFSET(FxCubeSpinParams, shadow)));

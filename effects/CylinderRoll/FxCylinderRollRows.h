@@ -46,7 +46,5 @@ inline constexpr auto kFxCylinderRollRows = [] {
                            FxRowsAt(kFxLightRows, ZN_OFFSET(P, light)), FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow)));
     // No highlight unless asked for.
     FxRowAtOffset(rows, ZN_OFFSET(P, light.specular)).floats[0] = 0.0f;
-    // A stored opacity of 0 means no shadow.
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow.visible)).min = 0.0;
     return rows;
 }();

@@ -31,11 +31,9 @@ inline constexpr std::array kOwnRows{
         .Slider(IDC_TRANS03_BORDER, IDC_TRANS03_BORDER_EDIT, 3, 0),
 };
 
-// The shadow group with its size field as the offset of the shadow, 10..100; a stored
-// visibility of 0 stays 0: it means no shadow.
+// The shadow group with its size field as the offset of the shadow, 10..100.
 constexpr auto ShadowRows() {
     auto rows = FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow));
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, visible)).min = 0.0;
     FxSettingRow& offset = FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, size));
     offset.key = "ShadowOffset";
     offset.max = 100.0;

@@ -4,7 +4,6 @@
 
 #include "effects/MirrorTwist/FxMirrorStrips.h"
 #include "effects/MirrorTwist/FxMirrorTwistRows.h"
-#include "effects/Twist/FxTwistPages.h"
 #include "effects/shared/CFxCurveVector.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildLights.h"
@@ -12,6 +11,7 @@
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/FxSettingRows.h"
 #include "effects/shared/FxSettingsGuard.h"
+#include "effects/twist/FxTwistPages.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxVideoTexture.h"

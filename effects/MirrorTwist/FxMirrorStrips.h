@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "effects/Twist/FxTwistStrips.h"
+#include "effects/twist/FxTwistStrips.h"
 
 // The strip count: the integer part of NumOfStrip held to 1..8.
 int FxMirrorStripCount(float strips);

@@ -15,7 +15,8 @@ bool FxMosaicWantsAntialias(float tiles_x, float tiles_y) {
 std::uint32_t FxMosaicFirstAxis(const FxMosaicParams& p) { return p.first_axis == 1 ? 1u : 0u; }
 
 FxMosaicTurn FxMosaicTurnOfSlot(const FxMosaicParams& p, int slot) {
-    const float r = (2.0f * p.rotations + 1.0f) * std::numbers::pi_v<float>;
+    // Whole extra turns only: a fractional count would end the tile on its front.
+    const float r = (2.0f * std::trunc(p.rotations) + 1.0f) * std::numbers::pi_v<float>;
     if (static_cast<std::uint32_t>(slot) == FxMosaicFirstAxis(p))
         return {FxMosaicTurnAxis::kHorizontal, p.sense_horizontal ? -r : r};
     return {FxMosaicTurnAxis::kVertical, p.sense_vertical ? -r : r};

@@ -21,7 +21,7 @@ std::uint32_t FxMosaicFirstAxis(const FxMosaicParams& p);
 enum class FxMosaicTurnAxis { kHorizontal, kVertical };
 
 // The turn of a slot: about the horizontal (x) or vertical (y) axis, through end radians,
-// R = (2 Rotations + 1) pi, negated when the axis' sense field is set. Slot FirstAxis
+// R = (2 trunc(Rotations) + 1) pi, negated when the axis' sense field is set. Slot FirstAxis
 // turns about the horizontal axis, the other slot about the vertical one.
 struct FxMosaicTurn {
     FxMosaicTurnAxis axis;

@@ -41,10 +41,8 @@ constexpr auto BackSideRows() {
 }
 
 // The shadow group with its size field as the offset of the shadow, 10..100, default 20.
-// A stored visibility of 0 stays 0: it means no shadow.
 constexpr auto ShadowRows() {
     auto rows = FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow));
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, visible)).min = 0.0;
     FxSettingRow& offset = FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, size));
     offset.key = "ShadowOffset";
     offset.floats[0] = 20.0f;

@@ -29,15 +29,8 @@ inline constexpr std::array kOwnRows{
     FxSettingRow::Flags("LightEnable", ZN_OFFSET(P, light), 1, 1).CheckBox(IDC_TRANS05_LIGHT),
 };
 
-// A stored shadow visibility of 0 stays 0: it means no shadow.
-constexpr auto ShadowRows() {
-    auto rows = FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow));
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, visible)).min = 0.0;
-    return rows;
-}
-
 }  // namespace fx_pane_peel_rows
 
 inline constexpr auto kFxPanePeelRows =
     FxJoinRows(fx_pane_peel_rows::kOwnRows, FxRowsAt(kFxBackSideRows, ZN_OFFSET(FxPanePeelParams, back_side)),
-               fx_pane_peel_rows::ShadowRows());
+               FxRowsAt(kFxShadowRows, ZN_OFFSET(FxPanePeelParams, shadow)));

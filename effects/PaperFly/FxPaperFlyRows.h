@@ -29,15 +29,9 @@ inline constexpr std::array kOwnRows{
     FxSettingRow::Enum("Frequency", ZN_OFFSET(P, frequency), 0, 0, 2).Radios(IDC_TRANS04_FREQUENCY),
 };
 
-// A stored shadow visibility of 0 stays 0: it means no shadow.
-constexpr auto ShadowRows() {
-    auto rows = FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow));
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow) + ZN_OFFSET(FxShadowParams, visible)).min = 0.0;
-    return rows;
-}
-
 }  // namespace fx_paper_fly_rows
 
 inline constexpr auto kFxPaperFlyRows =
     FxJoinRows(fx_paper_fly_rows::kOwnRows, FxRowsAt(kFxBackSideRows, ZN_OFFSET(FxPaperFlyParams, back_side)),
-               FxRowsAt(kFxLightRows, ZN_OFFSET(FxPaperFlyParams, light)), fx_paper_fly_rows::ShadowRows());
+               FxRowsAt(kFxLightRows, ZN_OFFSET(FxPaperFlyParams, light)),
+               FxRowsAt(kFxShadowRows, ZN_OFFSET(FxPaperFlyParams, shadow)));

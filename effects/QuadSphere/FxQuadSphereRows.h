@@ -44,11 +44,5 @@ inline constexpr std::array kOwnRows{
 
 }  // namespace fx_quad_sphere_rows
 
-inline constexpr auto kFxQuadSphereRows = [] {
-    namespace r = fx_quad_sphere_rows;
-    using r::P;
-    auto rows = FxJoinRows(r::kOwnRows, FxRowsAt(kFxShadowRows, ZN_OFFSET(P, shadow)));
-    // A stored opacity of 0 means no shadow.
-    FxRowAtOffset(rows, ZN_OFFSET(P, shadow.visible)).min = 0.0;
-    return rows;
-}();
+inline constexpr auto kFxQuadSphereRows =
+    FxJoinRows(fx_quad_sphere_rows::kOwnRows, FxRowsAt(kFxShadowRows, ZN_OFFSET(FxQuadSphereParams, shadow)));

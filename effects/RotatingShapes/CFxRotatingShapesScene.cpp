@@ -39,14 +39,15 @@ namespace {
 using ParamsCFxRotatingShapesScene = FxRotatingShapesParams;
 
 constexpr float kFrameHeight = 480.0f;
-constexpr float kTwoFifthsTurn = 2.5132741f;  // 2 pi / 5
+constexpr float kTwoFifthsTurn = 1.2566371f;  // 2 pi / 5: the light turns at most 72 degrees
 constexpr float kPiCFxRotatingShapesScene = 3.14159265f;
 constexpr float kBackgroundDistance = 5000.0f;
 constexpr float kNear = 500.0f;
 constexpr float kFar = 5010.0f;
 constexpr float kBeginning = 0.00001f;
-// Cells of the flat cards a side: enough for their lighting; more only cost vertex work.
-constexpr std::uint16_t kComplexity = 8;
+// Cells of the flat cards a side: the highlight is lit at the cells' corners, so fewer
+// cells would draw it coarser.
+constexpr std::uint16_t kComplexity = 30;
 
 // The two mattes and what the shape allows.
 struct Mattes {

@@ -4,15 +4,15 @@
 #include <numbers>
 
 #include "effects/Twist/FxTwistFormation.h"
-#include "effects/Twist/FxTwistPages.h"
 #include "effects/Twist/FxTwistRows.h"
-#include "effects/Twist/FxTwistStrips.h"
 #include "effects/shared/FxBackgroundNode.h"
 #include "effects/shared/FxBuildLights.h"
 #include "effects/shared/FxFillEffectInfo.h"
 #include "effects/shared/FxQuadUv.h"
 #include "effects/shared/FxSettingRows.h"
 #include "effects/shared/FxSettingsGuard.h"
+#include "effects/twist/FxTwistPages.h"
+#include "effects/twist/FxTwistStrips.h"
 #include "scene/CFxConstValues.h"
 #include "scene/CFxTrack.h"
 #include "scene/CFxVideoTexture.h"

@@ -33,4 +33,4 @@
 
 // Icons.
 #define IDI_TRANS19_SHAPE 112  // 112-114: the shape buttons
-#define IDI_TWIST_AXIS 122     // 122-125: the axis buttons, shared with Mirror Twist
+#define IDI_TWIST_AXIS 122     // 122-125: the axis buttons, the twist family's icons

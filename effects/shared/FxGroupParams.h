@@ -21,7 +21,7 @@ static_assert(offsetof(FxLightParams, zone) == 32 && offsetof(FxLightParams, spe
 
 struct FxShadowParams {
     std::uint32_t enable;  // "ShadowEnable"
-    float visible;         // "ShadowVisible" 10..100
+    float visible;         // "ShadowVisible" 10..100 on the page; 0: no shadow
     float border;          // "ShadowBorder" 0..100
     float size;            // "ShadowSize" 10..200 or "ShadowOffset" 10..100
     float color[4];        // "ShadowColor"

@@ -4,7 +4,8 @@
 // to the sub-record's start. A plug-in joins them into its table at the sub-record's
 // offset (FxRowsAt) and changes a default or range there when its own differ
 // (FxRowAtOffset). The defaults are those of FxInitLightParams, FxShadowParams::SetDefaults,
-// FxInitTiltParams and FxBackgroundSetDefaults; the ranges the widest any group page offers.
+// FxInitTiltParams and FxBackgroundSetDefaults; the ranges the widest any group page offers
+// (and a shadow's visibility down to 0, no shadow).
 
 #include <array>
 #include <cstddef>
@@ -28,7 +29,8 @@ inline constexpr std::array kFxLightRows{
 
 inline constexpr std::array kFxShadowRows{
     FxSettingRow::Flags("ShadowEnable", offsetof(FxShadowParams, enable), 0, 1),
-    FxSettingRow::Float("ShadowVisible", offsetof(FxShadowParams, visible), 50.0f, 10.0f, 100.0f,
+    // The page offers 10..100; a stored 0 stays 0: every shadow is drawn only when it is not.
+    FxSettingRow::Float("ShadowVisible", offsetof(FxShadowParams, visible), 50.0f, 0.0f, 100.0f,
                         10.0f),
     FxSettingRow::Float("ShadowBorder", offsetof(FxShadowParams, border), 0.0f, 0.0f, 100.0f, 10.0f),
     FxSettingRow::Float("ShadowSize", offsetof(FxShadowParams, size), 100.0f, 10.0f, 200.0f, 10.0f),

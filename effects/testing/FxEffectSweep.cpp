@@ -7,9 +7,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "effects/testing/FxFrameCompare.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/res/DialogTemplate.h"
+#include "platform/res/Resources.h"
 #include "platform/testing/TestEnv.h"
 
 namespace zn::effects::testing {
@@ -20,6 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 720, kHeight = 576;
 constexpr float kAspect = 4.0f / 3.0f;
+// A middle frame with more of one colour shows too little of either picture.
+constexpr double kMostOfOneColour = 0.99;
 
 fs::path Screens(const FxSweepPlugin& plugin) { return zn::testing::BinaryDir() / "screens" / plugin.module; }
 
@@ -41,10 +46,10 @@ void ExpectOther(const FxPackedFrame& got, const FxPackedFrame& other, double le
     EXPECT_TRUE(FxShowsOther(d, least)) << what << ": only " << (1.0 - d.within) * 100 << " % of the pixels differ";
 }
 
-}  // namespace
-
-void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
-                  const std::string& stem, const std::vector<int>& save) {
+// The frames of a block; built_in: the defaults or a built-in preset, whose middle frames
+// also show some of A or B (a frame of the background alone flashes).
+void SweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                const std::string& stem, const std::vector<int>& save, bool built_in) {
     SCOPED_TRACE(stem + " " + FormatName(format));
     host.Pictures(format, kWidth, kHeight, kAspect);
     const FxPackedFrame a = FxPack(host.A()), b = FxPack(host.B());
@@ -65,6 +70,10 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
         ExpectOther(got, b, plugin.least_change, at + " against B");
         for (const FxPackedFrame& earlier : middle)
             ExpectOther(got, earlier, plugin.least_change, at + " against an earlier one");
+        if (built_in && got.channels == 3) {
+            const double plain = FxLargestColourShare(got);
+            EXPECT_LT(plain, kMostOfOneColour) << at << ": " << plain * 100 << " % of the frame is one colour";
+        }
         middle.push_back(got);
         if (format == plugin.formats.front() && std::find(save.begin(), save.end(), percent) != save.end()) {
             char name[96];
@@ -94,6 +103,13 @@ void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<s
     host.Unprepare();
 }
 
+}  // namespace
+
+void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
+                  const std::string& stem, const std::vector<int>& save) {
+    SweepBlock(plugin, host, std::move(block), format, stem, save, false);
+}
+
 std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<FxPresetSection> sections;
@@ -113,7 +129,9 @@ std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path) {
         if (settings || sections.empty() || equals == std::string::npos)
             continue;
         const std::string key = line.substr(0, equals);
-        if (key != "Application" && key != "Version" && key != "Saved")
+        if (key == "Version")
+            sections.back().version = line.substr(equals + 1);
+        else if (key != "Application" && key != "Saved")
             sections.back().keys[key] = line.substr(equals + 1);
     }
     return sections;
@@ -148,7 +166,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
     FxEffectHost host(plugin.module);
     ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
     for (int format : plugin.formats)
-        FxSweepBlock(plugin, host, host.Defaults(), format, "defaults", plugin.middles);
+        SweepBlock(plugin, host, host.Defaults(), format, "defaults", plugin.middles, true);
     int presets = 0;
     for (;; ++presets) {
         std::string name;
@@ -159,7 +177,7 @@ void FxSweepFrames(const FxSweepPlugin& plugin) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%02d", presets);
         for (int format : plugin.formats)
-            FxSweepBlock(plugin, host, block, format, stem, {plugin.middles.at(1)});
+            SweepBlock(plugin, host, block, format, stem, {plugin.middles.at(1)}, true);
     }
     EXPECT_GE(presets, plugin.min_presets);
 }
@@ -208,6 +226,18 @@ void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo
         ASSERT_EQ(block[kFxSettingsHeaderSize + i], image[i]) << "byte " << i;
 }
 
+void FxExpectPageUnits(const FxSweepPlugin& plugin, const std::vector<UINT>& ids, SIZE units) {
+    FxEffectHost host(plugin.module);
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
+    for (UINT id : ids) {
+        const zn::res::DialogTemplate* found =
+            zn::res::FindDialogTemplate(host.Harness().Module(), static_cast<int>(id));
+        ASSERT_NE(found, nullptr) << "template " << id;
+        EXPECT_EQ(found->cx, units.cx) << "template " << id;
+        EXPECT_EQ(found->cy, units.cy) << "template " << id;
+    }
+}
+
 void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change) {
     zn::testing::FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
     fs::create_directories(host.DestDir() / "Presets");
@@ -234,9 +264,14 @@ void FxSweepPresets(const FxSweepPlugin& plugin) {
     const std::vector<FxPresetSection> sections = FxReadPresets(source);
     ASSERT_GE(static_cast<int>(sections.size()), plugin.min_presets) << source;
     const fs::path saved = host.DestDir() / "Saved.FIP";
+    const FxEffectInfo info = host.Info();
+    char version[16];
+    std::snprintf(version, sizeof version, "%x", (unsigned{info.version_major} << 16) | info.version_minor);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const FxPresetSection& section = sections[i];
         SCOPED_TRACE(section.name);
+        EXPECT_TRUE(FxSameValue(section.version, version))
+            << "saved by " << section.version << ", the plug-in is " << version;
         std::string name;
         std::vector<std::uint8_t> block = host.Preset(static_cast<int>(i), &name);
         ASSERT_FALSE(block.empty());

@@ -3,9 +3,12 @@
 // The end-to-end sweep of an installed effect plug-in, the same for every plug-in:
 //   - frames: the defaults and every built-in preset at t = 0, 0.25, 0.5, 0.75 and 1 at
 //     720 x 576 (4:3); t = 0 shows A and t = 1 shows B (FxShowsSame), the middle frames
-//     differ from A, from B and from one another (FxShowsOther);
+//     differ from A, from B and from one another (FxShowsOther); those of the defaults and
+//     the presets are not one plain colour (FxLargestColourShare: some of A or B is in
+//     view at every moment);
 //   - presets: every preset of the installed preset file loads under its section's name,
-//     and saving what it loaded writes every key of the section with its value;
+//     carries the plug-in's version, and saving what it loaded writes every key of the
+//     section with its value;
 //   - hostile blocks (FxHostileBlocks): each prepares and renders without a fault, and the
 //     host's block stays byte for byte what it was;
 //   - pages (FxVisitPages): every page shown, no declared control missing from its
@@ -69,7 +72,8 @@ void FxSweepPages(const FxSweepPlugin& plugin);
 // The frames of one block in one format, as the sweep checks every block (Reverse too when
 // the plug-in asks for it); the middle frames named in `save` (t x 100) are saved as
 // <stem>-tNN.png when the format is the plug-in's first. For a plug-in's own cases: a
-// block of its own that must still go from A to B.
+// block of its own that must still go from A to B (its middle frames may show the
+// background alone).
 void FxSweepBlock(const FxSweepPlugin& plugin, FxEffectHost& host, std::vector<std::uint8_t> block, int format,
                   const std::string& stem, const std::vector<int>& save = {});
 
@@ -85,16 +89,20 @@ void FxExpectIdentity(const FxSweepPlugin& plugin, const FxEffectInfo& want);
 void FxExpectIdentityAndDefaults(const FxSweepPlugin& plugin, const FxEffectInfo& want,
                                  const std::vector<std::uint8_t>& image);
 
+// The installed plug-in's own page templates `ids` are `units` in size (dialog units).
+void FxExpectPageUnits(const FxSweepPlugin& plugin, const std::vector<UINT>& ids, SIZE units);
+
 // The defaults as `change` leaves them (it gets the record after the header), saved as a
 // preset and loaded back into fresh defaults by the installed plug-in over the real common
 // library, in an installation whose preset folder holds nothing else: byte for byte the same.
 void FxExpectPresetKeeps(const FxSweepPlugin& plugin, const std::function<void(void* record)>& change);
 
-// A preset of a preset file: its section's name and its own keys (not the store's
-// Application, Version and Saved).
+// A preset of a preset file: its section's name, its own keys (not the store's
+// Application, Version and Saved) and the version it was saved by (hex, major << 16 | minor).
 struct FxPresetSection {
     std::string name;
     std::map<std::string, std::string> keys;
+    std::string version;
 };
 // The presets of a preset file, its sections after [SETTINGS], in order.
 std::vector<FxPresetSection> FxReadPresets(const std::filesystem::path& path);

@@ -146,6 +146,21 @@ FxDifference FxCompareLit(const FxPackedFrame& x, const FxPackedFrame& y, bool (
     return FxCompare(x, fitted, inside);
 }
 
+double FxLargestColourShare(const FxPackedFrame& frame) {
+    const std::size_t pixels = static_cast<std::size_t>(frame.width) * frame.height;
+    if (pixels == 0 || frame.channels < 1 || frame.channels > 3)
+        return 0.0;
+    std::vector<std::uint32_t> counts(std::size_t{1} << (4 * frame.channels), 0);
+    const std::uint8_t* px = frame.bytes.data();
+    for (std::size_t i = 0; i < pixels; ++i, px += frame.channels) {
+        std::uint32_t cell = 0;
+        for (int c = 0; c < frame.channels; ++c)
+            cell = (cell << 4) | (px[c] >> 4);
+        ++counts[cell];
+    }
+    return static_cast<double>(*std::max_element(counts.begin(), counts.end())) / static_cast<double>(pixels);
+}
+
 bool FxShowsSame(const FxDifference& d) { return d.mean <= 2.0 && d.within >= 0.99; }
 
 bool FxShowsOther(const FxDifference& d, double least) {

@@ -32,6 +32,11 @@ FxDifference FxCompare(const FxPackedFrame& x, const FxPackedFrame& y, bool (*in
 // and whose fit dims it below half counts as another picture (255, 0).
 FxDifference FxCompareLit(const FxPackedFrame& x, const FxPackedFrame& y, bool (*inside)(int x, int y));
 
+// The share of the pixels in the frame's most common colour, colours told apart in steps of
+// 16 per channel: near 1 for an RGB frame of one plain colour, which shows neither picture
+// (a 4:2:2 frame's pixels alternate their chroma byte: a plain one gives two colours).
+double FxLargestColourShare(const FxPackedFrame& frame);
+
 // The same picture: a mean difference of at most 2 per channel, 99 % of the pixels within 10.
 bool FxShowsSame(const FxDifference& d);
 // Visibly another picture: over 5 % of the pixels beyond 10 in some channel; with a least

@@ -10,6 +10,7 @@
 
 #include "fxcore/FxHelpClient.h"
 #include "fxcore/FxSettingsBlock.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/kernel/DebugOutput.h"
 #include "platform/testing/UserTest.h"
 #include "platform/user/User.h"
@@ -85,13 +86,6 @@ void Descendants(HWND root, const char* cls, std::vector<HWND>& out) {
             out.push_back(child);
         Descendants(child, cls, out);
     }
-}
-
-void ClickTabOf(HWND tabs, int index) {
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    zn::user::PumpMessages();
 }
 
 class Visitor {
@@ -195,6 +189,38 @@ std::string FxControlText(HWND dialog, int id) {
     char text[260] = {};
     GetWindowText(control, text, sizeof text);
     return text;
+}
+
+const char* FxControlKind(HWND control) {
+    char raw[64] = {};
+    GetClassName(control, raw, sizeof raw);
+    const std::string name = raw;
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(control, GWL_STYLE));
+    auto is = [&](const char* other) { return zn::EqualsNoCase(name, other); };
+    if (is(TRACKBAR_CLASS))
+        return "slider";
+    if (is(WC_BUTTON) || is("KELButton")) {
+        switch (style & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE: return "check";
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return "radio";
+        case BS_GROUPBOX: return "group";
+        default: return "button";
+        }
+    }
+    if (is(WC_EDIT) || is("KELEdit"))
+        return (style & ES_READONLY) ? "static" : "edit";
+    if (is(WC_STATIC))
+        return "static";
+    if (is(WC_COMBOBOX))
+        return "combo";
+    // On a page the toolkit's plain windows that take the focus are XY pads.
+    if (is("KELWindow") && (style & WS_TABSTOP))
+        return "pad";
+    return "other";
 }
 
 FxPageReport FxVisitPages(FxEffectHost& host, std::vector<std::uint8_t> block, const FxPageVisit& visit) {

@@ -47,5 +47,8 @@ UINT FxPageTemplate(HWND page);
 bool FxControlEnabled(HWND dialog, int id);
 // Its text, "<missing>" when there is no such control.
 std::string FxControlText(HWND dialog, int id);
+// What a user would call the control: slider, check, radio, edit, combo, button, group,
+// static (read-only edits too), pad (an XY pad) or other (the other widgets).
+const char* FxControlKind(HWND control);
 
 }  // namespace zn::effects::testing

@@ -159,6 +159,70 @@ TEST_F(EditorsimTest, AviPairRendersTheLastFramesOfAIntoTheFirstOfB) {
         }
 }
 
+// Every second row of two pictures of one size compared, from row a_first of a and b_first
+// of b: the mean difference of a colour byte, and the share of the pixels in which a colour
+// differs by more than 48.
+struct RowsCompared {
+    double mean = 1000.0;
+    double apart = 1.0;
+};
+
+RowsCompared CompareRows(const Picture& a, int a_first, const Picture& b, int b_first) {
+    RowsCompared result;
+    if (a.width != b.width || a.height != b.height || a.bgr.empty())
+        return result;
+    long sum = 0, apart = 0, pixels = 0;
+    for (int ya = a_first, yb = b_first; ya < a.height && yb < b.height; ya += 2, yb += 2)
+        for (int x = 0; x < a.width; ++x, ++pixels) {
+            const std::uint8_t *p = a.At(x, ya), *q = b.At(x, yb);
+            int most = 0;
+            for (int k = 0; k < 3; ++k) {
+                sum += std::abs(p[k] - q[k]);
+                most = std::max(most, std::abs(p[k] - q[k]));
+            }
+            apart += most > 48;
+        }
+    result.mean = static_cast<double>(sum) / static_cast<double>(3 * pixels);
+    result.apart = static_cast<double>(apart) / static_cast<double>(pixels);
+    return result;
+}
+
+// A field render hands each field as a frame of half height at its own time: its rows are
+// those of the progressive frames at the fields' times (Ball Bounce's ball stays round), in
+// the order the field type names. Two frames of fields are the times 0, 1/3, 2/3 and 1 of
+// four progressive frames. Field type 2 puts the lower field first, so that a field type
+// taken the other way round, or not at all, shows.
+TEST_F(EditorsimTest, FieldRendersKeepTheGeometryOfProgressiveFrames) {
+    const auto render = [&](const char* field, const char* frames, const std::string& out) {
+        return Editorsim({"render", "--dest", m_dest.string(), "--module", "trans07", "--size", "160x120",
+                          "--frames", frames, "--field", field, "--out", Temp(out).string()});
+    };
+    ASSERT_EQ(render("0", "4", "whole"), 0);
+    ASSERT_EQ(render("2", "2", "fields"), 0);
+    const auto frame = [&](const std::string& out, int i) {
+        return ReadPicture(Temp(out) / ("frame-000" + std::to_string(i) + ".png"));
+    };
+    const Picture whole[4] = {frame("whole", 0), frame("whole", 1), frame("whole", 2), frame("whole", 3)};
+    // The ball moves from one time to the next: a field of the wrong time differs.
+    for (int i = 1; i < 4; ++i)
+        ASSERT_GT(CompareRows(whole[i], 0, whole[i - 1], 0).apart, 0.1) << i;
+    const Picture fields[2] = {frame("fields", 0), frame("fields", 1)};
+    // The lower field's rows (1, 3, 5 ...) at the first time of each frame, the upper's at
+    // the second.
+    constexpr int kLower = 1, kUpper = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LT(CompareRows(fields[i], kLower, whole[2 * i], kLower).apart, 0.03) << "frame " << i;
+        EXPECT_LT(CompareRows(fields[i], kUpper, whole[2 * i + 1], kUpper).apart, 0.03) << "frame " << i;
+    }
+    // Each field lies on its own rows: the two fields of the middle times are nearer to the
+    // progressive rows they replace than to the rows next to them.
+    const double own =
+        CompareRows(fields[0], kUpper, whole[1], kUpper).mean + CompareRows(fields[1], kLower, whole[2], kLower).mean;
+    const double next =
+        CompareRows(fields[0], kUpper, whole[1], kLower).mean + CompareRows(fields[1], kLower, whole[2], kUpper).mean;
+    EXPECT_LT(own * 1.15, next);
+}
+
 TEST_F(EditorsimTest, BadArgumentsAndFailuresExitNonZero) {
     EXPECT_EQ(Editorsim({}), 2);
     EXPECT_EQ(Editorsim({"paint", "--dest", m_dest.string()}), 2);

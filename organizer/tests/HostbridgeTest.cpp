@@ -311,21 +311,28 @@ TEST(HostbridgeTest, FailureIsKeptForWhatFailedAndAGoodRecordRecovers) {
     EXPECT_LE(call.out.MaxDifference(call.a), 2);
 }
 
-// A frame too wide for the 3D stage names the limit (a headless message box prints it), for
-// every frame refused and not only the first.
-TEST(HostbridgeTest, FramesTooWideForTheStageSayWhyEveryTime) {
+// A frame too wide or too tall for the 3D stage names the limit, in the system's language
+// (a headless message box prints it), for every frame refused and not only the first.
+TEST(HostbridgeTest, FramesTooLargeForTheStageSayWhyEveryTime) {
+    const std::string wide = "帧太宽. 最大的帧宽度允许是1024像素.", tall = "帧太高. 最大的帧高度允许是768行.";
+    const struct {
+        int width, height;
+        const std::string& message;
+    } cases[] = {{1280, 720, wide}, {720, 800, tall}, {1024, 800, tall}, {1100, 900, wide}};
     EditorRecord record = Defaults();
     Seal(record.Get(), 2101);
-    RenderCall call(1280, 720);
-    for (int frame = 0; frame < 3; ++frame) {
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(call.Render(0.5f, record.Get()), 0);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        const std::string message = "frames wider than 1024 pixels are not supported by the 3D stage";
-        int shown = 0;
-        for (std::size_t at = said.find(message); at != std::string::npos; at = said.find(message, at + 1))
-            ++shown;
-        EXPECT_EQ(shown, 1) << "frame " << frame << ": " << said;
+    for (const auto& c : cases) {
+        RenderCall call(c.width, c.height);
+        for (int frame = 0; frame < 3; ++frame) {
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(call.Render(0.5f, record.Get()), 0);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            int shown = 0;
+            for (std::size_t at = said.find(c.message); at != std::string::npos; at = said.find(c.message, at + 1))
+                ++shown;
+            EXPECT_EQ(shown, 1) << c.width << "x" << c.height << " frame " << frame << ": " << said;
+            EXPECT_EQ(said.find("初始化错误"), std::string::npos) << c.width << "x" << c.height << ": " << said;
+        }
     }
 }
 

@@ -223,6 +223,25 @@ TEST_F(PresetLibraryTest, GenerateBuildsTheFactoryLibraryOnce) {
     EXPECT_TRUE(m_progress.lines.empty());
 }
 
+// Factory folders left without their read-only marker (a build that stopped between making
+// and marking them) are marked again by a regeneration; the user's folders stay writable.
+TEST_F(PresetLibraryTest, RegenerationMarksFactoryFoldersLeftUnmarked) {
+    const fs::path root = m_library.GetRoot();
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+    ASSERT_EQ(m_library.Generate(nullptr), 1);
+    for (const char* folder : {"", "Tests", "Tests/Alpha"})
+        ASSERT_TRUE(SetFileAttributes((root / folder).c_str(), FILE_ATTRIBUTE_DIRECTORY)) << folder;
+    ASSERT_EQ(GetFileAttributes((root / "Tests").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    zn::registry::WriteString(HKEY_LOCAL_MACHINE, kFxProductKey, "InitPresets", "1");
+    EXPECT_EQ(m_library.Generate(nullptr), 1);
+    for (const char* folder : {"", "Tests", "Tests/Alpha"})
+        EXPECT_EQ(GetFileAttributes((root / folder).c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY)
+            << folder;
+    for (const char* folder : {"Mine", "常用-1"})
+        EXPECT_EQ(GetFileAttributes((root / folder).c_str()), FILE_ATTRIBUTE_DIRECTORY) << folder;
+    EXPECT_TRUE(fs::exists(root / "Tests" / "Alpha" / "Red.FBP"));
+}
+
 TEST_F(PresetLibraryTest, OneModuleIsAllOfTheProgress) {
     fs::remove_all(m_library.GetRoot());
     EXPECT_EQ(m_library.Generate(nullptr), 1);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -83,6 +84,18 @@ std::string RealPath(const char* path) {
 }  // namespace
 
 HMODULE ModuleOf(const void* address) { return BaseOfAddress(address); }
+
+unsigned long long LibraryLoadCount() {
+    unsigned long long loads = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t size, void* data) -> int {
+            if (size >= offsetof(dl_phdr_info, dlpi_adds) + sizeof(info->dlpi_adds))
+                *static_cast<unsigned long long*>(data) = info->dlpi_adds;
+            return 1;  // every entry carries the same count
+        },
+        &loads);
+    return loads;
+}
 
 }  // namespace zn::kernel
 

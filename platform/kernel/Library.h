@@ -35,4 +35,9 @@ namespace zn::kernel {
 // A library finds its own handle with ModuleOf(reinterpret_cast<const void*>(&SomeFunctionOfIt)).
 ZN_PLATFORM_API HMODULE ModuleOf(const void* address);
 
+// How many times the process has loaded a library since it started (it grows with every
+// load, the program's own libraries included). Code that must run before the exit work of
+// every library loaded so far registers it again when this has grown.
+ZN_PLATFORM_API unsigned long long LibraryLoadCount();
+
 }  // namespace zn::kernel

@@ -14,8 +14,9 @@
 namespace zn::kernel {
 
 // The recursive mutex of this process registered under name, made on first use and kept
-// while this library is loaded (that is, past every library that links it). Every library of the
-// process gets the same mutex for the same name.
+// until the process ends: exit handlers and static destructors of every library may still
+// take it, whatever order they run in. Every library of the process gets the same mutex for
+// the same name.
 ZN_PLATFORM_API std::recursive_mutex& ProcessMutex(std::string_view name);
 
 }  // namespace zn::kernel

@@ -15,6 +15,7 @@
 #define TRACKBAR_CLASS "msctls_trackbar32"
 #define PROGRESS_CLASS "msctls_progress32"
 #define WC_TABCONTROL "SysTabControl32"
+#define UPDOWN_CLASS "msctls_updown32"
 #define WC_DIALOG "#32770"
 #define WC_TREEVIEW "SysTreeView32"
 #define WC_LISTVIEW "SysListView32"
@@ -345,6 +346,15 @@ struct PBRANGE {
     int iLow;
     int iHigh;
 };
+
+// Up-down controls (arrow pairs). A click moves the position one step toward the arrow's
+// end of the range and tells the parent with WM_HSCROLL (UDS_HORZ) or WM_VSCROLL:
+// SB_THUMBPOSITION with the new position, then SB_ENDSCROLL.
+inline constexpr DWORD UDS_HORZ = 0x0040;
+inline constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+inline constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // wParam, lParam: int* low, high
+inline constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+inline constexpr UINT UDM_GETPOS32 = WM_USER + 114;
 
 // Tab controls.
 inline constexpr DWORD TCS_BUTTONS = 0x0100;

@@ -192,13 +192,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             }
             default: return 0;
             }
-        case WM_KEYDOWN:
-            if (wparam == VK_F1) {
-                HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(hwnd), hwnd, 0, {}};
-                GetCursorPos(&info.MousePos);
-                SendMessage(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-            }
+        case WM_KEYF1: {
+            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(hwnd), hwnd, 0, {}};
+            GetCursorPos(&info.MousePos);
+            SendMessage(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
             return 0;
+        }
         case WM_SYSKEYDOWN:
             if (wparam == VK_F4 && (GetKeyState(VK_MENU) < 0)) {
                 HWND top = GetAncestor(hwnd, GA_ROOT);

@@ -219,12 +219,14 @@ void Wait(Lock& lock) {
     }
 }
 
-void AfterRemove(const MSG& m) {
+void AfterRemove(const MSG& m, bool input) {
     auto& ws = WsMessages();
     {
         Lock lock(ws.Mutex());
         MyQueue().last = m;
     }
+    // F1 asks the focus window for help whether or not its control handles the key.
+    if (input && m.message == WM_KEYDOWN && m.wParam == VK_F1 && m.hwnd) PostMessage(m.hwnd, WM_KEYF1, 0, 0);
     bool button_down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
                        m.message == WM_NCLBUTTONDOWN || m.message == WM_NCRBUTTONDOWN ||
                        m.message == WM_LBUTTONDBLCLK;
@@ -367,7 +369,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
             if (Retrieve(msg, hwnd, filter_min, filter_max, true, lock, &input)) {
                 lock.unlock();
                 if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
-                AfterRemove(*msg);
+                AfterRemove(*msg, input);
                 RunGetMessageHooks(msg, true);
                 return msg->message != WM_QUIT;
             }
@@ -382,15 +384,17 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
         auto& ws = WsMessages();
         ws.GetBackend().PollInput();
         bool removing = (remove & PM_REMOVE) != 0;
+        bool removed_input = false;
         for (;;) {
             Lock lock(ws.Mutex());
             bool input = false;
             if (!Retrieve(msg, hwnd, filter_min, filter_max, removing, lock, &input)) return FALSE;
             lock.unlock();
             if (input && !msg->hwnd && !ResolveInput(*msg)) continue;
+            removed_input = input && removing;
             break;
         }
-        if (removing) AfterRemove(*msg);
+        if (removing) AfterRemove(*msg, removed_input);
         RunGetMessageHooks(msg, removing);
         return TRUE;
     });

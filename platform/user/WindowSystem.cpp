@@ -108,6 +108,7 @@ void WindowSystem::EnsureSystemClasses() {
     RegisterTrackbarClasses();
     RegisterProgressClasses();
     RegisterTabClasses();
+    RegisterUpDownClasses();
     RegisterKelClasses();
     RegisterMenuClasses();
     RegisterTreeViewClass();

@@ -318,6 +318,7 @@ void RegisterScrollBarClasses();
 void RegisterTrackbarClasses();
 void RegisterProgressClasses();
 void RegisterTabClasses();
+void RegisterUpDownClasses();
 void RegisterDialogClasses();
 void RegisterKelClasses();
 void RegisterMenuClasses();

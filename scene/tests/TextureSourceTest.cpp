@@ -524,6 +524,28 @@ TEST_F(AviTextureTest, FieldModeUploadsEveryOtherRow) {
     avi->Notify(FX_EVENT_STAGE_LOST, &m_stage);
 }
 
+// A clip of one row (4 x 1, two red frames) has no second field: field mode shows its whole
+// frames, the one row each.
+TEST_F(AviTextureTest, OneRowClipInFieldModeShowsWholeFrames) {
+    const auto path = zn::testing::SourceDir() / "fuzz" / "regressions" / "avi_texture" / "one-row-in-field-mode.avi";
+    FxElementRef<CFxAviTexture> avi(new CFxAviTexture);
+    ASSERT_EQ(avi->Open(&m_format, path.c_str(), FX_AVI_TIMING_WHOLE | FX_AVI_FIELDS, 0), 1);
+    const FxFrameDesc& frame = avi->GetUploadFrame();
+    EXPECT_EQ(frame.width, 4);
+    EXPECT_EQ(frame.height, 1);
+    EXPECT_EQ(avi->GetFieldCount(), 4);
+    EXPECT_EQ(avi->FieldAt(0.3f), 0);  // field 1 made even: frame 0
+    EXPECT_EQ(avi->FieldAt(1.0f), 2);
+    FxStageReadyArgs ready = Ready();
+    ASSERT_EQ(avi->Notify(FX_EVENT_STAGE_READY, &ready), 1);
+    FxTexCoordRect rect{};
+    avi->Select(&rect, Context(1.0f), 0);
+    ASSERT_EQ(m_stage.uploads.size(), 1u);
+    EXPECT_EQ(m_stage.uploads[0].frame.height, 1);
+    EXPECT_EQ(m_stage.uploads[0].first_pixel, (std::vector<std::uint8_t>{0, 0, 255, 255}));
+    avi->Notify(FX_EVENT_STAGE_LOST, &m_stage);
+}
+
 TEST_F(AviTextureTest, EmptyAndTruncatedClipsFailCleanly) {
     zn::testing::AviClipSpec empty_spec;
     empty_spec.frames = 0;

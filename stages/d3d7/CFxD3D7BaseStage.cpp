@@ -27,13 +27,6 @@ FxFrameSize SupersampleSize(std::uint32_t width, std::uint32_t height) {
     return Size(width <= 512 ? 2 * width : 1024, height <= 384 ? 2 * height : 768);
 }
 
-// Whether the target of a mode holds a frame of this size.
-bool TargetHoldsFrame(std::uint32_t device_flags, std::uint32_t width, std::uint32_t height, std::uint32_t mode) {
-    const bool supersampled = mode == FX_STAGE_MODE_FULL && (device_flags & kFxStageSupersample) &&
-                              !(device_flags & FX_STAGE_DEV_HWAA);
-    return !supersampled || (width <= 1024 && height <= 768);
-}
-
 }  // namespace
 
 CFxD3D7BaseStage::CFxD3D7BaseStage(FxRegisterStageRoutine release_routine) : m_release_routine(release_routine) {
@@ -121,15 +114,14 @@ int CFxD3D7BaseStage::DoInit(const FxVideoFormat* format) {
     const std::uint32_t height = format->height;
     const std::uint32_t mode = format->stage_mode;
 
-    // Textures stay within the stage's largest side, and the target must hold the frame
-    // (supersampling caps it at 1024 x 768). A frame beyond that is refused before the
-    // device that exists is given up.
-    if (width > kMaxTextureSide)
+    // Textures stay within the stage's largest side, and the supersampled target holds at
+    // most 1024 x 768: the same limit in every mode, so that a size renders or is refused
+    // whatever the mode. A frame beyond it is refused, with a message that names the limit,
+    // before the device that exists is given up.
+    if (width > kMaxFrameWidth)
         return kFxStageFrameTooWide;
-    if (height > kMaxTextureSide)
-        return kFxStageInitFailed;
-    if (m_initialised && !TargetHoldsFrame(m_device_flags, width, height, mode))
-        return kFxStageInitFailed;
+    if (height > kMaxFrameHeight)
+        return kFxStageFrameTooTall;
 
     const bool full = !m_initialised || m_mode != mode || width > m_allocated.width || height > m_allocated.height;
     if (!full) {
@@ -166,8 +158,6 @@ int CFxD3D7BaseStage::FullInit(std::uint32_t width, std::uint32_t height, std::u
     GUID device_guid{};
     if (const int opened = OpenDevice(&device_guid))
         return fail(opened);
-    if (!TargetHoldsFrame(m_device_flags, width, height, mode))
-        return fail(kFxStageInitFailed);
     m_allocated = Size(width, height);
     SetUpMode(width, height, mode);
 

@@ -155,6 +155,9 @@ public:
 
     // The largest texture side the stage creates.
     static constexpr std::uint32_t kMaxTextureSide = 1024;
+    // The largest frame: as wide as a texture, as tall as the supersampled target.
+    static constexpr std::uint32_t kMaxFrameWidth = kMaxTextureSide;
+    static constexpr std::uint32_t kMaxFrameHeight = 768;
 
 protected:
     // The DirectDraw object: opened by OpenDevice, released by CloseDevice.

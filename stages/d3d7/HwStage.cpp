@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include "fxcore/CFxStage.h"
 #include "platform/base/EdgeGuard.h"
@@ -21,6 +22,24 @@ namespace {
 
 CFxD3D7DeviceList g_devices(std::make_unique<CFxD3D7SystemProvider>());
 CFxD3D7Stage g_stage(g_devices, &FxStageReleaseCallback);
+
+// The release routine runs on the listener thread, which goes on serving other programs
+// while this process's exit handlers destroy the stage (and, after it, the process's
+// locks). A release that began holds the gate to its end; once the stage is ending the
+// routine touches neither the stage nor the locks. Neither has a destructor, so both still
+// work while the exit handlers run.
+std::mutex g_release_gate;
+bool g_stage_ending = false;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+
+// Destroyed just before the stage: waits for a release in progress and bars later ones.
+struct StageEnd {
+    ~StageEnd() {
+        std::lock_guard gate(g_release_gate);
+        g_stage_ending = true;
+    }
+};
+StageEnd g_stage_end;
 
 }  // namespace
 
@@ -65,9 +84,13 @@ HWSTAGE_EXPORT void FXSDestroyStage(CFxStage*) {}
 
 // Runs on the listener thread when another program claims the stage (or on a claimant's
 // thread in this process): it waits for the driver's turn to end instead of dropping the
-// device under a frame or a set-up in progress.
+// device under a frame or a set-up in progress. A stage that is ending holds nothing that
+// the claimant waits for: it gives its device up itself.
 HWSTAGE_EXPORT int FxStageReleaseCallback(void*) {
     return zn::GuardEdge(0, [] {
+        std::lock_guard gate(g_release_gate);
+        if (g_stage_ending)
+            return 1;
         std::lock_guard turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
         return g_stage.ReleaseDevice() == 0 ? 1 : 0;
     });

@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,18 @@ FxFrameDesc Desc(const EditorFrame& frame) {
 
 EditorFrame::EditorFrame(int width, int height)
     : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(RowBytes()) * height) {}
+
+EditorFrame EditorFrame::Field(int first) const {
+    EditorFrame field(m_width, (m_height + 1) / 2);
+    for (int y = 0; y < field.m_height; ++y)
+        std::memcpy(field.Row(y), Row(std::min(2 * y + first, m_height - 1)), static_cast<std::size_t>(RowBytes()));
+    return field;
+}
+
+void EditorFrame::PutField(const EditorFrame& field, int first) {
+    for (int y = 0; y < field.m_height && 2 * y + first < m_height; ++y)
+        std::memcpy(Row(2 * y + first), field.Row(y), static_cast<std::size_t>(RowBytes()));
+}
 
 EditorFrame EditorFrame::Resized(int width, int height) const {
     if (width == m_width && height == m_height)

@@ -29,6 +29,12 @@ public:
         return m_pixels.data() + static_cast<std::size_t>(m_height - 1 - y) * RowBytes();
     }
 
+    // One field as a frame of half height (rounded up): the rows first, first + 2, ... from
+    // the top (first 0: the upper field, 1: the lower). A row past the frame repeats its
+    // last row.
+    EditorFrame Field(int first) const;
+    // A frame made by Field(first) written back into the rows it came from.
+    void PutField(const EditorFrame& field, int first);
     // This frame averaged (area resize) to another size.
     EditorFrame Resized(int width, int height) const;
     // The frame as a packed DIB: a 40-byte header, then the pixels.

@@ -128,9 +128,27 @@ std::vector<EffectListing> EditorSession::Effects() {
     return effects;
 }
 
+bool EditorSession::RenderOne(EditorFrame& a, EditorFrame& b, EditorFrame& out, float progress, int field_type,
+                              std::vector<std::uint8_t>& record) {
+    const VxBitmapHeader header = Header(out.Width(), out.Height());
+    VxRenderRecord render{};
+    render.header = &header;
+    render.destination = out.Data();
+    render.source_a = a.Data();
+    render.source_b = b.Data();
+    render.progress = progress;
+    render.settings = record.empty() ? nullptr : reinterpret_cast<FxPresetRecord*>(record.data());
+    return m_apply(VX_MODE_RENDER, &render, field_type) != 0;
+}
+
 Result<void> EditorSession::Render(const RenderJob& job, std::vector<std::uint8_t>& record) {
-    const VxBitmapHeader header = Header(job.width, job.height);
+    // With fields each frame is two renders of half height, each at its own time, the field
+    // the field type names first; the written frame interleaves them.
+    const bool fields = job.field_type == VX_FIELD_UPPER || job.field_type == VX_FIELD_LOWER;
+    const int per_frame = fields ? 2 : 1;
+    const int last_step = job.frames * per_frame - 1;
     EditorFrame out(job.width, job.height);
+    EditorFrame field_out(job.width, (job.height + 1) / 2);
     for (int i = 0; i < job.frames; ++i) {
         auto a = job.a->Frame(job.a->Length() - job.frames + i, job.width, job.height);
         if (!a)
@@ -138,20 +156,31 @@ Result<void> EditorSession::Render(const RenderJob& job, std::vector<std::uint8_
         auto b = job.b->Frame(i, job.width, job.height);
         if (!b)
             return b.Err();
-        VxRenderRecord render{};
-        render.header = &header;
-        render.destination = out.Data();
-        render.source_a = a->Data();
-        render.source_b = b->Data();
-        render.progress = job.frames > 1 ? static_cast<float>(i) / static_cast<float>(job.frames - 1) : 0.0f;
-        render.settings = record.empty() ? nullptr : reinterpret_cast<FxPresetRecord*>(record.data());
-        if (!m_apply(VX_MODE_RENDER, &render, job.field_type))
-            return Error{0, "vxDLLApplyEffect failed to render frame " + std::to_string(i)};
+        std::string times;
+        for (int k = 0; k < per_frame; ++k) {
+            const int step = i * per_frame + k;
+            const float progress = last_step > 0 ? static_cast<float>(step) / static_cast<float>(last_step) : 0.0f;
+            bool rendered = false;
+            if (!fields) {
+                rendered = RenderOne(*a, *b, out, progress, VX_FIELD_NONE, record);
+            } else {
+                const int type = k == 0 ? job.field_type : VX_FIELD_UPPER + VX_FIELD_LOWER - job.field_type;
+                const int first = type == VX_FIELD_UPPER ? 0 : 1;
+                EditorFrame field_a = a->Field(first), field_b = b->Field(first);
+                rendered = RenderOne(field_a, field_b, field_out, progress, type, record);
+                out.PutField(field_out, first);
+            }
+            if (!rendered)
+                return Error{0, "vxDLLApplyEffect failed to render frame " + std::to_string(i)};
+            char time[24];
+            std::snprintf(time, sizeof(time), "%st=%.4f", k ? " " : "", static_cast<double>(progress));
+            times += time;
+        }
         char name[32];
         std::snprintf(name, sizeof(name), "frame-%04d.png", i);
         if (auto written = WritePng(out, job.out / name); !written)
             return written;
-        std::printf("%s t=%.4f\n", (job.out / name).c_str(), static_cast<double>(render.progress));
+        std::printf("%s %s\n", (job.out / name).c_str(), times.c_str());
         std::fflush(stdout);
     }
     return {};

@@ -48,7 +48,9 @@ public:
     Result<std::vector<std::uint8_t>> ModuleDefaults(const std::string& name);
     // Every effect plug-in of the installation that loads, in name order.
     std::vector<EffectListing> Effects();
-    // One PNG per frame into job.out (frame-0000.png on) at progress i / (frames - 1).
+    // One PNG per frame into job.out (frame-0000.png on) at progress i / (frames - 1). With
+    // field type 1 (upper field first) or 2 (lower field first) each frame is two fields of
+    // half height, field j of the 2 x frames at progress j / (2 x frames - 1), interleaved.
     // An empty record renders with a null settings pointer.
     Result<void> Render(const RenderJob& job, std::vector<std::uint8_t>& record);
     // The configuration window; true when it was accepted (the record changed). An empty
@@ -58,6 +60,9 @@ public:
 private:
     EditorSession() = default;
     static void* FrameCallback(int which, void* cookie, int index, int op);
+    // One frame (or field) through vxDLLApplyEffect's render mode.
+    bool RenderOne(EditorFrame& a, EditorFrame& b, EditorFrame& out, float progress, int field_type,
+                   std::vector<std::uint8_t>& record);
 
     std::filesystem::path m_dest;
     void* m_library = nullptr;

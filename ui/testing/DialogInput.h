@@ -34,13 +34,30 @@ inline void Click(HWND dialog, int id) {
     zn::user::PumpMessages();
 }
 
-inline void ClickTab(HWND dialog, int index) {
-    HWND tabs = GetDlgItem(dialog, kFxTestIdTabs);
+// Clicks tab `index` of a tab control; a row wider than the control is first scrolled with
+// its arrows until the tab shows whole.
+inline void ClickTabOf(HWND tabs, int index) {
     RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    auto item = [&] {
+        return SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != 0;
+    };
+    ASSERT_TRUE(item());
+    if (HWND arrows = GetWindow(tabs, GW_CHILD); arrows && IsWindowVisible(arrows)) {
+        RECT box{};
+        GetWindowRect(arrows, &box);
+        MapWindowPoints(nullptr, tabs, reinterpret_cast<POINT*>(&box), 2);
+        const LONG w = box.right - box.left, h = box.bottom - box.top;
+        for (int i = 0; i < 64 && (r.left < 0 || r.right > box.left); ++i) {
+            zn::user::InjectClick(zn::user::ScreenPoint(arrows, POINT{r.left < 0 ? w / 4 : w * 3 / 4, h / 2}));
+            zn::user::PumpMessages();
+            ASSERT_TRUE(item());
+        }
+    }
     zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     zn::user::PumpMessages();
 }
+
+inline void ClickTab(HWND dialog, int index) { ClickTabOf(GetDlgItem(dialog, kFxTestIdTabs), index); }
 
 // Types into the edit `id` and moves the focus on with Tab.
 inline void Type(HWND dialog, int id, const char* text) {

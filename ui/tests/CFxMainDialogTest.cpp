@@ -18,6 +18,7 @@ namespace {
 
 constexpr WORD kIdOkCFxMainDialogTest = 3001;
 constexpr WORD kIdAbout = 3192;
+constexpr WORD kIdPreviewFrame = 3186;
 const std::string kGuiKeyCFxMainDialogTest = std::string(kFxProductKey) + "\\GUI";
 const std::string kTabKey = kGuiKeyCFxMainDialogTest + "\\UiTest";
 
@@ -244,6 +245,19 @@ std::vector<LONG> OkPlace(HWND window) {
     return place;
 }
 
+// Distances of the preview's frame, OK and Cancel from the dialog's right edge.
+std::vector<LONG> RightPlace(HWND window) {
+    RECT dialog{};
+    GetWindowRect(window, &dialog);
+    std::vector<LONG> place;
+    for (int id : {static_cast<int>(kIdPreviewFrame), static_cast<int>(kIdOkCFxMainDialogTest), 3002}) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(window, id), &r);
+        place.push_back(dialog.right - r.left);
+    }
+    return place;
+}
+
 TEST_F(MainDialogTest, AGrowingTabAreaMovesOkAndCancel) {
     FxDialogContext context = Context(0);
     CFxMainDialog* plain = m_controller.BuildConfigDialog(&context);
@@ -258,6 +272,14 @@ TEST_F(MainDialogTest, AGrowingTabAreaMovesOkAndCancel) {
     EXPECT_EQ(OkPlace(big_window), OkPlace(plain_window));
     EXPECT_EQ(OkPlace(big_window)[1], 1);
     EXPECT_EQ(OkPlace(big_window)[3], 1);
+    // A page wider than the tab area moves what lies right of the tabs along: the preview
+    // stays clear of the page, OK and Cancel keep their margin to the right edge.
+    EXPECT_GT(b.right - b.left, a.right - a.left);
+    EXPECT_EQ(RightPlace(big_window), RightPlace(plain_window));
+    RECT tabs{}, preview{};
+    GetWindowRect(GetDlgItem(big_window, FX_ID_MAIN_TAB), &tabs);
+    GetWindowRect(GetDlgItem(big_window, kIdPreviewFrame), &preview);
+    EXPECT_GE(preview.left, tabs.right);
     for (CFxMainDialog* d : {plain, big}) {
         d->Destroy();
         d->DeleteThis();

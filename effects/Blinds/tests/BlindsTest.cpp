@@ -1,8 +1,8 @@
 // trans12 (Blinds) through its deliverable: identity, the defaults byte for byte, the
 // settings through a preset file, the sweep (defaults and presets), every direction with and
 // without Rotate Z ending on B unmirrored, 16:9 with an underscan area, every slat edge-on
-// half way; the camera distance, the turn, the back's mirroring and the slats' timing; the
-// checked copy BuildScene reads.
+// half way, every preset keeping some of A or B in view; the camera distance, the turn, the
+// back's mirroring and the slats' timing; the checked copy BuildScene reads.
 
 #include <gtest/gtest.h>
 
@@ -214,19 +214,17 @@ TEST(Trans12Frames, EveryDirectionAndRotateZEndsOnBUnmirrored) {
     }
 }
 
-// Half way every slat stands edge-on: a pure colour background shows on nearly all the frame.
-TEST(Trans12Frames, EverySlatEdgeOnHalfWay) {
-    FxEffectHost host("trans12");
-    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans12, host));
-    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
-    std::vector<std::uint8_t> block = host.Defaults();
+// The block with a pure green colour background.
+void GreenBackground(std::vector<std::uint8_t>& block) {
     FxBackground& background = FxParamsOf<P>(block).background;
     background.contents = FX_BKG_COLOR;
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     std::memcpy(background.color, green, sizeof green);
     FxReseal(block);
-    ASSERT_EQ(host.Prepare(block), 0u);
-    ASSERT_EQ(host.Render(block, 0.5f), 0u);
+}
+
+// The share of the output's pixels that show the green background.
+double GreenShare(FxEffectHost& host) {
     const FxPackedFrame frame = FxPack(host.Out());
     std::size_t green_pixels = 0;
     const std::size_t pixels = static_cast<std::size_t>(frame.width) * frame.height;
@@ -234,8 +232,40 @@ TEST(Trans12Frames, EverySlatEdgeOnHalfWay) {
         const std::uint8_t* c = &frame.bytes[i * frame.channels];
         green_pixels += c[0] <= 10 && c[1] >= 245 && c[2] <= 10;
     }
-    EXPECT_GE(static_cast<double>(green_pixels) / pixels, 0.9);
+    return static_cast<double>(green_pixels) / pixels;
+}
+
+// Half way every slat stands edge-on: a pure colour background shows on nearly all the frame.
+TEST(Trans12Frames, EverySlatEdgeOnHalfWay) {
+    FxEffectHost host("trans12");
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans12, host));
+    host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
+    std::vector<std::uint8_t> block = host.Defaults();
+    GreenBackground(block);
+    ASSERT_EQ(host.Prepare(block), 0u);
+    ASSERT_EQ(host.Render(block, 0.5f), 0u);
+    EXPECT_GE(GreenShare(host), 0.9);
     host.Unprepare();
+}
+
+// No built-in preset shows only the background half way, where slats that turn together stand
+// edge-on: some of A or B stays in view.
+TEST(Trans12Frames, EveryPresetKeepsAOrBInView) {
+    FxEffectHost host("trans12");
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans12, host));
+    host.Pictures(FX_PIXFMT_RGB24, 360, 288, 4.0f / 3.0f);
+    for (int n = 0;; ++n) {
+        std::string name;
+        std::vector<std::uint8_t> block = host.Preset(n, &name);
+        if (block.empty())
+            break;
+        SCOPED_TRACE(name);
+        GreenBackground(block);
+        ASSERT_EQ(host.Prepare(block), 0u);
+        ASSERT_EQ(host.Render(block, 0.5f), 0u);
+        EXPECT_GE(1.0 - GreenShare(host), 0.005);
+        host.Unprepare();
+    }
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "effects/MirrorTwist/FxMirrorStrips.h"
 #include "effects/MirrorTwist/FxMirrorTwistParams.h"
 #include "effects/MirrorTwist/FxMirrorTwistRows.h"
-#include "effects/Twist/testing/FxTwistTestKit.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
 #include "effects/testing/FxRecordImage.h"
 #include "effects/testing/FxUnderscanSweep.h"
+#include "effects/twist/testing/FxTwistTestKit.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {

@@ -47,10 +47,15 @@ TEST(MosaicLayout, TurnSlots) {
         EXPECT_EQ(turn.axis, c.axis);
         EXPECT_FLOAT_EQ(turn.end, c.end * kPi);
     }
-    // Rotations 0 and 2: a half turn and five half turns.
-    FxMosaicParams p{};
-    p.rotations = 2.0f;
-    EXPECT_FLOAT_EQ(FxMosaicTurnOfSlot(p, 0).end, 5.0f * kPi);
+    // Rotations 0 and 2: a half turn and five half turns; a fraction of a turn is dropped, so that
+    // every tile ends on its back.
+    const float rotations[][2] = {{0.0f, 1}, {2.0f, 5}, {0.5f, 1}, {0.99f, 1}, {2.5f, 5}, {9.75f, 19}};
+    for (const auto& [count, half_turns] : rotations)
+        for (int slot : {0, 1}) {
+            FxMosaicParams p{};
+            p.rotations = count;
+            EXPECT_FLOAT_EQ(FxMosaicTurnOfSlot(p, slot).end, half_turns * kPi) << count << " slot " << slot;
+        }
 }
 
 TEST(MosaicLayout, BackWindowMirrorsAlongTheTurn) {

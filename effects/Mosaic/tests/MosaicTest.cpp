@@ -1,7 +1,8 @@
 // trans01 (Mosaic) through its deliverable: identity, the defaults byte for byte, a preset
 // keeping every field and both turn senses, the sweep of the installed plug-in, an
 // underscan area; the tiles' turns and the depth move on the recording stage; and the
-// frames: tiles edge-on show the background, a shadow darkens the frame.
+// frames: tiles edge-on show the background, a shadow darkens the frame, a fractional turn
+// count still ends on B.
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,25 @@ TEST(Trans01Frames, TilesEdgeOnShowTheBackground) {
         for (int x = 0; x < f.width; ++x)
             background += Channel(f, x, y, 0) > 235 && Channel(f, x, y, 1) < 20 && Channel(f, x, y, 2) > 235;
     EXPECT_GE(background, 0.9 * f.width * f.height);
+}
+
+// A fractional turn count from a host's block or a hand-edited preset still ends every tile on
+// its back: B at t = 1.
+TEST(Trans01Frames, AFractionalTurnCountEndsOnB) {
+    FxEffectHost host("trans01");
+    ASSERT_NO_FATAL_FAILURE(FxSweepLoad(kTrans01, host));
+    host.Pictures(FX_PIXFMT_RGB24, 160, 120, 4.0f / 3.0f);
+    const FxPackedFrame b = FxPack(host.B());
+    for (float rotations : {0.5f, 1.75f}) {
+        SCOPED_TRACE(rotations);
+        std::vector<std::uint8_t> block = host.Defaults();
+        FxParamsOf<P>(block).rotations = rotations;
+        FxReseal(block);
+        ASSERT_EQ(host.Prepare(block), 0u);
+        ASSERT_EQ(host.Render(block, 1.0f), 0u);
+        const FxDifference d = FxCompare(FxPack(host.Out()), b);
+        EXPECT_TRUE(FxShowsSame(d)) << "mean " << d.mean << ", within 10: " << d.within;
+    }
 }
 
 double MeanLevel(const FxPackedFrame& f) {

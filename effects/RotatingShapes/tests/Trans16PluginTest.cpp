@@ -32,10 +32,6 @@ FxSweepPlugin Trans16() {
     FxSweepPlugin plugin;
     plugin.module = "trans16";
     plugin.min_presets = 16;
-    // Shapes that turn apart ("same" 0: shape B with an orientation of its own that differs)
-    // ease over the whole transition to an odd number of half turns, so at t = 0.5 both
-    // cards stand edge-on and only the background shows: the middle pictures are at 0.4.
-    plugin.middles = {25, 40, 75};
     plugin.fields = FxSweepFieldsOf(kFxRotatingShapesRows);
     return plugin;
 }
@@ -338,8 +334,11 @@ TEST_F(Trans16PluginTest, TheMatteCutsTheCardsApart) {
     EXPECT_GT(a[1], count[1] * 3 / 10) << "A on the right";
 }
 
-// Presets whose shapes turn apart show only the background at t = 0.5 (both cards edge-on)
-// and the cards at 0.4; those that turn as one show them at 0.5 too.
+// Shapes that turn apart ("same" 0: shape B with an orientation or a spin of its own that
+// differs) ease over the whole transition to an odd number of half turns, so at t = 0.5
+// both cards stand edge-on and, untilted, only the background shows (the cards at 0.4).
+// The presets that turn them apart tilt the scene, which shows the cards at 0.5 too; those
+// that turn them as one show them at 0.5 anyway.
 TEST_F(Trans16PluginTest, ShapesTurningApartStandEdgeOnHalfWay) {
     m_host.Pictures(FX_PIXFMT_RGB24, 720, 576, 4.0f / 3.0f);
     const auto uniform = [](const FxPackedFrame& frame) {
@@ -348,6 +347,11 @@ TEST_F(Trans16PluginTest, ShapesTurningApartStandEdgeOnHalfWay) {
             off += std::abs(frame.bytes[i] - frame.bytes[i % frame.channels]) > 2;
         return off == 0;
     };
+    const auto uniform_at = [&](std::vector<std::uint8_t>& block, float t) {
+        EXPECT_EQ(m_host.Prepare(block), 0u);
+        EXPECT_EQ(m_host.Render(block, t), 0u);
+        return uniform(FxPack(m_host.Out()));
+    };
     int apart = 0;
     std::string name;
     for (int n = 0;; ++n) {
@@ -355,14 +359,16 @@ TEST_F(Trans16PluginTest, ShapesTurningApartStandEdgeOnHalfWay) {
         if (block.empty())
             break;
         SCOPED_TRACE(name);
-        const auto& p = FxParamsOf<FxRotatingShapesParams>(block);
-        const bool same = FxComputeShapeMotion(p, FxShapeBitsOf(p.shape_id)).same;
-        apart += !same;
-        ASSERT_EQ(m_host.Prepare(block), 0u);
-        ASSERT_EQ(m_host.Render(block, 0.5f), 0u);
-        EXPECT_EQ(uniform(FxPack(m_host.Out())), !same) << "t = 0.5";
-        ASSERT_EQ(m_host.Render(block, 0.4f), 0u);
-        EXPECT_FALSE(uniform(FxPack(m_host.Out()))) << "t = 0.4";
+        auto& p = FxParamsOf<FxRotatingShapesParams>(block);
+        EXPECT_FALSE(uniform_at(block, 0.5f)) << "t = 0.5";
+        if (FxComputeShapeMotion(p, FxShapeBitsOf(p.shape_id)).same)
+            continue;
+        ++apart;
+        EXPECT_NE(p.tilt.enable, 0u);
+        p.tilt.enable = 0;
+        FxReseal(block);
+        EXPECT_TRUE(uniform_at(block, 0.5f)) << "untilted, t = 0.5";
+        EXPECT_FALSE(uniform_at(block, 0.4f)) << "untilted, t = 0.4";
     }
     EXPECT_GE(apart, 2);
 }

@@ -19,6 +19,7 @@
 #include "platform/testing/TestEnv.h"
 #include "scene/CFxGridSurface.h"
 #include "scene/CFxGroupNode.h"
+#include "scene/CFxLightNode.h"
 
 namespace {
 
@@ -132,6 +133,31 @@ TEST_F(Trans16SceneTest, HostileLibrariesGiveTheRingPattern) {
     m_params.shape_id = kFxDefaultShapeId;
     ASSERT_EQ(Build(), 1);
     EXPECT_TRUE(RingPattern());
+}
+
+// The light turns with LightPos by at most 72 degrees: at the pad's edges it still lights
+// the cards' faces from the front.
+TEST_F(Trans16SceneTest, TheLightTurnsSeventyTwoDegreesAtThePadsEdges) {
+    WriteLibrary(Image(SplitLibrary()));
+    constexpr float kRange = 1.2566371f;
+    struct Case {
+        float x, y, rot_x, rot_y;
+    };
+    for (const Case& c : {Case{1.0f, 0.5f, 0.0f, -kRange}, Case{0.0f, 0.5f, 0.0f, kRange},
+                          Case{0.5f, 1.0f, kRange, 0.0f}, Case{0.5f, 0.0f, -kRange, 0.0f},
+                          Case{0.5f, 0.5f, 0.0f, 0.0f}}) {
+        m_params.light.position[0] = c.x;
+        m_params.light.position[1] = c.y;
+        ASSERT_EQ(Build(), 1);
+        auto* scene = static_cast<CFxGroupNode*>(m_driver->GetScene());
+        CFxLightNode* light = nullptr;
+        for (int i = 0; i < scene->GetChildCount() && !light; ++i)
+            light = dynamic_cast<CFxLightNode*>(scene->GetChild(i));
+        ASSERT_NE(light, nullptr);
+        const FxVec3 rotation = light->GetRotation()->Evaluate(0.5f);
+        EXPECT_NEAR(rotation.x, c.rot_x, 1e-5f) << c.x << ", " << c.y;
+        EXPECT_NEAR(rotation.y, c.rot_y, 1e-5f) << c.x << ", " << c.y;
+    }
 }
 
 // Inside the test with the real common library and stage: a Prepare whose driver has

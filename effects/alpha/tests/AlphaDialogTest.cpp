@@ -38,10 +38,7 @@ bool Enabled(HWND dialog, int id) {
 void ClickAnimationTab(HWND dialog, int index) {
     HWND tabs = FindControl(dialog, IDC_ALPHA_ANIMATION_TABS);
     ASSERT_NE(tabs, nullptr);
-    RECT r{};
-    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    zn::user::InjectClick(zn::user::ScreenPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    zn::user::PumpMessages();
+    ClickTabOf(tabs, index);
 }
 
 struct Page {

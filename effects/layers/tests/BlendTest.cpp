@@ -12,6 +12,7 @@
 
 #include "effects/layers/CFxBlend.h"
 #include "effects/layers/FxLayersBuild.h"
+#include "effects/layers/FxLayersIds.h"
 #include "effects/layers/FxLayersRows.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
 #include "effects/testing/FxEffectSweep.h"
@@ -179,6 +180,11 @@ ZN_EFFECT_SWEEP_TESTS(Trans11, kTrans11)
 
 TEST(Trans11Identity, NameCategoryVersionAndFlags) {
     FxExpectIdentity(kTrans11, FxIdentity("混合", "Blend", "标准", 1, 1, 62u));
+}
+
+// Blend's pages stay 210 x 140 dialog units; Split shares its Advanced page at a size of its own.
+TEST(Trans11Pages, TemplateSizes) {
+    FxExpectPageUnits(kTrans11, {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}, SIZE{210, 140});
 }
 
 TEST(Trans11Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans11); }

@@ -1,5 +1,6 @@
 // Split (trans15): the layer count and clocks on their own, the quarters on the recording
-// stage through the installed plug-in, and the sweep of the installed plug-in.
+// stage through the installed plug-in, the size of its pages, and the sweep of the installed
+// plug-in.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "effects/layers/CFxSplit.h"
+#include "effects/layers/FxLayersIds.h"
 #include "effects/layers/FxLayersRows.h"
 #include "effects/shared/FxSettingsGuard.h"
 #include "effects/shared/testing/FxSettingRowsCheck.h"
@@ -172,6 +174,11 @@ ZN_EFFECT_SWEEP_TESTS(Trans15, kTrans15)
 
 TEST(Trans15Identity, NameCategoryVersionAndFlags) {
     FxExpectIdentity(kTrans15, FxIdentity("切分", "Split", "标准", 1, 1, 62u));
+}
+
+// Split's pages are 255 x 120 dialog units, wider and lower than Blend's, whose Advanced page it shares.
+TEST(Trans15Pages, TemplateSizes) {
+    FxExpectPageUnits(kTrans15, {IDD_LAYERS_OPTIONS, IDD_LAYERS_ADVANCED}, SIZE{255, 120});
 }
 
 TEST(Trans15Render, DefaultsWithAnUnderscanAreaGoFromAToB) { FxSweepUnderscan(kTrans15); }

@@ -1,10 +1,14 @@
 // Every effect plug-in keeps the host contract: the sample beside the tests and each
-// installed Modules/*.so, loaded by absolute path on the real common library.
+// installed Modules/*.so, loaded by absolute path on the real common library. The guide for
+// plug-ins shows its model's code as it stands.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "fxcore/CFxEffect.h"
@@ -103,6 +107,50 @@ TEST(PluginContractTest, SampleDialogShowsTheFourGroupPages) {
     EXPECT_EQ(block, before);
     host.Release(effect);
     host.Unload();
+}
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t IndentOf(const std::string& line) {
+    const std::size_t at = line.find_first_not_of(' ');
+    return at == std::string::npos ? line.size() : at;
+}
+
+// A code block of effects/README.md whose paragraph ends naming a file ("... `path`:") is that
+// file's text word for word, so that it is code the build compiles.
+TEST(PluginGuide, CodeShownIsTheModelsOwn) {
+    std::istringstream guide(TextOf(zn::testing::SourceDir() / "effects" / "README.md"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(guide, line);)
+        lines.push_back(line);
+    int blocks = 0;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        const std::string& intro = lines[i];
+        if (intro.size() < 3 || intro.compare(intro.size() - 2, 2, "`:") != 0 || !lines[i + 1].empty())
+            continue;
+        const std::size_t open = intro.rfind('`', intro.size() - 3);
+        ASSERT_NE(open, std::string::npos) << intro;
+        const std::string file = intro.substr(open + 1, intro.size() - open - 3);
+        const std::size_t indent = IndentOf(lines[i + 2]);
+        std::string block;
+        std::size_t j = i + 2;
+        for (; j < lines.size() && (lines[j].empty() || IndentOf(lines[j]) >= indent); ++j)
+            block += (lines[j].empty() ? std::string() : lines[j].substr(indent)) + "\n";
+        while (block.size() >= 2 && block.compare(block.size() - 2, 2, "\n\n") == 0)
+            block.pop_back();
+        SCOPED_TRACE(file);
+        const std::string source = TextOf(zn::testing::SourceDir() / file);
+        ASSERT_FALSE(source.empty());
+        EXPECT_NE(source.find(block), std::string::npos) << block;
+        ++blocks;
+        i = j - 1;
+    }
+    EXPECT_GE(blocks, 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The sample effect of the plug-in contract: one driver with its settings record, the
-// four shared groups, and a scene built as the 3D effects build theirs.
+// The plug-in of the contract test: one driver with its settings record, the four shared
+// groups, a display name longer than a host's field, and a scene built as the 3D effects
+// build theirs. It is no model for a plug-in (effects/README.md names one).
 
 #include <cstddef>
 #include <cstring>

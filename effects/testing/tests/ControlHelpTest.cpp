@@ -3,7 +3,9 @@
 // topic whose first words (up to "：", "，" or "。") hold the control's own caption, or for a
 // control without one its role: the text of the label before it, unless the dialog's table
 // names another.
-// F1 on the main dialog's tab control shows the tab control's topic.
+// F1 on the main dialog's tab control shows the tab control's topic, and F1 on a control of
+// every kind a page holds (slider, combo box, edit, check box, radio button, button, pad)
+// shows a bubble.
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,7 @@ public:
     }
 
     int Checked() const { return m_checked; }
+    bool HasTopic(int id) const { return m_topics.Find(m_effect, id).has_value(); }
 
 private:
     std::optional<std::string> Role(UINT page, int id) const {
@@ -224,9 +227,39 @@ private:
     int m_checked = 0;
 };
 
+// What a user would call the control (widgets without a kind by their class); empty for one
+// that takes no focus.
+std::string KindOf(HWND control) {
+    const std::string kind = FxControlKind(control);
+    if (kind == "static" || kind == "group" || ClassOf(control) == WC_DIALOG)
+        return "";
+    return kind == "other" ? ClassOf(control) : kind;
+}
+
+// F1 on the first control of each kind not asked yet: a bubble shows, and the next key
+// closes it.
+void PressF1OnEveryKind(HWND page, const ControlWalk& walk, std::set<std::string>& asked, const std::string& module) {
+    for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const std::string kind = KindOf(control);
+        const int id = GetDlgCtrlID(control);
+        if (kind.empty() || asked.count(kind) || !IsWindowVisible(control) || !IsWindowEnabled(control) || id <= 0 ||
+            !walk.HasTopic(id))
+            continue;
+        asked.insert(kind);
+        SetFocus(control);
+        zn::user::InjectKey(VK_F1);
+        zn::user::PumpMessages();
+        EXPECT_TRUE(FindWindow("FxHelp Window", nullptr)) << module << ": F1 on " << kind << " " << id << " shows no help";
+        zn::user::InjectKey(VK_SHIFT);
+        zn::user::PumpMessages();
+        EXPECT_FALSE(FindWindow("FxHelp Window", nullptr)) << module << ": the next key leaves the bubble open";
+    }
+}
+
 TEST(ControlHelpTest, EveryControlOfEveryInstalledDialogHasATopicThatNamesIt) {
     const InstalledTopics topics;
     const std::vector<std::string> modules = FxInstalledModules();
+    std::set<std::string> kinds_asked;
     for (const std::string& module : modules) {
         FxEffectHost host(module);
         FxSweepPlugin plugin;
@@ -234,7 +267,11 @@ TEST(ControlHelpTest, EveryControlOfEveryInstalledDialogHasATopicThatNamesIt) {
         ASSERT_NO_FATAL_FAILURE(FxSweepLoad(plugin, host));
         ControlWalk walk(topics, module, WithoutSpaces(host.Info().internal_name));
         FxPageVisit visit;
-        visit.each_page = [&](HWND page) { walk.Walk(page); };
+        std::set<std::string> asked;
+        visit.each_page = [&](HWND page) {
+            walk.Walk(page);
+            PressF1OnEveryKind(page, walk, asked, module);
+        };
         bool tab_help = false;
         visit.script = [&](HWND dialog, const auto&) {
             walk.Walk(dialog);
@@ -250,8 +287,12 @@ TEST(ControlHelpTest, EveryControlOfEveryInstalledDialogHasATopicThatNamesIt) {
         ASSERT_TRUE(report.ran) << module;
         EXPECT_TRUE(tab_help) << module << ": F1 on the tab control shows no help";
         EXPECT_GE(walk.Checked(), 10) << module;
+        kinds_asked.insert(asked.begin(), asked.end());
     }
     EXPECT_GE(modules.size(), 30u);
+    for (const char* kind : {"slider", "combo", "edit", "check", "radio", "button"})
+        EXPECT_TRUE(kinds_asked.count(kind)) << "F1 never pressed on a " << kind;
+    EXPECT_GE(kinds_asked.size(), 7u) << "F1 on no pad";
 }
 
 }  // namespace

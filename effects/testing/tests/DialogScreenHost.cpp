@@ -2,26 +2,34 @@
 // (with its defaults, or preset n loaded) on a real display, for the on-screen tests that drive it as a user does. Every line it prints is
 // flushed at once:
 //   "window <X id> <left> <top> <right> <bottom>"  once the dialog's first frame is shown
-//   "tab <index> <left> <top> <right> <bottom>"    each tab of the main dialog
+//   "tab <index> <left> <top> <right> <bottom>"    each tab of the main dialog, again whenever
+//                                                  the row moved
+//   "arrows <left> <top> <right> <bottom>"         the tab row's scroll arrows, when shown
 //   "page <index> <left> <top> <right> <bottom>"   the page shown, then each of its controls:
 //   "control <id> <kind> <enabled> <checked> <left> <top> <right> <bottom>"
 //   "thumb <id> <left> <top> <right> <bottom>"     the thumb of a slider
 //   "live <left> <top> <right> <bottom>"           a window that draws by itself (the preview)
+//   "focus <id>"                                   the control with the keyboard focus
+//   "bubble <left> <top> <right> <bottom>"         a help bubble shown
+//   "help <id>"                                    a dialog asked for the help of control id
 //   "settled <n>."  all input so far handled and painted, and on the screen; n counts the
 //                   released buttons and keys
 //   "redrawn <n>."  after F12: the whole dialog painted anew and on the screen
-// Rectangles are on the screen. The kinds: slider, check, radio, edit, button, group, static,
-// pad, other. Ends with "result <answer>" when the dialog is closed.
+// Rectangles are on the screen. The kinds: slider, check, radio, edit, combo, button, group,
+// static, pad, other. Ends with "result <answer>" when the dialog is closed.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "effects/testing/FxEffectHost.h"
+#include "effects/testing/FxPageCheck.h"
 #include "fxcore/CFxEffect.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/base/LeakCheck.h"
@@ -59,36 +67,10 @@ std::string ClassOf(HWND hwnd) {
 
 bool SameClass(const std::string& name, const char* other) { return zn::EqualsNoCase(name, other); }
 
-const char* KindOf(HWND hwnd) {
-    const std::string name = ClassOf(hwnd);
-    const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    if (SameClass(name, TRACKBAR_CLASS))
-        return "slider";
-    if (SameClass(name, WC_BUTTON) || SameClass(name, "KELButton")) {
-        switch (style & 0x0F) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_3STATE:
-        case BS_AUTO3STATE: return "check";
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return "radio";
-        case BS_GROUPBOX: return "group";
-        default: return "button";
-        }
-    }
-    if (SameClass(name, WC_EDIT) || SameClass(name, "KELEdit"))
-        return (style & ES_READONLY) ? "static" : "edit";
-    if (SameClass(name, WC_STATIC))
-        return "static";
-    // On a page the toolkit's plain windows that take the focus are XY pads.
-    if (SameClass(name, "KELWindow") && (style & WS_TABSTOP))
-        return "pad";
-    return "other";
-}
-
 struct Watch {
     HWND dialog = nullptr;
     bool window_said = false;
+    std::vector<RECT> tabs;  // as last said
     HWND page = nullptr;
     int input = 0;        // released buttons and keys, F12 left out
     int said_input = -1;  // the count last reported as settled
@@ -98,6 +80,59 @@ struct Watch {
 
 Watch g_watch;
 HHOOK g_hook = nullptr;
+std::map<HWND, WNDPROC> g_dialog_procs;  // dialogs listened to for help requests
+
+LRESULT HelpListener(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_HELP && lparam)
+        Say("help %d", reinterpret_cast<const HELPINFO*>(lparam)->iCtrlId);
+    auto it = g_dialog_procs.find(hwnd);
+    if (it == g_dialog_procs.end())
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    const WNDPROC proc = it->second;
+    if (message == WM_NCDESTROY)
+        g_dialog_procs.erase(it);
+    return CallWindowProc(proc, hwnd, message, wparam, lparam);
+}
+
+// Listens for help requests at the dialog and every dialog inside it.
+void ListenForHelp(HWND dialog) {
+    if (!g_dialog_procs.count(dialog)) {
+        g_dialog_procs[dialog] = reinterpret_cast<WNDPROC>(GetWindowLongPtr(dialog, GWLP_WNDPROC));
+        SetWindowLongPtr(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpListener));
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (SameClass(ClassOf(child), WC_DIALOG))
+            ListenForHelp(child);
+}
+
+// The main tab control's tabs and arrows, when they moved since last said.
+void SayTabs(Watch& w) {
+    HWND tabs = GetDlgItem(w.dialog, kTabsId);
+    const int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
+    std::vector<RECT> rects(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        RECT& t = rects[static_cast<size_t>(i)];
+        SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&t));
+        MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&t), 2);
+    }
+    const bool same = rects.size() == w.tabs.size() &&
+                      std::equal(rects.begin(), rects.end(), w.tabs.begin(), [](const RECT& a, const RECT& b) {
+                          return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+                      });
+    if (same)
+        return;
+    w.tabs = rects;
+    for (int i = 0; i < count; ++i) {
+        const RECT& t = rects[static_cast<size_t>(i)];
+        Say("tab %d %d %d %d %d", i, t.left, t.top, t.right, t.bottom);
+    }
+    for (HWND child = GetWindow(tabs, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child)) {
+            const RECT r = ScreenRect(child);
+            Say("arrows %d %d %d %d", r.left, r.top, r.right, r.bottom);
+        }
+    }
+}
 
 // The main dialog: the active top-level dialog with the tab control.
 HWND FindMainDialog() {
@@ -124,7 +159,7 @@ void SayControls(HWND parent) {
         if (!IsWindowVisible(child))
             continue;
         const RECT r = ScreenRect(child);
-        const char* kind = KindOf(child);
+        const char* kind = zn::effects::testing::FxControlKind(child);
         const int id = GetDlgCtrlID(child);
         const bool checked = SendMessage(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
         Say("control %d %s %d %d %d %d %d %d", id, kind, IsWindowEnabled(child) ? 1 : 0,
@@ -183,14 +218,8 @@ void OnTick(HWND, UINT, UINT_PTR, DWORD) {
         zn::user::FlushScreen();
         const RECT r = ScreenRect(w.dialog);
         Say("window %llu %d %d %d %d", static_cast<unsigned long long>(id), r.left, r.top, r.right, r.bottom);
-        HWND tabs = GetDlgItem(w.dialog, kTabsId);
-        const int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            RECT t{};
-            SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&t));
-            MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&t), 2);
-            Say("tab %d %d %d %d %d", i, t.left, t.top, t.right, t.bottom);
-        }
+        w.tabs.clear();
+        SayTabs(w);
         w.window_said = true;
     }
     if (w.redraw) {
@@ -203,8 +232,16 @@ void OnTick(HWND, UINT, UINT_PTR, DWORD) {
     HWND page = ShownPage(w.dialog);
     if (page != w.page || w.input != w.said_input) {
         zn::user::FlushScreen();
+        ListenForHelp(w.dialog);
+        SayTabs(w);
         if (page)
             SayPage(w.dialog, page);
+        if (HWND focus = GetFocus())
+            Say("focus %d", GetDlgCtrlID(focus));
+        if (HWND bubble = FindWindow("FxHelp Window", nullptr); bubble && IsWindowVisible(bubble)) {
+            const RECT b = ScreenRect(bubble);
+            Say("bubble %d %d %d %d", b.left, b.top, b.right, b.bottom);
+        }
         w.page = page;
         w.said_input = w.input;
         Say("settled %d.", w.input);

@@ -4,12 +4,18 @@
 // each change the page on the screen must still show every control that showed before, and
 // must be what painting the whole dialog anew gives (nothing blanked or half drawn).
 // Pictures of trans31's pages after their changes go to screens/usable.
+// On trans31's pages F1 goes to a control of every kind, reached with Tab: the control's
+// help shows. Trans19's row of tabs is wider than its dialog: its arrows bring the last tab
+// into reach; on its background page a click on each choice of the radio group leaves only
+// that one checked.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +57,8 @@ struct Page {
     Box box;
     std::vector<Control> controls;
     std::vector<Box> live;
+    int focus = 0;
+    Box bubble;  // empty without one
 
     const Control* First(const std::string& kind, bool unchecked = false) const {
         for (const Control& c : controls)
@@ -135,9 +143,23 @@ protected:
             } else if (word == "tab") {
                 int index = 0;
                 in >> index;
+                if (index == 0) {
+                    m_tabs.clear();
+                    m_arrows = {};
+                }
                 m_tabs.push_back(ReadBox(in));
+            } else if (word == "arrows") {
+                m_arrows = ReadBox(in);
             } else if (word == "live") {
                 page->live.push_back(ReadBox(in));
+            } else if (word == "focus") {
+                in >> page->focus;
+            } else if (word == "bubble") {
+                page->bubble = ReadBox(in);
+            } else if (word == "help") {
+                int id = 0;
+                in >> id;
+                m_helps.push_back(id);
             }
         }
         return ::testing::AssertionSuccess();
@@ -162,12 +184,39 @@ protected:
         return host;
     }
 
+    // Clicks at x, y and waits for the host to settle.
+    ::testing::AssertionResult ClickAt(Child& host, int x, int y, int* released, Page* page) {
+        Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+        return Settled(host, ++*released, page);
+    }
+    ::testing::AssertionResult Press(Child& host, const std::string& key, int* released, Page* page) {
+        Xdo({"key", key});
+        return Settled(host, ++*released, page);
+    }
+
+    // The host's dialog shown: where it is on the screen.
+    static ::testing::AssertionResult Shown(Child& host, Box* dialog) {
+        const std::string window = host.WaitFor("window ", 60s);
+        if (window.empty())
+            return ::testing::AssertionFailure() << "no dialog shown\n" << host.Errors();
+        std::istringstream in(window.substr(7));
+        unsigned long long id = 0;
+        in >> id;
+        *dialog = ReadBox(in);
+        return ::testing::AssertionSuccess();
+    }
+
     // preset: the index of the preset to load, empty for the defaults.
-    void DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages);
+    void DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages,
+                        std::set<std::string>* helped = nullptr);
+    void AskHelpOnEveryKind(Child& host, const Box& dialog, int* released, Page* page, std::set<std::string>* helped,
+                            const std::string& module);
 
     static inline std::unique_ptr<XServer> s_server;
     static inline std::string s_why;
     std::vector<Box> m_tabs;
+    Box m_arrows;  // the tab row's scroll arrows; empty while the tabs fit
+    std::vector<int> m_helps;  // the help asked for, by control id
 };
 
 // The most common colour of a picture: the page's own background.
@@ -304,14 +353,50 @@ bool ExpectPageDrawn(const Page& page, const Change& change, const ScreenPixels&
     return differ == 0;
 }
 
-void DialogScreenTest::DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages) {
+Box Union(const Box& a, const Box& b) {
+    if (b.right <= b.left)
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Tabs through the page's controls while it holds a kind not helped yet; on the first of
+// each such kind, F1: the host hears that control's help asked for, and a bubble shows (its
+// picture goes to screens/usable). Tab, the next key, closes it.
+void DialogScreenTest::AskHelpOnEveryKind(Child& host, const Box& dialog, int* released, Page* page,
+                                          std::set<std::string>* helped, const std::string& module) {
+    std::map<int, std::string> kinds;
+    std::set<std::string> left;  // the kinds of the page not helped yet
+    for (const Control& c : page->controls)
+        if (c.enabled && c.kind != "static" && c.kind != "group") {
+            kinds[c.id] = c.kind;
+            if (!helped->count(c.kind))
+                left.insert(c.kind);
+        }
+    std::set<int> seen;
+    for (int step = 0; step < 60 && !left.empty(); ++step) {
+        ASSERT_TRUE(Press(host, "Tab", released, page));
+        EXPECT_EQ(page->bubble.right, page->bubble.left) << "a key leaves the bubble open";
+        if (!seen.insert(page->focus).second)
+            break;
+        auto kind = kinds.find(page->focus);
+        if (kind == kinds.end() || helped->count(kind->second))
+            continue;
+        SCOPED_TRACE("F1 on " + kind->second + " " + std::to_string(kind->first));
+        m_helps.clear();
+        ASSERT_TRUE(Press(host, "F1", released, page));
+        EXPECT_EQ(m_helps, std::vector<int>{kind->first});
+        EXPECT_GT(page->bubble.right, page->bubble.left) << "no bubble";
+        helped->insert(kind->second);
+        left.erase(kind->second);
+        SavePng(Grab(Union(dialog, page->bubble)), Screens() / (module + "-help-" + kind->second + ".png"));
+    }
+}
+
+void DialogScreenTest::DriveEveryPage(const std::string& module, const std::string& preset, bool save_pages,
+                                      std::set<std::string>* helped) {
     std::unique_ptr<Child> host = Start(module, preset);
-    const std::string window = host->WaitFor("window ", 60s);
-    ASSERT_FALSE(window.empty()) << host->Errors();
-    std::istringstream in(window.substr(7));
-    unsigned long long id = 0;
-    in >> id;
-    const Box dialog = ReadBox(in);
+    Box dialog;
+    ASSERT_TRUE(Shown(*host, &dialog));
     int released = 0, redrawn = 0;
     Page page;
     ASSERT_TRUE(Settled(*host, released, &page));
@@ -361,6 +446,8 @@ void DialogScreenTest::DriveEveryPage(const std::string& module, const std::stri
             before = anew;
             page = now;
         }
+        if (helped)
+            AskHelpOnEveryKind(*host, dialog, &released, &page, helped, module);
     }
     Xdo({"key", "Escape"});
     EXPECT_FALSE(host->WaitFor("result ", 30s).empty()) << host->Errors();
@@ -368,7 +455,61 @@ void DialogScreenTest::DriveEveryPage(const std::string& module, const std::stri
 }
 
 // Preset 3's object has textures: the material page has slots to change.
-TEST_F(DialogScreenTest, Trans31PagesStayDrawnAfterEveryChange) { DriveEveryPage("trans31", "3", true); }
+TEST_F(DialogScreenTest, Trans31PagesStayDrawnAfterEveryChangeAndHelpEveryKindOfControl) {
+    std::set<std::string> helped;
+    DriveEveryPage("trans31", "3", true, &helped);
+    for (const char* kind : {"slider", "combo", "edit", "check", "radio", "button"})
+        EXPECT_TRUE(helped.count(kind)) << "F1 never pressed on a " << kind;
+}
+
+TEST_F(DialogScreenTest, Trans19TabRowScrollsAndBackgroundRadiosChooseOne) {
+    std::unique_ptr<Child> host = Start("trans19", "");
+    Box dialog;
+    ASSERT_TRUE(Shown(*host, &dialog));
+    int released = 0;
+    Page page;
+    ASSERT_TRUE(Settled(*host, released, &page));
+    ASSERT_EQ(m_tabs.size(), 7u);
+    ASSERT_GT(m_arrows.right, m_arrows.left) << "no arrows beside a row wider than the dialog";
+    EXPECT_LE(m_arrows.right, dialog.right);
+    EXPECT_GT(m_tabs.back().right, m_arrows.left) << "the last tab fits";
+    EXPECT_TRUE(SavePng(Grab(dialog), Screens() / "trans19-tabs-first.png"));
+
+    // The forward arrow: one tab a click, until the last shows whole; no tab is chosen.
+    const int forward = static_cast<int>(m_arrows.right - (m_arrows.right - m_arrows.left) / 4);
+    for (int i = 0; i < 7 && m_tabs.back().right > m_arrows.left; ++i) {
+        const long first = m_tabs.front().left;
+        ASSERT_TRUE(ClickAt(*host, forward, m_arrows.Y(), &released, &page));
+        EXPECT_LT(m_tabs.front().left, first);
+    }
+    EXPECT_LE(m_tabs.back().right, m_arrows.left);
+    EXPECT_EQ(page.index, 0);
+    ASSERT_TRUE(ClickAt(*host, m_tabs.back().X(), m_tabs.back().Y(), &released, &page));
+    EXPECT_EQ(page.index, 6);
+    EXPECT_TRUE(SavePng(Grab(dialog), Screens() / "trans19-tabs-last.png"));
+
+    // The background page: a click on each choice unchecks the others (the hidden one too).
+    const Box background = m_tabs[5];
+    ASSERT_GT(background.left, dialog.left);
+    ASSERT_TRUE(ClickAt(*host, background.X(), background.Y(), &released, &page));
+    ASSERT_EQ(page.index, 5);
+    const std::map<int, std::string> choices = {{3370, "颜色"}, {3371, "位图"}, {3373, "视频 A"}, {3374, "视频 B"}};
+    for (int choice : {3371, 3370, 3374, 3373, 3374}) {
+        const auto at = std::find_if(page.controls.begin(), page.controls.end(),
+                                     [&](const Control& c) { return c.id == choice; });
+        ASSERT_NE(at, page.controls.end()) << choices.at(choice);
+        ASSERT_TRUE(ClickAt(*host, at->box.X(), at->box.Y(), &released, &page));
+        std::string checked;
+        for (const Control& c : page.controls)
+            if (c.kind == "radio" && c.checked && c.id >= 3370 && c.id <= 3374)
+                checked += (checked.empty() ? "" : " + ") + choices.at(c.id);
+        EXPECT_EQ(checked, choices.at(choice)) << "after a click on " << choices.at(choice);
+    }
+    EXPECT_TRUE(SavePng(Grab(dialog), Screens() / "trans19-background.png"));
+    Xdo({"key", "Escape"});
+    EXPECT_FALSE(host->WaitFor("result ", 30s).empty()) << host->Errors();
+    EXPECT_EQ(host->Wait(30s), 0) << host->Errors();
+}
 
 TEST_F(DialogScreenTest, Trans55PagesStayDrawnAfterEveryChange) { DriveEveryPage("trans55", "", false); }
 

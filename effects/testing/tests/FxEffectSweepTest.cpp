@@ -1,7 +1,7 @@
 // The sweep's own parts: the page check over every installed plug-in; it finds a declared control that its template lacks and
 // a control without a help topic (a test plug-in has one of each), the hostile blocks
-// hit what they aim at, with valid checksums, and frames compare alike by vectors and by
-// pixels.
+// hit what they aim at, with valid checksums, frames compare alike by vectors and by
+// pixels, and a plain frame is told from one that shows a picture.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,27 @@ TEST(FxFrameCompare, WholeFramesGiveWhatEveryPixelGives) {
             EXPECT_GT(each.within, 0.0);
             EXPECT_LT(each.within, 1.0);
         }
+}
+
+// A plain frame is one colour (slight noise within a step of 16 too); a card of a ramp over
+// 2 % of it, or a ramp across the whole frame, is not.
+TEST(FxFrameCompare, LargestColourShareTellsAPlainFrame) {
+    const auto frame = [](int card_width, bool ramp) {
+        FxPackedFrame f{100, 50, 3, std::vector<std::uint8_t>(100 * 50 * 3, 26)};
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                std::uint8_t* px = f.bytes.data() + (static_cast<std::size_t>(y) * f.width + x) * 3;
+                px[1] = static_cast<std::uint8_t>(26 + (x + y) % 5);
+                if (ramp)
+                    px[0] = px[2] = static_cast<std::uint8_t>(x * 2 + y);
+                else if (x < card_width && y < 10)
+                    px[0] = px[2] = static_cast<std::uint8_t>(128 + x * 2 + y);
+            }
+        return f;
+    };
+    EXPECT_EQ(FxLargestColourShare(frame(0, false)), 1.0);
+    EXPECT_DOUBLE_EQ(FxLargestColourShare(frame(10, false)), 0.98);
+    EXPECT_LT(FxLargestColourShare(frame(0, true)), 0.2);
 }
 
 TEST(FxPageCheck, ReportsAControlItsTemplateLacksAndAControlWithoutHelp) {

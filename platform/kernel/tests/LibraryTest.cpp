@@ -81,4 +81,24 @@ TEST(KernelLibrary, TheMainProgramAndThePlatformLibrary) {
     EXPECT_EQ(GetProcAddress(platform, "GetTickCount"), reinterpret_cast<FARPROC>(&GetTickCount));
 }
 
+// Each load counts, a reload after the library was freed too; raising the count of a loaded
+// library is no load.
+TEST(KernelLibrary, LoadCountGrowsWithEveryLoad) {
+    const std::string library = TestLibPath();
+    const unsigned long long before = zn::kernel::LibraryLoadCount();
+    EXPECT_GT(before, 0u);
+    HMODULE module = LoadLibrary(library.c_str());
+    ASSERT_NE(module, nullptr);
+    const unsigned long long loaded = zn::kernel::LibraryLoadCount();
+    EXPECT_GT(loaded, before);
+    EXPECT_EQ(LoadLibrary(library.c_str()), module);
+    EXPECT_EQ(zn::kernel::LibraryLoadCount(), loaded);
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(zn::kernel::LibraryLoadCount(), loaded);
+    ASSERT_NE(LoadLibrary(library.c_str()), nullptr);
+    EXPECT_GT(zn::kernel::LibraryLoadCount(), loaded);
+    EXPECT_TRUE(FreeLibrary(GetModuleHandle(library.c_str())));
+}
+
 }  // namespace

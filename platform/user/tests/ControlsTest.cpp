@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -439,6 +440,77 @@ TEST_F(ControlsTest, TabControlSelectsByMouseWithVeto) {
     TCITEM get{TCIF_TEXT, 0, 0, text, sizeof(text), 0, 0};
     SendMessage(tab, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&get));
     EXPECT_STREQ(text, "背景");
+}
+
+// A row of tabs wider than the control: arrows at its right end scroll it, one tab a click,
+// and a tab chosen otherwise scrolls into view.
+TEST_F(ControlsTest, TabControlScrollsARowWiderThanItself) {
+    HWND tab = Item(kTab);
+    for (const char* s : {"常规", "背景内容", "光照效果", "扭曲方式", "阴影", "材质纹理", "高级选项"}) {
+        TCITEM item{TCIF_TEXT, 0, 0, const_cast<char*>(s), 0, 0, 0};
+        SendMessage(tab, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)),
+                    reinterpret_cast<LPARAM>(&item));
+    }
+    HWND arrows = GetWindow(tab, GW_CHILD);
+    ASSERT_TRUE(arrows);
+    char cls[32] = {};
+    GetClassName(arrows, cls, sizeof cls);
+    EXPECT_STREQ(cls, UPDOWN_CLASS);
+    RECT client, box;
+    GetClientRect(tab, &client);
+    GetWindowRect(arrows, &box);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.right, client.right);
+    EXPECT_TRUE(IsWindowVisible(arrows));
+    auto rect = [&](int i) {
+        RECT r{};
+        SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    EXPECT_GT(rect(6).right, box.left);  // the last tab is cut off
+    const POINT forward = ScreenPoint(arrows, POINT{(box.right - box.left) * 3 / 4, (box.bottom - box.top) / 2});
+    const POINT back = ScreenPoint(arrows, POINT{(box.right - box.left) / 4, (box.bottom - box.top) / 2});
+    int clicks = 0;
+    for (; clicks < 7 && rect(6).right > box.left; ++clicks) {
+        const LONG left = rect(0).left;
+        InjectClick(forward);
+        PumpMessages();
+        EXPECT_LT(rect(0).left, left);
+    }
+    EXPECT_LE(rect(6).right, box.left);
+    EXPECT_EQ(std::count_if(Notes().begin(), Notes().end(), [](const auto& n) { return n.msg == WM_NOTIFY; }), 0)
+        << "scrolling chooses no tab";
+    const LONG scrolled = rect(0).left;
+    InjectClick(forward);  // at the end: nothing moves
+    PumpMessages();
+    EXPECT_EQ(rect(0).left, scrolled);
+    const RECT last = rect(6);
+    InjectClick(ScreenPoint(tab, POINT{(last.left + last.right) / 2, (last.top + last.bottom) / 2}));
+    PumpMessages();
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 6);
+    InjectClick(back);
+    PumpMessages();
+    EXPECT_GT(rect(0).left, scrolled);
+    // The first tab chosen by key scrolls back into view.
+    SendMessage(tab, TCM_SETCURSEL, 1, 0);
+    Key(VK_LEFT);
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(rect(0).left, 2);
+    // Tabs that fit again take the arrows away.
+    while (SendMessage(tab, TCM_GETITEMCOUNT, 0, 0) > 2) SendMessage(tab, TCM_DELETEITEM, 2, 0);
+    EXPECT_FALSE(GetWindow(tab, GW_CHILD));
+}
+
+// F1 asks for help on the focused control of every kind, whatever the control does with
+// its keys: the dialog hears WM_HELP naming the control.
+TEST_F(ControlsTest, F1AsksForHelpOnEveryKindOfControl) {
+    for (int id : {kPush, kCheckControlsTest, kRadioA, kEdit, kList, kCombo, kTrack, kTab, kScroll}) {
+        SCOPED_TRACE(id);
+        Notes().clear();
+        SetFocus(Item(id));
+        Key(VK_F1);
+        EXPECT_EQ(Codes(id, WM_HELP).size(), 1u);
+    }
 }
 
 TEST_F(ControlsTest, ScrollBarReportsArrowClicks) {

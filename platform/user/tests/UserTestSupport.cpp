@@ -79,6 +79,11 @@ INT_PTR RecordingDialogProc(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_VSCROLL:
         Notes().push_back({msg, lparam ? GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) : 0, LOWORD(wparam)});
         return TRUE;
+    case WM_HELP: {
+        auto* info = reinterpret_cast<const HELPINFO*>(lparam);
+        Notes().push_back({msg, info ? info->iCtrlId : 0, 0});
+        return TRUE;
+    }
     default: return FALSE;
     }
 }

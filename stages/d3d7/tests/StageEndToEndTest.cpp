@@ -4,12 +4,18 @@
 // the real one of the installation folder (it finds and loads the stage itself), and the
 // effect runtime's fake one given the stage that the test loads.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "fxcore/CFxEffect.h"
@@ -17,6 +23,8 @@
 #include "fxcore/FxCommonClient.h"
 #include "fxcore/testing/FxHostHarness.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/ProcessMutex.h"
+#include "platform/kernel/tests/ChildProcess.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "runtime/Zrl.h"
@@ -181,5 +189,141 @@ INSTANTIATE_TEST_SUITE_P(Formats, StageEndToEndTest,
                                            Case{false, FX_PIXFMT_RGB24, false, 0},
                                            Case{false, FX_PIXFMT_YUV422, false, 4},
                                            Case{false, FX_PIXFMT_RGB24, true, 2}));
+
+// Two programs rendering at once: each claim makes the other program's listener thread
+// give up its device. The first program renders last and ends while it holds the stage;
+// the second program's last claim meets it just as its exit handlers destroy its stage.
+// Every frame must be the one a program rendering alone makes, and every program must end
+// cleanly.
+class StageTwoProgramsTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 120, kFrames = 2, kRuns = 2;
+    static constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kW) * kH * 3;
+
+    // What the programs share with the test.
+    struct Shared {
+        std::atomic<bool> solo_done;
+        std::atomic<int> at_start;
+        std::atomic<bool> second_waits;  // for the first program's end, to render its last frame
+        std::atomic<bool> first_ending;
+        std::uint8_t solo[kFrames][kFrameBytes];
+    };
+
+    void SetUp() override {
+        // A forked program must not inherit a GL context: no test of this program may have
+        // loaded the stage before.
+        const std::string stage = (zn::testing::DistDir() / "Stages" / "hwstage.so").string();
+        void* loaded = dlopen(stage.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (loaded)
+            dlclose(loaded);
+        ASSERT_EQ(loaded, nullptr) << "the stage library is loaded already";
+        void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(memory, MAP_FAILED);
+        m_shared = new (memory) Shared{};
+    }
+    void TearDown() override {
+        if (m_shared)
+            munmap(m_shared, sizeof(Shared));
+    }
+
+    // Waits until `done` holds, 20 s at most.
+    template <typename Done>
+    static void Await(Done done) {
+        for (int i = 0; i < 20000 && !done(); ++i)
+            usleep(1000);
+    }
+
+    // The first program's exit handler that runs just before its stage ends: in its turn on
+    // the stage it lets the second program claim, and gives the claim time to reach this
+    // program's listener, whose release then meets the end of the stage.
+    static void LetTheLastClaimMeetTheEnd() {
+        std::lock_guard turn(zn::kernel::ProcessMutex(kFxStageExclusiveName));
+        s_ending->store(true);
+        usleep(20000);
+    }
+
+    // One program: prepares the effect (with `solo_first`, then renders every frame alone
+    // into the solo frames), meets the other at the start line, renders the frames compared
+    // with the solo ones in turns with it and releases the effect; then it ends as editors
+    // do, through its exit handlers with every library still loaded. Its exit status: the
+    // frames that failed or differ, 100 when it could not start.
+    pid_t StartProgram(FxHostHarness& host, bool first, bool solo_first) {
+        return zn::kernel::testing::RunChild([&host, this, first, solo_first]() -> int {
+            CFxEffect* effect = host.Create();
+            OwnedFrame a(kW, kH, FX_PIXFMT_RGB24), b(kW, kH, FX_PIXFMT_RGB24), out(kW, kH, FX_PIXFMT_RGB24);
+            if (!effect || out.Desc().stride != kW * 3)
+                std::exit(100);
+            std::vector<std::uint8_t> settings = FxHostHarness::DefaultSettings(effect);
+            auto* block = reinterpret_cast<FxSettingsBlock*>(settings.data());
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const std::uint8_t pa[3] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(2 * y), 64};
+                    const std::uint8_t pb[3] = {200, static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - y)};
+                    std::memcpy(a.Desc().Row(y) + 3 * x, pa, 3);
+                    std::memcpy(b.Desc().Row(y) + 3 * x, pb, 3);
+                }
+            FxFrameSet frames{a.Desc(), b.Desc(), out.Desc()};
+            // Frame i into the solo frames, or true when it equals solo frame i.
+            auto render = [&](int i, bool keep) {
+                out.Fill(0);
+                FxRenderRequest request{(i + 0.5f) / kFrames, FX_RENDER_ANTIALIAS, block};
+                if (effect->RenderFrame(&request, &frames) != 0)
+                    return false;
+                if (keep)
+                    std::memcpy(m_shared->solo[i], out.Desc().Row(0), kFrameBytes);
+                return keep || std::memcmp(m_shared->solo[i], out.Desc().Row(0), kFrameBytes) == 0;
+            };
+            if (!solo_first)
+                Await([this] { return m_shared->solo_done.load(); });
+            const FxVideoFormat format = FxHostHarness::Format(kW, kH, FX_PIXFMT_RGB24);
+            if (effect->Prepare(&format, block) != 0)
+                std::exit(100);
+            for (int i = 0; solo_first && i < kFrames; ++i)
+                if (!render(i, true))
+                    std::exit(100);
+            m_shared->solo_done = true;
+            if (first) {
+                // Registered after the stage library loaded: runs before its objects end.
+                s_ending = &m_shared->first_ending;
+                std::atexit(&LetTheLastClaimMeetTheEnd);
+            }
+            m_shared->at_start.fetch_add(1);
+            Await([this] { return m_shared->at_start.load() == 2; });
+            int bad = 0;
+            for (int i = 0; i < kFrames - 1; ++i)
+                bad += render(i, false) ? 0 : 1;
+            if (first) {
+                Await([this] { return m_shared->second_waits.load(); });
+            } else {
+                m_shared->second_waits = true;
+                Await([this] { return m_shared->first_ending.load(); });
+            }
+            bad += render(kFrames - 1, false) ? 0 : 1;
+            effect->Unprepare();
+            host.Release(effect);
+            std::exit(bad);
+        });
+    }
+
+    Shared* m_shared = nullptr;
+    static inline std::atomic<bool>* s_ending = nullptr;
+};
+
+TEST_F(StageTwoProgramsTest, EveryFrameEqualsTheSoloRender) {
+    FxHostHarness host(zn::testing::DistDir() / "Orvanta.so");
+    ASSERT_NE(host.Common(), nullptr);
+    std::filesystem::create_directory_symlink(zn::testing::DistDir() / "Stages", host.DestDir() / "Stages");
+    ASSERT_TRUE(host.Load(zn::testing::BinaryDir() / ZN_STAGE_TEST_EFFECT));
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        m_shared->at_start = 0;
+        m_shared->second_waits = false;
+        m_shared->first_ending = false;
+        const pid_t first = StartProgram(host, true, run == 0);
+        const pid_t second = StartProgram(host, false, false);
+        EXPECT_EQ(zn::kernel::testing::WaitChild(first), 0);
+        EXPECT_EQ(zn::kernel::testing::WaitChild(second), 0);
+    }
+}
 
 }  // namespace

@@ -105,16 +105,19 @@ TEST_F(StageTest, RefusedClaimAndUnsupportedFramesFail) {
     EXPECT_FALSE(m_stage->Initialised());
     s_claim_result = 1;
 
-    // Frames the target cannot hold are refused before anything is given up; a frame too
-    // wide for the textures says so.
+    // Frames beyond 1024 x 768 are refused in every mode before anything is given up, each
+    // with the result that names its limit (the width first).
     EXPECT_EQ(Init(1280, 720), kFxStageFrameTooWide);
     EXPECT_EQ(Init(1100, 600, 1), kFxStageFrameTooWide);
-    EXPECT_EQ(Init(1000, 1000), kStageInit);  // beyond the 1024 x 768 supersampled target
+    EXPECT_EQ(Init(1100, 900), kFxStageFrameTooWide);
+    EXPECT_EQ(Init(1000, 1000), kFxStageFrameTooTall);
+    EXPECT_EQ(Init(720, 769, 1), kFxStageFrameTooTall);
+    EXPECT_EQ(Init(1024, 800, 2), kFxStageFrameTooTall);
     EXPECT_FALSE(m_stage->OwnershipClaimed());
-    ASSERT_EQ(Init(720, 576), 0);
+    ASSERT_EQ(Init(1024, 768), 0);  // the largest frame
     s_registrations.clear();
     EXPECT_EQ(Init(1280, 720), kFxStageFrameTooWide);
-    EXPECT_EQ(Init(1000, 1000), kStageInit);
+    EXPECT_EQ(Init(720, 800), kFxStageFrameTooTall);
     EXPECT_TRUE(m_stage->Initialised());
     EXPECT_EQ(m_stage->TestDevice(), 0);
     EXPECT_TRUE(s_registrations.empty());

@@ -1,4 +1,4 @@
-#include "effects/Twist/FxTwistStrips.h"
+#include "effects/twist/FxTwistStrips.h"
 
 #include <algorithm>
 #include <cmath>

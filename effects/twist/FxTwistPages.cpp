@@ -1,4 +1,4 @@
-#include "effects/Twist/FxTwistPages.h"
+#include "effects/twist/FxTwistPages.h"
 
 #include "effects/shared/CFxLightPage.h"
 #include "effects/shared/CFxShadowPage.h"

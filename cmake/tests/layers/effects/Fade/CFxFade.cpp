@@ -1,0 +1,2 @@
+#include "effects/Fade/CFxFade.h"
+#include "effects/cubes/FxCubeGrid.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "effects/Fade/CFxFade.h"
+#include "effects/shared/FxViewUnits.h"
