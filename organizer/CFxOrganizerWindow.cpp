@@ -341,6 +341,10 @@ LRESULT CFxOrganizerWindow::OnOk(HWND dialog) {
 }
 
 LRESULT CFxOrganizerWindow::OnCancel(HWND dialog) {
+    // The program has nothing to cancel: Escape and the window's close keep the tree and
+    // list as its Close does. In the editor Cancel leaves its record as it was.
+    if (m_host->IsProgram())
+        StorePaneSelection();
     Preview(FX_PREVIEW_CLOSE);
     return CFxPage::OnCancel(dialog);
 }

@@ -131,11 +131,12 @@ RECT CFxXYPad::HandleRect() const {
     const float x = m_shown_x, y = m_shown_y;
     const int cx = m_inner.left + static_cast<int>(std::lround(static_cast<float>(m_inner_width) * x));
     const int cy = m_inner.bottom - static_cast<int>(std::lround(static_cast<float>(m_inner_height) * y));
-    // A point outside the picture keeps its handle on the pad, so that the coded edge shows.
-    const int left = std::clamp(cx - m_handle_width / 2, static_cast<int>(m_client.left),
-                                static_cast<int>(m_client.right) - m_handle_width);
-    const int top = std::clamp(cy - m_handle_height / 2, static_cast<int>(m_client.top),
-                               static_cast<int>(m_client.bottom) - m_handle_height);
+    // The handle stays on the grid whatever the value: at an edge, or outside the picture,
+    // it rests against that edge (a coded edge shows by its red line).
+    const int left = std::clamp(cx - m_handle_width / 2, static_cast<int>(m_inner.left),
+                                std::max(static_cast<int>(m_inner.left), static_cast<int>(m_inner.right) - m_handle_width));
+    const int top = std::clamp(cy - m_handle_height / 2, static_cast<int>(m_inner.top),
+                               std::max(static_cast<int>(m_inner.top), static_cast<int>(m_inner.bottom) - m_handle_height));
     return RECT{left, top, left + m_handle_width, top + m_handle_height};
 }
 
@@ -275,6 +276,10 @@ void CFxXYPad::Paint(HDC dc) {
     SelectObject(dc, old_pen);
     DeleteObject(grid);
 
+    // Nothing of the marker leaves the grid (its last lines included): an icon larger than
+    // the handle is cut where the handle rests against an edge.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, m_inner.left, m_inner.top, m_inner.right + 1, m_inner.bottom + 1);
     RECT handle = HandleRect();
     HBRUSH face = CreateSolidBrush(KELGetColor(COLOR_BTNFACE, 0));
     FillRect(dc, &handle, face);
@@ -330,6 +335,7 @@ void CFxXYPad::Paint(HDC dc) {
         RECT focus{handle.left + 2, handle.top + 2, handle.right - 2, handle.bottom - 2};
         DrawFocusRect(dc, &focus);
     }
+    RestoreDC(dc, saved);
 }
 
 LRESULT CFxXYPad::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -217,6 +217,9 @@ const char* FxControlKind(HWND control) {
         return "static";
     if (is(WC_COMBOBOX))
         return "combo";
+    // On a page the toolkit's plain windows that take the focus are XY pads.
+    if (is("KELWindow") && (style & WS_TABSTOP))
+        return "pad";
     return "other";
 }
 

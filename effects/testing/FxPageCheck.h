@@ -48,7 +48,7 @@ bool FxControlEnabled(HWND dialog, int id);
 // Its text, "<missing>" when there is no such control.
 std::string FxControlText(HWND dialog, int id);
 // What a user would call the control: slider, check, radio, edit, combo, button, group,
-// static (read-only edits too) or other (pads and the other widgets).
+// static (read-only edits too), pad (an XY pad) or other (the other widgets).
 const char* FxControlKind(HWND control);
 
 }  // namespace zn::effects::testing

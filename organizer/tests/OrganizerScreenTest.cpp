@@ -7,14 +7,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "organizer/CFxOrganizerHost.h"
+#include "organizer/CFxOrganizerPanes.h"
 #include "organizer/FxOrganizerIds.h"
+#include "organizer/FxPresetRecord.h"
 #include "fxcore/FxCommonClient.h"
 #include "organizer/tests/OrganizerInstallation.h"
 #include "platform/registry/Registry.h"
@@ -132,9 +138,10 @@ protected:
     fs::path m_dest;
 };
 
-// Where a control lies inside the organizer window: the same template laid out here,
-// headless, with the same fonts. Empty when the control is not there.
-RECT ControlInWindow(int id) {
+// What look finds in the organizer window's template laid out here, headless, with the
+// same fonts (its window rectangle given too); none when the template does not lay out.
+template <class Result, class Look>
+Result LookAtTheWindow(Result none, Look look) {
     // The preview's class, which the template names.
     struct PreviewClass {
         PreviewClass() { CFxPreview::AcquireClass(); }
@@ -143,18 +150,26 @@ RECT ControlInWindow(int id) {
     HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kFxOrganizerTemplate), nullptr,
                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
                                     0);
-    RECT place{};
     if (!dialog)
-        return place;
+        return none;
     RECT window{};
     GetWindowRect(dialog, &window);
-    if (HWND control = GetDlgItem(dialog, id)) {
-        GetWindowRect(control, &place);
-        place = {place.left - window.left, place.top - window.top, place.right - window.left,
-                 place.bottom - window.top};
-    }
+    const Result found = look(dialog, window);
     DestroyWindow(dialog);
-    return place;
+    return found;
+}
+
+// Where a control lies inside the organizer window. Empty when the control is not there.
+RECT ControlInWindow(int id) {
+    return LookAtTheWindow(RECT{}, [id](HWND dialog, const RECT& window) {
+        RECT place{};
+        if (HWND control = GetDlgItem(dialog, id)) {
+            GetWindowRect(control, &place);
+            place = {place.left - window.left, place.top - window.top, place.right - window.left,
+                     place.bottom - window.top};
+        }
+        return place;
+    });
 }
 
 // Where button 3621 lies inside the organizer window (its middle); -1 when it is not there.
@@ -173,6 +188,36 @@ double BlackShare(const zn::user::testing::ScreenPixels& p) {
         return (c & 0xf0f0f0) == 0;
     });
     return static_cast<double>(black) / static_cast<double>(p.pixels.size());
+}
+
+// Where the organizer window's caption answers HTCLOSE, inside the window; -1 when nowhere.
+POINT CloseBoxOffset() {
+    return LookAtTheWindow(POINT{-1, -1}, [](HWND dialog, const RECT& window) {
+        const LONG y = window.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
+        for (LONG x = window.right - 1; x > window.left; --x)
+            if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+                return POINT{x - 3 - window.left, y - window.top};
+        return POINT{-1, -1};
+    });
+}
+
+// The category kept in the program's Organizer.cfg.
+std::string KeptCategory(const fs::path& dest) {
+    std::ifstream in(dest / "Organizer.cfg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kFxOrganizerRecordSize)
+        return "?";
+    const char* category = bytes.data() + offsetof(FxPresetRecord, category);
+    return std::string(category, strnlen(category, sizeof(FxPresetRecord::category)));
+}
+
+// The unsaved flag kept in the program's Organizer.cfg.
+std::uint32_t KeptUnsaved(const fs::path& dest) {
+    std::ifstream in(dest / "Organizer.cfg", std::ios::binary);
+    in.seekg(offsetof(FxPresetRecord, unsaved));
+    std::uint32_t unsaved = 0;
+    in.read(reinterpret_cast<char*>(&unsaved), sizeof(unsaved));
+    return in ? unsaved : 0xFFFFFFFFu;
 }
 
 // Without a display, and not asked to run headless, the program says why and ends with 1
@@ -249,10 +294,56 @@ TEST_F(OrganizerScreenTest, OneWindowProgressConfigureAndEscape) {
     KeyOn(dialog, "Escape");
     EXPECT_TRUE(WaitGone(first.Pid(), dialog));
 
-    // Escape ends the organizer; Organizer.cfg is written.
+    // The category tree: clicked on its first row, the categories with effects opened with
+    // the keyboard from the bottom up, and the first one of 标准 taken.
+    const RECT tree = ControlInWindow(FX_ID_CATEGORY_TREE);
+    ASSERT_GT(tree.bottom - tree.top, 40);
+    ClickAt(g.x + tree.left + 60, g.y + tree.top + 9);
+    for (const char* key : {"Down", "Right", "Up", "Right", "End", "Right", "Up", "Right", "Right"}) {
+        m_x->Key(key);
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    // The wheel over the tree scrolls it, three rows a notch, and back.
+    const fs::path usable = zn::testing::BinaryDir() / "screens" / "usable";
+    fs::create_directories(usable);
+    const RECT inside{g.x + tree.left + 2, g.y + tree.top + 2, g.x + tree.right - 2, g.y + tree.bottom - 2};
+    auto grab_tree = [&] {
+        return zn::user::testing::GrabScreen(m_server->Display(), inside.left, inside.top, inside.right - inside.left,
+                                             inside.bottom - inside.top);
+    };
+    const auto unscrolled = grab_tree();
+    ASSERT_TRUE(unscrolled);
+    Run({"import", "-window", std::to_string(window), (usable / "organizer-tree-opened.png").string()});
+    // Two notches of the wheel (button 5 down, 4 up); whether the tree then shows what it
+    // showed before, once it settles (10 s at most).
+    auto turn_shows_the_start = [&](int button, bool wanted) {
+        for (int notch = 0; notch < 2; ++notch)
+            m_x->Click(button);
+        bool same = !wanted;
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             same != wanted && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(200ms);
+            const auto now = grab_tree();
+            same = now && now->pixels == unscrolled->pixels;
+        }
+        return same;
+    };
+    m_x->MoveTo((inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2);
+    EXPECT_FALSE(turn_shows_the_start(5, false)) << "the wheel did not scroll the category tree";
+    Run({"import", "-window", std::to_string(window), (usable / "organizer-tree-wheel.png").string()});
+    EXPECT_TRUE(turn_shows_the_start(4, true)) << "the wheel did not scroll the category tree back";
+
+    // Escape ends the organizer; Organizer.cfg is written and keeps the category taken.
     KeyOn(window, "Escape");
     EXPECT_EQ(first.Wait(60s), 0) << first.Errors();
     EXPECT_EQ(fs::file_size(m_dest / "Organizer.cfg"), kFxOrganizerRecordSize);
+    const std::string kept = KeptCategory(m_dest);
+    EXPECT_EQ(kept.rfind("标准\\", 0), 0u) << kept;
+    const std::size_t cut = kept.find('\\');
+    EXPECT_TRUE(cut != std::string::npos &&
+                fs::is_directory(m_dest / "Effects" / kept.substr(0, cut) / kept.substr(cut + 1)))
+        << kept;
 }
 
 // What stays on screen while the organizer opens a modal window: the help bubble shown for
@@ -400,7 +491,8 @@ TEST_F(OrganizerScreenTest, OneTimeMessagesComeOneAfterAnother) {
 // Enter in the settings dialog opened with the configure button presses OK while the
 // control with the focus takes no Enter of its own: the dialog closes with its settings
 // taken, which the hint of the first accepted configuration shows (Cancel brings none).
-// The hint's text lies on the tooltip background, inside its box.
+// The hint's text lies on the tooltip background, inside its box. The window's close box
+// then keeps the window's state as Close does.
 TEST_F(OrganizerScreenTest, EnterInTheSettingsDialogPressesOk) {
     Unseen(FX_TOPIC_CONFIGURED);
     Child program({(m_dest / "customizer").string()}, Env());
@@ -451,8 +543,14 @@ TEST_F(OrganizerScreenTest, EnterInTheSettingsDialogPressesOk) {
     KeyOn(hint, "Return");
     EXPECT_TRUE(WaitGone(program.Pid(), hint));
 
-    KeyOn(window, "Escape");
+    // The window's close box ends the program keeping what Close keeps: the category shown
+    // and the unsaved settings shown.
+    const POINT close = CloseBoxOffset();
+    ASSERT_GE(close.x, 0);
+    ClickAt(g.x + close.x, g.y + close.y);
     EXPECT_EQ(program.Wait(60s), 0) << program.Errors();
+    EXPECT_NE(KeptCategory(m_dest), "") << "the close box forgot the category";
+    EXPECT_EQ(KeptUnsaved(m_dest), 1u) << "the close box forgot the unsaved settings";
 }
 
 }  // namespace

@@ -250,14 +250,28 @@ TEST_F(OrganizerWindowTest, WindowTopicComesOnceAtTheFirstShow) {
     });
 }
 
+// In the program Escape and the close request keep the selected category as Close does;
+// the editor's Cancel leaves its record as it was.
 TEST_F(OrganizerWindowTest, EscapeAndTheCloseRequestEndTheWindowAsCancel) {
     CFxOrganizerHost host;
+    ASSERT_STREQ(host.GetRecord()->category, "");
     EXPECT_EQ(RunWindow(host, host.GetRecord(), [](HWND, CFxOrganizerWindow&) {}), 0);
+    const std::string kept = host.GetRecord()->category;
+    EXPECT_NE(kept, "") << "Escape forgot the selected category";
+    host.GetRecord()->category[0] = '\0';
     FxSettingsView view;
     view.base = reinterpret_cast<std::uint8_t*>(host.GetRecord()->Settings());
     CFxOrganizerWindow window(&host, host.GetRecord(), &m_request, &view);
     zn::user::SetDialogScript([](HWND dialog) { PostMessage(dialog, WM_CLOSE, 0, 0); });
     EXPECT_EQ(window.RunModal(nullptr), 0);
+    EXPECT_EQ(std::string(host.GetRecord()->category), kept) << "the close request forgot the selected category";
+
+    EditorHost editor;
+    FxPresetRecord* record = NewRecord(kFxOrganizerRecordSize);
+    ASSERT_EQ(editor.GetModuleHost().GetDefaults(record), 1);
+    const std::string before(reinterpret_cast<const char*>(record), kFxOrganizerRecordSize);
+    EXPECT_EQ(RunWindow(editor, record, [](HWND, CFxOrganizerWindow&) {}), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), kFxOrganizerRecordSize), before);
 }
 
 TEST_F(OrganizerWindowTest, ProgressClampsPumpsAtMostThirtyAndKeepsTheScreenSaverAway) {

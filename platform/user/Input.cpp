@@ -107,6 +107,21 @@ HWND EnabledOwnedWindow(HWND owner) {
     return nullptr;
 }
 
+// The wheel turns what lies under the pointer, whether it has the focus or not; over no
+// window of ours, or while a window holds the pointer, it goes to the focus. Over a window
+// that a modal loop disabled it turns nothing.
+// False when the wheel turns nothing; *target stays null when the focus takes it.
+bool WheelTarget(POINT pt, HWND* target) {
+    *target = nullptr;
+    if (GetCapture()) return true;
+    HWND under = WindowFromPoint(pt);
+    if (!under) return true;
+    HWND top = GetAncestor(under, GA_ROOT);
+    if (top && !IsWindowEnabled(top)) return false;
+    *target = under;
+    return true;
+}
+
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
 }  // namespace
@@ -117,7 +132,9 @@ bool ResolveInput(MSG& m) {
     auto& ws = WsInput();
     bool keyboard = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
     if (keyboard || m.message == WM_MOUSEWHEEL) {
-        HWND target = GetFocus();
+        HWND target = nullptr;
+        if (m.message == WM_MOUSEWHEEL && !WheelTarget(m.pt, &target)) return false;
+        if (!target) target = GetFocus();
         if (!target) target = GetActiveWindow();
         if (!target) return false;
         m.hwnd = target;
@@ -244,7 +261,7 @@ void WheelTurned(int delta, POINT screen) {
         Lock lock(ws.Mutex());
         now = ws.Now();
     }
-    PostInput(KeyboardThread(), MSG{nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)), 0, now, screen});
+    PostInput(MouseThread(screen), MSG{nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)), 0, now, screen});
 }
 
 void DialogFocusInput(HWND dialog, HWND control) {

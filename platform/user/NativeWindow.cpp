@@ -70,23 +70,19 @@ bool DesktopKeepsIcons(SDL_Window* window) {
     return true;
 }
 
-bool PointerEventOrigin(const SDL_SysWMmsg* msg, std::uint64_t* native, POINT* origin) {
+PointerEventKind PointerEventPoint(const SDL_SysWMmsg* msg, POINT* screen) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return PointerEventKind::kNone;
     const XEvent& e = msg->msg.x11.event;
-    int x = 0, y = 0, root_x = 0, root_y = 0;
     switch (e.type) {
-    case MotionNotify: x = e.xmotion.x, y = e.xmotion.y, root_x = e.xmotion.x_root, root_y = e.xmotion.y_root; break;
+    case MotionNotify: *screen = POINT{e.xmotion.x_root, e.xmotion.y_root}; return PointerEventKind::kMotion;
     case ButtonPress:
-    case ButtonRelease: x = e.xbutton.x, y = e.xbutton.y, root_x = e.xbutton.x_root, root_y = e.xbutton.y_root; break;
-    default: return false;
+    case ButtonRelease: *screen = POINT{e.xbutton.x_root, e.xbutton.y_root}; return PointerEventKind::kButton;
+    default: return PointerEventKind::kNone;
     }
-    *native = static_cast<std::uint64_t>(e.xany.window);
-    *origin = POINT{root_x - x, root_y - y};
-    return true;
 #else
-    (void)msg, (void)native, (void)origin;
-    return false;
+    (void)msg, (void)screen;
+    return PointerEventKind::kNone;
 #endif
 }
 

@@ -57,8 +57,13 @@ int VirtualKey(const SDL_Keysym& key) {
 
 bool ScreenInput::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_SYSWMEVENT: PointerEventOrigin(e.syswm.msg, &m_event_window, &m_event_origin); return true;
-    case SDL_MOUSEMOTION: PointerMoved(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y)); return true;
+    case SDL_SYSWMEVENT:
+        m_event = PointerEventPoint(e.syswm.msg, &m_event_point);
+        if (m_event == PointerEventKind::kMotion) PointerMoved(m_event_point);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (m_event != PointerEventKind::kMotion) PointerMoved(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+        return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int vk = e.button.button == SDL_BUTTON_LEFT ? VK_LBUTTON : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON : 0;
@@ -67,7 +72,7 @@ bool ScreenInput::Handle(const SDL_Event& e) {
     }
     case SDL_MOUSEWHEEL: {
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        if (notches) WheelTurned(notches * 120, WindowSystemCursor());
+        if (notches) WheelTurned(notches * 120, m_event != PointerEventKind::kNone ? m_event_point : WindowSystemCursor());
         return true;
     }
     case SDL_KEYDOWN:
@@ -101,18 +106,14 @@ bool ScreenInput::Handle(const SDL_Event& e) {
     }
 }
 
-// A pointer position given relative to one of our windows, on the screen. Events that SDL
-// gives no window (the pointer left every window of ours without a capture) take the
-// pointer's position on the desktop.
+// A pointer position given relative to one of our windows, on the screen: where the
+// display's own event put it, when the event came from the display. Events that SDL gives
+// no window (the pointer left every window of ours without a capture) take the pointer's
+// position on the desktop.
 POINT ScreenInput::ScreenPoint(Uint32 window_id, int x, int y) const {
+    if (m_event != PointerEventKind::kNone) return m_event_point;
     RECT r{};
-    if (m_windows.WindowOf(window_id, &r)) {
-        SDL_Window* window = SDL_GetWindowFromID(window_id);
-        if (m_event_window && window && NativeWindowId(window) == m_event_window) {
-            return POINT{m_event_origin.x + x, m_event_origin.y + y};
-        }
-        return POINT{r.left + x, r.top + y};
-    }
+    if (m_windows.WindowOf(window_id, &r)) return POINT{r.left + x, r.top + y};
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     return POINT{gx, gy};

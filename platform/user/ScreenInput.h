@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/ScreenState.h"
 #include "platform/user/ScreenWindows.h"
 
 namespace zn::user {
@@ -26,10 +27,14 @@ private:
     POINT ScreenPoint(Uint32 window_id, int x, int y) const;
 
     const ScreenWindows& m_windows;
-    // Where the display's window of the last pointer event was when it happened: a window
-    // the program moves meanwhile (a caption drag) still gets its positions right.
-    std::uint64_t m_event_window = 0;
-    POINT m_event_origin{};
+    // The display's last event when it was a pointer event, and where it happened on the
+    // screen. Every motion of the display is passed on from there: SDL leaves out a motion
+    // that keeps the pointer's place in its window (a window following a caption drag does)
+    // and holds a pointer outside the window at its edge. A button takes its place from
+    // there too: SDL gives it the window position of the last motion it passed on, which a
+    // window moved since puts elsewhere.
+    PointerEventKind m_event = PointerEventKind::kNone;
+    POINT m_event_point{};
     std::vector<std::string> m_drop;  // paths of the drop under way
 };
 

@@ -28,9 +28,9 @@ void FocusNativeWindow(SDL_Window* window);
 void PrepareNativeDisplay();
 // Whether a desktop (a window manager) is there to keep minimised windows as icons.
 bool DesktopKeepsIcons(SDL_Window* window);
-// Where the display's window of a pointer event was on the screen when the event happened
-// (the event's root position less its window position); false for other events.
-bool PointerEventOrigin(const SDL_SysWMmsg* msg, std::uint64_t* native, POINT* origin);
+// A pointer event of the display: where it happened on the screen.
+enum class PointerEventKind { kNone, kMotion, kButton };
+PointerEventKind PointerEventPoint(const SDL_SysWMmsg* msg, POINT* screen);
 
 struct Picture {
     int width = 0;

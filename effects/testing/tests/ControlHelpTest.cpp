@@ -227,7 +227,8 @@ private:
     int m_checked = 0;
 };
 
-// What a user would call the control (pads by their class); empty for one that takes no focus.
+// What a user would call the control (widgets without a kind by their class); empty for one
+// that takes no focus.
 std::string KindOf(HWND control) {
     const std::string kind = FxControlKind(control);
     if (kind == "static" || kind == "group" || ClassOf(control) == WC_DIALOG)

@@ -16,7 +16,7 @@
 //                   released buttons and keys
 //   "redrawn <n>."  after F12: the whole dialog painted anew and on the screen
 // Rectangles are on the screen. The kinds: slider, check, radio, edit, combo, button, group,
-// static, other. Ends with "result <answer>" when the dialog is closed.
+// static, pad, other. Ends with "result <answer>" when the dialog is closed.
 
 #include <algorithm>
 #include <clocale>

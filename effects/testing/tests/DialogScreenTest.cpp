@@ -86,6 +86,7 @@ struct Change {
     std::vector<std::string> xdotool;
     int releases = 1;  // buttons and keys let go
     Box target;
+    bool pad = false;  // a click into an XY pad: its marker must stay on the grid
 };
 
 class DialogScreenTest : public ::testing::Test {
@@ -284,6 +285,44 @@ std::vector<Change> ChangesFor(const Page& page) {
     return changes;
 }
 
+// The grid of an XY pad: its window inset by a tenth of its width on every side.
+Box PadGrid(const Box& pad) {
+    const long inset = (pad.right - pad.left) / 10;
+    return {pad.left + inset, pad.top + inset, pad.right - inset, pad.bottom - inset};
+}
+
+// Clicks into the corners of the first enabled XY pad's grid: its top-left (x 0, y 1) and
+// bottom-right (x 1, y 0), where the marker rests against two edges at once.
+std::vector<Change> PadChangesFor(const Page& page) {
+    std::vector<Change> changes;
+    const Control* pad = page.First("pad");
+    if (!pad)
+        return changes;
+    const Box grid = PadGrid(pad->box);
+    const struct {
+        const char* corner;
+        long x, y;
+    } corners[] = {{"top-left", grid.left + 1, grid.top + 1}, {"bottom-right", grid.right - 2, grid.bottom - 2}};
+    for (const auto& c : corners)
+        changes.push_back({std::string("click the ") + c.corner + " corner of pad " + std::to_string(pad->id),
+                           {"mousemove", std::to_string(c.x), std::to_string(c.y), "click", "1"}, 1, pad->box, true});
+    return changes;
+}
+
+// Pixels of the pad's window outside its grid (the grid's last line included) that are not
+// the pad's background: whatever the marker drew outside the pad.
+int OutsideTheGrid(const ScreenPixels& p, const Box& pad) {
+    const Box grid = PadGrid(pad);
+    const std::uint32_t background = p.At(static_cast<int>(pad.left), static_cast<int>(pad.top));
+    int outside = 0;
+    for (long y = pad.top; y < pad.bottom; ++y)
+        for (long x = pad.left; x < pad.right; ++x)
+            if ((x < grid.left || x > grid.right || y < grid.top || y > grid.bottom) &&
+                p.At(static_cast<int>(x), static_cast<int>(y)) != background)
+                ++outside;
+    return outside;
+}
+
 // Every control that showed something before still does, and the page is what painting
 // it anew gives, apart from what draws by itself and the control just changed (a caret).
 // Returns whether the page is what painting it anew gives.
@@ -370,7 +409,18 @@ void DialogScreenTest::DriveEveryPage(const std::string& module, const std::stri
         }
         ASSERT_EQ(page.index, static_cast<int>(t));
         ScreenPixels before = Grab(dialog);
-        for (const Change& change : ChangesFor(page)) {
+        std::vector<Change> changes = ChangesFor(page);
+        bool pads_added = false;
+        for (size_t c = 0; c < changes.size() || !pads_added; ++c) {
+            if (c == changes.size()) {
+                // The XY pad last: the changes before may have shown it.
+                pads_added = true;
+                const std::vector<Change> pads = PadChangesFor(page);
+                changes.insert(changes.end(), pads.begin(), pads.end());
+                if (c == changes.size())
+                    break;
+            }
+            const Change change = changes[c];
             SCOPED_TRACE(module + " page " + std::to_string(t) + ": " + change.what);
             Xdo(change.xdotool);
             released += change.releases;
@@ -387,6 +437,11 @@ void DialogScreenTest::DriveEveryPage(const std::string& module, const std::stri
             }
             if (save_pages) {
                 EXPECT_TRUE(SavePng(after, Screens() / (module + "-page" + std::to_string(t) + ".png")));
+            }
+            if (change.pad) {
+                EXPECT_EQ(OutsideTheGrid(after, change.target), 0) << "the marker drawn outside the pad";
+                const std::string corner = change.what.substr(10, change.what.find(' ', 10) - 10);
+                EXPECT_TRUE(SavePng(after, Screens() / (module + "-xypad-" + corner + ".png")));
             }
             before = anew;
             page = now;

@@ -10,8 +10,9 @@
 //       it), "window <X id>", "placed <left> <top> <right> <bottom>" each time it comes to
 //       rest somewhere new, and "iconic" when it is minimised, then ends.
 // controls: the dialog of tree, list view, multi-line edit and the three widgets; prints
-//       "dial <left> <top> <right> <bottom>", writes headless.png and prints "window <X id>" as
-//       above, then "dial <code> <pos>" for each notification of the dial.
+//       "dial|tree|listview 0 <left> <top> <right> <bottom>", writes headless.png and prints
+//       "window <X id>" as above, then "dial <code> <pos>" for each notification of the dial,
+//       "tree top <row>" and "listview origin <y>" as they scroll.
 // idle:  a 50 ms timer and a post from another thread while waiting in GetMessage.
 // probe: which back end the window system chose.
 // slide: a 300 x 200 popup at (100, 100) slid open downwards over a second; prints "slid"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/testing/UserTest.h"
@@ -253,11 +255,15 @@ void FillControls(HWND dialog) {
     AddTreeItemScreenFixture(tree, factory, "翻页");
     AddTreeItemScreenFixture(tree, factory, "立方体");
     AddTreeItemScreenFixture(tree, mine, "婚礼");
+    // More rows and items than the panes show: the wheel has somewhere to go.
+    for (int i = 1; i <= 12; ++i) AddTreeItemScreenFixture(tree, TVI_ROOT, ("分类 " + std::to_string(i)).c_str());
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(factory));
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(mine));
     int index = 0;
-    for (const char* name : {"新设置", "淡入淡出", "百叶窗"}) {
-        LVITEM item{LVIF_TEXT, index++, 0, 0, 0, const_cast<char*>(name), 0, 0, 0, 0};
+    std::vector<std::string> names = {"新设置", "淡入淡出", "百叶窗"};
+    for (int i = 1; i <= 15; ++i) names.push_back("预置 " + std::to_string(i));
+    for (const std::string& name : names) {
+        LVITEM item{LVIF_TEXT, index++, 0, 0, 0, const_cast<char*>(name.c_str()), 0, 0, 0, 0};
         SendDlgItemMessage(dialog, IDC_LISTVIEW, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
     }
     SetDlgItemText(dialog, IDC_LINES, "第一行\r\n第二行是一行很长的文字，它会自动换行。\r\n第三行");
@@ -269,15 +275,38 @@ void FillControls(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_RANGE, KELR_SETLENGTH, 0, 60);
 }
 
+// The tree's first shown row (counted from its first row) and the list view's scroll
+// position, said as they change.
+int g_tree_top = 0;
+int g_list_origin = 0;
+
+void WatchScrolling(HWND dialog) {
+    HWND tree = GetDlgItem(dialog, IDC_TREE);
+    auto next = [&](UINT how, HTREEITEM from) {
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+    };
+    const HTREEITEM first = next(TVGN_FIRSTVISIBLE, nullptr);
+    int row = 0;
+    for (HTREEITEM h = next(TVGN_ROOT, nullptr); h && h != first; h = next(TVGN_NEXTVISIBLE, h)) ++row;
+    if (row != g_tree_top) Say("tree top %d", g_tree_top = row);
+    POINT origin{};
+    SendDlgItemMessage(dialog, IDC_LISTVIEW, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin));
+    if (origin.y != g_list_origin) Say("listview origin %d", g_list_origin = origin.y);
+}
+
 INT_PTR ControlsProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG:
         FillControls(dialog);
         SayRect("dial", 0, GetDlgItem(dialog, IDC_DIAL));
+        SayRect("tree", 0, GetDlgItem(dialog, IDC_TREE));
+        SayRect("listview", 0, GetDlgItem(dialog, IDC_LISTVIEW));
         SetTimer(dialog, kWatchTimer, 50, nullptr);
         return TRUE;
     case WM_TIMER:
-        if (wparam == kWatchTimer && SayShown(dialog)) KillTimer(dialog, kWatchTimer);
+        if (wparam != kWatchTimer) return TRUE;
+        if (!g_window_said) g_window_said = SayShown(dialog);
+        if (g_window_said) WatchScrolling(dialog);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wparam) == IDC_DIAL) {

@@ -295,6 +295,8 @@ TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
     Child fixture({Fixture(), dir.Path().string(), "controls"}, FixtureEnv());
     ASSERT_TRUE(fixture.Started());
     Box dial = ParseBox(fixture.WaitFor("dial "), 2);
+    const Box tree = ParseBox(fixture.WaitFor("tree "), 2);
+    const Box listview = ParseBox(fixture.WaitFor("listview "), 2);
     std::string window = fixture.WaitFor("window ", 20s);
     ASSERT_FALSE(window.empty()) << fixture.Errors();
     window = window.substr(7);
@@ -331,6 +333,28 @@ TEST_F(ScreenTest, NewControlsShowAsDrawnAndTheDialWindsUnderARealDrag) {
     EXPECT_TRUE(Came(fixture, "dial 1 1"));
     EXPECT_TRUE(Came(fixture, "dial 0 20"));
     for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("dial 1 ", 0), 0u) << line;
+
+    // The wheel turns the pane under the pointer while the dial keeps the focus: a notch is
+    // three rows of the tree and three lines of the list view.
+    const struct {
+        const Box& pane;
+        const char* down;
+        const char* up;
+    } wheels[] = {{tree, "tree top 3", "tree top 0"}, {listview, "listview origin 60", "listview origin 0"}};
+    for (const auto& wheel : wheels) {
+        SCOPED_TRACE(wheel.down);
+        Xdo({"mousemove", std::to_string(wheel.pane.CentreX()), std::to_string(wheel.pane.CentreY()), "click", "5"});
+        EXPECT_TRUE(Came(fixture, wheel.down));
+    }
+    fs::create_directories(Screens() / "usable");
+    EXPECT_EQ(s_server->Run({"import", "-window", window, (Screens() / "usable" / "wheel-tree-and-list-view.png").string()}),
+              0);
+    for (const auto& wheel : wheels) {
+        SCOPED_TRACE(wheel.up);
+        Xdo({"mousemove", std::to_string(wheel.pane.CentreX()), std::to_string(wheel.pane.CentreY()), "click", "4"});
+        EXPECT_TRUE(Came(fixture, wheel.up));
+    }
+    for (auto& line : fixture.Pending()) EXPECT_EQ(line.rfind("dial", 0), std::string::npos) << line;
 
     Xdo({"key", "Escape"});
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
@@ -370,10 +394,36 @@ TEST_F(ScreenTest, CaptionDragMovesTheDialogAndTheMinimiseBoxWorks) {
     }
     EXPECT_NE(geometry.find("Position: 320,230"), std::string::npos) << geometry;
 
+    // Drags of 21, 42 and 100 pixels in three moves each, the window given time to follow
+    // every move before the next: wherever it rests it is where the pointer put it, never
+    // ahead of it, and it ends exactly as far as the pointer went.
+    long left = 320;
+    for (const int distance : {21, 42, 100}) {
+        SCOPED_TRACE(distance);
+        const int from = static_cast<int>(left) + 30, y = 230 + 10;
+        std::vector<std::string> drag = {"mousemove", std::to_string(from), std::to_string(y), "mousedown", "1"};
+        std::vector<long> steps;
+        for (int step = 1; step <= 3; ++step) {
+            drag.insert(drag.end(),
+                        {"mousemove", std::to_string(from + distance * step / 3), std::to_string(y), "sleep", "0.05"});
+            steps.push_back(left + distance * step / 3);
+        }
+        drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+        ASSERT_EQ(Xdo(drag), 0);
+        left += distance;
+        bool arrived = false;
+        for (std::string line; !arrived && !(line = fixture.WaitFor("placed ")).empty();) {
+            const Box at = ParseBox(line, 2);
+            EXPECT_TRUE(std::find(steps.begin(), steps.end(), at.left) != steps.end()) << "not a place of the pointer: " << line;
+            EXPECT_EQ(at.top, 230) << line;
+            arrived = at.left == left;
+        }
+        EXPECT_TRUE(arrived) << fixture.Errors();
+    }
     // The minimise box, now 120 right and 80 down as well.
     int bx = 0, by = 0;
     std::sscanf(minimize.c_str(), "minimize box %d %d", &bx, &by);
-    ASSERT_EQ(Xdo({"mousemove", std::to_string(bx + 120), std::to_string(by + 80), "click", "1"}), 0);
+    ASSERT_EQ(Xdo({"mousemove", std::to_string(bx + 120 + (left - 320)), std::to_string(by + 80), "click", "1"}), 0);
     EXPECT_TRUE(Came(fixture, "iconic"));
     EXPECT_EQ(fixture.Wait(), 0) << fixture.Errors();
 }
